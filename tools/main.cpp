@@ -1,0 +1,3 @@
+#include "tools/DravoTool.h"
+
+int main(int argc, char** argv) { return RunDravoTool(argc, argv); }
