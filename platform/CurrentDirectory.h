@@ -1,0 +1,17 @@
+#pragma once
+// The process's current directory (the game folder), as the Windows calls report and change it.
+#include "platform/WinTypes.h"
+
+// Copies the current directory (a host path) into buffer and returns its length. When it does not fit in
+// bufferLength characters including the terminating zero, the buffer is left alone and the size needed
+// (with the zero) is returned; 0 on failure.
+DWORD GetCurrentDirectory(DWORD bufferLength, char* buffer);
+// Changes the current directory; the path is a game path resolved against the disk. FALSE on failure.
+BOOL SetCurrentDirectory(const char* path);
+
+inline DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
+    return GetCurrentDirectory(bufferLength, buffer);
+}
+inline BOOL SetCurrentDirectoryA(const char* path) {
+    return SetCurrentDirectory(path);
+}

@@ -1,0 +1,130 @@
+#include "platform/ProfileIni.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+const char* kIni = "; settings\r\n"
+                   "[Resolution]\r\n"
+                   "Xres = 1024\r\n"
+                   "AnisotropicFilter=-1\r\n"
+                   "Odd=12abc\r\n"
+                   "Word=abc\r\n"
+                   "Empty=\r\n"
+                   "DeviceID=0x10de0fc6\r\n"
+                   "Quoted=\"Mein Name\"\r\n"
+                   "\r\n"
+                   "[sound]\r\n"
+                   "SampleRate=44100\r\n";
+
+TEST(ProfileIni, IntegersReadAsWindowsReadsThem) {
+    TempDir dir;
+    dir.write("Config.ini", kIni);
+    std::string file = dir.file("Config.ini");
+    struct Case {
+        const char* section;
+        const char* key;
+        INT def;
+        int32_t expected;
+    } cases[] = {
+        {"Resolution", "Xres", 800, 1024},          // blanks around '=' ignored
+        {"RESOLUTION", "xres", 800, 1024},          // names compare case-insensitively
+        {"Resolution", "AnisotropicFilter", 5, -1}, // minus sign
+        {"Resolution", "Odd", 5, 12},               // digits up to the first other character
+        {"Resolution", "Word", 5, 0},               // no digits at all
+        {"Resolution", "Empty", 5, 5},              // empty value: default
+        {"Resolution", "Missing", -7, -7},          // missing key
+        {"Sound", "SampleRate", 48000, 44100},      // section names ignore case too
+        {"Video", "SampleRate", 48000, 48000},      // missing section
+        {"Resolution", "SampleRate", 48000, 48000}, // key of another section
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int32_t>(GetPrivateProfileInt(c.section, c.key, c.def, file.c_str())),
+                  c.expected)
+            << c.section << "/" << c.key;
+    EXPECT_EQ(
+        static_cast<int32_t>(GetPrivateProfileInt("Resolution", "Xres", 33, dir.file("nope.ini").c_str())),
+        33);
+}
+
+TEST(ProfileIni, StringsDefaultsAndTruncation) {
+    TempDir dir;
+    dir.write("Config.ini", kIni);
+    std::string file = dir.file("Config.ini");
+    char buf[48];
+    EXPECT_EQ(GetPrivateProfileString("Resolution", "DeviceID", "???", buf, sizeof buf, file.c_str()), 10u);
+    EXPECT_STREQ(buf, "0x10de0fc6");
+    EXPECT_EQ(GetPrivateProfileString("Resolution", "Quoted", "", buf, sizeof buf, file.c_str()), 9u);
+    EXPECT_STREQ(buf, "Mein Name");
+    EXPECT_EQ(GetPrivateProfileString("Resolution", "None", "???  ", buf, sizeof buf, file.c_str()), 3u);
+    EXPECT_STREQ(buf, "???");
+    EXPECT_EQ(GetPrivateProfileString("Resolution", "None", nullptr, buf, sizeof buf, file.c_str()), 0u);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(GetPrivateProfileString("Resolution", "DeviceID", "???", buf, 5, file.c_str()), 4u);
+    EXPECT_STREQ(buf, "0x10");
+    EXPECT_EQ(GetPrivateProfileString("Resolution", "DeviceID", "???", buf, sizeof buf,
+                                      dir.file("missing.ini").c_str()),
+              3u);
+    EXPECT_STREQ(buf, "???");
+}
+
+TEST(ProfileIni, NameListsAndTheirTruncation) {
+    TempDir dir;
+    dir.write("Config.ini", kIni);
+    std::string file = dir.file("Config.ini");
+    char buf[64];
+    DWORD n = GetPrivateProfileString(nullptr, nullptr, nullptr, buf, sizeof buf, file.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("Resolution\0sound\0\0", 18));
+    n = GetPrivateProfileString("SOUND", nullptr, nullptr, buf, sizeof buf, file.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("SampleRate\0\0", 12));
+    n = GetPrivateProfileString(nullptr, nullptr, nullptr, buf, 8, file.c_str());
+    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(std::string(buf, 8), std::string("Resolu\0\0", 8));
+}
+
+TEST(ProfileIni, WritesKeepEveryOtherLine) {
+    TempDir dir;
+    dir.write("Config.ini", kIni);
+    std::string file = dir.file("Config.ini");
+    ASSERT_TRUE(WritePrivateProfileString("resolution", "XRES", "640", file.c_str()));   // replace
+    ASSERT_TRUE(WritePrivateProfileString("Resolution", "NewKey", "7", file.c_str()));   // add to section
+    ASSERT_TRUE(WritePrivateProfileString("Videos", "PlayVideos", "0", file.c_str()));   // new section
+    ASSERT_TRUE(WritePrivateProfileString("Resolution", "Word", nullptr, file.c_str())); // remove key
+    EXPECT_EQ(dir.read("Config.ini"), "; settings\r\n"
+                                      "[Resolution]\r\n"
+                                      "XRES=640\r\n"
+                                      "AnisotropicFilter=-1\r\n"
+                                      "Odd=12abc\r\n"
+                                      "Empty=\r\n"
+                                      "DeviceID=0x10de0fc6\r\n"
+                                      "Quoted=\"Mein Name\"\r\n"
+                                      "NewKey=7\r\n"
+                                      "\r\n"
+                                      "[sound]\r\n"
+                                      "SampleRate=44100\r\n"
+                                      "\r\n"
+                                      "[Videos]\r\n"
+                                      "PlayVideos=0\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("Resolution", nullptr, nullptr, file.c_str())); // remove section
+    EXPECT_EQ(dir.read("Config.ini"), "; settings\r\n"
+                                      "[sound]\r\n"
+                                      "SampleRate=44100\r\n"
+                                      "\r\n"
+                                      "[Videos]\r\n"
+                                      "PlayVideos=0\r\n");
+}
+
+TEST(ProfileIni, WriteCreatesTheFileAndReadsBack) {
+    TempDir dir(true);
+    ASSERT_TRUE(WritePrivateProfileString("UIDs", "Album One", "3", ".\\MyNumbers.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("Current", "CurrentID", "3", "mynumbers.INI")); // same file by case
+    EXPECT_EQ(dir.read("MyNumbers.ini"), "[UIDs]\r\nAlbum One=3\r\n\r\n[Current]\r\nCurrentID=3\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("uids", "album one", 0, "MYNUMBERS.ini"), 3u);
+    EXPECT_FALSE(WritePrivateProfileString("UIDs", "x", "1", "NoSuchFolder\\file.ini"));
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, "x", "1", "MyNumbers.ini"));
+}
+
+} // namespace
