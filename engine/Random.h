@@ -1,0 +1,6 @@
+#pragma once
+// The engine's one pseudo-random generator, shared by every thread.
+#include <cstdint>
+
+// 0..32767. The first draw seeds the sequence from the clock.
+int32_t GetRandom();

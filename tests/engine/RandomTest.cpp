@@ -1,0 +1,67 @@
+#include "engine/Random.h"
+
+#include "platform/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+// The generator is seeded once per process, and every test runs in its own process.
+namespace {
+
+// The n-th value (1-based) after the start value 7, with no values skipped.
+int32_t NthValue(int n) {
+    uint32_t state = 7;
+    for (int i = 0; i < n; ++i)
+        state *= 52137u;
+    return int32_t((state >> 8) & 0x7FFF);
+}
+
+} // namespace
+
+TEST(Random, FirstDrawWithClockOneSkipsNothing) {
+    UseManualClock(64 * 1000 + 1);
+    EXPECT_EQ(GetRandom(), 1425);
+    EXPECT_EQ(GetRandom(), int32_t(((7u * 52137u * 52137u) >> 8) & 0x7FFF));
+    EXPECT_EQ(GetRandom(), NthValue(3));
+    UseRealClock();
+}
+
+TEST(Random, ClockMultipleOf64SkipsNothing) {
+    UseManualClock(128);
+    EXPECT_EQ(GetRandom(), 1425);
+    UseRealClock();
+}
+
+TEST(Random, ClockSeedsOnlyTheFirstDraw) {
+    // 63 & 63 - 1 = 62 values are skipped.
+    UseManualClock(63);
+    EXPECT_EQ(GetRandom(), NthValue(63));
+    AdvanceManualClock(5);
+    EXPECT_EQ(GetRandom(), NthValue(64));
+    for (int n = 65; n < 2000; ++n) {
+        int32_t v = GetRandom();
+        ASSERT_EQ(v, NthValue(n));
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 32767);
+    }
+    UseRealClock();
+}
+
+TEST(Random, ThreadsShareOneSequenceWithoutLosingSteps) {
+    UseManualClock(1);
+    constexpr int kThreads = 4, kDraws = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < kDraws; ++i)
+                GetRandom();
+        });
+    for (std::thread& t : threads)
+        t.join();
+    // Every draw advanced the one state exactly once.
+    EXPECT_EQ(GetRandom(), NthValue(kThreads * kDraws + 1));
+    UseRealClock();
+}
