@@ -1,0 +1,602 @@
+#include "platform/FileSystem.h"
+
+#include "platform/PathResolve.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct FileObject : KernelObject {
+    int fd = -1;
+    DWORD access = 0;
+    DWORD flags = 0;
+    ~FileObject() override {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+struct FindObject : KernelObject {
+    std::vector<WIN32_FIND_DATAA> entries;
+    size_t next = 0;
+};
+
+std::mutex g_observerMutex;
+FileOpenObserver g_openObserver;
+FileReadObserver g_readObserver;
+
+void NotifyOpen(const char* name, HANDLE result) {
+    FileOpenObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(g_observerMutex);
+        observer = g_openObserver;
+    }
+    if (observer) observer(name, result);
+}
+
+void NotifyRead(HANDLE file, DWORD requested, DWORD delivered) {
+    FileReadObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(g_observerMutex);
+        observer = g_readObserver;
+    }
+    if (observer) observer(file, requested, delivered);
+}
+
+bool IsDirectory(const std::string& hostPath) {
+    struct stat st;
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ParentOf(const std::string& hostPath) {
+    size_t slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return hostPath.substr(0, slash);
+}
+
+// Maps errno of a failed call on hostPath to the kernel's error code.
+DWORD ErrorFromErrno(int error, const std::string& hostPath) {
+    switch (error) {
+    case ENOENT:
+        return IsDirectory(ParentOf(hostPath)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
+    case ENOSPC:
+        return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+BOOL Fail(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
+
+bool ValidName(const char* name) {
+    return name && name[0] != '\0';
+}
+
+FILETIME ToFileTime(const struct timespec& ts) {
+    // Seconds between 1601-01-01 and 1970-01-01.
+    constexpr int64_t kEpochDelta = 11644473600LL;
+    int64_t secs = static_cast<int64_t>(ts.tv_sec) + kEpochDelta;
+    uint64_t ticks =
+        secs < 0 ? 0 : static_cast<uint64_t>(secs) * 10000000ULL + static_cast<uint64_t>(ts.tv_nsec) / 100;
+    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
+
+DWORD AttributesOf(const std::string& hostPath, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    return ::access(hostPath.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+bool FillFindData(const std::string& hostPath, const std::string& name, WIN32_FIND_DATAA* data) {
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) != 0) return false;
+    if (name.size() >= MAX_PATH) return false;
+    std::memset(data, 0, sizeof *data);
+    data->dwFileAttributes = AttributesOf(hostPath, st);
+    data->ftCreationTime = ToFileTime(st.st_ctim);
+    data->ftLastAccessTime = ToFileTime(st.st_atim);
+    data->ftLastWriteTime = ToFileTime(st.st_mtim);
+    uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    std::memcpy(data->cFileName, name.c_str(), name.size() + 1);
+    return true;
+}
+
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool GlobMatch(const char* pattern, const char* name) {
+    // Iterative '*' / '?' matching with backtracking to the last star.
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            starPattern = pattern++;
+            starName = name;
+        } else if (*pattern == '?' || (*pattern && Lower(*pattern) == Lower(*name))) {
+            ++pattern;
+            ++name;
+        } else if (starPattern) {
+            pattern = starPattern + 1;
+            name = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+// The system's wildcard rules: "*" and "*.*" match every name, and a trailing ".*" also matches a name
+// without an extension.
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+    if (pattern == "*" || pattern == "*.*") return true;
+    if (GlobMatch(pattern.c_str(), name.c_str())) return true;
+    if (pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+        name.find('.') == std::string::npos)
+        return GlobMatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
+    return false;
+}
+
+std::string LowerCopy(std::string s) {
+    for (char& c : s)
+        c = Lower(c);
+    return s;
+}
+
+} // namespace
+
+void SetFileOpenObserver(FileOpenObserver observer) {
+    std::lock_guard<std::mutex> lock(g_observerMutex);
+    g_openObserver = std::move(observer);
+}
+
+void SetFileReadObserver(FileReadObserver observer) {
+    std::lock_guard<std::mutex> lock(g_observerMutex);
+    g_readObserver = std::move(observer);
+}
+
+HANDLE CreateFileA(const char* name, DWORD access, DWORD /*shareMode*/, void* /*security*/, DWORD disposition,
+                   DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
+    auto failed = [name](DWORD error) {
+        SetLastError(error);
+        NotifyOpen(name, INVALID_HANDLE_VALUE);
+        return INVALID_HANDLE_VALUE;
+    };
+    if (!ValidName(name)) return failed(ERROR_PATH_NOT_FOUND);
+    const bool reading = (access & GENERIC_READ) != 0;
+    const bool writing = (access & GENERIC_WRITE) != 0;
+    int oflags = O_CLOEXEC;
+    if (reading && writing)
+        oflags |= O_RDWR;
+    else if (writing)
+        oflags |= O_WRONLY;
+    else
+        oflags |= O_RDONLY;
+
+    std::string host = ResolveGamePath(name);
+    if (IsDirectory(host)) return failed(ERROR_ACCESS_DENIED);
+    const bool existed = ::access(host.c_str(), F_OK) == 0;
+    switch (disposition) {
+    case CREATE_NEW:
+        oflags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        oflags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        oflags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        if (!writing) return failed(ERROR_INVALID_PARAMETER);
+        oflags |= O_TRUNC;
+        break;
+    default:
+        return failed(ERROR_INVALID_PARAMETER);
+    }
+    if ((oflags & O_TRUNC) && !writing) {
+        // Emptying needs write access on our side even when the caller only reads.
+        oflags = (oflags & ~O_ACCMODE) | O_RDWR;
+    }
+    int fd = ::open(host.c_str(), oflags, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return failed(ERROR_FILE_EXISTS);
+        return failed(ErrorFromErrno(errno, host));
+    }
+    auto* object = new FileObject;
+    object->fd = fd;
+    object->access = access;
+    object->flags = flagsAndAttributes;
+    HANDLE handle = RegisterHandle(object);
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
+                     ? ERROR_ALREADY_EXISTS
+                     : ERROR_SUCCESS);
+    NotifyOpen(name, handle);
+    return handle;
+}
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, void* /*overlapped*/) {
+    if (bytesRead) *bytesRead = 0;
+    auto* object = LookupHandleAs<FileObject>(file);
+    if (!object) return Fail(ERROR_INVALID_HANDLE);
+    auto refused = [&](DWORD error) {
+        NotifyRead(file, bytesToRead, 0);
+        return Fail(error);
+    };
+    if (!(object->access & GENERIC_READ)) return refused(ERROR_ACCESS_DENIED);
+    if (bytesToRead > 0 && !buffer) return refused(ERROR_INVALID_PARAMETER);
+    if ((object->flags & FILE_FLAG_NO_BUFFERING) && bytesToRead % UNBUFFERED_SECTOR_SIZE != 0)
+        return refused(ERROR_INVALID_PARAMETER);
+    DWORD total = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (total < bytesToRead) {
+        ssize_t n = ::read(object->fd, out + total, bytesToRead - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (bytesRead) *bytesRead = total;
+            NotifyRead(file, bytesToRead, total);
+            return Fail(ErrorFromErrno(errno, ""));
+        }
+        if (n == 0) break;
+        total += static_cast<DWORD>(n);
+    }
+    if (bytesRead) *bytesRead = total;
+    NotifyRead(file, bytesToRead, total);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten,
+               void* /*overlapped*/) {
+    if (bytesWritten) *bytesWritten = 0;
+    auto* object = LookupHandleAs<FileObject>(file);
+    if (!object) return Fail(ERROR_INVALID_HANDLE);
+    if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+    if (bytesToWrite > 0 && !buffer) return Fail(ERROR_INVALID_PARAMETER);
+    DWORD total = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (total < bytesToWrite) {
+        ssize_t n = ::write(object->fd, in + total, bytesToWrite - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (bytesWritten) *bytesWritten = total;
+            return Fail(ErrorFromErrno(errno, ""));
+        }
+        total += static_cast<DWORD>(n);
+    }
+    if (bytesWritten) *bytesWritten = total;
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
+    auto* object = LookupHandleAs<FileObject>(file);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_SET_FILE_POINTER;
+    }
+    int64_t move = distance;
+    if (distanceHigh)
+        move = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                                    static_cast<uint32_t>(distance));
+    int whence = moveMethod == FILE_BEGIN ? SEEK_SET : moveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+    if (moveMethod > FILE_END) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    off_t base = whence == SEEK_SET ? 0 : ::lseek(object->fd, 0, whence);
+    if (base < 0 || (move < 0 && -move > static_cast<int64_t>(base))) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    off_t pos = ::lseek(object->fd, static_cast<off_t>(base + move), SEEK_SET);
+    if (pos < 0) {
+        SetLastError(ErrorFromErrno(errno, ""));
+        return INVALID_SET_FILE_POINTER;
+    }
+    uint64_t upos = static_cast<uint64_t>(pos);
+    if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<uint32_t>(upos >> 32));
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(upos & 0xFFFFFFFFu);
+}
+
+BOOL SetEndOfFile(HANDLE file) {
+    auto* object = LookupHandleAs<FileObject>(file);
+    if (!object) return Fail(ERROR_INVALID_HANDLE);
+    if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+    off_t pos = ::lseek(object->fd, 0, SEEK_CUR);
+    if (pos < 0 || ::ftruncate(object->fd, pos) != 0) return Fail(ErrorFromErrno(errno, ""));
+    return TRUE;
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
+    auto* object = LookupHandleAs<FileObject>(file);
+    struct stat st;
+    if (!object || ::fstat(object->fd, &st) != 0) {
+        SetLastError(object ? ErrorFromErrno(errno, "") : ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (sizeHigh) *sizeHigh = static_cast<DWORD>(size >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    auto* object = LookupHandleAs<FileObject>(file);
+    if (!object) return Fail(ERROR_INVALID_HANDLE);
+    if (::fsync(object->fd) != 0) return Fail(ErrorFromErrno(errno, ""));
+    return TRUE;
+}
+
+BOOL DeleteFileA(const char* name) {
+    if (!ValidName(name)) return Fail(ERROR_PATH_NOT_FOUND);
+    std::string host = ResolveGamePath(name);
+    if (IsDirectory(host)) return Fail(ERROR_ACCESS_DENIED);
+    if (::unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
+    return TRUE;
+}
+
+BOOL MoveFileExA(const char* existing, const char* target, DWORD flags) {
+    if (!ValidName(existing) || !ValidName(target)) return Fail(ERROR_PATH_NOT_FOUND);
+    std::string from = ResolveGamePath(existing);
+    std::string to = ResolveGamePath(target);
+    struct stat src;
+    if (::lstat(from.c_str(), &src) != 0) return Fail(ErrorFromErrno(errno, from));
+    if (from == to) {
+        // The same entry under another case: rename it to the spelling given.
+        std::string given = target;
+        std::replace(given.begin(), given.end(), '\\', '/');
+        size_t slash = given.find_last_of('/');
+        std::string leaf = slash == std::string::npos ? given : given.substr(slash + 1);
+        std::string parent = ParentOf(from);
+        to = parent == "." && from.find('/') == std::string::npos ? leaf : parent + "/" + leaf;
+        if (to == from) return TRUE;
+    } else {
+        struct stat dst;
+        if (::stat(to.c_str(), &dst) == 0) {
+            if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+            if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+        }
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return TRUE;
+    if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && S_ISREG(src.st_mode)) {
+        std::error_code ec;
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec || ::unlink(from.c_str()) != 0) return Fail(ERROR_ACCESS_DENIED);
+        return TRUE;
+    }
+    return Fail(ErrorFromErrno(errno, to));
+}
+
+BOOL MoveFileA(const char* existing, const char* target) {
+    return MoveFileExA(existing, target, 0);
+}
+
+BOOL CreateDirectoryA(const char* name, void* /*security*/) {
+    if (!ValidName(name)) return Fail(ERROR_PATH_NOT_FOUND);
+    std::string host = ResolveGamePath(name);
+    if (::mkdir(host.c_str(), 0777) != 0) {
+        if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
+        return Fail(ErrorFromErrno(errno, host));
+    }
+    return TRUE;
+}
+
+BOOL RemoveDirectoryA(const char* name) {
+    if (!ValidName(name)) return Fail(ERROR_PATH_NOT_FOUND);
+    std::string host = ResolveGamePath(name);
+    if (::rmdir(host.c_str()) != 0) {
+        if (errno == ENOTDIR) return Fail(ERROR_DIRECTORY);
+        return Fail(ErrorFromErrno(errno, host));
+    }
+    return TRUE;
+}
+
+DWORD GetFileAttributesA(const char* name) {
+    if (!ValidName(name)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    std::string host = ResolveGamePath(name);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno, host));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesOf(host, st);
+}
+
+UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* tempFileName) {
+    if (!path || !tempFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string folder = path;
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    std::string pre = prefix ? std::string(prefix).substr(0, 3) : std::string();
+    auto nameFor = [&](UINT number) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%04X", number & 0xFFFFu);
+        return folder + pre + hex + ".tmp";
+    };
+    auto store = [&](const std::string& name) {
+        if (name.size() >= MAX_PATH) return false;
+        std::memcpy(tempFileName, name.c_str(), name.size() + 1);
+        return true;
+    };
+    if (unique != 0) {
+        if (!store(nameFor(unique))) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return 0;
+        }
+        return unique & 0xFFFFu;
+    }
+    UINT start = (static_cast<UINT>(std::time(nullptr)) ^ static_cast<UINT>(::getpid())) & 0xFFFFu;
+    for (UINT i = 0; i < 0xFFFFu; ++i) {
+        UINT number = (start + i) % 0xFFFFu + 1;
+        std::string name = nameFor(number);
+        HANDLE h =
+            CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return 0;
+        }
+        CloseHandle(h);
+        if (!store(name)) {
+            DeleteFileA(name.c_str());
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return 0;
+        }
+        return number;
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return 0;
+}
+
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
+    if (!ValidName(pattern) || !data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string p = pattern;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    size_t slash = p.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : p.substr(0, slash + 1);
+    std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
+    std::string hostFolder = folder.empty() ? "." : ResolveGamePath(folder);
+
+    auto* search = new FindObject;
+    if (leaf.find_first_of("*?") == std::string::npos) {
+        std::string host = ResolveGamePath(p);
+        size_t hostSlash = host.find_last_of('/');
+        std::string onDisk = hostSlash == std::string::npos ? host : host.substr(hostSlash + 1);
+        WIN32_FIND_DATAA entry;
+        if (!leaf.empty() && FillFindData(host, onDisk, &entry)) search->entries.push_back(entry);
+    } else {
+        DIR* dir = ::opendir(hostFolder.c_str());
+        if (!dir) {
+            delete search;
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        std::vector<std::string> names;
+        while (dirent* e = ::readdir(dir)) {
+            if (WildcardMatch(leaf, e->d_name)) names.push_back(e->d_name);
+        }
+        ::closedir(dir);
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            std::string la = LowerCopy(a), lb = LowerCopy(b);
+            return la != lb ? la < lb : a < b;
+        });
+        for (const std::string& name : names) {
+            WIN32_FIND_DATAA entry;
+            std::string host = hostFolder == "/" ? "/" + name : hostFolder + "/" + name;
+            if (FillFindData(host, name, &entry)) search->entries.push_back(entry);
+        }
+    }
+    if (search->entries.empty()) {
+        bool folderMissing = !folder.empty() && !IsDirectory(hostFolder);
+        delete search;
+        SetLastError(folderMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    *data = search->entries[0];
+    search->next = 1;
+    SetLastError(ERROR_SUCCESS);
+    return RegisterHandle(search);
+}
+
+BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
+    auto* search = LookupHandleAs<FindObject>(handle);
+    if (!search) return Fail(ERROR_INVALID_HANDLE);
+    if (!data) return Fail(ERROR_INVALID_PARAMETER);
+    if (search->next >= search->entries.size()) return Fail(ERROR_NO_MORE_FILES);
+    *data = search->entries[search->next++];
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE handle) {
+    if (!LookupHandleAs<FindObject>(handle)) return Fail(ERROR_INVALID_HANDLE);
+    return CloseHandle(handle);
+}
+
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
+    if (!utc || !local) return Fail(ERROR_INVALID_PARAMETER);
+    uint64_t ticks = (static_cast<uint64_t>(utc->dwHighDateTime) << 32) | utc->dwLowDateTime;
+    constexpr int64_t kEpochDelta = 11644473600LL;
+    time_t secs = static_cast<time_t>(static_cast<int64_t>(ticks / 10000000ULL) - kEpochDelta);
+    struct tm tmLocal;
+    int64_t offset = ::localtime_r(&secs, &tmLocal) ? tmLocal.tm_gmtoff : 0;
+    int64_t shifted = static_cast<int64_t>(ticks) + offset * 10000000LL;
+    uint64_t result = shifted < 0 ? 0 : static_cast<uint64_t>(shifted);
+    local->dwLowDateTime = static_cast<DWORD>(result & 0xFFFFFFFFu);
+    local->dwHighDateTime = static_cast<DWORD>(result >> 32);
+    return TRUE;
+}
+
+bool ReadAllBytes(const std::string& name, std::string* bytes) {
+    if (!bytes) return false;
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    DWORD size = GetFileSize(h, &high);
+    if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) high = 1;
+    std::string data;
+    bool ok = high == 0;
+    if (ok) {
+        data.resize(size);
+        DWORD got = 0;
+        ok = ReadFile(h, data.data(), size, &got, nullptr) && got == size;
+    }
+    CloseHandle(h);
+    if (ok) *bytes = std::move(data);
+    return ok;
+}
+
+bool WriteAllBytes(const std::string& name, const void* data, size_t size) {
+    if (size > 0xFFFFFFFFu || (size > 0 && !data)) return false;
+    HANDLE h =
+        CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    CloseHandle(h);
+    return ok;
+}

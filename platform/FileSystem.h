@@ -1,0 +1,155 @@
+#pragma once
+// Files and directories with the kernel's calls and semantics. Names are game paths (backslashes,
+// relative to the working directory, matched case-insensitively through ResolveGamePath); host paths
+// with '/' work too. Failures set the thread's last error (platform/LastError.h).
+#include "platform/Handle.h"
+#include "platform/LastError.h"
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <string>
+
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
+
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x2;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+
+constexpr DWORD FILE_FLAG_WRITE_THROUGH = 0x80000000u;
+constexpr DWORD FILE_FLAG_NO_BUFFERING = 0x20000000u;
+constexpr DWORD FILE_FLAG_RANDOM_ACCESS = 0x10000000u;
+constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
+
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// Handles opened with FILE_FLAG_NO_BUFFERING accept only reads whose size is a multiple of this sector
+// size (others fail with ERROR_INVALID_PARAMETER), as unbuffered reads do on the game's target system.
+constexpr DWORD UNBUFFERED_SECTOR_SIZE = 2048;
+
+// 100-nanosecond intervals since 1 January 1601 (UTC unless converted to local time).
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    char cFileName[MAX_PATH];
+    char cAlternateFileName[14];
+};
+using WIN32_FIND_DATA = WIN32_FIND_DATAA;
+
+// Opens or creates a file. Access GENERIC_READ and/or GENERIC_WRITE; the share mode and security are
+// accepted and not enforced; the flags FILE_FLAG_NO_BUFFERING (sector-sized reads, see above) and
+// FILE_FLAG_SEQUENTIAL_SCAN are honoured as hints. CREATE_ALWAYS and OPEN_ALWAYS on an existing file
+// succeed with the last error ERROR_ALREADY_EXISTS. Directories cannot be opened (ERROR_ACCESS_DENIED).
+HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* security, DWORD disposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+// Synchronous read at the file pointer. At the end of the file it succeeds with 0 bytes read.
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, void* overlapped);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten, void* overlapped);
+// Moves the file pointer; with distanceHigh the distance is 64-bit and the high half of the new position
+// is written back. INVALID_SET_FILE_POINTER (ERROR_NEGATIVE_SEEK) for a position before the start.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+// The file ends at the current file pointer.
+BOOL SetEndOfFile(HANDLE file);
+// Low 32 bits of the size; the high half goes to sizeHigh when given.
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+BOOL FlushFileBuffers(HANDLE file);
+
+BOOL DeleteFileA(const char* name);
+// Renames a file or directory. Without MOVEFILE_REPLACE_EXISTING an existing target fails with
+// ERROR_ALREADY_EXISTS; with it an existing file is replaced in one step.
+BOOL MoveFileExA(const char* existing, const char* target, DWORD flags);
+BOOL MoveFileA(const char* existing, const char* target);
+// ERROR_ALREADY_EXISTS when the folder exists, ERROR_PATH_NOT_FOUND when its parent does not.
+BOOL CreateDirectoryA(const char* name, void* security);
+BOOL RemoveDirectoryA(const char* name);
+DWORD GetFileAttributesA(const char* name);
+// Makes a unique file "<path><prefix><hex>.tmp" (prefix up to 3 characters) and returns its number; the
+// file is created empty when unique is 0. The result buffer must hold MAX_PATH characters. 0 on failure.
+UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* tempFileName);
+
+// Directory search. The pattern's last component may hold the wildcards '*' and '?' ("*.*" matches every
+// name, dotted or not); names compare case-insensitively; "." and ".." are found as the system lists them.
+// Entries come in case-insensitive name order. INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing
+// matches (ERROR_PATH_NOT_FOUND when the folder is missing).
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
+// FALSE with ERROR_NO_MORE_FILES after the last entry.
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE search);
+
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+
+inline HANDLE CreateFile(const char* name, DWORD access, DWORD shareMode, void* security, DWORD disposition,
+                         DWORD flagsAndAttributes, HANDLE templateFile) {
+    return CreateFileA(name, access, shareMode, security, disposition, flagsAndAttributes, templateFile);
+}
+inline BOOL DeleteFile(const char* name) {
+    return DeleteFileA(name);
+}
+inline BOOL MoveFileEx(const char* existing, const char* target, DWORD flags) {
+    return MoveFileExA(existing, target, flags);
+}
+inline BOOL MoveFile(const char* existing, const char* target) {
+    return MoveFileA(existing, target);
+}
+inline BOOL CreateDirectory(const char* name, void* security) {
+    return CreateDirectoryA(name, security);
+}
+inline BOOL RemoveDirectory(const char* name) {
+    return RemoveDirectoryA(name);
+}
+inline DWORD GetFileAttributes(const char* name) {
+    return GetFileAttributesA(name);
+}
+inline HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATAA* data) {
+    return FindFirstFileA(pattern, data);
+}
+inline BOOL FindNextFile(HANDLE search, WIN32_FIND_DATAA* data) {
+    return FindNextFileA(search, data);
+}
+
+// Whole-file helpers. ReadAllBytes fails on a missing file or a read error; WriteAllBytes creates or
+// replaces the file with exactly the given bytes.
+bool ReadAllBytes(const std::string& name, std::string* bytes);
+bool WriteAllBytes(const std::string& name, const void* data, size_t size);
+inline bool WriteAllBytes(const std::string& name, const std::string& bytes) {
+    return WriteAllBytes(name, bytes.data(), bytes.size());
+}
+
+// Test hooks: observers see every CreateFileA (the name as given and the resulting handle) and every
+// ReadFile (bytes asked and delivered). Set them before the calls they are to see; null removes them.
+using FileOpenObserver = std::function<void(const char* name, HANDLE result)>;
+using FileReadObserver = std::function<void(HANDLE file, DWORD requested, DWORD delivered)>;
+void SetFileOpenObserver(FileOpenObserver observer);
+void SetFileReadObserver(FileReadObserver observer);

@@ -1,0 +1,195 @@
+#include "platform/FileSystem.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+std::vector<std::string> ListNames(const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA(pattern, &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        names.push_back(data.cFileName);
+    while (FindNextFileA(h, &data));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(h));
+    return names;
+}
+} // namespace
+
+TEST(FileSystem, CreateWriteSeekReadAndSize) {
+    TempDir dir(true);
+    ASSERT_TRUE(CreateDirectoryA("Data", nullptr));
+    HANDLE h = CreateFileA("Data\\Test.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "hello world", 11, &n, nullptr));
+    EXPECT_EQ(n, 11u);
+    EXPECT_EQ(GetFileSize(h, nullptr), 11u);
+    EXPECT_EQ(SetFilePointer(h, 6, nullptr, FILE_BEGIN), 6u);
+    char buf[16] = {};
+    ASSERT_TRUE(ReadFile(h, buf, 16, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "world");
+    // At the end a read succeeds with nothing.
+    ASSERT_TRUE(ReadFile(h, buf, 16, &n, nullptr));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(SetFilePointer(h, -3, nullptr, FILE_END), 8u);
+    EXPECT_EQ(SetFilePointer(h, -20, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(SetFilePointer(h, 5, nullptr, FILE_BEGIN), 5u);
+    ASSERT_TRUE(SetEndOfFile(h));
+    EXPECT_EQ(GetFileSize(h, nullptr), 5u);
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(ReadFile(h, buf, 1, &n, nullptr));
+
+    // Case-insensitive lookup of an existing file; reading is refused on a write-only handle.
+    std::string bytes;
+    ASSERT_TRUE(ReadAllBytes("DATA\\test.BIN", &bytes));
+    EXPECT_EQ(bytes, "hello");
+    h = CreateFileA("data\\TEST.bin", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ReadFile(h, buf, 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    CloseHandle(h);
+}
+
+TEST(FileSystem, DispositionsAndErrors) {
+    TempDir dir(true);
+    HANDLE h = CreateFileA("missing.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    h = CreateFileA("nodir\\x.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+    ASSERT_TRUE(WriteAllBytes("a.txt", std::string("12345")));
+    h = CreateFileA("a.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    // OPEN_ALWAYS keeps the content, CREATE_ALWAYS empties it; both report the file existed.
+    h = CreateFileA("A.TXT", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(GetFileSize(h, nullptr), 5u);
+    CloseHandle(h);
+    h = CreateFileA("a.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+    CloseHandle(h);
+
+    ASSERT_TRUE(CreateDirectoryA("Sub", nullptr));
+    EXPECT_EQ(CreateFileA("sub", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetFileAttributesA("SUB"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesA("a.txt"), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(GetFileAttributesA("none"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(FileSystem, UnbufferedReadsAreSectorSized) {
+    TempDir dir(true);
+    ASSERT_TRUE(WriteAllBytes("loose.bin", std::string(5000, 'x')));
+    std::vector<std::pair<DWORD, DWORD>> reads;
+    SetFileReadObserver([&](HANDLE, DWORD asked, DWORD got) { reads.emplace_back(asked, got); });
+    HANDLE h =
+        CreateFileA("loose.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::vector<char> buf(8192);
+    DWORD n = 0;
+    EXPECT_FALSE(ReadFile(h, buf.data(), 5000, &n, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(ReadFile(h, buf.data(), 6144, &n, nullptr));
+    EXPECT_EQ(n, 5000u);
+    CloseHandle(h);
+    SetFileReadObserver(nullptr);
+    std::vector<std::pair<DWORD, DWORD>> expected = {{5000u, 0u}, {6144u, 5000u}};
+    EXPECT_EQ(reads, expected);
+}
+
+TEST(FileSystem, DeleteRenameAndDirectories) {
+    TempDir dir(true);
+    ASSERT_TRUE(WriteAllBytes("new.rpy", std::string("new")));
+    ASSERT_TRUE(WriteAllBytes("last.rpy", std::string("old")));
+    EXPECT_FALSE(MoveFileA("new.rpy", "last.rpy"));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(MoveFileExA("NEW.rpy", "Last.RPY", MOVEFILE_REPLACE_EXISTING));
+    std::string bytes;
+    ASSERT_TRUE(ReadAllBytes("last.rpy", &bytes));
+    EXPECT_EQ(bytes, "new");
+    EXPECT_EQ(GetFileAttributesA("new.rpy"), INVALID_FILE_ATTRIBUTES);
+    // A case-only rename changes the spelling on disk.
+    ASSERT_TRUE(MoveFileA("last.rpy", "LAST.rpy"));
+    EXPECT_EQ(dir.read("LAST.rpy"), "new");
+
+    EXPECT_TRUE(DeleteFileA("last.RPY"));
+    EXPECT_FALSE(DeleteFileA("last.rpy"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    ASSERT_TRUE(CreateDirectoryA("Saves", nullptr));
+    EXPECT_FALSE(CreateDirectoryA("saves", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(CreateDirectoryA("none\\x", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    ASSERT_TRUE(CreateDirectoryA("Saves\\Slot1\\", nullptr));
+    ASSERT_TRUE(WriteAllBytes("saves\\slot1\\game.dat", std::string("x")));
+    EXPECT_FALSE(RemoveDirectoryA("Saves\\Slot1"));
+    EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+    EXPECT_FALSE(DeleteFileA("Saves\\Slot1"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(DeleteFileA("Saves\\Slot1\\game.dat"));
+    EXPECT_TRUE(RemoveDirectoryA("saves\\slot1"));
+}
+
+TEST(FileSystem, FindFilesWithWildcards) {
+    TempDir dir(true);
+    dir.write("MyMusic/b.mp3", "12");
+    dir.write("MyMusic/A.ogg", "1");
+    dir.write("MyMusic/noext", "");
+    dir.write("MyMusic/Album/x.mp3", "");
+    std::vector<std::string> all = {".", "..", "A.ogg", "Album", "b.mp3", "noext"};
+    EXPECT_EQ(ListNames("mymusic\\*.*"), all);
+    EXPECT_EQ(ListNames("MyMusic\\*"), all);
+    EXPECT_EQ(ListNames("MyMusic\\*.MP3"), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(ListNames("MyMusic\\?.???"), (std::vector<std::string>{"A.ogg", "b.mp3"}));
+    EXPECT_EQ(ListNames("MyMusic\\noext.*"), std::vector<std::string>{"noext"});
+
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA("MYMUSIC\\album", &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(data.cFileName, "Album");
+    EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(FindNextFileA(h, &data));
+    FindClose(h);
+    h = FindFirstFileA("MyMusic\\b.mp3", &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.nFileSizeLow, 2u);
+    EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
+    FindClose(h);
+
+    EXPECT_EQ(FindFirstFileA("MyMusic\\*.wav", &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(FindFirstFileA("Nothing\\*.*", &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST(FileSystem, TempFileNamesAreUniqueAndCreated) {
+    TempDir dir(true);
+    ASSERT_TRUE(CreateDirectoryA("Slot", nullptr));
+    char first[MAX_PATH];
+    char second[MAX_PATH];
+    ASSERT_NE(GetTempFileNameA("Slot\\", "tst", 0, first), 0u);
+    ASSERT_NE(GetTempFileNameA("Slot\\", "tst", 0, second), 0u);
+    EXPECT_STRNE(first, second);
+    EXPECT_EQ(std::string(first).substr(0, 8), "Slot\\tst");
+    EXPECT_EQ(GetFileAttributesA(first), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(DeleteFileA(first));
+    EXPECT_EQ(GetTempFileNameA("Missing\\", "tst", 0, first), 0u);
+}
