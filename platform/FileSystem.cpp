@@ -600,3 +600,31 @@ bool WriteAllBytes(const std::string& name, const void* data, size_t size) {
     CloseHandle(h);
     return ok;
 }
+
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
+    if (!fileTime || !systemTime) return Fail(ERROR_INVALID_PARAMETER);
+    uint64_t ticks = (static_cast<uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
+    if (ticks >= 0x8000000000000000ULL) return Fail(ERROR_INVALID_PARAMETER);
+    // Days since 1601-01-01 to a civil date (proleptic Gregorian).
+    int64_t days = static_cast<int64_t>(ticks / 864000000000ULL);
+    uint64_t inDay = ticks % 864000000000ULL;
+    // Shift to days since 0000-03-01, the start of a 400-year era.
+    int64_t z = days + 584694;
+    int64_t era = z / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    systemTime->wYear = static_cast<WORD>(year);
+    systemTime->wMonth = static_cast<WORD>(month);
+    systemTime->wDay = static_cast<WORD>(day);
+    systemTime->wDayOfWeek = static_cast<WORD>((days + 1) % 7); // 1601-01-01 was a Monday
+    systemTime->wHour = static_cast<WORD>(inDay / 36000000000ULL);
+    systemTime->wMinute = static_cast<WORD>(inDay / 600000000ULL % 60);
+    systemTime->wSecond = static_cast<WORD>(inDay / 10000000ULL % 60);
+    systemTime->wMilliseconds = static_cast<WORD>(inDay / 10000ULL % 1000);
+    return TRUE;
+}

@@ -4,6 +4,7 @@
 // with '/' work too. Failures set the thread's last error (platform/LastError.h).
 #include "platform/Handle.h"
 #include "platform/LastError.h"
+#include "platform/Time.h"
 #include "platform/WinTypes.h"
 
 #include <functional>
@@ -109,6 +110,8 @@ BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE search);
 
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+// Calendar fields of a file time (years 1601..30827).
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 
 inline HANDLE CreateFile(const char* name, DWORD access, DWORD shareMode, void* security, DWORD disposition,
                          DWORD flagsAndAttributes, HANDLE templateFile) {

@@ -193,3 +193,31 @@ TEST(FileSystem, TempFileNamesAreUniqueAndCreated) {
     EXPECT_TRUE(DeleteFileA(first));
     EXPECT_EQ(GetTempFileNameA("Missing\\", "tst", 0, first), 0u);
 }
+
+TEST(FileSystem, FileTimeToSystemTime) {
+    struct Case {
+        uint64_t ticks;
+        SYSTEMTIME expected;
+    } cases[] = {
+        {0, {1601, 1, 1, 1, 0, 0, 0, 0}},
+        // 1970-01-01 00:00:00 (a Thursday).
+        {116444736000000000ULL, {1970, 1, 4, 1, 0, 0, 0, 0}},
+        // 2026-03-07 09:05:03.042 (a Saturday).
+        {116444736000000000ULL + (1772874303ULL * 1000 + 42) * 10000, {2026, 3, 6, 7, 9, 5, 3, 42}},
+        // 2000-02-29 23:59:59.999 (a Tuesday).
+        {116444736000000000ULL + (951868799ULL * 1000 + 999) * 10000, {2000, 2, 2, 29, 23, 59, 59, 999}},
+    };
+    for (const Case& c : cases) {
+        FILETIME ft{static_cast<DWORD>(c.ticks & 0xFFFFFFFFu), static_cast<DWORD>(c.ticks >> 32)};
+        SYSTEMTIME st{};
+        ASSERT_TRUE(FileTimeToSystemTime(&ft, &st));
+        EXPECT_EQ(st.wYear, c.expected.wYear);
+        EXPECT_EQ(st.wMonth, c.expected.wMonth);
+        EXPECT_EQ(st.wDayOfWeek, c.expected.wDayOfWeek);
+        EXPECT_EQ(st.wDay, c.expected.wDay);
+        EXPECT_EQ(st.wHour, c.expected.wHour);
+        EXPECT_EQ(st.wMinute, c.expected.wMinute);
+        EXPECT_EQ(st.wSecond, c.expected.wSecond);
+        EXPECT_EQ(st.wMilliseconds, c.expected.wMilliseconds);
+    }
+}
