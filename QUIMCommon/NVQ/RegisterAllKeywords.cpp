@@ -1,0 +1,28 @@
+#include "QUIMCommon/NVQ/RegisterAllKeywords.h"
+
+#include "QUIMCommon/NVQ/CF_NamedObject.h"
+#include "QUIMCommon/NVQ/CF_ParsableObject.h"
+
+namespace NVQ {
+
+namespace {
+// A temporary object of the class registers its keywords and is destroyed.
+template <class T> void Register() {
+    T object;
+    object.RegisterKeywords();
+}
+} // namespace
+
+void RegisterAllKeywords() {
+    // The one list of front-end classes. Keyword types are handed out in this order, so each class goes in
+    // its place of the full order:
+    //   CF_ParsableObject, CF_NamedObject, CF_Ressource, CF_Bitmap, CF_Font, CF_Playable, CF_Video, CF_Sound,
+    //   CF_Folder, CF_ScriptOwner, CF_Script, CF_Event, CF_Project, CF_Element, CF_Line,
+    //   CF_AbstractRectangular, CF_Box, CF_Dialog, CF_AbstractBitmapped, CF_Image, CF_Text, CF_Slider,
+    //   CF_Property, CF_String, CF_Vector, CF_Int, CF_Identifier, CF_bool, CF_float, CF_UID, CF_Processor,
+    //   CF_Process, CF_NDDataSet, CF_NDTabelle, CF_Variant, CF_List.
+    Register<CF_ParsableObject>();
+    Register<CF_NamedObject>();
+}
+
+} // namespace NVQ

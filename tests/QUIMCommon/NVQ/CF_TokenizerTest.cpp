@@ -1,0 +1,213 @@
+#include "QUIMCommon/NVQ/CF_Tokenizer.h"
+#include "QUIMCommon/NVQ/ObjectLog.h"
+#include "QUIMCommon/NVQ/TokenTable.h"
+#include "QUIMCommon/NVQ/TokenizerTestHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace NVQ;
+
+namespace {
+
+using Token = std::pair<uint16_t, std::string>;
+
+std::vector<Token> Tokens(const std::string& text, bool compound = true) {
+    ResetTokenizerForTests();
+    TokenSequence ids;
+    CF_Tokenizer(compound).Tokenize(text, ids);
+    std::vector<Token> out;
+    for (TokenId id : ids)
+        out.emplace_back(TokenTable::TypeOf(id), TokenTable::TextOf(id));
+    return out;
+}
+
+struct TokenCase {
+    const char* name;
+    std::string text;
+    std::vector<Token> expected;
+    bool compound = true;
+};
+
+} // namespace
+
+TEST(CF_Tokenizer, TokenCases) {
+    CF_Tokenizer registrar(true);
+    const uint16_t farbe = registrar.AddKeyword(CF_TokenInfo("Farbe"));
+    const std::vector<TokenCase> cases = {
+        {"member access", "a.b", {{1, "a"}, {15, "."}, {1, "b"}}},
+        {"float", "3.5", {{3, "3.5"}}},
+        {"leading point", ".5", {{15, "."}, {2, "5"}}},
+        {"negative number is two tokens", "-3", {{17, "-"}, {2, "3"}}},
+        {"several points make one float", "1.2.3", {{3, "1.2.3"}}},
+        {"trailing point", "7.", {{3, "7."}}},
+        {"digits then letters", "1abc", {{2, "1"}, {1, "abc"}}},
+        {"umlaut identifier",
+         "Gr\xF6\xDF"
+         "e1 \xC4\xD6\xDC\xE4\xFC_x",
+         {{1, "Gr\xF6\xDF"
+              "e1"},
+          {1, "\xC4\xD6\xDC\xE4\xFC_x"}}},
+        {"other high byte", "\xE9", {{5, "\xE9"}}},
+        {"blanks and tabs", " \t a \t", {{1, "a"}}},
+        {"escaped quote", "\"a\\\"b\"", {{4, "a\"b"}}},
+        {"escapes", "\"\\n\\r\\t\\\\\\q\"", {{4, "\n\r\t\\q"}}},
+        {"empty string", "\"\"", {{4, ""}}},
+        {"string keeps keyword text", "\"Farbe\"", {{4, "Farbe"}}},
+        {"string at end of text", "\"abc", {{4, "abc"}}},
+        {"string broken by CR LF", "\"abc\r\ndef\"", {{5, "abc"}, {6, "\n"}, {1, "def"}, {4, ""}}},
+        {"string broken by LF", "\"abc\ndef", {{5, "abc"}, {1, "def"}}},
+        {"string broken by CR", "\"abc\rdef", {{5, "abc"}, {1, "def"}}},
+        {"line comment then CR LF", "// c\r\nx", {{7, "// c"}, {6, "\n"}, {1, "x"}}},
+        {"line comment at end", "x // c", {{1, "x"}, {7, "// c"}}},
+        {"block comment then word", "/* c */word", {{7, "/* c */"}, {1, "word"}}},
+        {"block comment over lines", "/* a\r\nb */", {{7, "/* a\r\nb */"}}},
+        {"shortest block comment", "/*/x", {{7, "/*/"}, {1, "x"}}},
+        {"unclosed block comment", "a /* open", {{1, "a"}, {7, "/* open"}}},
+        {"slash symbol", "a/b", {{1, "a"}, {21, "/"}, {1, "b"}}},
+        {"line breaks",
+         "a\rb\nc\r\nd\n\r",
+         {{1, "a"}, {6, "\n"}, {1, "b"}, {6, "\n"}, {1, "c"}, {6, "\n"}, {1, "d"}, {6, "\n"}, {6, "\n"}}},
+        {"dollar", "$", {{5, "$"}}},
+        {"symbols", "()[]{}:.+-;,*/|#=<>!", {{8, "("},  {9, ")"},  {10, "["}, {11, "]"}, {12, "{"},
+                                             {13, "}"}, {14, ":"}, {15, "."}, {16, "+"}, {17, "-"},
+                                             {18, ";"}, {19, ","}, {20, "*"}, {21, "/"}, {22, "|"},
+                                             {23, "#"}, {24, "="}, {25, "<"}, {26, ">"}, {27, "!"}}},
+        {"keyword", "Farbe Farben", {{farbe, "Farbe"}, {1, "Farben"}}},
+        {"keywords are case-sensitive", "farbe", {{1, "farbe"}}},
+        {"compound id", "12::Start", {{1, "12::Start"}}},
+        {"compound id with blanks", "12 :: Start 3: :x", {{1, "12::Start"}, {1, "3::x"}}},
+        {"compound id off", "12::Start", {{2, "12"}, {14, ":"}, {14, ":"}, {1, "Start"}}, false},
+        {"compound id needs an identifier",
+         "12::Farbe 1::2",
+         {{2, "12"}, {14, ":"}, {14, ":"}, {farbe, "Farbe"}, {2, "1"}, {14, ":"}, {14, ":"}, {2, "2"}}},
+        {"nothing may stand between", "1:\n:a", {{2, "1"}, {14, ":"}, {6, "\n"}, {14, ":"}, {1, "a"}}},
+        {"incomplete pattern at the end", "x 12::", {{1, "x"}, {2, "12"}, {14, ":"}, {14, ":"}}},
+    };
+    for (const TokenCase& c : cases) {
+        EXPECT_EQ(Tokens(c.text, c.compound), c.expected) << c.name;
+    }
+}
+
+TEST(CF_Tokenizer, BrokenStringIsReportedToTheTokenLog) {
+    std::string log;
+    g_TokenLog.SetCapture(&log);
+    Tokens("\"abc\r\n");
+    g_TokenLog.SetCapture(nullptr);
+    EXPECT_NE(log.find("Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n\"abc...\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(CF_Tokenizer, KeywordTypesAndColours) {
+    CF_Tokenizer tokenizer(false);
+    // Nothing else has registered a keyword in this process: the first one gets the first keyword type.
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Sichtbar", 30, 0, 0)), 28);
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Farbe")), 29);
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Sichtbar", 0, 60, 0)), 28);
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Sichtbar", 0, 0, 90)), 28);
+    const CF_TokenInfo* info = CF_Tokenizer::FindKeyword("Sichtbar");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->count, 3u);
+    EXPECT_FLOAT_EQ(info->red, 10);
+    EXPECT_FLOAT_EQ(info->green, 20);
+    EXPECT_FLOAT_EQ(info->blue, 30);
+    // A symbol gets its own type and does not move the counter; registering a symbol again counts it up.
+    EXPECT_EQ(tokenizer.AddSymbol(99, CF_TokenInfo("<=")), 99);
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Neu")), 30);
+    CF_Tokenizer another(true);
+    EXPECT_EQ(CF_Tokenizer::FindKeyword("(")->type, 8);
+    EXPECT_EQ(CF_Tokenizer::FindKeyword("(")->count, 2u);
+    EXPECT_EQ(CF_Tokenizer::FindKeyword("nix"), nullptr);
+}
+
+TEST(CF_Tokenizer, SymbolTrieTakesTheLongestWalkWithoutFallback) {
+    CF_Tokenizer tokenizer(true);
+    uint16_t le = tokenizer.AddKeyword(CF_TokenInfo("<="));
+    tokenizer.AddKeyword(CF_TokenInfo("=>="));
+    EXPECT_EQ(Tokens("a<=b<>"), (std::vector<Token>{{1, "a"}, {le, "<="}, {1, "b"}, {25, "<"}, {26, ">"}}));
+    // "=>" is a path in the trie but no keyword: the token is the "=" alone, as a stray character.
+    EXPECT_EQ(Tokens("=>x"), (std::vector<Token>{{5, "="}, {26, ">"}, {1, "x"}}));
+}
+
+TEST(CF_Tokenizer, IdsFollowEntryOrderAndShareEqualTokens) {
+    CF_Tokenizer tokenizer(true);
+    uint16_t kw = tokenizer.AddKeyword(CF_TokenInfo("b"));
+    ResetTokenizerForTests();
+    TokenSequence ids;
+    tokenizer.Tokenize("b ab a \"b\" b B \xE4 a", ids);
+    // Distinct pairs in order: ("B",1) ("a",1) ("ab",1) ("b",4) ("b",kw) ("\xE4",1): bytes compare unsigned,
+    // a prefix is smaller, equal texts by type.
+    ASSERT_EQ(TokenTable::Size(), 6u);
+    EXPECT_EQ(ids, (TokenSequence{4, 2, 1, 3, 4, 0, 5, 1}));
+    EXPECT_STREQ(TokenTable::TextOf(3), "b");
+    EXPECT_EQ(TokenTable::TypeOf(3), TT_STRING);
+    EXPECT_EQ(TokenTable::TypeOf(4), kw);
+    EXPECT_STREQ(TokenTable::TextOf(5), "\xE4");
+}
+
+TEST(CF_Tokenizer, SecondTokenizeDoesNothing) {
+    CF_Tokenizer tokenizer(true);
+    TokenSequence ids = {7};
+    tokenizer.Tokenize("a b c", ids);
+    EXPECT_EQ(ids, (TokenSequence{7, 0, 1, 2}));
+    TokenSequence again = {9};
+    CF_Tokenizer(true).Tokenize("x y", again);
+    EXPECT_EQ(again, TokenSequence{9});
+    EXPECT_TRUE(tokenizer.TokenizeToSequence("z").empty());
+    ASSERT_EQ(TokenTable::Size(), 3u);
+    EXPECT_STREQ(TokenTable::TextOf(2), "c");
+}
+
+TEST(CF_Tokenizer, LookupPastTheEndGivesTheDefaultEntry) {
+    TokenSequence ids;
+    CF_Tokenizer(true).Tokenize("a b c d e f g h i j", ids);
+    ASSERT_EQ(TokenTable::Size(), 10u);
+    for (TokenId id : {TokenId(10), TokenId(65535)}) {
+        EXPECT_EQ(TokenTable::TypeOf(id), TT_NONE);
+        EXPECT_STREQ(TokenTable::TextOf(id), "");
+    }
+    EXPECT_EQ(&TokenTable::Lookup(10), &TokenTable::Lookup(65535));
+}
+
+TEST(CF_Tokenizer, RefusesMoreDistinctTokensThanIdsCanName) {
+    std::string text;
+    for (int i = 0; i < 65536; ++i)
+        text += "w" + std::to_string(i) + " ";
+    // Exactly 65536 distinct tokens fit.
+    ResetTokenizerForTests();
+    TokenSequence ids;
+    CF_Tokenizer(true).Tokenize(text, ids);
+    EXPECT_EQ(ids.size(), 65536u);
+    EXPECT_EQ(TokenTable::Size(), 65536u);
+    EXPECT_STREQ(TokenTable::TextOf(ids.back()), "w65535");
+
+    ResetTokenizerForTests();
+    TokenSequence refused = {1, 2};
+    testing::internal::CaptureStderr();
+    CF_Tokenizer(true).Tokenize(text + "w65536", refused);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused, (TokenSequence{1, 2}));
+    EXPECT_EQ(TokenTable::Size(), 0u);
+    EXPECT_NE(err.find("65537 distinct tokens"), std::string::npos) << err;
+}
+
+TEST(CF_Tokenizer, RemoveLineBreaksAndComments) {
+    CF_Tokenizer tokenizer(true);
+    TokenSequence ids;
+    tokenizer.Tokenize("a // x\r\nb /* y */ c\n/* z */\nd //", ids);
+    auto texts = [](const TokenSequence& seq) {
+        std::string s;
+        for (TokenId id : seq)
+            s += std::string(TokenTable::TextOf(id)) + "|";
+        return s;
+    };
+    TokenSequence noBreaks = ids;
+    tokenizer.RemoveLineBreaks(noBreaks);
+    EXPECT_EQ(texts(noBreaks), "a|// x|b|/* y */|c|/* z */|d|//|");
+    TokenSequence noComments = ids;
+    tokenizer.RemoveComments(noComments);
+    EXPECT_EQ(texts(noComments), "a|b|c|\n|d|");
+}

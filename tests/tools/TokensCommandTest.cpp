@@ -1,0 +1,46 @@
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+TEST(TokensCommand, PrintsTypeAndEscapedTextPerToken) {
+    TempDir dir(true);
+    dir.write("t.qvx", "NamedObject 12::Start {\r\n  qqq(\"a\\tb\\\\c\\nd\");// x\r\n}\n-3 \xF6l $");
+    std::string out;
+    EXPECT_EQ(RunTool("tokens t.qvx", &out), 0);
+    EXPECT_EQ(out, "29\tNamedObject\n"
+                   "1\t12::Start\n"
+                   "12\t{\n"
+                   "6\t\\n\n"
+                   "1\tqqq\n"
+                   "8\t(\n"
+                   "4\ta\\tb\\\\c\\nd\n"
+                   "9\t)\n"
+                   "18\t;\n"
+                   "7\t// x\n"
+                   "6\t\\n\n"
+                   "13\t}\n"
+                   "6\t\\n\n"
+                   "17\t-\n"
+                   "2\t3\n"
+                   "1\t\xF6l\n"
+                   "5\t$\n");
+
+    dir.write("empty.qvx", "");
+    EXPECT_EQ(RunTool("tokens empty.qvx", &out), 0);
+    EXPECT_EQ(out, "");
+}
+
+TEST(TokensCommand, FailsOnUnreadableOrRefusedFiles) {
+    TempDir dir(true);
+    std::string out;
+    EXPECT_EQ(RunTool("tokens missing.qvx 2>/dev/null", &out), 1);
+    EXPECT_EQ(RunTool("tokens . 2>/dev/null", &out), 1);
+
+    std::string text;
+    for (int i = 0; i <= 65536; ++i)
+        text += "w" + std::to_string(i) + "\n";
+    dir.write("big.qvx", text); // 65537 distinct words and the line break
+    EXPECT_EQ(RunTool("tokens big.qvx 2>err.txt", &out), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(dir.read("err.txt").find("distinct tokens"), std::string::npos);
+}

@@ -1,0 +1,85 @@
+// dravo-tool tokens <file>: tokenises a front-end text as the project loader does (all keywords registered
+// first, the compound-id pass on) and prints one line per token: "<type>\t<text>\n", the text with "\",
+// LF, CR and TAB escaped as \\ \n \r \t.
+#include "QUIMCommon/NVQ/CF_Tokenizer.h"
+#include "QUIMCommon/NVQ/RegisterAllKeywords.h"
+#include "QUIMCommon/NVQ/TokenTable.h"
+#include "tools/DravoTool.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Escape(const char* text) {
+    std::string escaped;
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        default:
+            escaped += *p;
+            break;
+        }
+    }
+    return escaped;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out->append(buffer, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+int TokensCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: dravo-tool tokens <file>\n");
+        return 2;
+    }
+    std::string content;
+    if (!ReadWholeFile(args[0], &content)) {
+        std::fprintf(stderr, "tokens: cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+
+    NVQ::RegisterAllKeywords();
+    NVQ::TokenSequence tokens;
+    NVQ::CF_Tokenizer tokenizer(true);
+    tokenizer.Tokenize(content, tokens);
+    // Only blanks and tabs make no token; otherwise an empty result means the text was refused (the reason
+    // is on standard error).
+    if (tokens.empty() && content.find_first_not_of(" \t") != std::string::npos) return 1;
+
+    std::string out;
+    for (NVQ::TokenId id : tokens) {
+        const NVQ::TokenEntry& entry = NVQ::TokenTable::Lookup(id);
+        out += std::to_string(entry.GetType());
+        out += '\t';
+        out += Escape(entry.GetText());
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+ToolCommandRegistration registration("tokens", "tokens <file>   list the tokens of a front-end text",
+                                     TokensCommand);
+
+} // namespace
