@@ -10,6 +10,9 @@
 
 namespace NVQ {
 
+template <class T>
+concept LogNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, char>;
+
 class ObjectLog {
 public:
     constexpr explicit ObjectLog(const char* fileName) : m_fileName(fileName) {}
@@ -23,9 +26,8 @@ public:
     ObjectLog& operator<<(const std::string& text) { return Write(text); }
     ObjectLog& operator<<(const char* text) { return Write(text); }
     ObjectLog& operator<<(char c) { return Write(std::string(1, c)); }
-    template <class T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>) ObjectLog&
-    operator<<(T value) {
+    // Numbers in decimal; bool as 1 or 0.
+    template <LogNumber T> ObjectLog& operator<<(T value) {
         if constexpr (std::is_floating_point_v<T>)
             return Write(std::to_string(value));
         else if constexpr (std::is_signed_v<T>)

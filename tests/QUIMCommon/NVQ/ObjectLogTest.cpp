@@ -15,7 +15,7 @@ TEST(ObjectLog, DiscardsTextsAndWritesNoFile) {
     std::string captured;
     g_ObjectLog.SetCapture(&captured);
     g_ObjectLog.Write("a").Write(std::string("b"))
-        << ": n=" << 42 << " u=" << 7u << " c=" << 'x' << " " << static_cast<uint16_t>(28) << "\n";
+        << ": n=" << 42 << " u=" << 7u << " c=" << 'x' << " " << static_cast<uint16_t>(28) << true << "\n";
     g_ObjectLog.SetMuted(true);
     g_ObjectLog << "muted";
     g_ObjectLog.SetMuted(false);
@@ -24,7 +24,7 @@ TEST(ObjectLog, DiscardsTextsAndWritesNoFile) {
     g_ObjectLog << "not captured";
     g_TokenLog << "token log";
 
-    EXPECT_EQ(captured, "ab: n=42 u=7 c=x 28\nmuted");
+    EXPECT_EQ(captured, "ab: n=42 u=7 c=x 281\nmuted");
     EXPECT_FALSE(std::filesystem::exists("cf_object_log.txt"));
     EXPECT_FALSE(std::filesystem::exists("log.txt"));
     EXPECT_FALSE(std::filesystem::exists(".\\log.txt"));
