@@ -230,3 +230,20 @@ TEST(CF_ParsableObject, DescribeAndClassTokens) {
     EXPECT_EQ(TokenTable::TypeOf(ids[0]), 28);
     EXPECT_EQ(TokenTable::TypeOf(ids[1]), 30);
 }
+
+TEST(CF_ParsableObject, ExtractAllStopsWhenAStatementDoesNotMoveOn) {
+    // A faulty Extract that returns its start position must not make the walk loop for ever.
+    class Stuck : public CF_ParsableObject {
+    public:
+        int calls = 0;
+        TokenPtr Extract(const TokenSequence&, TokenPtr* pos, TokenPtr*, IContext*) override {
+            ++calls;
+            return *pos;
+        }
+    };
+    TokenSequence ids = Tokenize("a b");
+    Stuck object;
+    TokenPtr pos = ids.data(), end = ids.data() + ids.size();
+    EXPECT_EQ(object.ExtractAll(ids, &pos, &end, nullptr), end);
+    EXPECT_EQ(object.calls, 1);
+}
