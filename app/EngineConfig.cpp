@@ -1,0 +1,111 @@
+#include "app/EngineConfig.h"
+
+#include "platform/AdapterInfo.h"
+#include "platform/CurrentDirectory.h"
+#include "platform/ProfileIni.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+EngineConfig g_Config;
+float g_SampleVolumes[SV_Count] = {1.0f, 0.35f, 0.33f, 0.75f, 0.28f, 0.35f, 1.0f, 1.0f, 1.0f};
+
+namespace {
+
+// A file of the current directory. When the directory does not fit the 255-character buffer the
+// relative name is used, which names the same file.
+std::string WorkingDirectoryFile(const char* name) {
+    char dir[255];
+    DWORD n = GetCurrentDirectory(sizeof dir, dir);
+    if (n == 0 || n >= sizeof dir) return name;
+    return std::string(dir) + "\\" + name;
+}
+
+int32_t ReadInt(const char* section, const char* key, int32_t def, const std::string& path) {
+    return static_cast<int32_t>(GetPrivateProfileInt(section, key, def, path.c_str()));
+}
+
+bool ReadFlag(const char* section, const char* key, int32_t def, const std::string& path) {
+    return ReadInt(section, key, def, path) != 0;
+}
+
+// "0x" and the vendor and device ids as four lower-case hex digits each; empty when the adapter is unknown.
+std::string AdapterText() {
+    uint32_t vendor = 0, device = 0;
+    if (!GetDefaultAdapterIdentifier(&vendor, &device)) return std::string();
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%04x%04x", vendor, device);
+    return text;
+}
+
+} // namespace
+
+void ReadConfigIni() {
+    const std::string path = WorkingDirectoryFile("Config.ini");
+    const std::string adapter = AdapterText();
+    char deviceId[48];
+    GetPrivateProfileString("Resolution", "DeviceID", "???", deviceId, sizeof deviceId, path.c_str());
+
+    EngineConfig& c = g_Config;
+    if (!adapter.empty() && adapter == deviceId) {
+        c.Xres = ReadInt("Resolution", "Xres", 800, path);
+        c.Yres = ReadInt("Resolution", "Yres", 600, path);
+        c.ColorMode = ReadInt("Resolution", "ColorMode", 22, path);
+        c.WinXres = ReadInt("Resolution", "WinXres", c.Xres, path);
+        c.Windowed = ReadInt("Resolution", "FullScreen", 1, path) == 0;
+        c.Wide = c.Windowed ? ReadFlag("Resolution", "WideWindow", 0, path)
+                            : ReadFlag("Resolution", "WideScreen", 0, path);
+        c.AntiAlias = ReadInt("Resolution", "AntiAlias", 0, path);
+        c.AnisotropicFilter = ReadInt("Resolution", "AnisotropicFilter", -1, path);
+        c.UseSwapMode = ReadInt("Resolution", "UseSwapMode", 0, path);
+        c.UseBackBuffers = ReadInt("Resolution", "UseBackBuffers", 1, path);
+        c.UseInterval = ReadInt("Resolution", "UseInterval", 1, path);
+    } else {
+        // Another or an unknown adapter: the safe settings.
+        c.Xres = 800;
+        c.Yres = 600;
+        c.ColorMode = 22;
+        c.WinXres = 800;
+        c.Windowed = 0;
+        c.Wide = 0;
+        c.AntiAlias = 0;
+        c.AnisotropicFilter = -1;
+        c.UseSwapMode = 0;
+        c.UseBackBuffers = 1;
+        c.UseInterval = 1;
+    }
+
+    c.DoCenterWindow = ReadFlag("Resolution", "DoCenterWindow", 1, path);
+    c.Surround = ReadFlag("Sound", "Surround", 0, path);
+    c.QuadroOut = ReadFlag("Sound", "QuadroOut", 0, path) && c.Surround;
+    c.SampleRate = ReadInt("Sound", "SampleRate", 48000, path);
+    c.SoundEnable = ReadFlag("Sound", "SoundEnable", 1, path);
+    c.MusicEnable = ReadFlag("Sound", "MusicEnable", 1, path);
+    c.PlayVideos = ReadFlag("Videos", "PlayVideos", 1, path);
+
+    ReadSampleVolumes();
+
+    // 64-bit intermediate: a huge width from the file must not overflow.
+    c.WinYres = static_cast<int32_t>(c.Wide ? int64_t(c.WinXres) * 9 / 16 : int64_t(c.WinXres) * 3 / 4);
+    if (c.Windowed) {
+        c.Xres = c.WinXres;
+        c.Yres = c.WinYres;
+    }
+}
+
+void ReadSampleVolumes() {
+    static const struct {
+        const char* key;
+        int32_t percent;
+    } kVolumes[SV_Count] = {
+        {"KollAutoLandschaft", 100}, {"FahrGeraeusch", 35},   {"LastGeraeusch", 33},
+        {"ReifenQuietschen", 75},    {"SpielerMotor", 28},    {"GegnerMotor", 35},
+        {"PyloneKicksound", 100},    {"PyloneBouncing", 100}, {"KollAutoAuto", 100},
+    };
+    const std::string path = WorkingDirectoryFile("SampleVolumes.ini");
+    for (int i = 0; i < SV_Count; ++i) {
+        UINT percent = GetPrivateProfileInt("Volumes", kVolumes[i].key, kVolumes[i].percent, path.c_str());
+        g_SampleVolumes[i] = static_cast<float>(static_cast<double>(percent) * 0.01);
+    }
+}

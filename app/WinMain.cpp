@@ -1,0 +1,96 @@
+#include "app/WinMain.h"
+
+#include "app/EngineConfig.h"
+#include "app/MainWndProc.h"
+#include "app/PumpMessages.h"
+#include "app/ShellGlobals.h"
+#include "platform/Com.h"
+#include "platform/SingleInstance.h"
+#include "platform/Time.h"
+#include "race/GameMain.h"
+
+namespace {
+
+constexpr DWORD kRectStyle = WS_POPUP | WS_CAPTION;
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kWindowExStyle = WS_EX_CLIENTEDGE;
+constexpr int kAppIconId = 101;
+
+} // namespace
+
+bool FindEarlierInstance() {
+    if (AcquireInstanceLock(kMainWindowClass, kMainWindowTitle) != InstanceLock::HeldElsewhere) return false;
+    RequestInstanceRaise(kMainWindowClass, kMainWindowTitle);
+    return true;
+}
+
+void MainWindowPlacement(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    RECT rect;
+    if (g_Config.Windowed && g_Config.DoCenterWindow) {
+        int32_t left = (GetSystemMetrics(SM_CXSCREEN) - g_Config.WinXres) / 2;
+        int32_t top = (GetSystemMetrics(SM_CYSCREEN) - g_Config.WinYres) / 2;
+        rect = RECT{left, top, left + g_Config.WinXres, top + g_Config.WinYres};
+        AdjustWindowRectEx(&rect, kRectStyle, FALSE, kWindowExStyle);
+        *x = rect.left;
+        *y = rect.top;
+    } else {
+        rect = g_Config.Windowed ? RECT{0, 0, g_Config.WinXres, g_Config.WinYres}
+                                 : RECT{0, 0, g_Config.Xres, g_Config.Yres};
+        AdjustWindowRectEx(&rect, kRectStyle, FALSE, kWindowExStyle);
+        *x = 0; // the top-left corner, not the adjusted one
+        *y = 0;
+    }
+    *width = rect.right - rect.left;
+    *height = rect.bottom - rect.top;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int) {
+    g_AppInstance = instance;
+    g_CommandLine = commandLine ? commandLine : "";
+
+    if (FindEarlierInstance()) return 0;
+
+    CoInitialize(nullptr);
+    timeBeginPeriod(1);
+    ReadConfigIni();
+
+    HCURSOR cursor = g_Config.Windowed ? LoadCursor(nullptr, IDC_ARROW) : nullptr;
+    g_AppIcon = LoadIcon(instance, MAKEINTRESOURCE(kAppIconId));
+
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = g_AppIcon;
+    wc.hCursor = cursor;
+    wc.lpszClassName = kMainWindowClass;
+    RegisterClass(&wc);
+
+    int32_t x, y, width, height;
+    MainWindowPlacement(&x, &y, &width, &height);
+    g_MainWindow = CreateWindowEx(kWindowExStyle, kMainWindowClass, kMainWindowTitle, kWindowStyle, x, y,
+                                  width, height, nullptr, nullptr, instance, nullptr);
+    ShowWindow(g_MainWindow, SW_SHOW);
+    SetForegroundWindow(g_MainWindow);
+    if (!g_Config.Windowed) ShowCursor(FALSE);
+
+    while (PumpMessages()) {
+    }
+
+    GameMain();
+
+    DestroyWindow(g_MainWindow);
+    DestroyIcon(g_AppIcon);
+    timeEndPeriod(1);
+    CoUninitialize();
+    return 0;
+}
+
+std::string JoinCommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The program's entry: single-instance check, configuration, the game window, the game's main routine and
+// the tear-down.
+#include "platform/WinUser.h"
+
+#include <string>
+
+// Runs the program; the previous-instance and show-command arguments are not used. Returns 0.
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
+
+// True when another copy of the game runs; it has then been asked to bring its window to the front.
+bool FindEarlierInstance();
+
+// Position and outer size of the game window for the configuration in g_Config.
+void MainWindowPlacement(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+
+// The command line of the program's arguments: joined by single blanks, without the program name.
+std::string JoinCommandLine(int argc, char** argv);

@@ -1,0 +1,96 @@
+// Painting: device contexts of a window's client area and solid brushes.
+#include "platform/WinGdi.h"
+#include "platform/WindowBackend.h"
+#include "platform/WindowRegistry.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;                      // guards the two tables
+std::map<uintptr_t, HWND> g_dcs;         // device context -> its window
+std::map<uintptr_t, COLORREF> g_brushes; // brushes made by CreateSolidBrush
+uintptr_t g_nextId = 0x20010;
+
+// Stock brushes have fixed handles below the made ones.
+constexpr uintptr_t kStockBase = 0x1F000;
+constexpr COLORREF kStockColours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                      RGB(64, 64, 64), RGB(0, 0, 0)};
+
+bool BrushColour(HBRUSH brush, COLORREF* colour) {
+    uintptr_t id = IdFromHandle(brush);
+    if (id >= kStockBase && id < kStockBase + std::size(kStockColours)) {
+        *colour = kStockColours[id - kStockBase];
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_brushes.find(id);
+    if (it == g_brushes.end()) return false;
+    *colour = it->second;
+    return true;
+}
+
+} // namespace
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+    RECT client;
+    if (!paint || !GetClientRect(window, &client)) return nullptr;
+    WindowRegistry::SetNeedsPaint(window, false);
+    std::memset(paint, 0, sizeof *paint);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    HDC dc = HandleFromId<HDC>(g_nextId);
+    g_nextId += 2;
+    g_dcs[IdFromHandle(dc)] = window;
+    paint->hdc = dc;
+    paint->fErase = TRUE;
+    paint->rcPaint = client;
+    return dc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+    if (!paint) return FALSE;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_dcs.erase(IdFromHandle(paint->hdc));
+    return TRUE;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    COLORREF colour;
+    if (!rect || !BrushColour(brush, &colour)) return 0;
+    HWND window;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto it = g_dcs.find(IdFromHandle(dc));
+        if (it == g_dcs.end()) return 0;
+        window = it->second;
+    }
+    GetWindowBackend().FillClient(window, *rect, colour);
+    return 1;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    uintptr_t id = g_nextId;
+    g_nextId += 2;
+    g_brushes[id] = colour & 0x00FFFFFFu;
+    return HandleFromId<HBRUSH>(id);
+}
+
+HGDIOBJ GetStockObject(int object) {
+    if (object < WHITE_BRUSH || object > BLACK_BRUSH) return nullptr;
+    return HandleFromId<HGDIOBJ>(kStockBase + static_cast<uintptr_t>(object));
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    uintptr_t id = IdFromHandle(object);
+    if (id >= kStockBase && id < kStockBase + std::size(kStockColours)) return TRUE;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_brushes.erase(id) ? TRUE : FALSE;
+}
+
+int32_t LiveBrushCount() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return static_cast<int32_t>(g_brushes.size());
+}

@@ -1,0 +1,33 @@
+#include "platform/HeadlessWindowBackend.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::mutex g_backendMutex;
+std::unique_ptr<WindowBackend> g_backend;
+
+} // namespace
+
+WindowBackend& GetWindowBackend() {
+    std::lock_guard<std::mutex> lock(g_backendMutex);
+    if (!g_backend) g_backend = std::make_unique<HeadlessWindowBackend>();
+    return *g_backend;
+}
+
+void SetWindowBackend(std::unique_ptr<WindowBackend> backend) {
+    std::lock_guard<std::mutex> lock(g_backendMutex);
+    g_backend = std::move(backend);
+}
+
+HeadlessWindowBackend* InstallHeadlessWindowBackend() {
+    auto backend = std::make_unique<HeadlessWindowBackend>();
+    HeadlessWindowBackend* raw = backend.get();
+    SetWindowBackend(std::move(backend));
+    return raw;
+}
+
+HeadlessWindowBackend* GetHeadlessWindowBackend() {
+    return dynamic_cast<HeadlessWindowBackend*>(&GetWindowBackend());
+}

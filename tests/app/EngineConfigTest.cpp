@@ -1,0 +1,169 @@
+#include "app/EngineConfig.h"
+
+#include "platform/AdapterInfo.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct AdapterGuard {
+    AdapterGuard() { SetDefaultAdapterIdentifier(0x10de, 0x0fc6); }
+    ~AdapterGuard() { ResetDefaultAdapterIdentifier(); }
+};
+
+const std::string kMatch = "[Resolution]\nDeviceID=0x10de0fc6\n";
+
+struct Expected {
+    int32_t Xres, Yres, WinXres, WinYres;
+    uint8_t Windowed, Wide;
+};
+
+void ExpectResolution(const Expected& e, const std::string& what) {
+    EXPECT_EQ(g_Config.Xres, e.Xres) << what;
+    EXPECT_EQ(g_Config.Yres, e.Yres) << what;
+    EXPECT_EQ(g_Config.WinXres, e.WinXres) << what;
+    EXPECT_EQ(g_Config.WinYres, e.WinYres) << what;
+    EXPECT_EQ(g_Config.Windowed, e.Windowed) << what;
+    EXPECT_EQ(g_Config.Wide, e.Wide) << what;
+}
+
+TEST(EngineConfig, ResolutionCases) {
+    AdapterGuard adapter;
+    const std::string wanted = "Xres=1024\nYres=768\nFullScreen=0\nWinXres=1024\nWideWindow=1\nAntiAlias=2\n";
+    struct Case {
+        const char* what;
+        std::string ini;
+        Expected expected;
+    } cases[] = {
+        {"no DeviceID: fallback", "[Resolution]\n" + wanted, {800, 600, 800, 600, 0, 0}},
+        {"another adapter: fallback",
+         "[Resolution]\nDeviceID=0x10020a1b\n" + wanted,
+         {800, 600, 800, 600, 0, 0}},
+        {"DeviceID compares case-sensitively",
+         "[Resolution]\nDeviceID=0x10DE0FC6\n" + wanted,
+         {800, 600, 800, 600, 0, 0}},
+        {"windowed 4:3", kMatch + "FullScreen=0\nWinXres=1024\n", {1024, 768, 1024, 768, 1, 0}},
+        {"windowed 16:9",
+         kMatch + "FullScreen=0\nWinXres=1024\nWideWindow=1\nWideScreen=0\n",
+         {1024, 576, 1024, 576, 1, 1}},
+        {"no WinXres: the Xres of the file",
+         kMatch + "Xres=1280\nYres=1024\nFullScreen=0\n",
+         {1280, 960, 1280, 960, 1, 0}},
+        {"full screen keeps Xres and Yres; WideScreen counts",
+         kMatch + "Xres=1280\nYres=720\nWideScreen=1\nWideWindow=0\n",
+         {1280, 720, 1280, 720, 0, 1}},
+        {"full screen ignores WideWindow",
+         kMatch + "Xres=1024\nYres=768\nWideWindow=1\n",
+         {1024, 768, 1024, 768, 0, 0}},
+        {"odd width rounds toward zero",
+         kMatch + "FullScreen=0\nWinXres=1001\nWideWindow=1\n",
+         {1001, 563, 1001, 563, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir(true);
+        dir.write("Config.ini", c.ini);
+        ReadConfigIni();
+        ExpectResolution(c.expected, c.what);
+    }
+}
+
+TEST(EngineConfig, FallbackAndMatchingValuesOfTheOtherFields) {
+    AdapterGuard adapter;
+    TempDir dir(true);
+    const std::string others =
+        "ColorMode=23\nAntiAlias=4\nAnisotropicFilter=8\nUseSwapMode=2\nUseBackBuffers=3\n"
+        "UseInterval=0\nDoCenterWindow=0\n";
+    dir.write("Config.ini", "[Resolution]\n" + others);
+    ReadConfigIni();
+    EXPECT_EQ(g_Config.ColorMode, 22);
+    EXPECT_EQ(g_Config.AntiAlias, 0);
+    EXPECT_EQ(g_Config.AnisotropicFilter, -1);
+    EXPECT_EQ(g_Config.UseSwapMode, 0);
+    EXPECT_EQ(g_Config.UseBackBuffers, 1);
+    EXPECT_EQ(g_Config.UseInterval, 1);
+    EXPECT_EQ(g_Config.DoCenterWindow, 0); // read in every case
+
+    dir.write("Config.ini", kMatch + others);
+    ReadConfigIni();
+    EXPECT_EQ(g_Config.ColorMode, 23);
+    EXPECT_EQ(g_Config.AntiAlias, 4);
+    EXPECT_EQ(g_Config.AnisotropicFilter, 8);
+    EXPECT_EQ(g_Config.UseSwapMode, 2);
+    EXPECT_EQ(g_Config.UseBackBuffers, 3);
+    EXPECT_EQ(g_Config.UseInterval, 0);
+
+    dir.write("Config.ini", kMatch + "AnisotropicFilter=-1\n");
+    ReadConfigIni();
+    EXPECT_EQ(g_Config.AnisotropicFilter, -1);
+}
+
+TEST(EngineConfig, UnavailableAdapterMeansFallbackEvenForTheDefaultDeviceId) {
+    TempDir dir(true);
+    dir.write("Config.ini", "[Resolution]\nDeviceID=???\nFullScreen=0\nWinXres=1024\n");
+    SetDefaultAdapterUnavailable();
+    ReadConfigIni();
+    ResetDefaultAdapterIdentifier();
+    ExpectResolution({800, 600, 800, 600, 0, 0}, "unavailable");
+}
+
+TEST(EngineConfig, SoundAndVideoFlags) {
+    AdapterGuard adapter;
+    TempDir dir(true);
+    ReadConfigIni(); // no Config.ini at all
+    EXPECT_EQ(g_Config.DoCenterWindow, 1);
+    EXPECT_EQ(g_Config.Surround, 0);
+    EXPECT_EQ(g_Config.QuadroOut, 0);
+    EXPECT_EQ(g_Config.SampleRate, 48000);
+    EXPECT_EQ(g_Config.SoundEnable, 1);
+    EXPECT_EQ(g_Config.MusicEnable, 1);
+    EXPECT_EQ(g_Config.PlayVideos, 1);
+    ExpectResolution({800, 600, 800, 600, 0, 0}, "no file");
+
+    dir.write("Config.ini", "[Sound]\nQuadroOut=1\nSampleRate=22050\nSoundEnable=0\nMusicEnable=5\n"
+                            "[Videos]\nPlayVideos=0\n");
+    ReadConfigIni();
+    EXPECT_EQ(g_Config.QuadroOut, 0); // four speakers only with surround
+    EXPECT_EQ(g_Config.SampleRate, 22050);
+    EXPECT_EQ(g_Config.SoundEnable, 0);
+    EXPECT_EQ(g_Config.MusicEnable, 1);
+    EXPECT_EQ(g_Config.PlayVideos, 0);
+
+    dir.write("Config.ini", "[Sound]\nSurround=1\nQuadroOut=1\n");
+    ReadConfigIni();
+    EXPECT_EQ(g_Config.Surround, 1);
+    EXPECT_EQ(g_Config.QuadroOut, 1);
+}
+
+TEST(EngineConfig, SampleVolumes) {
+    TempDir dir(true);
+    ReadConfigIni(); // reads SampleVolumes.ini too: missing, so the defaults
+    const float defaults[SV_Count] = {1.0f, 0.35f, 0.33f, 0.75f, 0.28f, 0.35f, 1.0f, 1.0f, 1.0f};
+    for (int i = 0; i < SV_Count; ++i)
+        EXPECT_FLOAT_EQ(g_SampleVolumes[i], defaults[i]) << i;
+
+    dir.write("SampleVolumes.ini", "[Volumes]\nFahrGeraeusch=50\nkollautoauto=0\nGegnerMotor=150\n");
+    ReadSampleVolumes();
+    EXPECT_FLOAT_EQ(g_SampleVolumes[SV_FahrGeraeusch], 0.5f);
+    EXPECT_FLOAT_EQ(g_SampleVolumes[SV_KollAutoAuto], 0.0f);
+    EXPECT_FLOAT_EQ(g_SampleVolumes[SV_GegnerMotor], 1.5f);
+    EXPECT_FLOAT_EQ(g_SampleVolumes[SV_LastGeraeusch], 0.33f);
+}
+
+TEST(EngineConfig, LongWorkingDirectoryStillFindsTheFiles) {
+    AdapterGuard adapter;
+    TempDir dir(true);
+    std::string deep = std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(40, 'c');
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    ASSERT_GT(std::filesystem::current_path().string().size(), 255u);
+    dir.write(deep + "/Config.ini", kMatch + "FullScreen=0\nWinXres=640\n");
+    dir.write(deep + "/SampleVolumes.ini", "[Volumes]\nFahrGeraeusch=50\n");
+    ReadConfigIni();
+    EXPECT_EQ(g_Config.WinXres, 640);
+    EXPECT_FLOAT_EQ(g_SampleVolumes[SV_FahrGeraeusch], 0.5f);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "app/WinMain.h"
+
+#include "app/EngineConfig.h"
+#include "app/ShellGlobals.h"
+#include "platform/AdapterInfo.h"
+#include "platform/Com.h"
+#include "platform/HeadlessWindowBackend.h"
+#include "platform/SingleInstance.h"
+#include "platform/Time.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+TEST(WinMain, WindowRectangleCases) {
+    HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
+    backend->SetFrameMetrics(WindowFrameMetrics{1, 3, 4, 19, 2, 19}); // frame 5 each side, 24 on top
+    struct Case {
+        const char* what;
+        int32_t screenW, screenH;
+        uint8_t windowed, center;
+        int32_t winX, winY, xres, yres;
+        int32_t x, y, w, h;
+    } cases[] = {
+        {"windowed, centred", 1920, 1080, 1, 1, 1024, 768, 1024, 768, 443, 132, 1034, 797},
+        {"centred on a smaller screen", 800, 600, 1, 1, 1025, 768, 1025, 768, -117, -108, 1035, 797},
+        {"windowed at the corner", 1920, 1080, 1, 0, 1024, 576, 1024, 576, 0, 0, 1034, 605},
+        {"full screen ignores centring", 1920, 1080, 0, 1, 640, 480, 800, 600, 0, 0, 810, 629},
+    };
+    for (const Case& c : cases) {
+        backend->SetScreenSize(c.screenW, c.screenH);
+        g_Config.Windowed = c.windowed;
+        g_Config.DoCenterWindow = c.center;
+        g_Config.WinXres = c.winX;
+        g_Config.WinYres = c.winY;
+        g_Config.Xres = c.xres;
+        g_Config.Yres = c.yres;
+        int32_t x, y, w, h;
+        MainWindowPlacement(&x, &y, &w, &h);
+        EXPECT_EQ(x, c.x) << c.what;
+        EXPECT_EQ(y, c.y) << c.what;
+        EXPECT_EQ(w, c.w) << c.what;
+        EXPECT_EQ(h, c.h) << c.what;
+    }
+}
+
+TEST(WinMain, CommandLineIsTheArgumentsJoinedByBlanks) {
+    char prog[] = "dravosprint", a[] = "FrontEnd\\my project.qvx", b[] = "-x";
+    char* args[] = {prog, a, b};
+    EXPECT_EQ(JoinCommandLine(3, args), "FrontEnd\\my project.qvx -x");
+    EXPECT_EQ(JoinCommandLine(1, args), "");
+}
+
+// One whole run: configuration, window, message pump, the game's main routine and the tear-down.
+TEST(WinMain, RunsAndTearsDown) {
+    TempDir dir(true);
+    SetInstanceLockFolder(dir.path().string());
+    SetDefaultAdapterIdentifier(0x1002, 0x4e48);
+    HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
+    dir.write("Config.ini",
+              "[Resolution]\nDeviceID=0x10024e48\nFullScreen=0\nWinXres=640\nDoCenterWindow=0\n");
+    int32_t icons = LiveIconCount();
+    char commandLine[] = "FrontEnd\\runtime.qvx";
+
+    EXPECT_EQ(WinMain(GetModuleHandle(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 0);
+
+    EXPECT_STREQ(g_CommandLine, "FrontEnd\\runtime.qvx");
+    EXPECT_EQ(g_AppInstance, GetModuleHandle(nullptr));
+    EXPECT_EQ(g_Config.Xres, 640);
+    EXPECT_EQ(g_Config.Yres, 480);
+    // The start-up drain painted the client area black once.
+    ASSERT_EQ(backend->Fills().size(), 1u);
+    EXPECT_EQ(backend->Fills()[0].rect.right, 640);
+    EXPECT_EQ(backend->Fills()[0].rect.bottom, 480);
+    EXPECT_GE(backend->RaiseCount(), 1);
+    EXPECT_TRUE(backend->CursorVisible()); // windowed: the cursor stays
+    // Everything made was released again.
+    EXPECT_FALSE(IsWindow(g_MainWindow));
+    EXPECT_EQ(LiveIconCount(), icons);
+    EXPECT_EQ(TimerPeriodDepth(), 0);
+    EXPECT_EQ(CoInitializeDepth(), 0);
+    ReleaseInstanceLock();
+    ResetDefaultAdapterIdentifier();
+}
+
+TEST(WinMain, FullScreenHidesTheCursor) {
+    TempDir dir(true);
+    SetInstanceLockFolder(dir.path().string());
+    HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
+    char commandLine[] = "";
+    EXPECT_EQ(WinMain(GetModuleHandle(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 0);
+    EXPECT_EQ(g_Config.Windowed, 0);
+    EXPECT_FALSE(backend->CursorVisible());
+    ReleaseInstanceLock();
+}
+
+int RunGame(const std::string& workDir, const std::string& lockDir) {
+    std::string cmd = "cd '" + workDir + "' && DRAVO_INSTANCE_DIR='" + lockDir + "' '" DRAVO_GAME_PATH "'";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WinMain, ProgramStartsAndEndsCleanly) {
+    TempDir work, locks;
+    work.write("Config.ini", "[Resolution]\nFullScreen=0\n");
+    EXPECT_EQ(RunGame(work.path().string(), locks.path().string()), 0);
+}
+
+TEST(WinMain, SecondStartRaisesTheRunningGameAndEndsWithZero) {
+    TempDir work, locks;
+    SetInstanceLockFolder(locks.path().string());
+    HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
+    ASSERT_FALSE(FindEarlierInstance()); // this process is the running game
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = kMainWindowClass;
+    RegisterClass(&wc);
+    HWND window = CreateWindowEx(0, kMainWindowClass, kMainWindowTitle, WS_POPUP, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    int32_t raises = backend->RaiseCount();
+
+    EXPECT_EQ(RunGame(work.path().string(), locks.path().string()), 0);
+
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // the running game looks at its requests here
+    EXPECT_GT(backend->RaiseCount(), raises);
+    EXPECT_EQ(GetForegroundWindow(), window);
+    DestroyWindow(window);
+    ReleaseInstanceLock();
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "platform/SingleInstance.h"
+
+#include "platform/HeadlessWindowBackend.h"
+#include "tests/support/TempDir.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(SingleInstance, LockIsExclusiveAndGoesWithItsHolder) {
+    TempDir dir;
+    SetInstanceLockFolder(dir.path().string());
+    // Another holder of the same lock file (a second open file, as another process would have).
+    std::string path = InstanceLockPath("Cls", "A Title");
+    int other = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(AcquireInstanceLock("Cls", "A Title"), InstanceLock::HeldElsewhere);
+    EXPECT_EQ(AcquireInstanceLock("Cls", "Other Title"),
+              InstanceLock::Acquired); // the key is class and title
+    ReleaseInstanceLock();
+    ::close(other); // the holder ends: its lock goes with it
+    EXPECT_EQ(AcquireInstanceLock("Cls", "A Title"), InstanceLock::Acquired);
+    EXPECT_EQ(AcquireInstanceLock("Cls", "A Title"), InstanceLock::Acquired); // held already
+    ReleaseInstanceLock();
+    SetInstanceLockFolder("");
+}
+
+TEST(SingleInstance, RaiseRequestReachesTheHoldersWindowOnly) {
+    TempDir dir;
+    SetInstanceLockFolder(dir.path().string());
+    HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
+    EXPECT_FALSE(RequestInstanceRaise("Cls", "Game")); // nobody runs
+    ASSERT_EQ(AcquireInstanceLock("Cls", "Game"), InstanceLock::Acquired);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Cls";
+    RegisterClass(&wc);
+    HWND other =
+        CreateWindowEx(0, "Cls", "Not the game", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND game = CreateWindowEx(0, "Cls", "Game", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ServiceInstanceRaiseRequest();
+    EXPECT_EQ(backend->RaiseCount(), 0); // nothing asked yet
+    EXPECT_TRUE(RequestInstanceRaise("Cls", "Game"));
+    EXPECT_TRUE(RequestInstanceRaise("Cls", "Game"));
+    ServiceInstanceRaiseRequest();
+    EXPECT_EQ(GetForegroundWindow(), game);
+    int32_t raises = backend->RaiseCount();
+    EXPECT_GE(raises, 1);
+    ServiceInstanceRaiseRequest(); // both requests were taken at once
+    EXPECT_EQ(backend->RaiseCount(), raises);
+    DestroyWindow(other);
+    DestroyWindow(game);
+    ReleaseInstanceLock();
+    EXPECT_FALSE(RequestInstanceRaise("Cls", "Game"));
+    SetInstanceLockFolder("");
+}
+
+TEST(SingleInstance, SharedTemporaryFolderMustBePrivate) {
+    std::string folder = "/tmp/dravo-lock-test-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ::chmod(folder.c_str(), 0777);
+    SetInstanceLockFolder(folder);
+    EXPECT_EQ(AcquireInstanceLock("Cls", "Game"), InstanceLock::Unavailable);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(AcquireInstanceLock("Cls", "Game"), InstanceLock::Acquired);
+    ReleaseInstanceLock();
+    SetInstanceLockFolder("");
+    ::unlink(InstanceLockPath("Cls", "Game").c_str());
+    ::unlink((folder + "/Cls_-_Game.lock.raise").c_str());
+    ::unlink((folder + "/Cls_-_Game.lock").c_str());
+    ::rmdir(folder.c_str());
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "platform/HeadlessWindowBackend.h"
+#include "platform/WinGdi.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Call {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Call> g_calls;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    g_calls.push_back(Call{window, message, wParam, lParam});
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls.clear();
+        backend = InstallHeadlessWindowBackend();
+        backend->SetScreenSize(1280, 1024);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = RecordingProc;
+        wc.lpszClassName = "TestClass";
+        ASSERT_NE(RegisterClass(&wc), 0);
+    }
+    void TearDown() override {
+        while (HWND w = FindWindow("TestClass", nullptr))
+            DestroyWindow(w);
+        UnregisterClass("TestClass", nullptr);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    HWND Make(DWORD style = WS_POPUP | WS_CAPTION, DWORD exStyle = WS_EX_CLIENTEDGE) {
+        return CreateWindowEx(exStyle, "testclass", "Title", style, 10, 20, 300, 200, nullptr, nullptr,
+                              GetModuleHandle(nullptr), nullptr);
+    }
+    std::vector<UINT> Drain() {
+        std::vector<UINT> seen;
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            seen.push_back(msg.message);
+            DispatchMessage(&msg);
+        }
+        return seen;
+    }
+    HeadlessWindowBackend* backend = nullptr;
+};
+
+TEST_F(WindowTest, FrameSizesFollowStylesAndMetrics) {
+    backend->SetFrameMetrics(WindowFrameMetrics{1, 3, 4, 20, 2, 18});
+    struct Case {
+        DWORD style;
+        BOOL menu;
+        DWORD exStyle;
+        RECT expected;
+    } cases[] = {
+        {WS_POPUP, FALSE, 0, {0, 0, 100, 50}},
+        {WS_POPUP | WS_CAPTION, FALSE, WS_EX_CLIENTEDGE, {-5, -25, 105, 55}},
+        {WS_POPUP | WS_BORDER, FALSE, 0, {-1, -1, 101, 51}},
+        {WS_OVERLAPPEDWINDOW, TRUE, 0, {-4, -42, 104, 54}},
+    };
+    for (const Case& c : cases) {
+        RECT r{0, 0, 100, 50};
+        ASSERT_TRUE(AdjustWindowRectEx(&r, c.style, c.menu, c.exStyle));
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 20);
+}
+
+TEST_F(WindowTest, CreateShowPaintAndDestroy) {
+    HWND w = Make();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].message, WM_CREATE);
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(w, &r));
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.bottom, 220);
+    ASSERT_TRUE(GetClientRect(w, &r));
+    EXPECT_EQ(r.right, 300 - 10); // default metrics: frame 3 + edge 2 per side
+    EXPECT_EQ(r.bottom, 200 - 24 - 5);
+    char text[8];
+    EXPECT_EQ(GetClassName(w, text, sizeof text), 7);
+    EXPECT_STREQ(text, "TestCla"); // cut to the buffer
+    EXPECT_EQ(FindWindow("TESTCLASS", "Title"), w);
+    EXPECT_EQ(FindWindow("TestClass", "title"), nullptr); // titles compare exactly
+
+    EXPECT_TRUE(Drain().empty()); // a hidden window is not painted
+    EXPECT_FALSE(ShowWindow(w, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_TRUE(SetForegroundWindow(w));
+    EXPECT_EQ(GetForegroundWindow(), w);
+    // DefWindowProc validates the window, so WM_PAINT comes once.
+    EXPECT_EQ(Drain(), std::vector<UINT>{WM_PAINT});
+    EXPECT_TRUE(InvalidateRect(w, nullptr, FALSE));
+    EXPECT_EQ(Drain(), std::vector<UINT>{WM_PAINT});
+
+    EXPECT_TRUE(DestroyWindow(w));
+    EXPECT_EQ(g_calls.back().message, WM_DESTROY);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_FALSE(PostMessage(w, WM_USER, 0, 0));
+}
+
+TEST_F(WindowTest, QueueOrderFiltersPeekAndQuit) {
+    HWND w = Make();
+    PostMessage(w, WM_KEYDOWN, VK_LEFT, 0);
+    PostMessage(w, WM_CHAR, 'a', 0);
+    PostQuitMessage(3);
+    PostMessage(w, WM_KEYUP, VK_LEFT, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_CHAR);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN); // not removed: still first
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, WPARAM(VK_LEFT));
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, WM_KEYUP);
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), FALSE); // WM_QUIT comes after the posted messages
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, PostFromAnotherThreadReachesTheWindowsThread) {
+    HWND w = Make();
+    std::thread poster([w] { PostMessage(w, WM_USER + 1, 7, -2); });
+    MSG msg;
+    ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE); // waits for the post
+    poster.join();
+    EXPECT_EQ(msg.hwnd, w);
+    EXPECT_EQ(msg.message, WM_USER + 1);
+    EXPECT_EQ(msg.lParam, -2);
+    DispatchMessage(&msg);
+    EXPECT_EQ(g_calls.back().message, WM_USER + 1);
+    // A thread's own queue holds only its messages.
+    std::atomic<bool> sawAny{false};
+    std::thread other([&sawAny] {
+        MSG m;
+        sawAny = PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) != FALSE;
+    });
+    PostMessage(w, WM_USER + 2, 0, 0);
+    other.join();
+    EXPECT_FALSE(sawAny.load());
+}
+
+TEST_F(WindowTest, DefaultProcessingOfCloseAndSystemKeys) {
+    HWND w = Make();
+    SendMessage(w, WM_SYSKEYUP, VK_MENU, 0); // Alt alone asks for the window menu
+    SendMessage(w, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    EXPECT_EQ(backend->SystemCommands(), (std::vector<WPARAM>{SC_KEYMENU, SC_SCREENSAVE}));
+    SendMessage(w, WM_SYSKEYDOWN, VK_F4, 0); // Alt+F4 closes, and closing destroys by default
+    EXPECT_FALSE(IsWindow(w));
+    std::vector<UINT> order;
+    for (const Call& c : g_calls)
+        order.push_back(c.message);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_CREATE, WM_SYSKEYUP, WM_SYSCOMMAND, WM_SYSCOMMAND, WM_SYSKEYDOWN,
+                                        WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(WindowTest, CursorIconsBrushesAndMessageBox) {
+    // Bring the display count to 0 whatever ran before.
+    for (int count = ShowCursor(TRUE); count != 0;) count = ShowCursor(count > 0 ? FALSE : TRUE);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_FALSE(backend->CursorVisible());
+    EXPECT_EQ(ShowCursor(FALSE), -2);
+    EXPECT_EQ(ShowCursor(TRUE), -1);
+    EXPECT_FALSE(backend->CursorVisible());
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_TRUE(backend->CursorVisible());
+
+    EXPECT_NE(LoadCursor(nullptr, IDC_ARROW), nullptr);
+    EXPECT_EQ(LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(5)), nullptr);
+    int32_t icons = LiveIconCount();
+    HICON icon = LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(101));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LiveIconCount(), icons + 1);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_EQ(LiveIconCount(), icons);
+
+    HWND w = Make();
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r{1, 2, 3, 4};
+    EXPECT_EQ(FillRect(dc, &r, red), 1);
+    EXPECT_EQ(FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
+    EXPECT_TRUE(DeleteObject(red));
+    EXPECT_EQ(FillRect(dc, &r, red), 0); // a deleted brush paints nothing
+    EndPaint(w, &ps);
+    EXPECT_EQ(FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0); // nor a finished DC
+    ASSERT_EQ(backend->Fills().size(), 2u);
+    EXPECT_EQ(backend->Fills()[0].colour, 0x0000FFu);
+    EXPECT_EQ(backend->Fills()[1].colour, 0u);
+    EXPECT_EQ(LiveBrushCount(), 0);
+
+    EXPECT_EQ(MessageBox(nullptr, "Kein Direct3D", "Fehler", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_EQ(MessageBox(nullptr, "Nochmal?", "Frage", MB_YESNO), IDYES);
+    ASSERT_EQ(backend->MessageBoxes().size(), 2u);
+    EXPECT_EQ(backend->MessageBoxes()[0].text, "Kein Direct3D");
+}
+
+} // namespace
