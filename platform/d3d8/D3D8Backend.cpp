@@ -1,0 +1,26 @@
+#include "platform/d3d8/D3D8Backend.h"
+#include "platform/d3d8/headless/HeadlessDirect3D.h"
+#include <atomic>
+
+namespace {
+
+const D3D8Backend kHeadless{HeadlessDirect3DCreate8, HeadlessQueryLocalVideoMemory};
+std::atomic<const D3D8Backend*> g_Backend{&kHeadless};
+
+} // namespace
+
+void SetD3D8Backend(const D3D8Backend* backend) {
+    g_Backend.store(backend ? backend : &kHeadless, std::memory_order_release);
+}
+
+const D3D8Backend& GetD3D8Backend() {
+    return *g_Backend.load(std::memory_order_acquire);
+}
+
+IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
+    return GetD3D8Backend().create(sdkVersion);
+}
+
+HRESULT D3D8QueryLocalVideoMemory(DWORD* total, DWORD* free) {
+    return GetD3D8Backend().queryLocalVideoMemory(total, free);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Backend selection. Game code only ever calls Direct3DCreate8 and the interfaces; a backend (headless now,
+// OpenGL later) plugs in here without game code changing. The headless backend keeps every resource and
+// state on the CPU and hands each frame's work to an optional D3D8FrameSink (platform/d3d8/D3D8FrameSink.h),
+// so a renderer can also be built as a sink on top of it.
+#include "platform/d3d8/D3D8.h"
+
+struct D3D8Backend {
+    IDirect3D8* (*create)(UINT sdkVersion);
+    HRESULT (*queryLocalVideoMemory)(DWORD* total, DWORD* free);
+};
+
+// Installs a backend for later Direct3DCreate8 calls; null restores the headless one.
+void SetD3D8Backend(const D3D8Backend* backend);
+const D3D8Backend& GetD3D8Backend();
