@@ -2,22 +2,17 @@
 // The Direct3D 8 shaped graphics interfaces the game draws through. Objects are reference counted: every
 // Create*/Get* that hands out an interface adds a reference, Release drops one and frees the object at 0.
 // Which backend stands behind them is chosen by the factory (platform/d3d8/D3D8Backend.h).
+#include "platform/Unknown.h"
 #include "platform/d3d8/D3D8Types.h"
 
 class IDirect3DDevice8;
 class IDirect3DSurface8;
 
-// Reference counting shared by every interface of the layer.
-class D3D8Unknown {
-public:
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
+// Every interface of the layer answers QueryInterface for IID_IUnknown only: game code reaches the others
+// through the calls that create them.
+HRESULT D3D8QueryUnknown(IUnknown* self, REFIID riid, void** object);
 
-protected:
-    virtual ~D3D8Unknown() = default;
-};
-
-class IDirect3D8 : public D3D8Unknown {
+class IDirect3D8 : public IUnknown {
 public:
     virtual UINT GetAdapterCount() = 0;
     virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER8* identifier) = 0;
@@ -36,7 +31,7 @@ public:
                                  IDirect3DDevice8** returnedDevice) = 0;
 };
 
-class IDirect3DBaseTexture8 : public D3D8Unknown {
+class IDirect3DBaseTexture8 : public IUnknown {
 public:
     virtual DWORD GetLevelCount() = 0;
 };
@@ -58,26 +53,26 @@ public:
     virtual HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) = 0;
 };
 
-class IDirect3DSurface8 : public D3D8Unknown {
+class IDirect3DSurface8 : public IUnknown {
 public:
     virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
     virtual HRESULT LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) = 0;
     virtual HRESULT UnlockRect() = 0;
 };
 
-class IDirect3DVertexBuffer8 : public D3D8Unknown {
+class IDirect3DVertexBuffer8 : public IUnknown {
 public:
     virtual HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) = 0;
     virtual HRESULT Unlock() = 0;
 };
 
-class IDirect3DIndexBuffer8 : public D3D8Unknown {
+class IDirect3DIndexBuffer8 : public IUnknown {
 public:
     virtual HRESULT Lock(UINT offsetToLock, UINT sizeToLock, BYTE** data, DWORD flags) = 0;
     virtual HRESULT Unlock() = 0;
 };
 
-class IDirect3DDevice8 : public D3D8Unknown {
+class IDirect3DDevice8 : public IUnknown {
 public:
     // Device state and presentation.
     virtual HRESULT TestCooperativeLevel() = 0;

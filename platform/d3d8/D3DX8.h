@@ -43,7 +43,7 @@ D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVI
 // Font handle of the platform's GDI layer, held opaquely.
 using D3DXGDIFONTHANDLE = const void*;
 
-class ID3DXFont : public D3D8Unknown {
+class ID3DXFont : public IUnknown {
 public:
     // Draws `count` characters of text (-1: up to the NUL) into rect; returns the text's height in pixels.
     // With DT_CALCRECT nothing is drawn: rect's right and bottom are set to the text's extent.

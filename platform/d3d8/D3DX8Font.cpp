@@ -12,6 +12,10 @@ class D3DXFixedCellFont final : public ID3DXFont {
 public:
     explicit D3DXFixedCellFont(IDirect3DDevice8* device) : device_(device) { device_->AddRef(); }
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return D3D8QueryUnknown(this, riid, object);
+    }
+
     ULONG AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
     ULONG Release() override {
         ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;

@@ -27,6 +27,9 @@ public:
                          D3DPOOL pool)
         : HeadlessResource(std::move(core), D3DRTYPE_VERTEXBUFFER, pool, usage), storage_(length, usage),
           fvf_(fvf) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return D3D8QueryUnknown(this, riid, object);
+    }
     ULONG AddRef() override { return AddRefResource(); }
     ULONG Release() override { return ReleaseResource(); }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
@@ -47,6 +50,9 @@ public:
                         D3DPOOL pool)
         : HeadlessResource(std::move(core), D3DRTYPE_INDEXBUFFER, pool, usage), storage_(length, usage),
           format_(format) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return D3D8QueryUnknown(this, riid, object);
+    }
     ULONG AddRef() override { return AddRefResource(); }
     ULONG Release() override { return ReleaseResource(); }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {

@@ -33,6 +33,10 @@ public:
     static HRESULT Create(const HeadlessDeviceSetup& setup, D3DPRESENT_PARAMETERS* params,
                           IDirect3DDevice8** device);
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return D3D8QueryUnknown(this, riid, object);
+    }
+
     ULONG AddRef() override;
     ULONG Release() override;
 

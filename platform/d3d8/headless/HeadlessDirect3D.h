@@ -8,6 +8,10 @@ class HeadlessDirect3D final : public IDirect3D8 {
 public:
     explicit HeadlessDirect3D(const HeadlessD3D8Config& config) : config_(config) {}
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return D3D8QueryUnknown(this, riid, object);
+    }
+
     ULONG AddRef() override;
     ULONG Release() override;
     UINT GetAdapterCount() override;

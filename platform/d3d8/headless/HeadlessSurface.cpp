@@ -9,8 +9,8 @@ HeadlessSurface::HeadlessSurface(std::shared_ptr<HeadlessDeviceCore> core, UINT 
     Allocate(width, height, format, usage, pool, multiSample);
 }
 
-HeadlessSurface::HeadlessSurface(D3D8Unknown* container, UINT width, UINT height, D3DFORMAT format,
-                                 DWORD usage, D3DPOOL pool, bool lockable)
+HeadlessSurface::HeadlessSurface(IUnknown* container, UINT width, UINT height, D3DFORMAT format, DWORD usage,
+                                 D3DPOOL pool, bool lockable)
     : HeadlessResource(nullptr, D3DRTYPE_SURFACE, pool, usage), container_(container), lockable_(lockable) {
     Allocate(width, height, format, usage, pool, D3DMULTISAMPLE_NONE);
 }

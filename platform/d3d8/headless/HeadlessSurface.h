@@ -10,8 +10,12 @@ public:
     HeadlessSurface(std::shared_ptr<HeadlessDeviceCore> core, UINT width, UINT height, D3DFORMAT format,
                     DWORD usage, D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample, bool lockable);
     // A level of `container`, whose reference count it shares.
-    HeadlessSurface(D3D8Unknown* container, UINT width, UINT height, D3DFORMAT format, DWORD usage,
-                    D3DPOOL pool, bool lockable);
+    HeadlessSurface(IUnknown* container, UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool,
+                    bool lockable);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return D3D8QueryUnknown(this, riid, object);
+    }
 
     ULONG AddRef() override;
     ULONG Release() override;
@@ -35,7 +39,7 @@ private:
     void Allocate(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool,
                   D3DMULTISAMPLE_TYPE multiSample);
 
-    D3D8Unknown* container_ = nullptr;
+    IUnknown* container_ = nullptr;
     D3DSURFACE_DESC desc_{};
     UINT pitch_ = 0;
     bool lockable_ = true;

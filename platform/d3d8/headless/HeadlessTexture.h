@@ -9,6 +9,10 @@ public:
     HeadlessTexture(std::shared_ptr<HeadlessDeviceCore> core, UINT width, UINT height, UINT levels,
                     DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return D3D8QueryUnknown(this, riid, object);
+    }
+
     ULONG AddRef() override { return AddRefResource(); }
     ULONG Release() override { return ReleaseResource(); }
     DWORD GetLevelCount() override { return DWORD(levels_.size()); }
@@ -27,6 +31,10 @@ class HeadlessCubeTexture final : public IDirect3DCubeTexture8, public HeadlessR
 public:
     HeadlessCubeTexture(std::shared_ptr<HeadlessDeviceCore> core, UINT edge, UINT levels, DWORD usage,
                         D3DFORMAT format, D3DPOOL pool);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return D3D8QueryUnknown(this, riid, object);
+    }
 
     ULONG AddRef() override { return AddRefResource(); }
     ULONG Release() override { return ReleaseResource(); }
