@@ -6,7 +6,7 @@
 
 enum class DSoundBackendKind {
     Default,  // headless when the environment variable DRAVO_HEADLESS is set (not "0"), else SDL
-    Headless, // no sound card: cursors move with the clock, output can be read back
+    Headless, // no sound card: cursors move with the platform clock (timeGetTime), output can be read back
     Sdl,      // SDL2 audio: the callback mixes every playing buffer into the sound card's stream
 };
 
@@ -26,9 +26,6 @@ struct DSoundHeadlessSettings {
 // Settings for headless device objects created from now on.
 void DSoundHeadlessConfigure(const DSoundHeadlessSettings& settings);
 DSoundHeadlessSettings DSoundHeadlessCurrentSettings();
-
-// The millisecond clock the headless cursors follow; null restores the platform clock (timeGetTime).
-void DSoundHeadlessSetClock(uint32_t (*clock)());
 
 // Mixes every playing buffer of a device object into `frames` interleaved stereo 16-bit frames at the
 // render rate, with each buffer's volume, pan and frequency, and advances their cursors, exactly as the SDL

@@ -1,18 +1,11 @@
 #include "platform/dsound/DSoundDevice.h"
 
+#include "platform/Time.h"
+
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 
 namespace {
-
-uint32_t SteadyClockMs() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-std::atomic<uint32_t (*)()> g_clock{nullptr};
 
 constexpr uint64_t kOne = uint64_t{1} << 32;
 
@@ -25,13 +18,8 @@ float SampleAt(const DSoundBufferState& b, uint32_t frame, int channel) {
 
 } // namespace
 
-void DSoundHeadlessSetClock(uint32_t (*clock)()) {
-    g_clock.store(clock);
-}
-
 uint32_t DSoundClockMs() {
-    uint32_t (*clock)() = g_clock.load();
-    return clock ? clock() : SteadyClockMs();
+    return timeGetTime();
 }
 
 float DSoundVolumeGain(LONG volume) {

@@ -75,7 +75,7 @@ private:
     std::vector<DSoundBufferState*> buffers_;
 };
 
-// Milliseconds of the clock the headless cursors follow.
+// Milliseconds of the clock the headless cursors follow: the platform clock (timeGetTime).
 uint32_t DSoundClockMs();
 
 // Linear gains of a volume in hundredths of a decibel and of a pan (left, right).

@@ -1,5 +1,6 @@
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/DSoundBackend.h"
+#include "platform/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::atomic<uint32_t> g_now{1000};
-uint32_t FakeClock() {
-    return g_now.load();
-}
 
 WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate) {
     WAVEFORMATEX f{};
@@ -43,7 +39,7 @@ protected:
     void SetUp() override { Start({}); }
     void TearDown() override {
         if (ds) ds->Release();
-        DSoundHeadlessSetClock(nullptr);
+        UseRealClock();
         DSoundHeadlessConfigure({});
         DSoundSelectBackend(DSoundBackendKind::Default);
     }
@@ -52,7 +48,7 @@ protected:
         ds = nullptr;
         DSoundSelectBackend(DSoundBackendKind::Headless);
         DSoundHeadlessConfigure(settings);
-        DSoundHeadlessSetClock(&FakeClock);
+        UseManualClock(1000);
         ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
         ASSERT_EQ(ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
     }
@@ -80,25 +76,25 @@ TEST_F(HeadlessSound, CursorsFollowTheClockAtTheBufferRate) {
     WAVEFORMATEX f = Pcm(2, 16, 48000);
     IDirectSoundBuffer* b = Make(&f, 4096 * 4);
     EXPECT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    g_now += 10;
+    AdvanceManualClock(10);
     EXPECT_EQ(Play(b), 480u * 4);
-    g_now += 90; // 4320 frames further: wraps past 4096
+    AdvanceManualClock(90); // 4320 frames further: wraps past 4096
     EXPECT_EQ(Play(b), (4800u - 4096) * 4);
     EXPECT_EQ(b->SetFrequency(24000), DS_OK);
-    g_now += 10;
+    AdvanceManualClock(10);
     EXPECT_EQ(Play(b), (4800u - 4096 + 240) * 4);
     DWORD status = 0;
     b->GetStatus(&status);
     EXPECT_EQ(status, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
     // Stopped buffers keep their place; a rate with a fraction of a frame per millisecond keeps the fraction.
     b->Stop();
-    g_now += 100;
+    AdvanceManualClock(100);
     EXPECT_EQ(Play(b), (4800u - 4096 + 240) * 4);
     b->SetCurrentPosition(0);
     b->SetFrequency(22050);
     b->Play(0, 0, DSBPLAY_LOOPING);
     for (int i = 0; i < 20; ++i) {
-        g_now += 1;
+        AdvanceManualClock(1);
         Play(b);
     }
     EXPECT_EQ(Play(b), 441u * 4);
@@ -109,11 +105,11 @@ TEST_F(HeadlessSound, OneShotStopsAtItsEnd) {
     WAVEFORMATEX f = Pcm(1, 8, 11025);
     IDirectSoundBuffer* b = Make(&f, 1000);
     b->Play(0, 0, 0);
-    g_now += 50; // 551 frames
+    AdvanceManualClock(50); // 551 frames
     DWORD status = 0;
     b->GetStatus(&status);
     EXPECT_EQ(status, DSBSTATUS_PLAYING);
-    g_now += 50;
+    AdvanceManualClock(50);
     b->GetStatus(&status);
     EXPECT_EQ(status, 0u);
     b->Release();
