@@ -25,6 +25,11 @@ HICON SystemHandle(const char* name) {
 
 } // namespace
 
+bool WindowRegistry::CursorShown() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_cursorCount >= 0;
+}
+
 int ShowCursor(BOOL show) {
     int count;
     bool changed;

@@ -1,5 +1,6 @@
 #include "platform/SystemInfo.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <pwd.h>
@@ -26,6 +27,9 @@ std::optional<std::string> RealUserName() {
     if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name &&
         *found->pw_name)
         return std::string(found->pw_name);
+    // No account entry (a container with a bare user id): the login name of the environment.
+    for (const char* var : {"USER", "LOGNAME"})
+        if (const char* name = std::getenv(var); name && *name) return std::string(name);
     return std::nullopt;
 }
 

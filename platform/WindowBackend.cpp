@@ -1,6 +1,6 @@
 #include "platform/HeadlessWindowBackend.h"
+#include "platform/WindowRegistry.h"
 
-#include <atomic>
 #include <mutex>
 
 namespace {
@@ -17,6 +17,7 @@ WindowBackend& GetWindowBackend() {
 }
 
 void SetWindowBackend(std::unique_ptr<WindowBackend> backend) {
+    if (backend) backend->SetCursorVisible(WindowRegistry::CursorShown());
     std::lock_guard<std::mutex> lock(g_backendMutex);
     g_backend = std::move(backend);
 }

@@ -30,6 +30,9 @@ void SetNeedsPaint(HWND window, bool needsPaint);
 // A visible window of the thread that waits for WM_PAINT (filter: that window only, or null for any).
 HWND FindWindowToPaint(std::thread::id thread, HWND filter);
 
+// Whether the cursor's display count lets it show (a newly installed backend is told).
+bool CursorShown();
+
 } // namespace WindowRegistry
 
 // Handles the layer hands out are numbers, never addresses.
