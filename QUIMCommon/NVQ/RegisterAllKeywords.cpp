@@ -1,7 +1,20 @@
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 
+#include "QUIMCommon/NVQ/CF_Flags.h"
+#include "QUIMCommon/NVQ/CF_Identifier.h"
+#include "QUIMCommon/NVQ/CF_Int.h"
+#include "QUIMCommon/NVQ/CF_List.h"
+#include "QUIMCommon/NVQ/CF_ModStamp.h"
+#include "QUIMCommon/NVQ/CF_ModStampedObject.h"
 #include "QUIMCommon/NVQ/CF_NamedObject.h"
 #include "QUIMCommon/NVQ/CF_ParsableObject.h"
+#include "QUIMCommon/NVQ/CF_Property.h"
+#include "QUIMCommon/NVQ/CF_String.h"
+#include "QUIMCommon/NVQ/CF_UID.h"
+#include "QUIMCommon/NVQ/CF_Variant.h"
+#include "QUIMCommon/NVQ/CF_Vector.h"
+#include "QUIMCommon/NVQ/CF_bool.h"
+#include "QUIMCommon/NVQ/CF_float.h"
 
 namespace NVQ {
 
@@ -23,6 +36,20 @@ void RegisterAllKeywords() {
     //   CF_Process, CF_NDDataSet, CF_NDTabelle, CF_Variant, CF_List.
     Register<CF_ParsableObject>();
     Register<CF_NamedObject>();
+    Register<CF_Property>();
+    Register<CF_String>();
+    Register<CF_Vector>();
+    Register<CF_Int>();
+    Register<CF_Identifier>();
+    Register<CF_bool>();
+    Register<CF_float>();
+    Register<CF_UID>();
+    Register<CF_Variant>();
+    Register<CF_List>();
+    // Not in the order above: the flag set, the stamp and the stamped object.
+    Register<CF_Flags>();
+    Register<CF_ModStamp>();
+    Register<CF_ModStampedObject>();
 }
 
 } // namespace NVQ

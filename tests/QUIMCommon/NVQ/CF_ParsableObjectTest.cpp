@@ -222,13 +222,14 @@ TEST(CF_ParsableObject, DescribeAndClassTokens) {
     EXPECT_FLOAT_EQ(CF_Tokenizer::FindKeyword("ParsableObject")->green, 128);
 
     uint16_t id = 0;
+    // A new keyword gets the next type after every class of the list.
     CF_ParsableObject::RegisterKeyword(id, "Farbe", 0, 0, 255);
-    EXPECT_EQ(id, 30);
-    EXPECT_EQ(CF_ParsableObject::GetKeywordToken(CF_TokenInfo("Farbe")), 30);
+    EXPECT_GT(id, CF_Tokenizer::FindKeyword("NamedObject")->type);
+    EXPECT_EQ(CF_ParsableObject::GetKeywordToken(CF_TokenInfo("Farbe")), id);
     // Registered before tokenising, the texts become keywords and class tokens.
     TokenSequence ids = Tokenize("ParsableObject Farbe");
     EXPECT_EQ(TokenTable::TypeOf(ids[0]), 28);
-    EXPECT_EQ(TokenTable::TypeOf(ids[1]), 30);
+    EXPECT_EQ(TokenTable::TypeOf(ids[1]), id);
 }
 
 TEST(CF_ParsableObject, ExtractAllStopsWhenAStatementDoesNotMoveOn) {
