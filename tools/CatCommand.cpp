@@ -1,0 +1,39 @@
+// dravo-tool cat <game path>: a file as the engine reads it, from its folder's archive or from disk.
+#include "engine/GameFile.h"
+#include "tools/DravoTool.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+int Cat(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: dravo-tool cat <game path>\n");
+        return 2;
+    }
+    GameFile* file = OpenGameFile(args[0].c_str());
+    if (!file) {
+        std::fprintf(stderr, "cat: cannot open %s\n", args[0].c_str());
+        return 1;
+    }
+    std::vector<char> buffer(65536);
+    bool ok = true;
+    while (uint32_t got = StreamRead(buffer.data(), static_cast<uint32_t>(buffer.size()), file)) {
+        if (std::fwrite(buffer.data(), 1, got, stdout) != got) {
+            ok = false;
+            break;
+        }
+    }
+    if (file->readError) {
+        std::fprintf(stderr, "cat: read error in %s\n", args[0].c_str());
+        ok = false;
+    }
+    StreamClose(file);
+    if (std::fflush(stdout) != 0) ok = false;
+    return ok ? 0 : 1;
+}
+
+const ToolCommandRegistration kRegistration("cat", "cat <game path>", Cat);
+
+} // namespace
