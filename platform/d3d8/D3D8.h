@@ -26,8 +26,8 @@ public:
     virtual HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
                                            D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) = 0;
     virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) = 0;
-    virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOWHANDLE focusWindow,
-                                 DWORD behaviorFlags, D3DPRESENT_PARAMETERS* presentationParameters,
+    virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
+                                 D3DPRESENT_PARAMETERS* presentationParameters,
                                  IDirect3DDevice8** returnedDevice) = 0;
 };
 
@@ -79,7 +79,7 @@ public:
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) = 0;
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
-    virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, D3DWINDOWHANDLE destWindowOverride,
+    virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                             const void* dirtyRegion) = 0;
     virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                           DWORD stencil) = 0;

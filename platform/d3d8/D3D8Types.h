@@ -3,6 +3,7 @@
 // files and game data store (formats, vertex format codes, swap effects, presentation intervals, depth
 // formats) carry their established values; every other enumeration is this layer's own numbering.
 #include "platform/WinTypes.h"
+#include "platform/WinUser.h"
 #include <cstddef>
 
 using D3DCOLOR = DWORD;
@@ -15,9 +16,6 @@ constexpr D3DCOLOR D3DCOLOR_XRGB(DWORD r, DWORD g, DWORD b) {
 }
 
 constexpr DWORD D3D_SDK_VERSION = 220;
-
-// Window the device presents into: the platform's window handle, held opaquely here.
-using D3DWINDOWHANDLE = void*;
 
 // ---- Result codes ----
 constexpr HRESULT MAKE_D3DHRESULT(DWORD code) {
@@ -126,7 +124,7 @@ struct D3DPRESENT_PARAMETERS {
     UINT BackBufferCount;
     D3DMULTISAMPLE_TYPE MultiSampleType;
     D3DSWAPEFFECT SwapEffect;
-    D3DWINDOWHANDLE hDeviceWindow;
+    HWND hDeviceWindow;
     BOOL Windowed;
     BOOL EnableAutoDepthStencil;
     D3DFORMAT AutoDepthStencilFormat;

@@ -29,8 +29,6 @@ HeadlessD3D8Config DefaultHeadlessConfiguration() {
     HeadlessAdapterConfig adapter;
     std::strcpy(adapter.identifier.Driver, "dravo-headless");
     std::strcpy(adapter.identifier.Description, "Headless Direct3D 8 device");
-    adapter.identifier.VendorId = 0;
-    adapter.identifier.DeviceId = 0;
     adapter.desktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
     static constexpr UINT sizes[][2] = {{640, 480}, {800, 600}, {848, 480}, {1024, 768}, {1280, 1024}};
     for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8})

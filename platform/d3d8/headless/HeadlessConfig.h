@@ -8,7 +8,11 @@
 class D3D8FrameSink;
 
 struct HeadlessAdapterConfig {
+    // Adapter 0's vendor and device ids are the platform's default adapter identifier
+    // (platform/AdapterInfo.h), filled in when a Direct3D object is created; it cannot be read when that
+    // identifier is unavailable.
     D3DADAPTER_IDENTIFIER8 identifier{};
+    bool identifierReadable = true;
     D3DDISPLAYMODE desktopMode{};
     bool desktopModeReadable = true;
     std::vector<D3DDISPLAYMODE> modes;

@@ -64,12 +64,19 @@ HRESULT HeadlessDevice::CheckPresentParameters(const HeadlessDeviceSetup& setup,
     if (p->MultiSampleType != D3DMULTISAMPLE_NONE && p->MultiSampleType != D3DMULTISAMPLE_2_SAMPLES &&
         p->MultiSampleType != D3DMULTISAMPLE_4_SAMPLES)
         return D3DERR_INVALIDCALL;
+    // The device presents into the game window: its own window, else the focus window. Full screen needs one.
+    HWND window = p->hDeviceWindow ? p->hDeviceWindow : setup.focusWindow;
+    if (window && !IsWindow(window)) return D3DERR_INVALIDCALL;
+    if (!p->Windowed && !window) return D3DERR_INVALIDCALL;
     if (p->Windowed) {
-        // A windowed device draws in the desktop's format; a zero size takes the window's, here the
-        // desktop's.
+        // A windowed device draws in the desktop's format; a zero size takes the window's client area (the
+        // desktop's size when there is no window).
+        RECT client{0, 0, LONG(setup.desktopMode.Width), LONG(setup.desktopMode.Height)};
+        if (window) GetClientRect(window, &client);
         if (p->BackBufferFormat == D3DFMT_UNKNOWN) p->BackBufferFormat = setup.desktopMode.Format;
-        if (p->BackBufferWidth == 0) p->BackBufferWidth = setup.desktopMode.Width;
-        if (p->BackBufferHeight == 0) p->BackBufferHeight = setup.desktopMode.Height;
+        if (p->BackBufferWidth == 0) p->BackBufferWidth = UINT(std::max<LONG>(1, client.right - client.left));
+        if (p->BackBufferHeight == 0)
+            p->BackBufferHeight = UINT(std::max<LONG>(1, client.bottom - client.top));
         if (!has(setup.displayFormats, p->BackBufferFormat)) return D3DERR_INVALIDCALL;
         if (p->BackBufferWidth > 16384 || p->BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
     } else {
@@ -178,7 +185,7 @@ HRESULT HeadlessDevice::EndScene() {
     return D3D_OK;
 }
 
-HRESULT HeadlessDevice::Present(const RECT*, const RECT*, D3DWINDOWHANDLE, const void*) {
+HRESULT HeadlessDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     Guard lock(core_->mutex);
     if (cooperative_ != Cooperative::Ok) return D3DERR_DEVICELOST;
     ++presents_;

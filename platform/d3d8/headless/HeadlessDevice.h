@@ -24,6 +24,7 @@ struct HeadlessDeviceSetup {
     std::vector<D3DFORMAT> renderTargetFormats;
     std::vector<D3DFORMAT> depthFormats;
     DWORD behaviorFlags = 0;
+    HWND focusWindow = nullptr;
     D3D8FrameSink* sink = nullptr;
 };
 
@@ -44,7 +45,7 @@ public:
     HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Present(const RECT* sourceRect, const RECT* destRect, D3DWINDOWHANDLE destWindowOverride,
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                     const void* dirtyRegion) override;
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                   DWORD stencil) override;

@@ -1,4 +1,5 @@
 #include "platform/d3d8/headless/HeadlessDirect3D.h"
+#include "platform/AdapterInfo.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include <algorithm>
 #include <new>
@@ -30,6 +31,7 @@ UINT HeadlessDirect3D::GetAdapterCount() {
 
 HRESULT HeadlessDirect3D::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER8* identifier) {
     if (!identifier || adapter >= config_.adapters.size()) return D3DERR_INVALIDCALL;
+    if (!config_.adapters[adapter].identifierReadable) return D3DERR_NOTAVAILABLE;
     *identifier = config_.adapters[adapter].identifier;
     return D3D_OK;
 }
@@ -101,7 +103,7 @@ HRESULT HeadlessDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8*
     return D3D_OK;
 }
 
-HRESULT HeadlessDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOWHANDLE, DWORD behaviorFlags,
+HRESULT HeadlessDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                                        D3DPRESENT_PARAMETERS* presentationParameters,
                                        IDirect3DDevice8** returnedDevice) {
     if (!returnedDevice) return D3DERR_INVALIDCALL;
@@ -135,6 +137,7 @@ HRESULT HeadlessDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, D3DWINDOWH
     setup.renderTargetFormats = config_.renderTargetFormats;
     setup.depthFormats = config_.depthFormats;
     setup.behaviorFlags = behaviorFlags;
+    setup.focusWindow = focusWindow;
     setup.sink = config_.sink;
     return HeadlessDevice::Create(setup, presentationParameters, returnedDevice);
 }
@@ -143,7 +146,16 @@ IDirect3D8* HeadlessDirect3DCreate8(UINT sdkVersion) {
     const HeadlessD3D8Config& config = HeadlessConfiguration();
     if (sdkVersion != D3D_SDK_VERSION || config.failCreate) return nullptr;
     try {
-        return new HeadlessDirect3D(config);
+        HeadlessD3D8Config copy = config;
+        if (!copy.adapters.empty()) {
+            // One source of truth for the primary adapter's identity: the configuration reader uses it too.
+            HeadlessAdapterConfig& primary = copy.adapters[0];
+            uint32_t vendor = 0, device = 0;
+            primary.identifierReadable = GetDefaultAdapterIdentifier(&vendor, &device);
+            primary.identifier.VendorId = vendor;
+            primary.identifier.DeviceId = device;
+        }
+        return new HeadlessDirect3D(copy);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
