@@ -229,6 +229,5 @@ void StreamClose(GameFile* file) {
         return;
     }
     CloseCurrent();
-    ResetRecord();
     Release();
 }

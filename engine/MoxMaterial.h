@@ -3,7 +3,7 @@
 // Colours are 0x00RRGGBB. All fields start at zero.
 #include <cstdint>
 
-struct IDirect3DTexture8;
+class IDirect3DTexture8;
 
 constexpr uint32_t kMoxTextureNameSize = 32;
 constexpr uint32_t kMoxTextureFolderSize = 64;
