@@ -1,0 +1,72 @@
+#include "tools/SoundFileWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+void PutU16(std::string& out, uint32_t v) {
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+void PutU32(std::string& out, uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+void PutChunkHeader(std::string& out, const std::string& id, uint32_t size) {
+    out += id.substr(0, 4);
+    out.append(4 - std::min<size_t>(id.size(), 4), ' ');
+    PutU32(out, size);
+}
+
+} // namespace
+
+std::string WavBytes(const std::vector<int16_t>& samples, const std::vector<WavChunk>& before,
+                     int64_t declaredSize) {
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
+    std::string chunks;
+    for (const WavChunk& c : before) {
+        PutChunkHeader(chunks, c.id, uint32_t(c.bytes.size()));
+        chunks += c.bytes;
+    }
+    std::string out = "RIFF";
+    PutU32(out, uint32_t(4 + 24 + chunks.size() + 8 + dataBytes));
+    out += "WAVEfmt ";
+    PutU32(out, 16);
+    PutU16(out, 1);         // PCM
+    PutU16(out, 1);         // mono
+    PutU32(out, 22050);     // samples per second
+    PutU32(out, 22050 * 2); // bytes per second
+    PutU16(out, 2);         // block align
+    PutU16(out, 16);        // bits per sample
+    out += chunks;
+    PutChunkHeader(out, "data", declaredSize >= 0 ? uint32_t(declaredSize) : dataBytes);
+    for (int16_t s : samples)
+        PutU16(out, uint16_t(s));
+    return out;
+}
+
+std::string CsxBytes(const std::vector<std::array<int16_t, 4>>& records, int64_t declaredCount) {
+    std::string out;
+    PutU32(out, declaredCount >= 0 ? uint32_t(declaredCount) : uint32_t(records.size()));
+    out.append(12, '\0');
+    for (const auto& r : records)
+        for (int16_t s : r)
+            PutU16(out, uint16_t(s));
+    return out;
+}
+
+bool WriteSoundFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(f);
+}
+
+std::vector<int16_t> SineSamples(uint32_t samples, double frequency, int16_t amplitude) {
+    std::vector<int16_t> out(samples);
+    for (uint32_t i = 0; i < samples; ++i)
+        out[i] = int16_t(std::lround(amplitude * std::sin(2.0 * 3.14159265358979 * frequency * i / 22050.0)));
+    return out;
+}
