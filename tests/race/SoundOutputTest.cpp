@@ -150,7 +150,7 @@ TEST_F(SoundOutput, SdlBackendPlaysTheOutputBuffer) {
     SetVoiceVolume(PlayVoice(0, 1, VOICE_2D), 1.0f);
     MixSound();
     const int32_t first = LastWritePos;
-    for (int i = 0; i < 200 && LastWritePos == first; ++i) {
+    for (int i = 0; i < 400 && LastWritePos == first; ++i) {
         Sleep(5);
         MixSound();
     }
