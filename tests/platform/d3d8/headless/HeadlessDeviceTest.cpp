@@ -267,6 +267,16 @@ TEST_F(HeadlessDeviceTest, ReferenceCounts) {
     rtLevel->Release();
     EXPECT_EQ(rt->Release(), 0u);
     EXPECT_EQ(headless->DefaultPoolResourceCount(), 0u);
+
+    // A resource released after its device is still safe to use and free.
+    IDirect3DVertexBuffer8* late = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0x42, D3DPOOL_MANAGED, &late), D3D_OK);
+    EXPECT_EQ(device->Release(), 0u);
+    device = nullptr;
+    BYTE* bytes = nullptr;
+    EXPECT_EQ(late->Lock(0, 0, &bytes, 0), D3D_OK);
+    late->Unlock();
+    EXPECT_EQ(late->Release(), 0u);
 }
 
 TEST_F(HeadlessDeviceTest, LoaderThreadsCreateAndFillWhileMainThreadDraws) {
