@@ -6,6 +6,8 @@
 #include "QUIMCommon/NVQ/CF_List.h"
 #include "QUIMCommon/NVQ/CF_ModStamp.h"
 #include "QUIMCommon/NVQ/CF_ModStampedObject.h"
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "QUIMCommon/NVQ/CF_NDTabelle.h"
 #include "QUIMCommon/NVQ/CF_NamedObject.h"
 #include "QUIMCommon/NVQ/CF_ParsableObject.h"
 #include "QUIMCommon/NVQ/CF_Property.h"
@@ -44,6 +46,8 @@ void RegisterAllKeywords() {
     Register<CF_bool>();
     Register<CF_float>();
     Register<CF_UID>();
+    Register<CF_NDDataSet>();
+    Register<CF_NDTabelle>();
     Register<CF_Variant>();
     Register<CF_List>();
     // Not in the order above: the flag set, the stamp and the stamped object.

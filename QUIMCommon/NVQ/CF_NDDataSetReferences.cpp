@@ -1,0 +1,193 @@
+// Cell references: bracketed references inside cell texts, and cell addresses written as script tokens.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+
+#include "QUIMCommon/NVQ/ExtractSignedNumber.h"
+#include "QUIMCommon/NVQ/TextNumbers.h"
+#include "QUIMCommon/NVQ/TokenTable.h"
+
+#include <algorithm>
+
+namespace NVQ {
+
+namespace {
+
+const char kStackFull[] = "<<Stack voll>>";
+
+// The text of a reference piece is cut at its matching ']' (nesting counted), or runs to the end of the text.
+size_t ReferenceEnd(const std::string& text, size_t start, size_t& next) {
+    int depth = 1;
+    for (size_t i = start; i < text.size(); ++i) {
+        if (text[i] == '[') {
+            ++depth;
+        } else if (text[i] == ']' && --depth == 0) {
+            next = i + 1;
+            return i;
+        }
+    }
+    next = text.size();
+    return text.size();
+}
+
+} // namespace
+
+void CF_NDDataSet::GetCellText(std::string& out, const CellAddress& address) {
+    const char* text = GetCell(address).GetText();
+    out.clear();
+    if (!text || !*text) return;
+    EvaluateReferences(out, text, address, 1);
+}
+
+std::string CF_NDDataSet::GetCellText(const CellAddress& address) {
+    std::string text;
+    GetCellText(text, address);
+    return text;
+}
+
+void CF_NDDataSet::ResolveAddress(CellAddress& out, const CellAddress& address) {
+    const char* text = GetCell(address).GetText();
+    if (!text || !*text) {
+        out = address;
+        return;
+    }
+    std::string expanded;
+    EvaluateReferences(expanded, text, address, 1);
+    out = m_lastResolved;
+}
+
+void CF_NDDataSet::EvaluateReferences(std::string& out, const std::string& text, const CellAddress& context,
+                                      uint32_t depth) {
+    uint32_t budget = kMaxEvaluatedReferences;
+    Evaluate(out, text, context, depth, budget);
+}
+
+void CF_NDDataSet::AppendCellText(std::string& out, const CellAddress& address, uint32_t depth,
+                                  uint32_t& budget) {
+    const char* text = GetCell(address).GetText();
+    std::string expanded;
+    Evaluate(expanded, text ? text : "", address, depth, budget);
+    out += expanded;
+}
+
+void CF_NDDataSet::Evaluate(std::string& out, const std::string& text, const CellAddress& context,
+                            uint32_t depth, uint32_t& budget) {
+    out.clear();
+    if (depth > m_depthLimit) {
+        if (m_errorMarkers) out = kStackFull;
+        return;
+    }
+    m_lastResolved = context;
+
+    const auto marker = [this, &out](const std::string& markerText) {
+        if (m_errorMarkers) out += markerText;
+    };
+
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] != '[') {
+            const size_t next = std::min(text.find('[', pos), text.size());
+            out.append(text, pos, next - pos);
+            pos = next;
+            continue;
+        }
+        size_t next = 0;
+        const size_t close = ReferenceEnd(text, pos + 1, next);
+        std::string reference = text.substr(pos + 1, close - (pos + 1));
+        pos = next;
+
+        // Every reference counts against the budget of the top-level call, so that texts referring to
+        // themselves several times stay bounded.
+        if (budget == 0) {
+            marker(kStackFull);
+            continue;
+        }
+        --budget;
+
+        if (reference.find('[') != std::string::npos) {
+            std::string inner;
+            Evaluate(inner, reference, context, depth + 1, budget);
+            reference = std::move(inner);
+        }
+
+        const size_t colons = static_cast<size_t>(std::count(reference.begin(), reference.end(), ':'));
+        if (colons > 2) {
+            marker("<<Referenzfehler:[" + reference + "](zu viele ':')>>");
+        } else if (CellAddress::IsAddressText(reference.c_str())) {
+            const CellAddress address(reference.c_str());
+            if (FindTable(address.table).IsEmptyTable()) {
+                marker("<<Referenzfehler:[" + reference + "](Tabellen-ID nicht gefunden)>>");
+            } else {
+                AppendCellText(out, address, depth + 1, budget);
+                m_lastResolved = address;
+            }
+        } else if (colons == 0) {
+            const int32_t row = TextToLong(reference.c_str());
+            if (row <= 0) {
+                marker("<<Unklare Referenz:[" + reference + "]>>");
+                continue;
+            }
+            const CellAddress address(m_standardAddress.table, m_standardAddress.column,
+                                      static_cast<uint32_t>(row));
+            if (GetCell(address).IsEmptyValue()) {
+                marker("<<Referenzfehler:[" + reference + "](Zelle nicht gefunden)>>");
+            } else {
+                AppendCellText(out, address, depth + 1, budget);
+                m_lastResolved = address;
+            }
+        } else {
+            // [column:row] (or with a second ':') in the standard address's table; an empty side keeps the
+            // standard address's word.
+            CellAddress address = m_standardAddress;
+            const size_t colon = reference.find(':');
+            const std::string columnText = reference.substr(0, colon);
+            const std::string rowText = reference.substr(colon + 1);
+            if (!columnText.empty()) address.column = static_cast<uint32_t>(TextToLong(columnText.c_str()));
+            if (!rowText.empty()) address.row = static_cast<uint32_t>(TextToLong(rowText.c_str()));
+            if (GetCell(address).IsEmptyValue()) {
+                marker("<<Referenzfehler:[" + reference + "](Tabellenname nicht gefunden)>>");
+            } else {
+                m_lastResolved = address;
+                AppendCellText(out, address, depth + 1, budget);
+            }
+        }
+    }
+}
+
+void CF_NDDataSet::ExtractCellAddress(CellAddress& out, TokenPtr* pos, TokenPtr end) {
+    out = CellAddress();
+    uint32_t* const words[3] = {&out.table, &out.column, &out.row};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (*pos == end || TokenTable::TypeOf(**pos) != TT_COLON) return;
+            ++*pos;
+        }
+        int32_t number = -1;
+        if (!ExtractSignedNumber(number, pos, end)) return;
+        *words[i] = static_cast<uint32_t>(number);
+    }
+}
+
+CellValue& CF_NDDataSet::GetCellFromTokens(TokenPtr* pos, TokenPtr end) {
+    CellAddress address;
+    ExtractCellAddress(address, pos, end);
+    if (address == CellAddress()) return CellValue::Empty();
+    return GetCell(address);
+}
+
+bool CF_NDDataSet::ParseCellRef(CellAddress& out, TokenPtr* pos, TokenPtr end) {
+    out = CellAddress();
+    TokenPtr p = *pos;
+    int32_t numbers[3];
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (p == end || TokenTable::TypeOf(*p) != TT_COLON) return false;
+            ++p;
+        }
+        if (!ExtractSignedNumber(numbers[i], &p, end)) return false;
+    }
+    out = CellAddress(static_cast<uint32_t>(numbers[0]), static_cast<uint32_t>(numbers[1]),
+                      static_cast<uint32_t>(numbers[2]));
+    *pos = p;
+    return true;
+}
+
+} // namespace NVQ

@@ -1,0 +1,260 @@
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace NVQ;
+
+namespace {
+
+CellValue Long(int32_t v) {
+    CellValue c;
+    c.SetLong(v);
+    return c;
+}
+CellValue Float(float v) {
+    CellValue c;
+    c.SetFloat(v);
+    return c;
+}
+CellValue Text(const char* v) {
+    CellValue c;
+    c.SetText(v);
+    return c;
+}
+
+TableColumn Column(uint32_t id, const char* label, const std::vector<CellValue>& cells) {
+    TableColumn column;
+    column.SetId(id);
+    column.SetLabel(label);
+    for (const CellValue& cell : cells)
+        column.InsertCell(-1, cell);
+    return column;
+}
+
+CF_NDTabelle Table(uint32_t id, const char* label, const std::vector<TableColumn>& columns) {
+    CF_NDTabelle table;
+    table.SetId(id);
+    table.SetName(label);
+    for (const TableColumn& column : columns)
+        table.SetColumn(column.GetId(), column);
+    return table;
+}
+
+std::string Bytes(CF_NDDataSet& set) {
+    std::ostringstream out;
+    EXPECT_TRUE(set.WriteToStream(out));
+    return out.str();
+}
+
+std::string Dump(CF_NDDataSet& set) {
+    std::ostringstream out;
+    set.Print(out, 0);
+    return out.str();
+}
+
+// A data set with two tables, conditions, every cell type and a row 0 in each column.
+CF_NDDataSet Sample() {
+    CF_NDDataSet set;
+    set.SetStandardAddress(CellAddress(7, 2, 0));
+    set.SetAutoupdate(1);
+    CF_NDTabelle drivers = Table(7, "Fahrer",
+                                 {Column(1, "Name", {Text("Name"), Text("Anna"), Text("")}),
+                                  Column(2, "Zeit", {Text("Zeit"), Float(61.25f), Long(-3)})});
+    drivers.Conditions().entries = {"b", "a"};
+    drivers.SetIsConstant(0);
+    TableColumn odd = Column(4, "odd", {Long(1)});
+    odd.SetUserdefined(0);
+    odd.SetSourceMdb("mdb");
+    odd.SetSourceTable("tab");
+    odd.SetSourceIndexColumn("idx");
+    odd.SetSourceColumn("col");
+    set.SetTable(7, drivers);
+    set.SetTable(2, Table(2, "", {odd}));
+    return set;
+}
+
+} // namespace
+
+TEST(CF_NDDataSetFile, EmptyDataSetIsTheBareHeader) {
+    CF_NDDataSet set;
+    EXPECT_EQ(Bytes(set), std::string("NDDSVAEn\0\0\0\0VAst\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
+                                      "VAau\0",
+                                      33));
+    std::istringstream in(Bytes(set));
+    CF_NDDataSet back;
+    EXPECT_TRUE(back.ReadFromStream(in));
+    EXPECT_EQ(back.GetStandardAddress(), CellAddress());
+}
+
+TEST(CF_NDDataSetFile, WriteThenReadReproducesEveryTableColumnAndCell) {
+    CF_NDDataSet set = Sample();
+    const std::string bytes = Bytes(set);
+    std::istringstream in(bytes);
+    CF_NDDataSet back;
+    ASSERT_TRUE(back.ReadFromStream(in));
+    EXPECT_EQ(Dump(back), Dump(set));
+    EXPECT_EQ(Bytes(back), bytes);
+    EXPECT_EQ(back.GetStandardAddress(), CellAddress(7, 2, 0));
+    EXPECT_EQ(back.GetAutoupdate(), 1);
+    EXPECT_EQ(back.FindTable(7).GetParent(), &back);
+    EXPECT_EQ(back.GetCell(CellAddress(7, 2, 1)).GetFloat(), 61.25f);
+
+    // The same through files, with LoadFile and ClearAndLoad.
+    TempDir dir(true);
+    dir.write("Daten/other", "");
+    ASSERT_TRUE(set.SaveFile("Daten\\set.ndds"));
+    EXPECT_EQ(dir.read("Daten/set.ndds"), bytes);
+    CF_NDDataSet loaded, cleared;
+    EXPECT_TRUE(loaded.LoadFile("daten\\SET.ndds"));
+    EXPECT_EQ(Dump(loaded), Dump(set));
+    cleared.SetTable(99, Table(99, "old", {}));
+    EXPECT_TRUE(cleared.ClearAndLoad("Daten\\set.ndds"));
+    EXPECT_EQ(Dump(cleared), Dump(set));
+}
+
+TEST(CF_NDDataSetFile, UnknownCellTypesRoundTrip) {
+    // A type byte of its own keeps its four bytes.
+    CF_NDDataSet set;
+    CF_NDTabelle table = Table(1, "t", {Column(1, "c", {Long(0x01020304)})});
+    set.SetTable(1, table);
+    std::string record = Bytes(set);
+    const size_t cell = record.size() - 5;
+    record[cell] = '\x03';
+    std::istringstream in(record);
+    CF_NDDataSet back;
+    ASSERT_TRUE(back.ReadFromStream(in));
+    EXPECT_EQ(back.GetCell(CellAddress(1, 1, 0)).GetType(), 3);
+    EXPECT_EQ(Bytes(back), record);
+}
+
+TEST(CF_NDDataSetFile, TruncatedFilesAreRefused) {
+    CF_NDDataSet sample = Sample();
+    const std::string bytes = Bytes(sample);
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        std::istringstream in(bytes.substr(0, size));
+        CF_NDDataSet back;
+        back.SetStandardAddress(CellAddress(1, 1, 1));
+        EXPECT_FALSE(back.ReadFromStream(in)) << size;
+        if (size < 33) {
+            EXPECT_EQ(back.GetStandardAddress(), CellAddress(1, 1, 1)) << size;
+        }
+    }
+    // A file cut after the first table keeps that table.
+    CF_NDDataSet one;
+    one.SetTable(2, Sample().FindTable(2));
+    const size_t firstTableEnd = Bytes(one).size();
+    std::string cut = bytes.substr(0, firstTableEnd);
+    std::istringstream in(cut);
+    CF_NDDataSet back;
+    EXPECT_FALSE(back.ReadFromStream(in));
+    EXPECT_EQ(back.GetTables().size(), 1u);
+    EXPECT_EQ(back.GetCell(CellAddress(2, 4, 0)).GetLong(), 1);
+}
+
+TEST(CF_NDDataSetFile, OversizedCountsAndLengthsAreRefused) {
+    CF_NDDataSet sample = Sample();
+    const std::string bytes = Bytes(sample);
+    // Offsets of the counts and lengths in the sample: the header's table count, then in the first table
+    // (id 2, empty label, no conditions, at 33) its column count, and in its column (at 66) the cell count
+    // and the label length.
+    struct Case {
+        size_t offset;
+        const char* value;
+    };
+    const Case cases[] = {
+        {8, "\xFF\xFF\xFF\xFF"},       {8, "\x03\0\0\0"},
+        {33 + 8, "\xFF\xFF\xFF\xFF"},  {33 + 8, "\x00\x00\x01\x00"},
+        {66 + 8, "\xFF\xFF\xFF\xFF"},  {66 + 8, "\0\x01\0\0"},
+        {66 + 24, "\xFF\xFF\xFF\xFF"}, {66 + 24, "\x00\x00\x00\x80"},
+    };
+    ASSERT_EQ(bytes.substr(33, 4), "NDTB");
+    ASSERT_EQ(bytes.substr(66, 4), "NDCO");
+    for (const Case& c : cases) {
+        std::string damaged = bytes;
+        damaged.replace(c.offset, 4, c.value, 4);
+        std::istringstream in(damaged);
+        CF_NDDataSet back;
+        EXPECT_FALSE(back.ReadFromStream(in)) << c.offset;
+    }
+}
+
+TEST(CF_NDDataSetFile, TablesWithNegativeIdsAreSkipped) {
+    CF_NDDataSet sample = Sample();
+    std::string bytes = Bytes(sample);
+    bytes.replace(33 + 16, 4, "\xFE\xFF\xFF\xFF", 4); // table 2 becomes -2
+    for (int way = 0; way < 2; ++way) {
+        TempDir dir(true);
+        dir.write("f.ndds", bytes);
+        CF_NDDataSet back;
+        EXPECT_TRUE(way == 0 ? back.MergeFile("f.ndds") : back.LoadFile("f.ndds"));
+        EXPECT_EQ(back.GetTables().size(), 1u);
+        EXPECT_EQ(back.GetTables().begin()->first, 7u);
+    }
+}
+
+TEST(CF_NDDataSetFile, MergeReplacesColumnsWhileLoadReplacesTables) {
+    TempDir dir(true);
+    CF_NDDataSet file;
+    file.SetStandardAddress(CellAddress(7, 2, 5));
+    file.SetTable(7, Table(7, "neu", {Column(2, "zwei", {Long(22)})}));
+    ASSERT_TRUE(file.SaveFile("f.ndds"));
+
+    const auto stored = [] {
+        CF_NDDataSet set;
+        CF_NDTabelle table = Table(7, "alt", {Column(1, "eins", {Long(1)}), Column(2, "zwei", {Long(2)})});
+        table.Conditions().entries = {"c"};
+        set.SetTable(7, table);
+        set.SetTable(8, Table(8, "andere", {Column(1, "x", {Long(8)})}));
+        return set;
+    };
+    CF_NDDataSet merged = stored();
+    ASSERT_TRUE(merged.MergeFile("f.ndds"));
+    EXPECT_EQ(merged.GetStandardAddress(), CellAddress(7, 2, 5));
+    EXPECT_EQ(merged.GetCell(CellAddress(7, 1, 0)).GetLong(), 1);
+    EXPECT_EQ(merged.GetCell(CellAddress(7, 2, 0)).GetLong(), 22);
+    EXPECT_EQ(merged.FindTable(7).GetName(), "alt");
+    EXPECT_EQ(merged.FindTable(7).Conditions().entries.size(), 1u);
+    EXPECT_EQ(merged.GetCell(CellAddress(8, 1, 0)).GetLong(), 8);
+
+    CF_NDDataSet loaded = stored();
+    ASSERT_TRUE(loaded.LoadFile("f.ndds"));
+    EXPECT_TRUE(loaded.GetColumn(7, 1).IsEmptyColumn());
+    EXPECT_EQ(loaded.GetCell(CellAddress(7, 2, 0)).GetLong(), 22);
+    EXPECT_EQ(loaded.FindTable(7).GetName(), "neu");
+    EXPECT_EQ(loaded.GetCell(CellAddress(8, 1, 0)).GetLong(), 8);
+
+    CF_NDDataSet cleared = stored();
+    ASSERT_TRUE(cleared.ClearAndLoad("f.ndds"));
+    EXPECT_EQ(cleared.GetTables().size(), 1u);
+}
+
+TEST(CF_NDDataSetFile, FilesThatCannotBeOpened) {
+    TempDir dir(true);
+    CF_NDDataSet set = Sample();
+    EXPECT_FALSE(set.MergeFile("missing.ndds"));
+    EXPECT_FALSE(set.LoadFile("missing.ndds"));
+    EXPECT_EQ(set.GetTables().size(), 2u);
+    EXPECT_FALSE(set.ClearAndLoad("missing.ndds"));
+    EXPECT_TRUE(set.GetTables().empty());
+    EXPECT_FALSE(set.SaveFile("no\\such\\folder\\x.ndds"));
+    set.SaveText("no\\such\\folder\\x.txt");
+
+    std::ostringstream failed;
+    failed.setstate(std::ios::failbit);
+    EXPECT_FALSE(set.WriteToStream(failed));
+    std::istringstream failedIn("NDDS");
+    failedIn.setstate(std::ios::failbit);
+    EXPECT_FALSE(set.ReadFromStream(failedIn));
+}
+
+TEST(CF_NDDataSetFile, SaveTextWritesTheTextForm) {
+    TempDir dir(true);
+    CF_NDDataSet set = Sample();
+    set.SaveText("dump.txt");
+    EXPECT_EQ(dir.read("dump.txt"), Dump(set));
+}

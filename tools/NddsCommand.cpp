@@ -1,0 +1,76 @@
+// dravo-tool ndds dump <file>: loads a binary data-set file (ClearAndLoad into a new, unnamed data set) and
+// prints the data set's text form; exit status 1 without output when the load fails.
+// dravo-tool ndds build <text> <out>: reads that text form (edited by hand or written anew) and writes the
+// binary data-set file; exit status 1 with "file:line: message" on standard error when the text is wrong.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "tools/DravoTool.h"
+#include "tools/NddsText.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string* out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out->append(buffer, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: dravo-tool ndds dump <file>\n"
+                         "       dravo-tool ndds build <text> <out>\n");
+    return 2;
+}
+
+int Dump(const std::string& path) {
+    NVQ::CF_NDDataSet dataSet;
+    if (!dataSet.ClearAndLoad(path)) {
+        std::fprintf(stderr, "ndds dump: cannot load %s\n", path.c_str());
+        return 1;
+    }
+    std::ostringstream text;
+    dataSet.Print(text, 0);
+    const std::string out = text.str();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+int Build(const std::string& textPath, const std::string& outPath) {
+    std::string text;
+    if (!ReadWholeFile(textPath, &text)) {
+        std::fprintf(stderr, "%s:0: cannot read the file\n", textPath.c_str());
+        return 1;
+    }
+    NVQ::CF_NDDataSet dataSet;
+    int line = 0;
+    std::string message;
+    if (!ReadNddsText(text, dataSet, &line, &message)) {
+        std::fprintf(stderr, "%s:%d: %s\n", textPath.c_str(), line, message.c_str());
+        return 1;
+    }
+    if (!dataSet.SaveFile(outPath)) {
+        std::fprintf(stderr, "%s:0: cannot write %s\n", textPath.c_str(), outPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int NddsCommand(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
+    if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
+    return Usage();
+}
+
+ToolCommandRegistration
+    registration("ndds", "ndds dump <file> | ndds build <text> <out>   binary data-set files", NddsCommand);
+
+} // namespace
