@@ -1,19 +1,9 @@
 #pragma once
 // One view of the screen: camera, projection factors, viewport, frustum planes and clip rectangle.
 #include "engine/EngineMath.h"
+#include "platform/d3d8/D3D8Types.h"
 
 #include <cstdint>
-
-// A view's device viewport. Same layout as the graphics layer's D3DVIEWPORT8 (the device code will use
-// that type here).
-struct ViewportRecord {
-    uint32_t X;
-    uint32_t Y;
-    uint32_t Width;
-    uint32_t Height;
-    float MinZ;
-    float MaxZ;
-};
 
 // A pixel rectangle: left, top, right, bottom.
 struct ViewRect {
@@ -41,7 +31,7 @@ struct RenderView {
     // Unit normals through the camera position, pointing into the view: 0 forward (rejects what lies
     // behind the camera), 1 left, 2 right, 3 top, 4 bottom. Written by ComputeFrustumPlanes.
     float Planes[5][3]{};
-    ViewportRecord Viewport{};
+    D3DVIEWPORT8 Viewport{};
     uint8_t Mirror = 0;     // rear-view mirror: a copy of the main view with this flag
     uint8_t SecondFlag = 0; // always 0
     ViewRect ClipRect{};    // written by ClampViewRect

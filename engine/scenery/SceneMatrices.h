@@ -1,0 +1,10 @@
+#pragma once
+// The engine's camera matrices (4x4, row vectors) and the scene frame the world matrix is built from.
+
+extern float ProjectionMatrix[16];
+extern float ViewMatrix[16];
+extern float WorldMatrix[16];
+// Inverse of the view matrix, for the terrain's planar texturing.
+extern float CameraToWorld[16];
+// The scene's frame (3x3) at the origin: the identity.
+extern float SceneFrame[9];

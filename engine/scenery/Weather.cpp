@@ -1,0 +1,3 @@
+#include "engine/scenery/Weather.h"
+
+uint8_t NightFlag = 0;

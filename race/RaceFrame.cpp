@@ -1,0 +1,3 @@
+#include "race/RaceFrame.h"
+
+float FrameTime = 0.0f;
