@@ -47,8 +47,8 @@ D3DFORMAT PtxFormat(uint32_t bits, bool compressed) {
 IDirect3DTexture8* ReadPtxTexture(const char* path, uint32_t* averageColour) {
     GameFile* file = OpenGameFile(path);
     if (!file) return nullptr;
-    uint8_t header[16];
-    if (StreamRead(header, sizeof header, file) == 0) {
+    uint8_t header[16] = {};
+    if (StreamRead(header, sizeof header, file) < sizeof header) {
         StreamClose(file);
         return nullptr;
     }
@@ -70,7 +70,7 @@ IDirect3DTexture8* ReadPtxTexture(const char* path, uint32_t* averageColour) {
         return nullptr;
     };
     for (UINT i = 0; i < levels; ++i) {
-        uint8_t chunk[8];
+        uint8_t chunk[8] = {};
         if (StreamRead(chunk, sizeof chunk, file) == 0) return fail();
         const uint32_t count = Le32(chunk);
         D3DLOCKED_RECT locked;

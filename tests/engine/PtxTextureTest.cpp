@@ -145,6 +145,8 @@ TEST_F(PtxTextureTest, BrokenFilesGiveNone) {
     EXPECT_EQ(LoadTexture("missing.tga", nullptr), nullptr);
     dir.write("empty.PTX", "");
     EXPECT_EQ(LoadTexture("empty", nullptr), nullptr);
+    dir.write("short.PTX", BuildPtxRaw(0x2000, 1, 1, 1, 0, {std::string(4, 'x')}).substr(0, 12));
+    EXPECT_EQ(LoadTexture("short", nullptr), nullptr);
     // The header says two levels, the file has one chunk.
     dir.write("onechunk.PTX", BuildPtxRaw(0x2000, 2, 2, 2, 0, {std::string(16, 'a')}));
     EXPECT_EQ(LoadTexture("onechunk", nullptr), nullptr);
