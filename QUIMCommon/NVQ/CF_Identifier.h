@@ -19,6 +19,8 @@ public:
     TokenPtr ExtractValue(const TokenSequence& tokens, TokenPtr p, TokenPtr end, IContext* context) override;
     int GetValueKind() const override { return 1; }
 
+    static uint16_t ClassToken() { return s_classToken; }
+
     std::string value;
 
 protected:

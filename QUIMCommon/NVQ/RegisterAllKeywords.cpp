@@ -1,6 +1,9 @@
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 
+#include "QUIMCommon/NVQ/CF_Dialog.h"
+#include "QUIMCommon/NVQ/CF_Event.h"
 #include "QUIMCommon/NVQ/CF_Flags.h"
+#include "QUIMCommon/NVQ/CF_Folder.h"
 #include "QUIMCommon/NVQ/CF_Identifier.h"
 #include "QUIMCommon/NVQ/CF_Int.h"
 #include "QUIMCommon/NVQ/CF_List.h"
@@ -11,12 +14,15 @@
 #include "QUIMCommon/NVQ/CF_NamedObject.h"
 #include "QUIMCommon/NVQ/CF_ParsableObject.h"
 #include "QUIMCommon/NVQ/CF_Property.h"
+#include "QUIMCommon/NVQ/CF_Script.h"
+#include "QUIMCommon/NVQ/CF_ScriptOwner.h"
 #include "QUIMCommon/NVQ/CF_String.h"
 #include "QUIMCommon/NVQ/CF_UID.h"
 #include "QUIMCommon/NVQ/CF_Variant.h"
 #include "QUIMCommon/NVQ/CF_Vector.h"
 #include "QUIMCommon/NVQ/CF_bool.h"
 #include "QUIMCommon/NVQ/CF_float.h"
+#include "QUIMCommon/NVQ/ScriptKeywords.h"
 
 namespace NVQ {
 
@@ -38,6 +44,11 @@ void RegisterAllKeywords() {
     //   CF_Process, CF_NDDataSet, CF_NDTabelle, CF_Variant, CF_List.
     Register<CF_ParsableObject>();
     Register<CF_NamedObject>();
+    Register<CF_Folder>();
+    Register<CF_ScriptOwner>();
+    Register<CF_Script>();
+    Register<CF_Event>();
+    Register<CF_Dialog>();
     Register<CF_Property>();
     Register<CF_String>();
     Register<CF_Vector>();
@@ -46,6 +57,8 @@ void RegisterAllKeywords() {
     Register<CF_bool>();
     Register<CF_float>();
     Register<CF_UID>();
+    // The script process's keywords (so far the two that script write-back needs).
+    ScriptKeywords::Register();
     Register<CF_NDDataSet>();
     Register<CF_NDTabelle>();
     Register<CF_Variant>();
