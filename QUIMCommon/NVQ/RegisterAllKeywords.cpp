@@ -13,6 +13,7 @@
 #include "QUIMCommon/NVQ/CF_NDTabelle.h"
 #include "QUIMCommon/NVQ/CF_NamedObject.h"
 #include "QUIMCommon/NVQ/CF_ParsableObject.h"
+#include "QUIMCommon/NVQ/CF_Project.h"
 #include "QUIMCommon/NVQ/CF_Property.h"
 #include "QUIMCommon/NVQ/CF_Script.h"
 #include "QUIMCommon/NVQ/CF_ScriptOwner.h"
@@ -48,6 +49,7 @@ void RegisterAllKeywords() {
     Register<CF_ScriptOwner>();
     Register<CF_Script>();
     Register<CF_Event>();
+    Register<CF_Project>();
     Register<CF_Dialog>();
     Register<CF_Property>();
     Register<CF_String>();
