@@ -1,4 +1,5 @@
 #include "platform/HeadlessWindowBackend.h"
+#include "platform/PlatformBackends.h"
 #include "platform/WindowRegistry.h"
 
 #include <mutex>
@@ -12,7 +13,7 @@ std::unique_ptr<WindowBackend> g_backend;
 
 WindowBackend& GetWindowBackend() {
     std::lock_guard<std::mutex> lock(g_backendMutex);
-    if (!g_backend) g_backend = std::make_unique<HeadlessWindowBackend>();
+    if (!g_backend) g_backend = CreateDefaultWindowBackend();
     return *g_backend;
 }
 

@@ -44,7 +44,7 @@ public:
     virtual int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) = 0;
 };
 
-// The backend in use; a headless one until another is installed.
+// The backend in use; until one is installed, the default of platform/PlatformBackends.h.
 WindowBackend& GetWindowBackend();
 // Installs a backend. Done before the first window is made (at start, or by a test).
 void SetWindowBackend(std::unique_ptr<WindowBackend> backend);
