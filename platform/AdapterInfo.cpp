@@ -1,4 +1,5 @@
 #include "platform/AdapterInfo.h"
+#include "platform/sdl/SdlWindowBackend.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -52,8 +53,9 @@ bool GetDefaultAdapterIdentifier(uint32_t* vendor, uint32_t* device) {
         *device = id & 0xFFFF;
         return true;
     }
-    *vendor = kHeadlessAdapterVendor;
-    *device = kHeadlessAdapterDevice;
+    const bool desktop = GetSdlWindowBackend() != nullptr;
+    *vendor = desktop ? kOpenGlAdapterVendor : kHeadlessAdapterVendor;
+    *device = desktop ? kOpenGlAdapterDevice : kHeadlessAdapterDevice;
     return true;
 }
 

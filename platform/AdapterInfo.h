@@ -12,6 +12,9 @@ void SetDefaultAdapterUnavailable();
 // Back to the default behaviour (environment, else the fixed identifier).
 void ResetDefaultAdapterIdentifier();
 
-// The identifier reported when nothing else is configured.
+// The identifier reported when nothing else is configured: the headless backends' one, or the OpenGL
+// backend's when the desktop backends run (Config.ini's DeviceID "0x44520001").
 constexpr uint32_t kHeadlessAdapterVendor = 0x0000;
 constexpr uint32_t kHeadlessAdapterDevice = 0x0000;
+constexpr uint32_t kOpenGlAdapterVendor = 0x4452;
+constexpr uint32_t kOpenGlAdapterDevice = 0x0001;

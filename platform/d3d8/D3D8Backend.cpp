@@ -1,11 +1,14 @@
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/headless/HeadlessDirect3D.h"
+#include "platform/d3d8/gl/GlDirect3D.h"
+#include "platform/sdl/SdlWindowBackend.h"
 #include <atomic>
 
 namespace {
 
 const D3D8Backend kHeadless{HeadlessDirect3DCreate8, HeadlessQueryLocalVideoMemory};
-std::atomic<const D3D8Backend*> g_Backend{&kHeadless};
+// Null until chosen: the OpenGL backend when the desktop window backend runs, else the headless one.
+std::atomic<const D3D8Backend*> g_Backend{nullptr};
 
 } // namespace
 
@@ -14,6 +17,10 @@ void SetD3D8Backend(const D3D8Backend* backend) {
 }
 
 const D3D8Backend& GetD3D8Backend() {
+    if (const D3D8Backend* chosen = g_Backend.load(std::memory_order_acquire)) return *chosen;
+    const D3D8Backend* fallback = GetSdlWindowBackend() ? &OpenGlD3D8Backend() : &kHeadless;
+    const D3D8Backend* expected = nullptr;
+    g_Backend.compare_exchange_strong(expected, fallback, std::memory_order_acq_rel);
     return *g_Backend.load(std::memory_order_acquire);
 }
 

@@ -10,6 +10,7 @@ struct D3D8Backend {
     HRESULT (*queryLocalVideoMemory)(DWORD* total, DWORD* free);
 };
 
-// Installs a backend for later Direct3DCreate8 calls; null restores the headless one.
+// Installs a backend for later Direct3DCreate8 calls; null restores the headless one. Until one is
+// installed, the OpenGL backend (platform/d3d8/gl/GlDirect3D.h) serves when the SDL window backend runs.
 void SetD3D8Backend(const D3D8Backend* backend);
 const D3D8Backend& GetD3D8Backend();

@@ -30,6 +30,9 @@ public:
     D3DPOOL Pool() const { return pool_; }
     DWORD Usage() const { return usage_; }
     ULONG RefCount() const { return refs_.load(std::memory_order_acquire); }
+    // Unique for the process's life: tells a new resource from a released one at the same address
+    // (renderers key their uploads by it).
+    uint64_t Serial() const { return serial_; }
     // Owned by the device itself (back buffer, automatic depth buffer).
     bool Implicit() const { return implicit_; }
     void SetImplicit() { implicit_ = true; }
@@ -39,11 +42,17 @@ protected:
     ULONG ReleaseResource(); // deletes this at 0
 
 private:
+    static uint64_t NextSerial() {
+        static std::atomic<uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+
     std::shared_ptr<HeadlessDeviceCore> core_;
     D3DRESOURCETYPE type_;
     D3DPOOL pool_;
     DWORD usage_;
     bool implicit_ = false;
+    uint64_t serial_ = NextSerial();
     std::atomic<ULONG> refs_{1};
 };
 

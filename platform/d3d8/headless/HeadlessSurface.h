@@ -24,6 +24,8 @@ public:
     HRESULT UnlockRect() override;
 
     const D3DSURFACE_DESC& Desc() const { return desc_; }
+    // The texture or cube texture this surface is a level of, or null for a surface of its own.
+    IUnknown* Container() const { return container_; }
     UINT Pitch() const { return pitch_; }
     BYTE* Bits() { return bits_.data(); }
     const BYTE* Bits() const { return bits_.data(); }

@@ -1,0 +1,857 @@
+#include "platform/d3d8/gl/GlRenderer.h"
+#include "platform/d3d8/D3D8FormatInfo.h"
+#include "platform/d3d8/gl/GlTextRenderer.h"
+#include "platform/d3d8/gl/GlTextureUpload.h"
+#include "platform/d3d8/headless/HeadlessSurface.h"
+#include "platform/d3d8/headless/HeadlessTexture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kStreamBytes = size_t(8) << 20;
+constexpr uint64_t kEvictAfterFrames = 600;
+
+void Colour(D3DCOLOR c, float out[4]) {
+    out[0] = float((c >> 16) & 0xFF) / 255.0f;
+    out[1] = float((c >> 8) & 0xFF) / 255.0f;
+    out[2] = float(c & 0xFF) / 255.0f;
+    out[3] = float(c >> 24) / 255.0f;
+}
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] =
+                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+    return r;
+}
+
+// Inverse transpose of the upper 3 x 3 of m, row-major (identity when m is singular there).
+void NormalMatrix(const D3DMATRIX& m, float out[9]) {
+    const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2];
+    const float d = m.m[1][0], e = m.m[1][1], f = m.m[1][2];
+    const float g = m.m[2][0], h = m.m[2][1], i = m.m[2][2];
+    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    const float det = a * A + b * B + c * C;
+    if (std::fabs(det) < 1e-20f) {
+        const float id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::memcpy(out, id, sizeof(id));
+        return;
+    }
+    const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+    const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+    // inverse = adjugate / det, adjugate = cofactor transposed; its transpose is the cofactor matrix.
+    const float cof[9] = {A, B, C, D, E, F, G, H, I};
+    for (int k = 0; k < 9; ++k)
+        out[k] = cof[k] / det;
+}
+
+void TransformPoint(const D3DVECTOR& v, const D3DMATRIX& m, float out[3]) {
+    for (int j = 0; j < 3; ++j)
+        out[j] = v.x * m.m[0][j] + v.y * m.m[1][j] + v.z * m.m[2][j] + m.m[3][j];
+}
+
+void TransformDirection(const D3DVECTOR& v, const D3DMATRIX& m, float out[3]) {
+    for (int j = 0; j < 3; ++j)
+        out[j] = v.x * m.m[0][j] + v.y * m.m[1][j] + v.z * m.m[2][j];
+}
+
+GLenum Compare(DWORD f) {
+    switch (f) {
+    case D3DCMP_NEVER:
+        return GL_NEVER;
+    case D3DCMP_LESS:
+        return GL_LESS;
+    case D3DCMP_EQUAL:
+        return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+        return GL_LEQUAL;
+    case D3DCMP_GREATER:
+        return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+        return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
+    }
+}
+
+GLenum BlendFactor(DWORD b) {
+    switch (b) {
+    case D3DBLEND_ZERO:
+        return GL_ZERO;
+    case D3DBLEND_SRCCOLOR:
+        return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+        return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+        return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    default:
+        return GL_ONE;
+    }
+}
+
+GLenum Primitive(D3DPRIMITIVETYPE t) {
+    switch (t) {
+    case D3DPT_POINTLIST:
+        return GL_POINTS;
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+        return GL_TRIANGLE_FAN;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+GLint Address(DWORD a) {
+    switch (a) {
+    case D3DTADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+GLuint Compile(GLenum type, const std::string& source) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "OpenGL shader failed to compile:\n%s\n%s\n", log, text);
+    }
+    return shader;
+}
+
+} // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<GlContext> context) {
+    if (!context || !context->MakeCurrent()) return nullptr;
+    if (epoxy_gl_version() < 33 || !epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")) return nullptr;
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(context)));
+    if (!renderer->Init()) return nullptr;
+    return renderer;
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<GlContext> context) : context_(std::move(context)) {}
+
+bool GlRenderer::Init() {
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+    vboSize_ = kStreamBytes;
+    for (Sampler& s : samplers_)
+        glGenSamplers(1, &s.id);
+    // Direct3D's depth range: clip-space z from 0 to w.
+    if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"))
+        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    else
+        return false;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    text_ = std::make_unique<GlTextRenderer>();
+    return glGetError() == GL_NO_ERROR;
+}
+
+GlRenderer::~GlRenderer() {
+    context_->MakeCurrent();
+    text_.reset();
+    DestroyBackBuffer();
+    for (auto& [k, p] : programs_)
+        glDeleteProgram(p.id);
+    for (auto& [k, t] : textures_)
+        glDeleteTextures(1, &t.id);
+    for (auto& [k, f] : framebuffers_)
+        glDeleteFramebuffers(1, &f.id);
+    for (auto& [k, r] : renderbuffers_)
+        glDeleteRenderbuffers(1, &r.id);
+    for (Sampler& s : samplers_)
+        glDeleteSamplers(1, &s.id);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void GlRenderer::Configure(const D3DPRESENT_PARAMETERS& params, IDirect3DSurface8* backBuffer) {
+    context_->MakeCurrent();
+    params_ = params;
+    backBuffer_ = backBuffer;
+    DestroyBackBuffer();
+    CreateBackBuffer();
+    if (context_->HasWindow()) {
+        context_->SetFullScreen(!params.Windowed, int(params.BackBufferWidth), int(params.BackBufferHeight));
+        // Full screen follows the presentation interval; a window waits only for COPY_VSYNC. Desktops that
+        // refuse an interval (Xvfb cannot turn vsync off) keep theirs.
+        bool vsync = params.Windowed
+                         ? params.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC
+                         : params.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+        context_->SetSwapInterval(vsync ? 1 : 0);
+    }
+}
+
+void GlRenderer::CreateBackBuffer() {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::min<int>(int(params_.MultiSampleType), maxSamples);
+    if (samples_ < 2) samples_ = 0;
+    const GLsizei w = GLsizei(params_.BackBufferWidth), h = GLsizei(params_.BackBufferHeight);
+    glGenRenderbuffers(1, &backColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &backFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
+    backDepthAttached_ = 0;
+    if (samples_) {
+        glGenRenderbuffers(1, &resolveColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glGenFramebuffers(1, &resolveFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    }
+    currentFbo_ = ~0u;
+}
+
+void GlRenderer::DestroyBackBuffer() {
+    GLuint fbos[2] = {backFbo_, resolveFbo_}, rbs[2] = {backColor_, resolveColor_};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(2, rbs);
+    backFbo_ = resolveFbo_ = backColor_ = resolveColor_ = 0;
+    currentFbo_ = ~0u;
+}
+
+GLuint GlRenderer::DepthRenderbuffer(IDirect3DSurface8* depth) {
+    HeadlessSurface* surface = AsHeadlessSurface(depth);
+    if (!surface) return 0;
+    Renderbuffer& rb = renderbuffers_[surface];
+    if (rb.id && rb.serial != surface->Serial()) {
+        glDeleteRenderbuffers(1, &rb.id);
+        rb = Renderbuffer{};
+    }
+    rb.lastUsed = frameNumber_;
+    if (rb.id) return rb.id;
+    rb.serial = surface->Serial();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    rb.samples = std::min<int>(int(surface->Desc().MultiSampleType), maxSamples);
+    if (rb.samples < 2) rb.samples = 0;
+    glGenRenderbuffers(1, &rb.id);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb.id);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, rb.samples, GL_DEPTH24_STENCIL8,
+                                     GLsizei(surface->Desc().Width), GLsizei(surface->Desc().Height));
+    return rb.id;
+}
+
+bool GlRenderer::BindTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth, int* width, int* height) {
+    GLuint depthRb = depth ? DepthRenderbuffer(depth) : 0;
+    GLuint fbo = 0;
+    GLuint* attached = nullptr;
+    int depthSamples = 0;
+    if (depthRb) depthSamples = renderbuffers_[AsHeadlessSurface(depth)].samples;
+    int targetSamples = 0;
+    if (target == backBuffer_ || !target) {
+        fbo = backFbo_;
+        attached = &backDepthAttached_;
+        *width = int(params_.BackBufferWidth);
+        *height = int(params_.BackBufferHeight);
+        targetSamples = samples_;
+    } else {
+        HeadlessSurface* surface = AsHeadlessSurface(target);
+        if (!surface || !surface->Container()) return false;
+        // The level (and face) of the render-target texture the surface belongs to.
+        IDirect3DBaseTexture8* owner = nullptr;
+        GLenum face = GL_TEXTURE_2D;
+        GLint level = -1;
+        if (auto* t = dynamic_cast<HeadlessTexture*>(surface->Container())) {
+            owner = t;
+            for (UINT i = 0; i < t->GetLevelCount(); ++i)
+                if (t->Level(i) == surface) level = GLint(i);
+        } else if (auto* c = dynamic_cast<HeadlessCubeTexture*>(surface->Container())) {
+            owner = c;
+            for (DWORD f = 0; f < 6 && level < 0; ++f)
+                for (UINT i = 0; i < c->GetLevelCount(); ++i)
+                    if (c->FaceLevel(f, i) == surface) {
+                        level = GLint(i);
+                        face = GL_TEXTURE_CUBE_MAP_POSITIVE_X + f;
+                    }
+        }
+        Texture* tex = owner ? TextureOf(owner) : nullptr;
+        if (!tex || level < 0) return false;
+        Framebuffer& fb = framebuffers_[surface];
+        if (fb.id && fb.serial != surface->Serial()) {
+            glDeleteFramebuffers(1, &fb.id);
+            fb = Framebuffer{};
+        }
+        if (!fb.id) {
+            fb.serial = surface->Serial();
+            glGenFramebuffers(1, &fb.id);
+            glBindFramebuffer(GL_FRAMEBUFFER, fb.id);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face, tex->id, level);
+            currentFbo_ = fb.id;
+        }
+        fb.lastUsed = frameNumber_;
+        fbo = fb.id;
+        attached = &fb.depth;
+        *width = int(surface->Desc().Width);
+        *height = int(surface->Desc().Height);
+    }
+    // A depth buffer of another sample count cannot go with the target: draw without depth then.
+    if (depthSamples != targetSamples) depthRb = 0;
+    if (currentFbo_ != fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        currentFbo_ = fbo;
+        ++frame_.stateChanges;
+    }
+    if (*attached != depthRb) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        *attached = depthRb;
+    }
+    lastTarget_ = target;
+    return true;
+}
+
+GlRenderer::Texture* GlRenderer::TextureOf(IDirect3DBaseTexture8* texture) {
+    auto* plain = dynamic_cast<HeadlessTexture*>(texture);
+    auto* cube = plain ? nullptr : dynamic_cast<HeadlessCubeTexture*>(texture);
+    if (!plain && !cube) return nullptr;
+    HeadlessResource* resource = plain ? static_cast<HeadlessResource*>(plain) : cube;
+    Texture& entry = textures_[texture];
+    if (entry.id && entry.serial != resource->Serial()) {
+        glDeleteTextures(1, &entry.id);
+        entry = Texture{};
+    }
+    entry.lastUsed = frameNumber_;
+    if (!entry.id) {
+        entry.serial = resource->Serial();
+        entry.target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        entry.renderTarget = (resource->Usage() & D3DUSAGE_RENDERTARGET) != 0;
+        glGenTextures(1, &entry.id);
+    }
+    Upload(entry, texture);
+    return &entry;
+}
+
+void GlRenderer::Upload(Texture& entry, IDirect3DBaseTexture8* texture) {
+    auto* plain = dynamic_cast<HeadlessTexture*>(texture);
+    auto* cube = dynamic_cast<HeadlessCubeTexture*>(texture);
+    const UINT levels = texture->GetLevelCount();
+    const UINT faces = cube ? 6 : 1;
+    auto surfaceAt = [&](UINT face, UINT level) -> HeadlessSurface* {
+        return plain ? plain->Level(level) : cube->FaceLevel(face, level);
+    };
+    bool fresh = entry.generations.empty();
+    if (fresh) entry.generations.assign(size_t(levels) * faces, ~0ull);
+    if (!fresh && entry.renderTarget) return;
+    bool bound = false;
+    auto bind = [&] {
+        if (bound) return;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(entry.target, entry.id);
+        boundTextures_[0] = ~0u;
+        bound = true;
+    };
+    for (UINT face = 0; face < faces; ++face) {
+        for (UINT level = 0; level < levels; ++level) {
+            HeadlessSurface* s = surfaceAt(face, level);
+            if (!s) continue;
+            GLenum target = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+            uint64_t& seen = entry.generations[size_t(face) * levels + level];
+            const D3DSURFACE_DESC& d = s->Desc();
+            if (entry.renderTarget) {
+                // Drawn by the GPU only: storage without contents.
+                bind();
+                GlFormat f = GlFormatOf(d.Format);
+                glTexImage2D(target, GLint(level), GL_RGBA8, GLsizei(d.Width), GLsizei(d.Height), 0, GL_BGRA,
+                             GL_UNSIGNED_BYTE, nullptr);
+                if (f.known) glTexParameteriv(entry.target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
+                seen = 0;
+                continue;
+            }
+            uint64_t generation = s->Generation();
+            if (generation == seen || s->Locked()) continue;
+            bind();
+            GlUploadLevel(target, GLint(level), d.Format, d.Width, d.Height, s->Bits(), s->ByteSize());
+            seen = generation;
+        }
+    }
+    if (fresh) {
+        bind();
+        glTexParameteri(entry.target, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(entry.target, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
+        D3DSURFACE_DESC desc{};
+        if (plain)
+            plain->GetLevelDesc(0, &desc);
+        else
+            cube->GetLevelDesc(0, &desc);
+        GlFormat f = GlFormatOf(desc.Format);
+        if (f.known && !entry.renderTarget)
+            glTexParameteriv(entry.target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
+    }
+}
+
+const GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
+    std::string bytes = key.Bytes();
+    auto it = programs_.find(bytes);
+    if (it != programs_.end()) return it->second;
+    Program p;
+    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key));
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "OpenGL program failed to link: %s\n", log);
+    }
+    auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.worldView = loc("uWorldView");
+    p.proj = loc("uProj");
+    p.normalMat = loc("uNormalMat");
+    p.viewport = loc("uViewport");
+    p.texMat = loc("uTexMat");
+    p.matDiffuse = loc("uMatDiffuse");
+    p.matAmbient = loc("uMatAmbient");
+    p.matSpecular = loc("uMatSpecular");
+    p.matEmissive = loc("uMatEmissive");
+    p.matPower = loc("uMatPower");
+    p.ambient = loc("uAmbient");
+    p.lightDiffuse = loc("uLightDiffuse");
+    p.lightSpecular = loc("uLightSpecular");
+    p.lightAmbient = loc("uLightAmbient");
+    p.lightPos = loc("uLightPos");
+    p.lightDir = loc("uLightDir");
+    p.lightAtt = loc("uLightAtt");
+    p.lightSpot = loc("uLightSpot");
+    p.tfactor = loc("uTFactor");
+    p.fogColor = loc("uFogColor");
+    p.fogDensity = loc("uFogDensity");
+    p.alphaRef = loc("uAlphaRef");
+    glUseProgram(p.id);
+    currentProgram_ = p.id;
+    for (int i = 0; i < int(D3DTSS_STAGE_COUNT); ++i) {
+        std::string name = "uSampler" + std::to_string(i);
+        GLint l = glGetUniformLocation(p.id, name.c_str());
+        if (l >= 0) glUniform1i(l, i);
+    }
+    ++frame_.programsBuilt;
+    return programs_.emplace(std::move(bytes), p).first->second;
+}
+
+void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, const GlShaderKey& key) {
+    const D3DVIEWPORT8& vp = st.viewport;
+    if (key.transformed) {
+        glUniform4f(p.viewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
+                    float(vp.Height ? vp.Height : 1));
+    } else {
+        D3DMATRIX wv = Multiply(st.transforms[D3DTS_WORLD], st.transforms[D3DTS_VIEW]);
+        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
+        glUniformMatrix4fv(p.proj, 1, GL_FALSE, &st.transforms[D3DTS_PROJECTION].m[0][0]);
+        float nm[9];
+        NormalMatrix(wv, nm);
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+        if (p.texMat >= 0) glUniformMatrix4fv(p.texMat, 2, GL_FALSE, &st.transforms[D3DTS_TEXTURE0].m[0][0]);
+    }
+    if (key.lighting) {
+        const D3DMATERIAL8& m = st.material;
+        glUniform4fv(p.matDiffuse, 1, &m.Diffuse.r);
+        glUniform4fv(p.matAmbient, 1, &m.Ambient.r);
+        glUniform4fv(p.matSpecular, 1, &m.Specular.r);
+        glUniform4fv(p.matEmissive, 1, &m.Emissive.r);
+        glUniform1f(p.matPower, m.Power);
+        float ambient[4];
+        Colour(st.RenderState(D3DRS_AMBIENT), ambient);
+        glUniform4fv(p.ambient, 1, ambient);
+        float diffuse[32] = {}, specular[32] = {}, amb[32] = {}, pos[24] = {}, dir[24] = {}, att[32] = {},
+              spot[24] = {};
+        const D3DMATRIX& view = st.transforms[D3DTS_VIEW];
+        int n = 0;
+        for (const D3D8LightSlot& slot : st.lights) {
+            if (!slot.enabled || n >= 8) continue;
+            const D3DLIGHT8& l = slot.light;
+            std::memcpy(diffuse + n * 4, &l.Diffuse, 16);
+            std::memcpy(specular + n * 4, &l.Specular, 16);
+            std::memcpy(amb + n * 4, &l.Ambient, 16);
+            TransformPoint(l.Position, view, pos + n * 3);
+            TransformDirection(l.Direction, view, dir + n * 3);
+            att[n * 4] = l.Attenuation0;
+            att[n * 4 + 1] = l.Attenuation1;
+            att[n * 4 + 2] = l.Attenuation2;
+            att[n * 4 + 3] = l.Range > 0 ? l.Range : 3.4e38f;
+            spot[n * 3] = std::cos(l.Theta * 0.5f);
+            spot[n * 3 + 1] = std::cos(l.Phi * 0.5f);
+            spot[n * 3 + 2] = l.Falloff;
+            ++n;
+        }
+        if (n) {
+            glUniform4fv(p.lightDiffuse, n, diffuse);
+            glUniform4fv(p.lightSpecular, n, specular);
+            glUniform4fv(p.lightAmbient, n, amb);
+            glUniform3fv(p.lightPos, n, pos);
+            glUniform3fv(p.lightDir, n, dir);
+            glUniform4fv(p.lightAtt, n, att);
+            glUniform3fv(p.lightSpot, n, spot);
+        }
+    }
+    float c[4];
+    Colour(st.RenderState(D3DRS_TEXTUREFACTOR), c);
+    glUniform4fv(p.tfactor, 1, c);
+    if (key.fogMode) {
+        Colour(st.RenderState(D3DRS_FOGCOLOR), c);
+        glUniform4fv(p.fogColor, 1, c);
+        glUniform1f(p.fogDensity, std::bit_cast<float>(st.RenderState(D3DRS_FOGDENSITY)));
+    }
+    if (key.alphaFunc) glUniform1f(p.alphaRef, float(st.RenderState(D3DRS_ALPHAREF) & 0xFF));
+}
+
+void GlRenderer::ApplySampler(DWORD stage, const D3D8StateSnapshot& st, GLuint levels) {
+    Sampler& s = samplers_[stage];
+    const DWORD values[7] = {
+        st.StageState(stage, D3DTSS_ADDRESSU),     st.StageState(stage, D3DTSS_ADDRESSV),
+        st.StageState(stage, D3DTSS_ADDRESSW),     st.StageState(stage, D3DTSS_MAGFILTER),
+        st.StageState(stage, D3DTSS_MINFILTER),    levels > 1 ? st.StageState(stage, D3DTSS_MIPFILTER) : 0,
+        st.StageState(stage, D3DTSS_MAXANISOTROPY)};
+    glBindSampler(stage, s.id);
+    if (std::memcmp(values, s.values, sizeof(values)) == 0) return;
+    std::memcpy(s.values, values, sizeof(values));
+    ++frame_.stateChanges;
+    glSamplerParameteri(s.id, GL_TEXTURE_WRAP_S, Address(values[0]));
+    glSamplerParameteri(s.id, GL_TEXTURE_WRAP_T, Address(values[1]));
+    glSamplerParameteri(s.id, GL_TEXTURE_WRAP_R, Address(values[2]));
+    glSamplerParameteri(s.id, GL_TEXTURE_MAG_FILTER, values[3] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    bool minLinear = values[4] != D3DTEXF_POINT && values[4] != D3DTEXF_NONE;
+    GLint min = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (values[5] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (values[5] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(s.id, GL_TEXTURE_MIN_FILTER, min);
+    float aniso = (values[3] == D3DTEXF_ANISOTROPIC || values[4] == D3DTEXF_ANISOTROPIC) && values[6] > 1
+                      ? float(std::min<DWORD>(values[6], 16))
+                      : 1.0f;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        glSamplerParameterf(s.id, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
+}
+
+void GlRenderer::ApplyFixedState(const D3D8StateSnapshot& st, bool transformed) {
+    // One word of every fixed state that matters, so an unchanged state costs nothing.
+    uint64_t key = 0;
+    auto add = [&key](uint64_t v, int bits) { key = (key << bits) | (v & ((1ull << bits) - 1)); };
+    add(st.RenderState(D3DRS_ZENABLE) ? 1 : 0, 1);
+    add(st.RenderState(D3DRS_ZWRITEENABLE) ? 1 : 0, 1);
+    add(st.RenderState(D3DRS_ZFUNC), 4);
+    add(st.RenderState(D3DRS_ALPHABLENDENABLE) ? 1 : 0, 1);
+    add(st.RenderState(D3DRS_SRCBLEND), 4);
+    add(st.RenderState(D3DRS_DESTBLEND), 4);
+    add(st.RenderState(D3DRS_CULLMODE), 2);
+    add(st.RenderState(D3DRS_FILLMODE), 2);
+    add(st.RenderState(D3DRS_MULTISAMPLEANTIALIAS) ? 1 : 0, 1);
+    add(transformed ? 1 : 0, 1);
+    if (key == fixedStateKey_) return;
+    fixedStateKey_ = key;
+    ++frame_.stateChanges;
+    if (st.RenderState(D3DRS_ZENABLE)) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(Compare(st.RenderState(D3DRS_ZFUNC)));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(st.RenderState(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+    if (st.RenderState(D3DRS_ALPHABLENDENABLE)) {
+        glEnable(GL_BLEND);
+        glBlendFunc(BlendFactor(st.RenderState(D3DRS_SRCBLEND)),
+                    BlendFactor(st.RenderState(D3DRS_DESTBLEND)));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    // Clockwise in Direct3D's y-down target is counter-clockwise in OpenGL's window coordinates.
+    glFrontFace(GL_CCW);
+    switch (st.RenderState(D3DRS_CULLMODE)) {
+    case D3DCULL_CW:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+    case D3DCULL_CCW:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
+    default:
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+    DWORD fill = st.RenderState(D3DRS_FILLMODE);
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                 : GL_FILL);
+    if (st.RenderState(D3DRS_MULTISAMPLEANTIALIAS))
+        glEnable(GL_MULTISAMPLE);
+    else
+        glDisable(GL_MULTISAMPLE);
+}
+
+void GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
+    size_t bytes = draw.vertices.size();
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (bytes > vboSize_) {
+        vboSize_ = bytes;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboSize_), nullptr, GL_STREAM_DRAW);
+        vboOffset_ = 0;
+    } else if (vboOffset_ + bytes > vboSize_) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboSize_), nullptr, GL_STREAM_DRAW); // orphan
+        vboOffset_ = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vboOffset_), GLsizeiptr(bytes), draw.vertices.data());
+    const D3D8VertexLayout& l = draw.layout;
+    const GLsizei stride = GLsizei(draw.stride);
+    auto at = [&](int offset) { return reinterpret_cast<const void*>(vboOffset_ + size_t(offset)); };
+    auto attrib = [&](GLuint index, int offset, GLint size, GLenum type, GLboolean norm) {
+        if (offset >= 0 && offset + 4 <= int(draw.stride)) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, type, norm, stride, at(offset));
+        } else {
+            glDisableVertexAttribArray(index);
+        }
+    };
+    attrib(0, l.position, 3, GL_FLOAT, GL_FALSE);
+    attrib(1, l.transformed ? l.position + 12 : -1, 1, GL_FLOAT, GL_FALSE);
+    attrib(2, l.normal, 3, GL_FLOAT, GL_FALSE);
+    attrib(3, l.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    attrib(4, l.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    for (int i = 0; i < D3D8VertexLayout::kMaxTexSets; ++i)
+        attrib(GLuint(5 + i), i < l.texSets ? l.texOffset[i] : -1, l.texDimension[i] ? l.texDimension[i] : 2,
+               GL_FLOAT, GL_FALSE);
+    vboOffset_ += (bytes + 63) & ~size_t(63);
+}
+
+void GlRenderer::OnClear(const D3D8ClearRecord& clear) {
+    context_->MakeCurrent();
+    int w, h;
+    if (!BindTarget(clear.renderTarget, currentDepth_, &w, &h)) return;
+    GLbitfield bits = 0;
+    if (clear.flags & D3DCLEAR_TARGET) {
+        float c[4];
+        Colour(clear.color, c);
+        glClearColor(c[0], c[1], c[2], c[3]);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clear.flags & D3DCLEAR_ZBUFFER) {
+        glClearDepth(clear.z);
+        glDepthMask(GL_TRUE);
+        fixedStateKey_ = ~0ull;
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear.flags & D3DCLEAR_STENCIL) {
+        glClearStencil(GLint(clear.stencil));
+        glStencilMask(0xFF);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    const D3DVIEWPORT8& vp = clear.viewport;
+    glEnable(GL_SCISSOR_TEST);
+    auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
+        x1 = std::max<LONG>(x1, LONG(vp.X));
+        y1 = std::max<LONG>(y1, LONG(vp.Y));
+        x2 = std::min<LONG>(x2, LONG(vp.X + vp.Width));
+        y2 = std::min<LONG>(y2, LONG(vp.Y + vp.Height));
+        if (x2 <= x1 || y2 <= y1) return;
+        glScissor(x1, y1, x2 - x1, y2 - y1);
+        glClear(bits);
+    };
+    if (clear.rects.empty()) clearRect(LONG(vp.X), LONG(vp.Y), LONG(vp.X + vp.Width), LONG(vp.Y + vp.Height));
+    for (const D3DRECT& r : clear.rects)
+        clearRect(r.x1, r.y1, r.x2, r.y2);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
+    if (draw.vertexCount == 0 || draw.layout.position < 0) return;
+    context_->MakeCurrent();
+    const D3D8StateSnapshot& st = draw.state;
+    int w, h;
+    if (!BindTarget(st.renderTarget, st.depthStencil, &w, &h)) return;
+    uint8_t kinds[D3DTSS_STAGE_COUNT] = {};
+    Texture* textures[D3DTSS_STAGE_COUNT] = {};
+    for (DWORD s = 0; s < D3DTSS_STAGE_COUNT; ++s) {
+        if (st.StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE) break;
+        if (!st.textures[s]) continue;
+        textures[s] = TextureOf(st.textures[s]);
+        if (textures[s]) kinds[s] = textures[s]->target == GL_TEXTURE_CUBE_MAP ? 2 : 1;
+    }
+    GlShaderKey key = MakeShaderKey(st, draw.layout, kinds);
+    const Program& program = ProgramFor(key);
+    if (currentProgram_ != program.id) {
+        glUseProgram(program.id);
+        currentProgram_ = program.id;
+        ++frame_.stateChanges;
+    }
+    for (DWORD s = 0; s < key.stageCount; ++s) {
+        if (!textures[s]) continue;
+        if (boundTextures_[s] != textures[s]->id) {
+            glActiveTexture(GL_TEXTURE0 + s);
+            glBindTexture(textures[s]->target, textures[s]->id);
+            boundTextures_[s] = textures[s]->id;
+            ++frame_.stateChanges;
+        }
+        ApplySampler(s, st, GLuint(st.textures[s]->GetLevelCount()));
+    }
+    SetUniforms(program, st, key);
+    ApplyFixedState(st, key.transformed);
+    const D3DVIEWPORT8& vp = st.viewport;
+    glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+    if (key.transformed)
+        glDepthRange(0.0, 1.0);
+    else
+        glDepthRange(vp.MinZ, vp.MaxZ);
+    BindVertices(draw);
+    glDrawArrays(Primitive(draw.type), 0, GLsizei(draw.vertexCount));
+    ++frame_.draws;
+    if (draw.type >= D3DPT_TRIANGLELIST) frame_.triangles += draw.primitiveCount;
+}
+
+void GlRenderer::OnText(const D3D8TextRecord& text) {
+    context_->MakeCurrent();
+    int w, h;
+    IDirect3DSurface8* target = lastTarget_ ? lastTarget_ : backBuffer_;
+    if (!BindTarget(target, currentDepth_, &w, &h)) return;
+    glViewport(0, 0, w, h);
+    text_->Draw(text, w, h);
+    currentProgram_ = 0;
+    fixedStateKey_ = ~0ull;
+    for (GLuint& b : boundTextures_)
+        b = ~0u;
+    glBindVertexArray(vao_);
+}
+
+GLuint GlRenderer::ResolvedBackBuffer() {
+    if (!samples_) return backFbo_;
+    const GLint w = GLint(params_.BackBufferWidth), h = GLint(params_.BackBufferHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    currentFbo_ = ~0u;
+    return resolveFbo_;
+}
+
+void GlRenderer::OnPresent() {
+    context_->MakeCurrent();
+    if (context_->HasWindow()) {
+        GLuint source = ResolvedBackBuffer();
+        int dw = 0, dh = 0;
+        context_->DrawableSize(&dw, &dh);
+        const GLint w = GLint(params_.BackBufferWidth), h = GLint(params_.BackBufferHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        // Row 0 of the back buffer is the top of the window.
+        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                          dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+        currentFbo_ = ~0u;
+        context_->Swap();
+    } else {
+        glFlush();
+    }
+    ++frameNumber_;
+    lastFrame_ = frame_;
+    frame_ = Stats{};
+    lastTarget_ = nullptr;
+    if (frameNumber_ % 64 == 0) Evict();
+}
+
+void GlRenderer::OnReset(const D3DPRESENT_PARAMETERS& params) {
+    // The device's surfaces were made anew; the device tells the new back buffer through Configure.
+    params_ = params;
+    lastTarget_ = nullptr;
+}
+
+void GlRenderer::Evict() {
+    auto stale = [&](uint64_t lastUsed) { return lastUsed + kEvictAfterFrames < frameNumber_; };
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (stale(it->second.lastUsed)) {
+            glDeleteTextures(1, &it->second.id);
+            for (GLuint& b : boundTextures_)
+                if (b == it->second.id) b = ~0u;
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = framebuffers_.begin(); it != framebuffers_.end();) {
+        if (stale(it->second.lastUsed)) {
+            glDeleteFramebuffers(1, &it->second.id);
+            it = framebuffers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = renderbuffers_.begin(); it != renderbuffers_.end();) {
+        if (stale(it->second.lastUsed)) {
+            glDeleteRenderbuffers(1, &it->second.id);
+            it = renderbuffers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    currentFbo_ = ~0u;
+}
+
+void GlRenderer::ReadBack(IDirect3DSurface8* backBuffer) {
+    HeadlessSurface* surface = AsHeadlessSurface(backBuffer);
+    if (!surface || backBuffer != backBuffer_) return;
+    context_->MakeCurrent();
+    const UINT w = params_.BackBufferWidth, h = params_.BackBufferHeight;
+    if (surface->Desc().Width != w || surface->Desc().Height != h) return;
+    std::vector<uint8_t> pixels(size_t(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedBackBuffer());
+    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    currentFbo_ = ~0u;
+    BYTE* bits = surface->Bits();
+    const UINT pitch = surface->Pitch();
+    const D3DFORMAT format = surface->Desc().Format;
+    for (UINT y = 0; y < h; ++y) {
+        const uint8_t* src = pixels.data() + size_t(y) * w * 4;
+        BYTE* dst = bits + size_t(y) * pitch;
+        for (UINT x = 0; x < w; ++x, src += 4) {
+            const uint32_t b = src[0], g = src[1], r = src[2];
+            if (format == D3DFMT_R5G6B5) {
+                uint16_t v = uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                std::memcpy(dst + x * 2, &v, 2);
+            } else if (format == D3DFMT_X1R5G5B5) {
+                uint16_t v = uint16_t(0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+                std::memcpy(dst + x * 2, &v, 2);
+            } else {
+                std::memcpy(dst + x * 4, src, 4);
+            }
+        }
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The OpenGL renderer of the graphics layer. It sits behind the headless device as its frame sink: the
+// device keeps resources, locks, pools and state as Direct3D does and hands every clear, draw, text and
+// present over with the full state in force; the renderer turns them into OpenGL on the thread that
+// draws. Resources made on loader threads stay in memory until a draw first uses them, and are uploaded
+// again when their contents have changed (their generation moved on).
+#include "platform/d3d8/D3D8FrameSink.h"
+#include "platform/d3d8/gl/GlContext.h"
+#include "platform/d3d8/gl/GlShaderKey.h"
+
+#include <epoxy/gl.h>
+#include <memory>
+#include <unordered_map>
+
+class GlTextRenderer;
+
+class GlRenderer final : public D3D8FrameSink {
+public:
+    struct Stats {
+        uint64_t draws = 0;
+        uint64_t triangles = 0;
+        uint64_t stateChanges = 0; // program, texture, sampler, target and fixed-state switches
+        uint64_t programsBuilt = 0;
+    };
+
+    // Takes over a current context; null when it lacks what the renderer needs.
+    static std::unique_ptr<GlRenderer> Create(std::unique_ptr<GlContext> context);
+    ~GlRenderer() override;
+
+    // The presentation parameters in force and the device's back buffer (after creation and every Reset).
+    void Configure(const D3DPRESENT_PARAMETERS& params, IDirect3DSurface8* backBuffer);
+    // The depth surface bound now (clears carry only their render target).
+    void SetDepthStencil(IDirect3DSurface8* depth) { currentDepth_ = depth; }
+    // Copies what the back buffer shows into the surface's memory (screenshots, tests).
+    void ReadBack(IDirect3DSurface8* backBuffer);
+    GlContext& Context() { return *context_; }
+    bool FullScreen() const { return context_->FullScreen(); }
+    // Counters of the frame in progress and of the last presented frame.
+    Stats FrameStats() const { return frame_; }
+    Stats LastFrameStats() const { return lastFrame_; }
+
+    void OnClear(const D3D8ClearRecord& clear) override;
+    void OnDraw(const D3D8DrawRecord& draw) override;
+    void OnText(const D3D8TextRecord& text) override;
+    void OnPresent() override;
+    void OnReset(const D3DPRESENT_PARAMETERS& params) override;
+
+private:
+    struct Program {
+        GLuint id = 0;
+        GLint worldView, proj, normalMat, viewport, texMat, matDiffuse, matAmbient, matSpecular, matEmissive,
+            matPower, ambient, lightDiffuse, lightSpecular, lightAmbient, lightPos, lightDir, lightAtt,
+            lightSpot, tfactor, fogColor, fogDensity, alphaRef;
+    };
+    struct Texture {
+        uint64_t serial = 0;
+        GLuint id = 0;
+        GLenum target = GL_TEXTURE_2D;
+        bool renderTarget = false;
+        std::vector<uint64_t> generations;
+        uint64_t lastUsed = 0;
+    };
+    struct Framebuffer {
+        uint64_t serial = 0;
+        GLuint id = 0;
+        GLuint depth = 0; // renderbuffer attached now
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Renderbuffer {
+        uint64_t serial = 0;
+        GLuint id = 0;
+        int samples = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Sampler {
+        GLuint id = 0;
+        DWORD values[7] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+    };
+
+    explicit GlRenderer(std::unique_ptr<GlContext> context);
+    bool Init();
+    void CreateBackBuffer();
+    void DestroyBackBuffer();
+    // Binds the framebuffer of a render target (with its depth surface); the target's size, or false.
+    bool BindTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth, int* width, int* height);
+    GLuint DepthRenderbuffer(IDirect3DSurface8* depth);
+    Texture* TextureOf(IDirect3DBaseTexture8* texture);
+    void Upload(Texture& entry, IDirect3DBaseTexture8* texture);
+    const Program& ProgramFor(const GlShaderKey& key);
+    void ApplyFixedState(const D3D8StateSnapshot& state, bool transformed);
+    void ApplySampler(DWORD stage, const D3D8StateSnapshot& state, GLuint levels);
+    void SetUniforms(const Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
+    void BindVertices(const D3D8DrawRecord& draw);
+    void Evict();
+    GLuint ResolvedBackBuffer();
+    template <class T> void Set(T& cached, T value, void (*apply)(T));
+
+    std::unique_ptr<GlContext> context_;
+    std::unique_ptr<GlTextRenderer> text_;
+    D3DPRESENT_PARAMETERS params_{};
+    IDirect3DSurface8* backBuffer_ = nullptr;
+    IDirect3DSurface8* currentDepth_ = nullptr;
+    IDirect3DSurface8* lastTarget_ = nullptr;
+    GLuint backFbo_ = 0, backColor_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+    GLuint backDepthAttached_ = 0;
+    int samples_ = 0;
+    GLuint vao_ = 0, vbo_ = 0;
+    size_t vboSize_ = 0, vboOffset_ = 0;
+    std::unordered_map<std::string, Program> programs_;
+    std::unordered_map<const void*, Texture> textures_;
+    std::unordered_map<const void*, Framebuffer> framebuffers_;
+    std::unordered_map<const void*, Renderbuffer> renderbuffers_;
+    Sampler samplers_[D3DTSS_STAGE_COUNT];
+    GLuint boundTextures_[D3DTSS_STAGE_COUNT] = {};
+    GLuint currentProgram_ = 0, currentFbo_ = ~0u;
+    uint64_t fixedStateKey_ = ~0ull;
+    uint64_t frameNumber_ = 0;
+    Stats frame_, lastFrame_;
+};
