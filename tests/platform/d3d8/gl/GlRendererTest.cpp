@@ -1,7 +1,10 @@
 // Pixel tests of the OpenGL renderer: small scenes per feature group, drawn on Mesa without a display and
 // read back from the back buffer.
+#include "platform/d3d8/D3DX8.h"
 #include "tests/platform/d3d8/gl/GlFixture.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -179,6 +182,221 @@ TEST_F(GlRendererTest, TextureChangesAreUploadedAgain) {
     EXPECT_TRUE(NearColour(Pixel(5, 5), 0x00FF00, 0));
     device->SetTexture(0, nullptr);
     t->Release();
+}
+
+} // namespace
+
+namespace {
+
+struct LitVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    D3DCOLOR diffuse;
+};
+constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE;
+
+// Transformed geometry seen through an orthographic camera at the origin looking along +z; the screen
+// spans x and y from -extent to extent.
+class GlTransformTest : public GlFixture {
+protected:
+    void SetUp() override {
+        GlFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Camera(1.0f);
+    }
+    void Camera(float extent) {
+        D3DXMATRIX identity, ortho;
+        D3DXMatrixIdentity(&identity);
+        D3DXMatrixOrthoOffCenterLH(&ortho, -extent, extent, -extent, extent, 0.0f, 100.0f);
+        device->SetTransform(D3DTS_WORLD, &identity);
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &ortho);
+    }
+    // A rectangle at depth z facing the camera (or along the given normal) with one vertex colour.
+    void Rect(float x0, float y0, float x1, float y1, float z, D3DCOLOR colour, D3DVECTOR n = {0, 0, -1}) {
+        LitVertex v[4] = {{x0, y1, z, n.x, n.y, n.z, colour},
+                          {x1, y1, z, n.x, n.y, n.z, colour},
+                          {x1, y0, z, n.x, n.y, n.z, colour},
+                          {x0, y0, z, n.x, n.y, n.z, colour}};
+        device->SetVertexShader(kLitFvf);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(LitVertex)), D3D_OK);
+    }
+    static D3DCOLOR Mix(D3DCOLOR a, D3DCOLOR b, double f) { // f of a, the rest of b
+        D3DCOLOR out = 0;
+        for (int s = 0; s < 24; s += 8) {
+            double v = f * double((a >> s) & 0xFF) + (1 - f) * double((b >> s) & 0xFF);
+            out |= D3DCOLOR(std::lround(v)) << s;
+        }
+        return out;
+    }
+};
+
+TEST_F(GlTransformTest, UpIsTheTopOfTheTargetAndDepthAndCullingHold) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Rect(-1, 0.5f, 1, 1, 10, 0xFFFF0000); // the top quarter
+    EXPECT_TRUE(NearColour(Pixel(32, 4), 0xFF0000, 0));
+    EXPECT_TRUE(NearColour(Pixel(32, 60), 0x000000, 0));
+    // Nearer geometry drawn first hides farther geometry drawn later.
+    Rect(-1, -1, 0, 0, 5, 0xFF00FF00);
+    Rect(-1, -1, 0, 0, 20, 0xFF0000FF);
+    EXPECT_TRUE(NearColour(Pixel(10, 50), 0x00FF00, 0));
+    // Counter-clockwise triangles (as seen) are culled by default; clockwise ones are drawn.
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Quad(0, 0, 32, 32, 0xFFFFFFFF); // clockwise on screen
+    ScreenVertex ccw[4] = {{32, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                           {32, 64, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                           {64, 64, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                           {64, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, ccw, sizeof(ScreenVertex));
+    EXPECT_TRUE(NearColour(Pixel(10, 10), 0xFFFFFF, 0));
+    EXPECT_TRUE(NearColour(Pixel(50, 50), 0x000000, 0));
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, ccw, sizeof(ScreenVertex));
+    EXPECT_TRUE(NearColour(Pixel(50, 50), 0xFFFFFF, 0));
+}
+
+TEST_F(GlTransformTest, Exp2FogByRangeOrDepth) {
+    Camera(20.0f);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    const float density = 0.1f;
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFFFF0000);
+    device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_EXP2);
+    device->SetRenderState(D3DRS_FOGDENSITY, std::bit_cast<DWORD>(density));
+    auto expected = [&](double distance) {
+        double f = std::exp(-(distance * density) * (distance * density));
+        return Mix(0x0000FF, 0xFF0000, f);
+    };
+    // Pixel (60, 32) sits at x = 17.8, y = -0.3125 on a plane at z = 10.
+    const double x = (60.5 / 64) * 40 - 20, y = 20 - (32.5 / 64) * 40;
+    Rect(-20, -20, 20, 20, 10, 0xFF0000FF);
+    EXPECT_TRUE(NearColour(Pixel(60, 32), expected(10.0), 4));
+    device->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
+    Rect(-20, -20, 20, 20, 10, 0xFF0000FF);
+    EXPECT_TRUE(NearColour(Pixel(60, 32), expected(std::sqrt(100 + x * x + y * y)), 4));
+}
+
+TEST_F(GlTransformTest, DirectionalLightWithMaterialSources) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = {0, 0, 1};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    D3DMATERIAL8 material{};
+    material.Diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
+    material.Ambient = {1, 1, 1, 1};
+    device->SetMaterial(&material);
+    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+    Rect(-1, -1, 0, 1, 10, 0xFF00FF00);                        // facing the light
+    Rect(0, -1, 1, 1, 10, 0xFF00FF00, {0, 0.8660254f, -0.5f}); // turned 60 degrees away
+    EXPECT_TRUE(NearColour(Pixel(16, 32), D3DCOLOR_XRGB(0x20 + 128, 0x20 + 64, 0xFF) & 0xFFFFFF));
+    EXPECT_TRUE(NearColour(Pixel(48, 32), D3DCOLOR_XRGB(0x20 + 64, 0x20 + 32, 0x20 + 128) & 0xFFFFFF));
+    // With colour vertex on, the vertex colour is the diffuse material.
+    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+    Rect(-1, -1, 0, 1, 5, 0xFF00FF00);
+    EXPECT_TRUE(NearColour(Pixel(16, 32), 0x20FF20));
+    // Lights that are off add nothing.
+    device->LightEnable(0, FALSE);
+    Rect(-1, -1, 0, 1, 4, 0xFF00FF00);
+    EXPECT_TRUE(NearColour(Pixel(16, 32), 0x202020));
+}
+
+TEST_F(GlTransformTest, CubeMapReflectionAndTextureMatrix) {
+    const D3DCOLOR faces[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+    IDirect3DCubeTexture8* cube = nullptr;
+    ASSERT_EQ(device->CreateCubeTexture(4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+    for (DWORD f = 0; f < 6; ++f) {
+        D3DLOCKED_RECT locked{};
+        cube->LockRect(D3DCUBEMAP_FACES(f), 0, &locked, nullptr, 0);
+        for (int i = 0; i < 16; ++i)
+            static_cast<D3DCOLOR*>(locked.pBits)[i] = faces[f];
+        cube->UnlockRect(D3DCUBEMAP_FACES(f), 0);
+    }
+    device->SetTexture(0, cube);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Rect(-1, -1, 0, 1, 10, 0xFFFFFFFF);                         // mirrors straight back: -z
+    Rect(0, -1, 1, 1, 10, 0xFFFFFFFF, {-0.7071f, 0, -0.7071f}); // turned 45 degrees: -x
+    EXPECT_TRUE(NearColour(Pixel(16, 32), faces[D3DCUBEMAP_FACE_NEGATIVE_Z] & 0xFFFFFF, 0));
+    EXPECT_TRUE(NearColour(Pixel(48, 32), faces[D3DCUBEMAP_FACE_NEGATIVE_X] & 0xFFFFFF, 0));
+    // The camera-space position as coordinate: every pixel of this plane has z = 3 > |x|, |y|, the +z face.
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+    Rect(-1, -1, 1, 1, 3, 0xFFFFFFFF);
+    EXPECT_TRUE(NearColour(Pixel(32, 32), faces[D3DCUBEMAP_FACE_POSITIVE_Z] & 0xFFFFFF, 0));
+    device->SetTexture(0, nullptr);
+    cube->Release();
+
+    // A 2D texture of two texels (red, green) sampled at u = 0.25, moved by the texture matrix's third
+    // row (where 2D coordinates take their translation) to u = 0.75.
+    IDirect3DTexture8* two = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &two), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    two->LockRect(0, &locked, nullptr, 0);
+    static_cast<D3DCOLOR*>(locked.pBits)[0] = 0xFFFF0000;
+    static_cast<D3DCOLOR*>(locked.pBits)[1] = 0xFF00FF00;
+    two->UnlockRect(0);
+    device->SetTexture(0, two);
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    D3DXMATRIX shift;
+    D3DXMatrixIdentity(&shift);
+    shift._31 = 0.5f;
+    device->SetTransform(D3DTS_TEXTURE0, &shift);
+    device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    struct TexVertex {
+        float x, y, z, u, v;
+    } v[4] = {
+        {-1, 1, 5, 0.25f, 0.5f}, {1, 1, 5, 0.25f, 0.5f}, {1, -1, 5, 0.25f, 0.5f}, {-1, -1, 5, 0.25f, 0.5f}};
+    device->SetVertexShader(D3DFVF_XYZ | D3DFVF_TEX1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexVertex));
+    EXPECT_TRUE(NearColour(Pixel(32, 32), 0x00FF00, 0));
+    device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexVertex));
+    EXPECT_TRUE(NearColour(Pixel(32, 32), 0xFF0000, 0));
+    device->SetTexture(0, nullptr);
+    two->Release();
+}
+
+TEST_F(GlRendererTest, RenderToMipLevels) {
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(
+        device->CreateTexture(16, 16, 2, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+        D3D_OK);
+    IDirect3DSurface8 *back = nullptr, *depth = nullptr, *level0 = nullptr, *level1 = nullptr;
+    device->GetRenderTarget(&back);
+    device->GetDepthStencilSurface(&depth);
+    target->GetSurfaceLevel(0, &level0);
+    target->GetSurfaceLevel(1, &level1);
+    ASSERT_EQ(device->SetRenderTarget(level0, nullptr), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    ASSERT_EQ(device->SetRenderTarget(level1, nullptr), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    D3DVIEWPORT8 small{0, 0, 8, 8, 0, 1};
+    device->SetViewport(&small);
+    Quad(0, 0, 4, 4, 0xFF0000FF); // the top-left quarter of level 1
+    ASSERT_EQ(device->SetRenderTarget(back, depth), D3D_OK);
+    D3DVIEWPORT8 full{0, 0, kSize, kSize, 0, 1};
+    device->SetViewport(&full);
+
+    device->SetTexture(0, target);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_POINT);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Quad(0, 0, 16, 16, 0xFFFFFFFF);   // one texel a pixel: level 0
+    Quad(32, 32, 40, 40, 0xFFFFFFFF); // half the size: level 1
+    EXPECT_TRUE(NearColour(Pixel(8, 8), 0xFF0000, 0));
+    EXPECT_TRUE(NearColour(Pixel(33, 33), 0x0000FF, 0));
+    EXPECT_TRUE(NearColour(Pixel(38, 38), 0x00FF00, 0));
+    device->SetTexture(0, nullptr);
+    for (IDirect3DSurface8* s : {back, depth, level0, level1})
+        s->Release();
+    target->Release();
 }
 
 } // namespace
