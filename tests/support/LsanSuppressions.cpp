@@ -1,7 +1,10 @@
-// Leak-check suppressions of the test program, compiled in so that every way of running the tests uses
-// them. Only the OpenGL driver stack (Mesa's llvmpipe and LLVM, the EGL/GLX loaders) is exempt: it keeps
-// allocations for the life of the process that the leak checker cannot see freed. Our own code is never
-// suppressed.
+// Leak checking around the OpenGL driver stack. Mesa (llvmpipe, LLVM, the EGL/GLX loaders) keeps
+// allocations for the life of the process that the leak checker cannot see freed; those libraries alone
+// are exempt, never our own code. SDL loads and unloads the GL libraries itself, and a leak inside an
+// unloaded library can no longer be told by its name, so the test program keeps them loaded.
+#include <dlfcn.h>
+#include <string>
+
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libgallium\n"
            "leak:libLLVM\n"
@@ -11,3 +14,26 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libglapi.so\n"
            "leak:libdrm\n";
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+struct KeepDriverLoaded {
+    KeepDriverLoaded() {
+        for (const char* name : {"libEGL.so.1", "libGL.so.1", "libGLX.so.0", "libOpenGL.so.0",
+                                 "libglapi.so.0", "libGLX_mesa.so.0"})
+            dlopen(name, RTLD_NOW | RTLD_NODELETE);
+        void* mesa = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
+        if (!mesa) return;
+        // The software driver lies in the dri folder beside the library folder of libEGL_mesa.
+        Dl_info info{};
+        void* symbol = dlsym(mesa, "__egl_Main");
+        if (!symbol || !dladdr(symbol, &info) || !info.dli_fname) return;
+        std::string dir = info.dli_fname;
+        dir = dir.substr(0, dir.rfind('/'));
+        dlopen((dir + "/dri/swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
+    }
+} g_keepDriverLoaded;
+
+} // namespace
+#endif

@@ -788,6 +788,11 @@ void GlRenderer::OnPresent() {
     if (frameNumber_ % 64 == 0) Evict();
 }
 
+void GlRenderer::Finish() {
+    context_->MakeCurrent();
+    glFinish();
+}
+
 void GlRenderer::OnReset(const D3DPRESENT_PARAMETERS& params) {
     // The device's surfaces were made anew; the device tells the new back buffer through Configure.
     params_ = params;

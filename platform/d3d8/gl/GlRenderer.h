@@ -34,6 +34,8 @@ public:
     // Copies what the back buffer shows into the surface's memory (screenshots, tests).
     void ReadBack(IDirect3DSurface8* backBuffer);
     GlContext& Context() { return *context_; }
+    // Waits until the GPU has done everything asked of it (frame timing without a display).
+    void Finish();
     bool FullScreen() const { return context_->FullScreen(); }
     // Counters of the frame in progress and of the last presented frame.
     Stats FrameStats() const { return frame_; }

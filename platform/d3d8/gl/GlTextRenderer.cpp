@@ -62,6 +62,8 @@ std::string MatchFontFile(const char* family) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    // The face is opened by path; fontconfig's configuration is not needed after the match.
+    FcFini();
     return file;
 }
 
