@@ -57,34 +57,30 @@ DWORD Cap(unsigned long long v) {
     return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(v);
 }
 
+// Copies a name with the Windows buffer rules: too small a buffer reports the size needed (with the NUL).
+// On success the user name reports its length with the NUL, the computer name without it.
+BOOL CopyName(const std::optional<std::string>& name, char* buffer, DWORD* size, bool sizeCountsNul) {
+    if (!name) return FALSE;
+    DWORD need = static_cast<DWORD>(name->size() + 1);
+    if (!buffer || *size < need) {
+        *size = need;
+        return FALSE;
+    }
+    std::memcpy(buffer, name->c_str(), need);
+    *size = sizeCountsNul ? need : need - 1;
+    return TRUE;
+}
+
 } // namespace
 
 BOOL GetUserName(char* buffer, DWORD* size) {
     if (!size) return FALSE;
-    std::optional<std::string> name = Lookup(g_testUser, RealUserName);
-    if (!name) return FALSE;
-    DWORD need = static_cast<DWORD>(name->size() + 1);
-    if (!buffer || *size < need) {
-        *size = need;
-        return FALSE;
-    }
-    std::memcpy(buffer, name->c_str(), need);
-    *size = need;
-    return TRUE;
+    return CopyName(Lookup(g_testUser, RealUserName), buffer, size, true);
 }
 
 BOOL GetComputerName(char* buffer, DWORD* size) {
     if (!size) return FALSE;
-    std::optional<std::string> name = Lookup(g_testComputer, RealComputerName);
-    if (!name) return FALSE;
-    DWORD need = static_cast<DWORD>(name->size() + 1);
-    if (!buffer || *size < need) {
-        *size = need;
-        return FALSE;
-    }
-    std::memcpy(buffer, name->c_str(), need);
-    *size = need - 1;
-    return TRUE;
+    return CopyName(Lookup(g_testComputer, RealComputerName), buffer, size, false);
 }
 
 void GlobalMemoryStatus(MEMORYSTATUS* status) {
