@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -397,6 +398,25 @@ TEST_F(GlRendererTest, RenderToMipLevels) {
     for (IDirect3DSurface8* s : {back, depth, level0, level1})
         s->Release();
     target->Release();
+}
+
+} // namespace
+
+namespace {
+
+// A loader thread makes and fills a managed texture while the device lives; the drawing thread uploads
+// it at its first use.
+TEST_F(GlRendererTest, TextureFilledOnALoaderThreadIsDrawn) {
+    IDirect3DTexture8* t = nullptr;
+    std::thread loader([&] { t = SolidTexture(0xFF00FFFF); });
+    loader.join();
+    ASSERT_NE(t, nullptr);
+    device->SetTexture(0, t);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    Quad(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(NearColour(Pixel(30, 30), 0x00FFFF, 0));
+    device->SetTexture(0, nullptr);
+    t->Release();
 }
 
 } // namespace
