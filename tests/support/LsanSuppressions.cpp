@@ -1,6 +1,7 @@
 // Leak checking around the OpenGL driver stack. Mesa (llvmpipe, LLVM, the EGL/GLX loaders) keeps
-// allocations for the life of the process that the leak checker cannot see freed; those libraries alone
-// are exempt, never our own code. SDL loads and unloads the GL libraries itself, and a leak inside an
+// allocations for the life of the process that the leak checker cannot see freed; those libraries are
+// exempt, and so is libdbus, whose connection SDL's X11 driver opens and by design never shuts down. Our
+// own code is never exempt. SDL loads and unloads the GL libraries itself, and a leak inside an
 // unloaded library can no longer be told by its name, so the test program keeps them loaded.
 #include <dlfcn.h>
 #include <string>
@@ -12,7 +13,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libEGL_mesa.so\n"
            "leak:libGLX_mesa.so\n"
            "leak:libglapi.so\n"
-           "leak:libdrm\n";
+           "leak:libdrm\n"
+           "leak:libdbus-1.so\n";
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -177,6 +177,7 @@ bool GlRenderer::Init() {
     else
         return false;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    anisotropic_ = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
     text_ = std::make_unique<GlTextRenderer>();
     return glGetError() == GL_NO_ERROR;
 }
@@ -560,7 +561,7 @@ void GlRenderer::ApplySampler(DWORD stage, const D3D8StateSnapshot& st, GLuint l
     float aniso = (values[3] == D3DTEXF_ANISOTROPIC || values[4] == D3DTEXF_ANISOTROPIC) && values[6] > 1
                       ? float(std::min<DWORD>(values[6], 16))
                       : 1.0f;
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    if (anisotropic_)
         glSamplerParameterf(s.id, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
 }
 

@@ -107,6 +107,7 @@ private:
     GLuint backFbo_ = 0, backColor_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     GLuint backDepthAttached_ = 0;
     int samples_ = 0;
+    bool anisotropic_ = false;
     GLuint vao_ = 0, vbo_ = 0;
     size_t vboSize_ = 0, vboOffset_ = 0;
     std::unordered_map<std::string, Program> programs_;

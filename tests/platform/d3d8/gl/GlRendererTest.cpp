@@ -301,6 +301,44 @@ TEST_F(GlTransformTest, DirectionalLightWithMaterialSources) {
     device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
     Rect(-1, -1, 0, 1, 5, 0xFF00FF00);
     EXPECT_TRUE(NearColour(Pixel(16, 32), 0x20FF20));
+    // Specular highlight of a light straight behind the viewer, added after the stages.
+    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+    device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    light.Specular = {1, 1, 1, 1};
+    device->SetLight(0, &light);
+    material.Specular = {0, 0.5f, 0, 1};
+    material.Power = 4;
+    device->SetMaterial(&material);
+    Rect(-1, -1, 0, 1, 4.5f, 0xFF00FF00);
+    // Lighting is per vertex: the pixel halfway across gets the mean of the four corners' highlights.
+    auto highlight = [](double x, double y, double z) {
+        double len = std::sqrt(x * x + y * y + z * z);
+        double h[3] = {-x / len, -y / len, -1 - z / len}; // light (0, 0, -1) plus the way to the eye
+        double hl = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+        return std::pow(-h[2] / hl, 4.0);
+    };
+    const double specular = (highlight(0, 1, 4.5) + highlight(-1, 1, 4.5)) / 2 * 0.5 * 255;
+    EXPECT_TRUE(
+        NearColour(Pixel(16, 32),
+                   D3DCOLOR_XRGB(0x20 + 128, DWORD(std::lround(0x20 + 64 + specular)), 0xFF) & 0xFFFFFF, 4));
+    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    // A point light 5 units in front of the plane, attenuated by half.
+    D3DLIGHT8 point{};
+    point.Type = D3DLIGHT_POINT;
+    point.Diffuse = {1, 1, 1, 1};
+    point.Position = {0, 0, 3};
+    point.Range = 100;
+    point.Attenuation1 = 0.2f;
+    device->SetLight(0, &point);
+    Rect(-1, -1, 1, 1, 4.4f, 0xFF00FF00);
+    // Every corner is sqrt(1 + 1 + 1.4^2) away and sees the light at an angle.
+    const double distance = std::sqrt(2 + 1.4 * 1.4);
+    const double lit = (1.4 / distance) / (0.2 * distance);
+    EXPECT_TRUE(NearColour(Pixel(32, 32),
+                           D3DCOLOR_XRGB(DWORD(std::min(255.0, 32 + 127.5 * lit + 0.5)),
+                                         DWORD(std::min(255.0, 32 + 63.75 * lit + 0.5)), 255) &
+                               0xFFFFFF,
+                           4));
     // Lights that are off add nothing.
     device->LightEnable(0, FALSE);
     Rect(-1, -1, 0, 1, 4, 0xFF00FF00);
