@@ -4,7 +4,10 @@
 #include "platform/d3d8/headless/HeadlessDirect3D.h"
 #include "platform/sdl/SdlWindowBackend.h"
 
+#include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <new>
 
 namespace {
@@ -19,6 +22,24 @@ HeadlessD3D8Config OpenGlConfiguration() {
     adapter.identifierReadable = GetDefaultAdapterIdentifier(&vendor, &device);
     adapter.identifier.VendorId = vendor;
     adapter.identifier.DeviceId = device;
+    // On a desktop the display's own modes are the full-screen choices, in both colour depths.
+    SDL_DisplayMode desktop;
+    if (GetSdlWindowBackend() && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        adapter.desktopMode = {UINT(desktop.w), UINT(desktop.h), UINT(desktop.refresh_rate), D3DFMT_X8R8G8B8};
+        std::vector<D3DDISPLAYMODE> modes;
+        for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8}) {
+            for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i) {
+                SDL_DisplayMode m;
+                if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
+                D3DDISPLAYMODE mode{UINT(m.w), UINT(m.h), UINT(m.refresh_rate), format};
+                bool known = std::any_of(modes.begin(), modes.end(), [&](const D3DDISPLAYMODE& k) {
+                    return k.Width == mode.Width && k.Height == mode.Height && k.Format == format;
+                });
+                if (!known) modes.push_back(mode);
+            }
+        }
+        if (!modes.empty()) adapter.modes = modes;
+    }
     config.videoMemoryTotal = kOpenGlVideoMemory;
     config.videoMemoryFree = kOpenGlVideoMemory - (16u << 20);
     return config;

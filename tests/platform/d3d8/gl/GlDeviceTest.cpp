@@ -106,6 +106,18 @@ TEST(GlSdlDeviceTest, DesktopBackendsDrawIntoTheSdlWindow) {
     D3DADAPTER_IDENTIFIER8 id{};
     ASSERT_EQ(d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
     EXPECT_EQ(id.VendorId, kOpenGlAdapterVendor);
+    // The display's own mode is the desktop mode and one of the full-screen modes.
+    D3DDISPLAYMODE desktop{};
+    ASSERT_EQ(d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
+    EXPECT_EQ(int(desktop.Width), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(int(desktop.Height), GetSystemMetrics(SM_CYSCREEN));
+    bool listed = false;
+    for (UINT i = 0; i < d3d->GetAdapterModeCount(0); ++i) {
+        D3DDISPLAYMODE m{};
+        d3d->EnumAdapterModes(0, i, &m);
+        listed |= m.Width == desktop.Width && m.Height == desktop.Height && m.Format == D3DFMT_X8R8G8B8;
+    }
+    EXPECT_TRUE(listed);
     D3DPRESENT_PARAMETERS p{};
     p.BackBufferWidth = 64;
     p.BackBufferHeight = 64;
