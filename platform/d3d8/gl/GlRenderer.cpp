@@ -225,7 +225,9 @@ void GlRenderer::CreateBackBuffer() {
     const GLsizei w = GLsizei(params_.BackBufferWidth), h = GLsizei(params_.BackBufferHeight);
     glGenRenderbuffers(1, &backColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    // The display formats have no alpha channel: blending reads the destination's alpha as one.
+    const GLenum colourFormat = params_.BackBufferFormat == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8;
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, colourFormat, w, h);
     glGenFramebuffers(1, &backFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
@@ -233,7 +235,7 @@ void GlRenderer::CreateBackBuffer() {
     if (samples_) {
         glGenRenderbuffers(1, &resolveColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, colourFormat, w, h);
         glGenFramebuffers(1, &resolveFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
@@ -390,7 +392,8 @@ void GlRenderer::Upload(Texture& entry, IDirect3DBaseTexture8* texture) {
                 // Drawn by the GPU only: storage without contents.
                 bind();
                 GlFormat f = GlFormatOf(d.Format);
-                glTexImage2D(target, GLint(level), GL_RGBA8, GLsizei(d.Width), GLsizei(d.Height), 0, GL_BGRA,
+                const GLint internal = d.Format == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8;
+                glTexImage2D(target, GLint(level), internal, GLsizei(d.Width), GLsizei(d.Height), 0, GL_BGRA,
                              GL_UNSIGNED_BYTE, nullptr);
                 if (f.known) glTexParameteriv(entry.target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
                 seen = 0;

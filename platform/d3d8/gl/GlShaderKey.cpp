@@ -97,11 +97,19 @@ GlShaderKey MakeShaderKey(const D3D8StateSnapshot& st, const D3D8VertexLayout& l
             if (slot.enabled && k.lightCount < 8) k.lightTypes[k.lightCount++] = uint8_t(slot.light.Type);
     }
     if (st.RenderState(D3DRS_FOGENABLE)) {
-        DWORD mode = st.RenderState(D3DRS_FOGTABLEMODE);
-        if (mode == D3DFOG_NONE) mode = st.RenderState(D3DRS_FOGVERTEXMODE);
-        // Pre-transformed vertices carry their fog factor in the specular alpha.
-        k.fogMode = k.transformed ? (k.hasSpecular ? 0xFF : 0) : uint8_t(mode <= D3DFOG_EXP2 ? mode : 0);
-        k.rangeFog = st.RenderState(D3DRS_RANGEFOGENABLE) ? 1 : 0;
+        // Pixel (table) fog works from each pixel's depth; vertex fog finds the factor per vertex, from the
+        // depth or the distance (range fog), and interpolates it. Screen vertices bring their factor in the
+        // specular alpha.
+        DWORD table = st.RenderState(D3DRS_FOGTABLEMODE);
+        DWORD mode = table != D3DFOG_NONE ? table : st.RenderState(D3DRS_FOGVERTEXMODE);
+        if (k.transformed) {
+            k.fogMode = k.hasSpecular ? 0xFF : 0;
+            k.fogPerVertex = 1;
+        } else {
+            k.fogMode = uint8_t(mode <= D3DFOG_EXP2 ? mode : 0);
+            k.fogPerVertex = table == D3DFOG_NONE ? 1 : 0;
+            k.rangeFog = k.fogPerVertex && st.RenderState(D3DRS_RANGEFOGENABLE) ? 1 : 0;
+        }
     }
     if (st.RenderState(D3DRS_ALPHATESTENABLE)) {
         DWORD f = st.RenderState(D3DRS_ALPHAFUNC);
@@ -160,6 +168,7 @@ std::string VertexShaderSource(const GlShaderKey& k) {
            "uniform vec3 uLightPos[8], uLightDir[8];\n"
            "uniform vec4 uLightAtt[8];\n"
            "uniform vec3 uLightSpot[8];\n"
+           "uniform float uFogDensity;\n"
            "out vec4 vDiffuse;\n"
            "out vec4 vSpecular;\n"
            "out float vFog;\n");
@@ -238,12 +247,20 @@ std::string VertexShaderSource(const GlShaderKey& k) {
         Put(s, "    vDiffuse = vertDiffuse;\n"
                "    vSpecular = vertSpecular;\n");
     }
-    if (k.fogMode == 0xFF)
+    if (k.fogMode == 0xFF) {
         Put(s, "    vFog = aSpecular.a;\n");
-    else if (k.fogMode)
-        s += k.rangeFog ? "    vFog = length(viewPos);\n" : "    vFog = viewPos.z;\n";
-    else
+    } else if (k.fogMode) {
+        s += k.rangeFog ? "    float fogDistance = length(viewPos);\n"
+                        : "    float fogDistance = viewPos.z;\n";
+        if (!k.fogPerVertex)
+            Put(s, "    vFog = fogDistance;\n");
+        else if (k.fogMode == D3DFOG_EXP)
+            Put(s, "    vFog = exp(-abs(fogDistance) * uFogDensity);\n");
+        else
+            Put(s, "    vFog = exp(-(fogDistance * uFogDensity) * (fogDistance * uFogDensity));\n");
+    } else {
         Put(s, "    vFog = 1.0;\n");
+    }
     for (int i = 0; i < k.stageCount; ++i) {
         const GlStageKey& g = k.stages[i];
         std::string t = "vTex" + N(i);
@@ -321,7 +338,7 @@ std::string FragmentShaderSource(const GlShaderKey& k) {
         s += "    current = clamp(vec4((" + rgb + ").rgb, (" + alpha + ").a), 0.0, 1.0);\n";
     }
     if (k.specularEnable) Put(s, "    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n");
-    if (k.fogMode == 0xFF) {
+    if (k.fogMode && k.fogPerVertex) {
         Put(s, "    current.rgb = mix(uFogColor.rgb, current.rgb, clamp(vFog, 0.0, 1.0));\n");
     } else if (k.fogMode == D3DFOG_EXP) {
         Put(s, "    current.rgb = mix(uFogColor.rgb, current.rgb, exp(-abs(vFog) * uFogDensity));\n");

@@ -24,7 +24,8 @@ struct GlShaderKey {
     uint8_t diffuseSource = 0, specularSource = 0, ambientSource = 0, emissiveSource = 0;
     uint8_t lightCount = 0;
     uint8_t lightTypes[8] = {};
-    uint8_t fogMode = 0; // D3DFOG_*, 0 none
+    uint8_t fogMode = 0;      // D3DFOG_*, 0 none
+    uint8_t fogPerVertex = 0; // the factor is found per vertex and interpolated (vertex fog, screen vertices)
     uint8_t rangeFog = 0;
     uint8_t alphaFunc = 0; // D3DCMP_*, 0 when the alpha test is off
     uint8_t stageCount = 0;

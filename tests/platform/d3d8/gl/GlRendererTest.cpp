@@ -113,6 +113,19 @@ TEST_F(GlRendererTest, AlphaTestAndBlending) {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     Quad(32, 32, 64, 64, 0xFF00FF00);
     EXPECT_TRUE(NearColour(Pixel(40, 40), 0xFFFF00, 0));
+    // The X8R8G8B8 back buffer has no alpha: its alpha reads as one, whatever was cleared or drawn.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    Quad(0, 0, 64, 64, 0x10808080);
+    EXPECT_TRUE(NearColour(Pixel(40, 40), 0x808080, 0));
+    // Wireframe fill draws the edges only.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Quad(8, 8, 56, 56, 0xFFFFFFFF);
+    EXPECT_TRUE(NearColour(Pixel(30, 8), 0xFFFFFF, 0));
+    EXPECT_TRUE(NearColour(Pixel(20, 30), 0x000000, 0));
 }
 
 TEST_F(GlRendererTest, TextureFormatsSampleAsDirect3DDefinesThem) {
@@ -260,7 +273,7 @@ TEST_F(GlTransformTest, UpIsTheTopOfTheTargetAndDepthAndCullingHold) {
 TEST_F(GlTransformTest, Exp2FogByRangeOrDepth) {
     Camera(20.0f);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    const float density = 0.1f;
+    const float density = 0.05f;
     device->SetRenderState(D3DRS_FOGENABLE, TRUE);
     device->SetRenderState(D3DRS_FOGCOLOR, 0xFFFF0000);
     device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_EXP2);
@@ -269,13 +282,28 @@ TEST_F(GlTransformTest, Exp2FogByRangeOrDepth) {
         double f = std::exp(-(distance * density) * (distance * density));
         return Mix(0x0000FF, 0xFF0000, f);
     };
-    // Pixel (60, 32) sits at x = 17.8, y = -0.3125 on a plane at z = 10.
-    const double x = (60.5 / 64) * 40 - 20, y = 20 - (32.5 / 64) * 40;
+    // Vertex fog by depth: every vertex of the plane is 10 deep.
     Rect(-20, -20, 20, 20, 10, 0xFF0000FF);
-    EXPECT_TRUE(NearColour(Pixel(60, 32), expected(10.0), 4));
+    EXPECT_TRUE(NearColour(Pixel(32, 32), expected(10.0), 3));
+    // By range: the factor of the corners (30 away) spreads over the whole plane.
     device->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
-    Rect(-20, -20, 20, 20, 10, 0xFF0000FF);
-    EXPECT_TRUE(NearColour(Pixel(60, 32), expected(std::sqrt(100 + x * x + y * y)), 4));
+    Rect(-20, -20, 20, 20, 9, 0xFF0000FF);
+    EXPECT_TRUE(NearColour(Pixel(32, 32), expected(std::sqrt(20 * 20 * 2 + 9 * 9)), 3));
+    // Pixel fog works from each pixel's depth; range fog does not apply to it.
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP2);
+    Rect(-20, -20, 20, 20, 8, 0xFF0000FF);
+    EXPECT_TRUE(NearColour(Pixel(32, 32), expected(8.0), 3));
+    // Screen vertices bring their fog factor in the specular alpha.
+    struct FoggedVertex {
+        float x, y, z, rhw;
+        D3DCOLOR diffuse, specular;
+    } quad[4] = {{0, 0, 0.01f, 1, 0xFF0000FF, 0x40000000},
+                 {64, 0, 0.01f, 1, 0xFF0000FF, 0x40000000},
+                 {64, 64, 0.01f, 1, 0xFF0000FF, 0x40000000},
+                 {0, 64, 0.01f, 1, 0xFF0000FF, 0x40000000}};
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(FoggedVertex)), D3D_OK);
+    EXPECT_TRUE(NearColour(Pixel(32, 32), Mix(0x0000FF, 0xFF0000, 0x40 / 255.0), 2));
 }
 
 TEST_F(GlTransformTest, DirectionalLightWithMaterialSources) {
