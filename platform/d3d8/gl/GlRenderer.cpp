@@ -204,6 +204,9 @@ void GlRenderer::Configure(const D3DPRESENT_PARAMETERS& params, IDirect3DSurface
     context_->MakeCurrent();
     params_ = params;
     backBuffer_ = backBuffer;
+    // A Reset succeeds only once every default-pool resource is gone: render targets and depth surfaces
+    // of before are no more.
+    DropDefaultPool();
     DestroyBackBuffer();
     CreateBackBuffer();
     if (context_->HasWindow()) {
@@ -316,8 +319,11 @@ bool GlRenderer::BindTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth,
         if (!fb.id) {
             fb.serial = surface->Serial();
             glGenFramebuffers(1, &fb.id);
+        }
+        if (fb.colour != tex->id) {
             glBindFramebuffer(GL_FRAMEBUFFER, fb.id);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face, tex->id, level);
+            fb.colour = tex->id;
             currentFbo_ = fb.id;
         }
         fb.lastUsed = frameNumber_;
@@ -564,8 +570,7 @@ void GlRenderer::ApplySampler(DWORD stage, const D3D8StateSnapshot& st, GLuint l
     float aniso = (values[3] == D3DTEXF_ANISOTROPIC || values[4] == D3DTEXF_ANISOTROPIC) && values[6] > 1
                       ? float(std::min<DWORD>(values[6], 16))
                       : 1.0f;
-    if (anisotropic_)
-        glSamplerParameterf(s.id, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
+    if (anisotropic_) glSamplerParameterf(s.id, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
 }
 
 void GlRenderer::ApplyFixedState(const D3D8StateSnapshot& st, bool transformed) {
@@ -806,10 +811,22 @@ void GlRenderer::OnReset(const D3DPRESENT_PARAMETERS& params) {
 void GlRenderer::Evict() {
     auto stale = [&](uint64_t lastUsed) { return lastUsed + kEvictAfterFrames < frameNumber_; };
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (stale(it->second.lastUsed)) {
-            glDeleteTextures(1, &it->second.id);
+        // Render targets hold what was drawn into them: they go only with a Reset (or a new resource in
+        // their place). Other textures are uploaded again from memory when they come back.
+        if (stale(it->second.lastUsed) && !it->second.renderTarget) {
+            const GLuint id = it->second.id;
+            // Framebuffers drawing into the texture go with it (its name may be handed out again).
+            for (auto fb = framebuffers_.begin(); fb != framebuffers_.end();) {
+                if (fb->second.colour == id) {
+                    glDeleteFramebuffers(1, &fb->second.id);
+                    fb = framebuffers_.erase(fb);
+                } else {
+                    ++fb;
+                }
+            }
+            glDeleteTextures(1, &id);
             for (GLuint& b : boundTextures_)
-                if (b == it->second.id) b = ~0u;
+                if (b == id) b = ~0u;
             it = textures_.erase(it);
         } else {
             ++it;
@@ -823,15 +840,26 @@ void GlRenderer::Evict() {
             ++it;
         }
     }
-    for (auto it = renderbuffers_.begin(); it != renderbuffers_.end();) {
-        if (stale(it->second.lastUsed)) {
-            glDeleteRenderbuffers(1, &it->second.id);
-            it = renderbuffers_.erase(it);
+    currentFbo_ = ~0u;
+}
+
+void GlRenderer::DropDefaultPool() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.renderTarget) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
         } else {
             ++it;
         }
     }
-    currentFbo_ = ~0u;
+    for (auto& [key, fb] : framebuffers_)
+        glDeleteFramebuffers(1, &fb.id);
+    framebuffers_.clear();
+    for (auto& [key, rb] : renderbuffers_)
+        glDeleteRenderbuffers(1, &rb.id);
+    renderbuffers_.clear();
+    for (GLuint& b : boundTextures_)
+        b = ~0u;
 }
 
 void GlRenderer::ReadBack(IDirect3DSurface8* backBuffer) {

@@ -65,7 +65,8 @@ private:
     struct Framebuffer {
         uint64_t serial = 0;
         GLuint id = 0;
-        GLuint depth = 0; // renderbuffer attached now
+        GLuint colour = 0; // texture attached now (a texture evicted and made again is attached anew)
+        GLuint depth = 0;  // renderbuffer attached now
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
     };
@@ -95,6 +96,7 @@ private:
     void SetUniforms(const Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
     void BindVertices(const D3D8DrawRecord& draw);
     void Evict();
+    void DropDefaultPool();
     GLuint ResolvedBackBuffer();
     template <class T> void Set(T& cached, T value, void (*apply)(T));
 

@@ -486,3 +486,38 @@ TEST_F(GlRendererTest, TextureFilledOnALoaderThreadIsDrawn) {
 }
 
 } // namespace
+
+namespace {
+
+// A render target left unused long enough to be evicted is drawn into and sampled again afterwards.
+TEST_F(GlRendererTest, RenderTargetUsedAgainAfterEviction) {
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(
+        device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target),
+        D3D_OK);
+    IDirect3DSurface8 *back = nullptr, *depth = nullptr, *level = nullptr;
+    device->GetRenderTarget(&back);
+    device->GetDepthStencilSurface(&depth);
+    target->GetSurfaceLevel(0, &level);
+    auto fill = [&](D3DCOLOR colour) {
+        device->SetRenderTarget(level, nullptr);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        device->SetRenderTarget(back, depth);
+    };
+    fill(0xFF00FF00);
+    device->EndScene();
+    for (int frame = 0; frame < 700; ++frame)
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->BeginScene();
+    fill(0xFF0000FF);
+    device->SetTexture(0, target);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    Quad(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(NearColour(Pixel(20, 20), 0x0000FF, 0));
+    device->SetTexture(0, nullptr);
+    for (IDirect3DSurface8* s : {back, depth, level})
+        s->Release();
+    target->Release();
+}
+
+} // namespace
