@@ -81,6 +81,25 @@ TEST_F(GlDeviceTest, ReportsVideoMemoryAndTheFrameItDrew) {
     EXPECT_TRUE(NearColour(Pixel(3, 3), 0x123456, 0)); // the back buffer keeps the frame after Present
 }
 
+TEST_F(GlDeviceTest, SixteenBitBackBufferReadsBackInItsFormat) {
+    ASSERT_EQ(MakeDevice(TRUE, kSize, kSize, D3DFMT_R5G6B5), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    D3DRECT corner{0, 0, 8, 8};
+    device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* row0 = static_cast<const uint16_t*>(locked.pBits);
+    const auto* row9 =
+        reinterpret_cast<const uint16_t*>(static_cast<const BYTE*>(locked.pBits) + 9 * locked.Pitch);
+    EXPECT_EQ(row0[0], 0x001F);
+    EXPECT_EQ(row0[8], 0xF800);
+    EXPECT_EQ(row9[0], 0xF800);
+    back->UnlockRect();
+    back->Release();
+}
+
 // With the SDL window backend the OpenGL backend serves by default, reports its own adapter, and presents
 // into the SDL window.
 TEST(GlSdlDeviceTest, DesktopBackendsDrawIntoTheSdlWindow) {

@@ -367,6 +367,25 @@ TEST_F(GlTransformTest, DirectionalLightWithMaterialSources) {
                                          DWORD(std::min(255.0, 32 + 63.75 * lit + 0.5)), 255) &
                                0xFFFFFF,
                            4));
+    // A spot light straight ahead lights inside its cone only: the plane's centre is inside, the corners
+    // outside.
+    D3DLIGHT8 spot = point;
+    spot.Type = D3DLIGHT_SPOT;
+    spot.Position = {0, 0, 0};
+    spot.Direction = {0, 0, 1};
+    spot.Attenuation0 = 1;
+    spot.Attenuation1 = 0;
+    spot.Theta = 0.2f;
+    spot.Phi = 0.4f;
+    spot.Falloff = 1;
+    device->SetLight(0, &spot);
+    const float z = 4.2f; // corners 18.6 degrees off the axis, beyond the cone's 11.5
+    LitVertex fan[6] = {{0, 0, z, 0, 0, -1, 0},  {-1, 1, z, 0, 0, -1, 0},  {1, 1, z, 0, 0, -1, 0},
+                        {1, -1, z, 0, 0, -1, 0}, {-1, -1, z, 0, 0, -1, 0}, {-1, 1, z, 0, 0, -1, 0}};
+    device->SetVertexShader(kLitFvf);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 4, fan, sizeof(LitVertex)), D3D_OK);
+    EXPECT_TRUE(NearColour(Pixel(32, 32), D3DCOLOR_XRGB(0x20 + 128, 0x20 + 64, 0xFF) & 0xFFFFFF, 6));
+    EXPECT_TRUE(NearColour(Pixel(0, 0), 0x202020, 6));
     // Lights that are off add nothing.
     device->LightEnable(0, FALSE);
     Rect(-1, -1, 0, 1, 4, 0xFF00FF00);
