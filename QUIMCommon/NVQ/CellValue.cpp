@@ -1,5 +1,6 @@
 #include "QUIMCommon/NVQ/CellValue.h"
 
+#include "QUIMCommon/NVQ/DataSetStream.h"
 #include "QUIMCommon/NVQ/TextNumbers.h"
 
 #include <algorithm>
@@ -25,34 +26,6 @@ int32_t WrapSub(int32_t a, int32_t b) {
 }
 int32_t WrapMul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-void PutU32(std::ostream& out, uint32_t v) {
-    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
-    out.write(bytes, 4);
-}
-
-bool GetU32(std::istream& in, uint32_t& v) {
-    unsigned char bytes[4];
-    if (!in.read(reinterpret_cast<char*>(bytes), 4)) return false;
-    v = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-        static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    return true;
-}
-
-// False when the stream can tell its size and holds fewer than count bytes from the read position.
-bool StreamHolds(std::istream& in, uint64_t count) {
-    const std::streampos here = in.tellg();
-    if (here == std::streampos(-1)) return true;
-    in.seekg(0, std::ios::end);
-    const std::streampos end = in.tellg();
-    in.seekg(here);
-    if (end == std::streampos(-1) || !in) {
-        in.clear(in.rdstate() & ~std::ios::failbit);
-        return true;
-    }
-    return static_cast<uint64_t>(end - here) >= count;
 }
 
 } // namespace
@@ -226,10 +199,10 @@ bool CellValue::Write(std::ostream& out) const {
     if (IsTextType(type_)) {
         // The text ends at its first NUL, as the reader sees it.
         const uint32_t length = hasText_ ? static_cast<uint32_t>(std::strlen(text_.c_str())) : 0;
-        PutU32(out, length);
+        DataSetStream::WriteU32(out, length);
         if (length > 0) out.write(text_.c_str(), static_cast<std::streamsize>(length) + 1);
     } else {
-        PutU32(out, bits_);
+        DataSetStream::WriteU32(out, bits_);
     }
     return static_cast<bool>(out);
 }
@@ -241,7 +214,7 @@ bool CellValue::Read(std::istream& in) {
     if (type == std::char_traits<char>::eof()) return false;
     type_ = static_cast<uint8_t>(type);
     uint32_t word = 0;
-    if (!GetU32(in, word)) return false;
+    if (!DataSetStream::ReadU32(in, word)) return false;
     if (!IsTextType(type_)) {
         bits_ = word;
         return true;
@@ -249,7 +222,7 @@ bool CellValue::Read(std::istream& in) {
     if (word == 0) return true; // a text cell without text
     // The text and its NUL; a length beyond what the stream holds is refused before anything is allocated.
     const uint64_t count = static_cast<uint64_t>(word) + 1;
-    if (!StreamHolds(in, count)) {
+    if (!DataSetStream::Holds(in, count)) {
         in.setstate(std::ios::failbit);
         return false;
     }
