@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "tests/QUIMCommon/NVQ/CellTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,32 +10,9 @@
 
 using namespace NVQ;
 
+using namespace cell_test;
+
 namespace {
-
-CellValue Long(int32_t v) {
-    CellValue c;
-    c.SetLong(v);
-    return c;
-}
-CellValue Float(float v) {
-    CellValue c;
-    c.SetFloat(v);
-    return c;
-}
-CellValue Text(const char* v) {
-    CellValue c;
-    c.SetText(v);
-    return c;
-}
-
-TableColumn Column(uint32_t id, const char* label, const std::vector<CellValue>& cells) {
-    TableColumn column;
-    column.SetId(id);
-    column.SetLabel(label);
-    for (const CellValue& cell : cells)
-        column.InsertCell(-1, cell);
-    return column;
-}
 
 CF_NDTabelle Table(uint32_t id, const char* label, const std::vector<TableColumn>& columns) {
     CF_NDTabelle table;

@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/CF_NDTabelle.h"
+#include "tests/QUIMCommon/NVQ/CellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,27 +9,9 @@
 
 using namespace NVQ;
 
+using namespace cell_test;
+
 namespace {
-
-CellValue Long(int32_t v) {
-    CellValue c;
-    c.SetLong(v);
-    return c;
-}
-CellValue Text(const char* v) {
-    CellValue c;
-    c.SetText(v);
-    return c;
-}
-
-TableColumn Column(uint32_t id, const char* label, const std::vector<CellValue>& cells) {
-    TableColumn column;
-    column.SetId(id);
-    column.SetLabel(label);
-    for (const CellValue& cell : cells)
-        column.InsertCell(-1, cell);
-    return column;
-}
 
 // The texts of a column's rows, separated by blanks.
 std::string Rows(CF_NDTabelle& table, uint32_t column) {

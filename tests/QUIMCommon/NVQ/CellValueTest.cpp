@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/CellValue.h"
+#include "tests/QUIMCommon/NVQ/CellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +11,10 @@
 #include <string>
 #include <thread>
 
+using namespace cell_test;
+
 namespace {
 
-CellValue Long(int32_t v) {
-    CellValue c;
-    c.SetLong(v);
-    return c;
-}
-CellValue Float(float v) {
-    CellValue c;
-    c.SetFloat(v);
-    return c;
-}
-CellValue Text(const char* v) {
-    CellValue c;
-    c.SetText(v);
-    return c;
-}
 // A cell read from a record bytes (type byte and 4 value bytes, or a text field).
 CellValue FromRecord(const std::string& bytes) {
     std::istringstream in(bytes);

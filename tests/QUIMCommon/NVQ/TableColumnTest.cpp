@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/TableColumn.h"
+#include "tests/QUIMCommon/NVQ/CellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace cell_test;
 
-CellValue Long(int32_t v) {
-    CellValue c;
-    c.SetLong(v);
-    return c;
-}
-CellValue Float(float v) {
-    CellValue c;
-    c.SetFloat(v);
-    return c;
-}
-CellValue Text(const char* v) {
-    CellValue c;
-    c.SetText(v);
-    return c;
-}
+namespace {
 
 TableColumn Column(const std::vector<CellValue>& cells) {
     TableColumn column;
