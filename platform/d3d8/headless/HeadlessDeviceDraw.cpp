@@ -20,6 +20,16 @@ uint32_t ReadIndex(const BYTE* indices, UINT size, size_t i) {
     return v;
 }
 
+// Fills in what a draw call was, before the record is submitted.
+void Describe(D3D8DrawRecord& record, D3D8DrawRecord::Call call, D3DPRIMITIVETYPE type, UINT primitiveCount,
+              UINT vertexCount, UINT stride) {
+    record.call = call;
+    record.type = type;
+    record.primitiveCount = primitiveCount;
+    record.vertexCount = vertexCount;
+    record.stride = stride;
+}
+
 } // namespace
 
 HRESULT HeadlessDevice::CurrentLayout(UINT stride, D3D8VertexLayout* layout) const {
@@ -58,11 +68,7 @@ HRESULT HeadlessDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, U
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    record.call = D3D8DrawRecord::Call::Primitive;
-    record.type = type;
-    record.primitiveCount = primitiveCount;
-    record.vertexCount = count;
-    record.stride = stream0Stride_;
+    Describe(record, D3D8DrawRecord::Call::Primitive, type, primitiveCount, count, stream0Stride_);
     Submit(std::move(record));
     return D3D_OK;
 }
@@ -95,11 +101,7 @@ HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT /*minIn
         std::memcpy(record.vertices.data() + size_t(i) * stream0Stride_, vertexBytes.data() + offset,
                     stream0Stride_);
     }
-    record.call = D3D8DrawRecord::Call::IndexedPrimitive;
-    record.type = type;
-    record.primitiveCount = primitiveCount;
-    record.vertexCount = count;
-    record.stride = stream0Stride_;
+    Describe(record, D3D8DrawRecord::Call::IndexedPrimitive, type, primitiveCount, count, stream0Stride_);
     Submit(std::move(record));
     return D3D_OK;
 }
@@ -120,11 +122,7 @@ HRESULT HeadlessDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCou
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    record.call = D3D8DrawRecord::Call::PrimitiveUP;
-    record.type = type;
-    record.primitiveCount = primitiveCount;
-    record.vertexCount = count;
-    record.stride = vertexStride;
+    Describe(record, D3D8DrawRecord::Call::PrimitiveUP, type, primitiveCount, count, vertexStride);
     Submit(std::move(record));
     // A draw from user memory leaves stream 0 unbound.
     SetStreamSource(0, nullptr, 0);
@@ -161,11 +159,7 @@ HRESULT HeadlessDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVe
         std::memcpy(record.vertices.data() + size_t(i) * vertexStride,
                     vertices + size_t(vertex) * vertexStride, vertexStride);
     }
-    record.call = D3D8DrawRecord::Call::IndexedPrimitiveUP;
-    record.type = type;
-    record.primitiveCount = primitiveCount;
-    record.vertexCount = count;
-    record.stride = vertexStride;
+    Describe(record, D3D8DrawRecord::Call::IndexedPrimitiveUP, type, primitiveCount, count, vertexStride);
     Submit(std::move(record));
     // A draw from user memory leaves stream 0 and the indices unbound.
     SetStreamSource(0, nullptr, 0);
