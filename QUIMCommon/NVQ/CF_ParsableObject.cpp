@@ -169,25 +169,12 @@ bool CF_ParsableObject::StepOverToken(uint16_t type, const std::string& expected
 
 bool CF_ParsableObject::AdvanceOverToken(uint16_t type, const std::string& expected,
                                          const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end) {
-    if (*pos >= *end) {
-        OnUnexpectedEnd(end);
-        return false;
-    }
-    ++*pos;
-    if (*pos >= *end) {
-        OnUnexpectedEnd(end);
-        return false;
-    }
+    if (!NextToken(tokens, pos, end)) return false;
     if (TokenTable::TypeOf(**pos) != type) {
         ReportScriptError(expected, tokens, pos, end, "CF_ParsableObject::AdvanceOverToken");
         return false;
     }
-    ++*pos;
-    if (*pos >= *end) {
-        OnUnexpectedEnd(end);
-        return false;
-    }
-    return true;
+    return NextToken(tokens, pos, end);
 }
 
 TokenPtr CF_ParsableObject::ExtractAll(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end,
