@@ -5,6 +5,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tools/DravoTool.h"
 #include "tools/NddsText.h"
+#include "tools/WholeFile.h"
 
 #include <cstdio>
 #include <sstream>
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::string* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out->append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 int Usage() {
     std::fprintf(stderr, "usage: dravo-tool ndds dump <file>\n"

@@ -5,6 +5,7 @@
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "tools/DravoTool.h"
+#include "tools/WholeFile.h"
 
 #include <cstdio>
 #include <string>
@@ -34,18 +35,6 @@ std::string Escape(const char* text) {
         }
     }
     return escaped;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out->append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 int TokensCommand(const std::vector<std::string>& args) {
