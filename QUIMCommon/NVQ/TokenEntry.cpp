@@ -19,13 +19,7 @@ TokenEntry::TokenEntry(const TokenEntry& other) : m_type(other.m_type) {
 }
 
 TokenEntry::TokenEntry(TokenEntry&& other) noexcept : m_isInline(other.m_isInline), m_type(other.m_type) {
-    if (m_isInline) {
-        std::memcpy(m_inline, other.m_inline, sizeof m_inline);
-    } else {
-        m_heap = other.m_heap;
-        other.m_isInline = 1;
-        other.m_inline[0] = '\0';
-    }
+    TakeText(other);
 }
 
 TokenEntry& TokenEntry::operator=(const TokenEntry& other) {
@@ -41,15 +35,19 @@ TokenEntry& TokenEntry::operator=(TokenEntry&& other) noexcept {
         Free();
         m_isInline = other.m_isInline;
         m_type = other.m_type;
-        if (m_isInline) {
-            std::memcpy(m_inline, other.m_inline, sizeof m_inline);
-        } else {
-            m_heap = other.m_heap;
-            other.m_isInline = 1;
-            other.m_inline[0] = '\0';
-        }
+        TakeText(other);
     }
     return *this;
+}
+
+void TokenEntry::TakeText(TokenEntry& other) noexcept {
+    if (m_isInline) {
+        std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+    } else {
+        m_heap = other.m_heap;
+        other.m_isInline = 1;
+        other.m_inline[0] = '\0';
+    }
 }
 
 void TokenEntry::Free() {

@@ -40,6 +40,8 @@ public:
 
 private:
     void Free();
+    // Takes over other's text (inline copy or heap block) as m_isInline says; other is left empty.
+    void TakeText(TokenEntry& other) noexcept;
 
     union {
         char m_inline[kMaxInlineLength + 1];
