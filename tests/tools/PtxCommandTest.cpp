@@ -1,3 +1,4 @@
+#include "tests/support/LittleEndian.h"
 #include "tests/support/TempDir.h"
 #include "tools/PtxWriter.h"
 #include "tools/TgaFile.h"
@@ -6,12 +7,7 @@
 
 namespace {
 
-uint32_t Le32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(s[at + i]);
-    return v;
-}
+using test_support::Le32;
 
 RgbaImage Picture(int32_t w, int32_t h, uint8_t alpha) {
     RgbaImage img(w, h);

@@ -1,15 +1,11 @@
+#include "tests/support/LittleEndian.h"
 #include "tools/PtxWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-uint32_t Le32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(s[at + i]);
-    return v;
-}
+using test_support::Le32;
 
 TEST(PtxWriter, FormatNamesAndFlags) {
     struct Case {
