@@ -1,6 +1,7 @@
 // Cell references: bracketed references inside cell texts, and cell addresses written as script tokens.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 
+#include "QUIMCommon/NVQ/CellRefTokens.h"
 #include "QUIMCommon/NVQ/ExtractSignedNumber.h"
 #include "QUIMCommon/NVQ/TextNumbers.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
@@ -174,20 +175,7 @@ CellValue& CF_NDDataSet::GetCellFromTokens(TokenPtr* pos, TokenPtr end) {
 }
 
 bool CF_NDDataSet::ParseCellRef(CellAddress& out, TokenPtr* pos, TokenPtr end) {
-    out = CellAddress();
-    TokenPtr p = *pos;
-    int32_t numbers[3];
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0) {
-            if (p == end || TokenTable::TypeOf(*p) != TT_COLON) return false;
-            ++p;
-        }
-        if (!ExtractSignedNumber(numbers[i], &p, end)) return false;
-    }
-    out = CellAddress(static_cast<uint32_t>(numbers[0]), static_cast<uint32_t>(numbers[1]),
-                      static_cast<uint32_t>(numbers[2]));
-    *pos = p;
-    return true;
+    return ParseCellRefTokens(out, pos, end);
 }
 
 } // namespace NVQ
