@@ -37,6 +37,16 @@ void PutU32(std::string* s, size_t at, uint32_t v) {
         (*s)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// Reads f.txt from folder Dir<n>, which holds the archive Dir<n>.VDR and a loose f.txt ("loose"). The layer
+// keeps the last archive by its path, so every case has a folder of its own.
+std::string ReadLooseFileBesideArchive(const std::string& archive, int n) {
+    TempDir dir(true);
+    const std::string folder = "Dir" + std::to_string(n);
+    dir.write(folder + "/" + folder + ".VDR", archive);
+    dir.write(folder + "/f.txt", "loose");
+    return ReadGameFile((folder + "\\f.txt").c_str());
+}
+
 } // namespace
 
 TEST(GameFile, ArchiveEntriesAndLooseFiles) {
@@ -186,15 +196,9 @@ TEST(GameFile, RefusedArchivesFallBackToLooseFiles) {
         {"more entries than a directory holds", tooMany, "loose"},
         {"directory cut short", shortDirectory.substr(0, 64 + 64 * 10), "loose"},
     };
-    // The layer keeps the last archive by its path, so every case has a folder of its own.
     int n = 0;
-    for (const Case& c : cases) {
-        TempDir dir(true);
-        std::string folder = "Dir" + std::to_string(n++);
-        dir.write(folder + "/" + folder + ".VDR", c.archive);
-        dir.write(folder + "/f.txt", "loose");
-        EXPECT_EQ(ReadGameFile((folder + "\\f.txt").c_str()), c.expected) << c.what;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadLooseFileBesideArchive(c.archive, n++), c.expected) << c.what;
 }
 
 TEST(GameFile, BrokenEntriesFailWithoutTryingTheLooseFile) {
@@ -220,13 +224,8 @@ TEST(GameFile, BrokenEntriesFailWithoutTryingTheLooseFile) {
         {"stream ends before the unpacked size", streamTooShort},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        TempDir dir(true);
-        std::string folder = "Dir" + std::to_string(n++);
-        dir.write(folder + "/" + folder + ".VDR", c.archive);
-        dir.write(folder + "/f.txt", "loose");
-        EXPECT_EQ(ReadGameFile((folder + "\\f.txt").c_str()), "<null>") << c.what;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadLooseFileBesideArchive(c.archive, n++), "<null>") << c.what;
 }
 
 TEST(GameFile, EntryNamesFillingTheWholeField) {
