@@ -1,6 +1,6 @@
 #include "app/MainWndProc.h"
 
-#include "app/ShellGlobals.h"
+#include "engine/shell/ShellGlobals.h"
 #include "platform/WinGdi.h"
 #include "player/QUIMPlayer.h"
 

@@ -1,9 +1,9 @@
 #include "app/WinMain.h"
 
-#include "app/EngineConfig.h"
+#include "engine/shell/EngineConfig.h"
 #include "app/MainWndProc.h"
-#include "app/PumpMessages.h"
-#include "app/ShellGlobals.h"
+#include "engine/shell/PumpMessages.h"
+#include "engine/shell/ShellGlobals.h"
 #include "platform/Com.h"
 #include "platform/SingleInstance.h"
 #include "platform/Time.h"

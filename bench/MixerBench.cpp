@@ -1,6 +1,6 @@
 // Mixing 32 moving 3-D voices into one full output block at 48 kHz. The counter core_per_audio_s is the
 // CPU time per second of mixed audio: the share of one core the mixer takes (target: below 0.01).
-#include "app/EngineConfig.h"
+#include "engine/shell/EngineConfig.h"
 #include "platform/Time.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "race/Mixer.h"

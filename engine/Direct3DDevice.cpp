@@ -1,8 +1,8 @@
 #include "engine/Direct3DDevice.h"
 
-#include "app/EngineConfig.h"
-#include "app/PumpMessages.h"
-#include "app/ShellGlobals.h"
+#include "engine/shell/EngineConfig.h"
+#include "engine/shell/PumpMessages.h"
+#include "engine/shell/ShellGlobals.h"
 #include "engine/CubeMap.h"
 #include "engine/DynamicBuffers.h"
 #include "engine/EngineDebugPrint.h"
@@ -19,8 +19,8 @@
 #include "engine/scenery/SceneMatrices.h"
 #include "engine/scenery/Scenario.h"
 #include "platform/Time.h"
-#include "race/MemoryLog.h"
-#include "race/TachoTextures.h"
+#include "engine/MemoryLog.h"
+#include "race/RaceServices.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "engine/ViewProjection.h"
 
-#include "app/EngineConfig.h"
+#include "engine/shell/EngineConfig.h"
 #include "engine/Vec3.h"
 
 #include <algorithm>

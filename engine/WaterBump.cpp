@@ -3,7 +3,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/PtxTexture.h"
 #include "engine/RenderView.h"
-#include "race/RaceFrame.h"
+#include "race/RaceServices.h"
 
 IDirect3DTexture8* g_WaterBumpSource = nullptr;
 IDirect3DTexture8* g_WaterBumpTexture = nullptr;

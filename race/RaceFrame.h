@@ -1,5 +1,3 @@
 #pragma once
 // The engine's per-frame driver and race frame.
-
-// Seconds of the current frame.
-extern float FrameTime;
+#include "race/RaceServices.h"

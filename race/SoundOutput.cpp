@@ -1,7 +1,7 @@
 #include "race/SoundOutput.h"
 
-#include "app/EngineConfig.h"
-#include "app/ShellGlobals.h"
+#include "engine/shell/EngineConfig.h"
+#include "engine/shell/ShellGlobals.h"
 #include "engine/EngineDebugPrint.h"
 #include "race/Mixer.h"
 

@@ -1,10 +1,10 @@
 // The smoke test on a real X server: ctest runs it under Xvfb (xvfb-run) with the desktop backends. The
 // game window opens from a Config.ini for the OpenGL adapter, InitDirect3D brings the device up on it, ten
 // frames are presented, and WM_CLOSE ends the loop. Disabled in the ordinary runs, which have no display.
-#include "app/EngineConfig.h"
+#include "engine/shell/EngineConfig.h"
 #include "app/MainWndProc.h"
-#include "app/PumpMessages.h"
-#include "app/ShellGlobals.h"
+#include "engine/shell/PumpMessages.h"
+#include "engine/shell/ShellGlobals.h"
 #include "app/WinMain.h"
 #include "engine/Direct3DDevice.h"
 #include "platform/d3d8/gl/GlDevice.h"

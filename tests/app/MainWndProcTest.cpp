@@ -1,7 +1,7 @@
 #include "app/MainWndProc.h"
 
-#include "app/PumpMessages.h"
-#include "app/ShellGlobals.h"
+#include "engine/shell/PumpMessages.h"
+#include "engine/shell/ShellGlobals.h"
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/WinGdi.h"
 

@@ -1,7 +1,7 @@
 #include "app/WinMain.h"
 
-#include "app/EngineConfig.h"
-#include "app/ShellGlobals.h"
+#include "engine/shell/EngineConfig.h"
+#include "engine/shell/ShellGlobals.h"
 #include "platform/AdapterInfo.h"
 #include "platform/Com.h"
 #include "platform/HeadlessWindowBackend.h"

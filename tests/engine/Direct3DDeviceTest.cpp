@@ -1,7 +1,7 @@
 #include "engine/Direct3DDevice.h"
 
-#include "app/EngineConfig.h"
-#include "app/ShellGlobals.h"
+#include "engine/shell/EngineConfig.h"
+#include "engine/shell/ShellGlobals.h"
 #include "engine/DynamicBuffers.h"
 #include "engine/Particles.h"
 #include "engine/RenderView.h"

@@ -3,7 +3,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/RenderView.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
-#include "race/RaceFrame.h"
+#include "race/RaceServices.h"
 #include "tests/support/TempDir.h"
 #include "tools/PtxWriter.h"
 #include "tools/ToolDevice.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Sound set-up for the race sound tests: the headless audio backend on the manual clock, the engine's
 // output buffer started, samples placed straight into slots, and the output buffer read back.
-#include "app/EngineConfig.h"
+#include "engine/shell/EngineConfig.h"
 #include "platform/Time.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "race/Mixer.h"

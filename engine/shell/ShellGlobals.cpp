@@ -1,4 +1,4 @@
-#include "app/ShellGlobals.h"
+#include "engine/shell/ShellGlobals.h"
 
 HINSTANCE g_AppInstance = nullptr;
 const char* g_CommandLine = "";

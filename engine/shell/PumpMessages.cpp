@@ -1,4 +1,4 @@
-#include "app/PumpMessages.h"
+#include "engine/shell/PumpMessages.h"
 
 #include "platform/WinUser.h"
 

@@ -1,4 +1,4 @@
-#include "app/EngineConfig.h"
+#include "engine/shell/EngineConfig.h"
 
 #include "platform/AdapterInfo.h"
 #include "platform/CurrentDirectory.h"
