@@ -279,10 +279,9 @@ void BeginObjectRender() {
     Stage(1, D3DTSS_MIPFILTER, D3DTEXF_POINT);
     Stage(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
     Stage(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
-    float frame[16];
-    Matrix3To4(frame, g_CurrentView ? g_CurrentView->Camera.Frame : kIdentity3);
+    // The frame's axes as rows: camera space to world space.
     D3DMATRIX inverse;
-    TransposeMatrix(&inverse.m[0][0], frame);
+    Matrix3To4(&inverse.m[0][0], g_CurrentView ? g_CurrentView->Camera.Frame : kIdentity3);
     g_Device->SetTransform(D3DTS_TEXTURE1, &inverse);
 }
 
