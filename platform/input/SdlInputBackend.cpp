@@ -111,8 +111,9 @@ bool SdlInputBackend::Focused(HWND window) {
         std::lock_guard lock(focusMutex_);
         if (auto it = focus_.find(id); it != focus_.end()) return it->second;
     }
-    if (FocusNeverReported()) return true;
-    return sdl ? SDL_GetKeyboardFocus() == sdl : SDL_GetKeyboardFocus() != nullptr;
+    // Without a window of its own the program has nothing to lose focus to until told so.
+    if (!sdl || FocusNeverReported()) return true;
+    return SDL_GetKeyboardFocus() == sdl;
 }
 
 SdlInputBackend::Known SdlInputBackend::Describe(int32_t index) {
