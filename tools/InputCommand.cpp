@@ -21,8 +21,6 @@ std::map<std::string, Subcommand>& Subcommands() {
     return table;
 }
 
-constexpr const char* kAxisWords[kInputAxes] = {"X", "Y", "Z", "RX", "RY", "RZ", "S0", "S1"};
-
 std::vector<DIDEVICEINSTANCE> Enumerate(IDirectInput8* input) {
     std::vector<DIDEVICEINSTANCE> list;
     input->EnumDevices(
@@ -54,7 +52,7 @@ std::string AxisList(IDirectInputDevice8* device, DWORD devType) {
         DIDEVICEOBJECTINSTANCE object{};
         object.dwSize = sizeof object;
         if (FAILED(device->GetObjectInfo(&object, DWORD(4 * i), DIPH_BYOFFSET))) continue;
-        list += (list.empty() ? "" : ",") + std::string(kAxisWords[i]);
+        list += (list.empty() ? "" : ",") + std::string(kInputAxisWords[i]);
     }
     return list.empty() ? "-" : list;
 }

@@ -40,7 +40,7 @@ public:
             if ((flags & DIEDFL_FORCEFEEDBACK) && !info.forceFeedback) continue;
             if (!InClass(info.deviceClass, devClass)) continue;
             DIDEVICEINSTANCE instance;
-            FillInstance(info, &instance);
+            FillDeviceInstance(info, &instance);
             if (callback(&instance, context) == DIENUM_STOP) break;
         }
         return DI_OK;
@@ -64,16 +64,6 @@ private:
         }
     }
 
-    static void FillInstance(const InputDeviceInfo& info, DIDEVICEINSTANCE* instance) {
-        *instance = DIDEVICEINSTANCE{};
-        instance->dwSize = sizeof(DIDEVICEINSTANCE);
-        instance->guidInstance = info.instance;
-        instance->guidProduct = info.productGuid;
-        instance->dwDevType = InputDeviceType(info);
-        std::snprintf(instance->tszInstanceName, sizeof instance->tszInstanceName, "%s", info.name.c_str());
-        std::snprintf(instance->tszProductName, sizeof instance->tszProductName, "%s", info.product.c_str());
-    }
-
     std::shared_ptr<InputBackend> backend_;
 };
 
@@ -84,6 +74,16 @@ DWORD InputDeviceType(const InputDeviceInfo& info) {
                                       DI8DEVTYPE_GAMEPAD,  DI8DEVTYPE_DRIVING, DI8DEVTYPE_FLIGHT,
                                       DI8DEVTYPE_1STPERSON};
     return DWORD(kTypes[size_t(info.deviceClass)]) | DWORD(info.subtype) << 8;
+}
+
+void FillDeviceInstance(const InputDeviceInfo& info, DIDEVICEINSTANCE* instance) {
+    *instance = DIDEVICEINSTANCE{};
+    instance->dwSize = sizeof(DIDEVICEINSTANCE);
+    instance->guidInstance = info.instance;
+    instance->guidProduct = info.productGuid;
+    instance->dwDevType = InputDeviceType(info);
+    std::snprintf(instance->tszInstanceName, sizeof instance->tszInstanceName, "%s", info.name.c_str());
+    std::snprintf(instance->tszProductName, sizeof instance->tszProductName, "%s", info.product.c_str());
 }
 
 void InputSelectBackend(InputBackendKind kind) {

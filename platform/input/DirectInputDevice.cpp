@@ -48,13 +48,7 @@ HRESULT DirectInputDevice::GetObjectInfo(DIDEVICEOBJECTINSTANCE* info, DWORD obj
 
 HRESULT DirectInputDevice::GetDeviceInfo(DIDEVICEINSTANCE* instance) {
     if (!instance || instance->dwSize != sizeof(DIDEVICEINSTANCE)) return DIERR_INVALIDPARAM;
-    std::memset(instance, 0, sizeof *instance);
-    instance->dwSize = sizeof(DIDEVICEINSTANCE);
-    instance->guidInstance = info_.instance;
-    instance->guidProduct = info_.productGuid;
-    instance->dwDevType = InputDeviceType(info_);
-    std::snprintf(instance->tszInstanceName, sizeof instance->tszInstanceName, "%s", info_.name.c_str());
-    std::snprintf(instance->tszProductName, sizeof instance->tszProductName, "%s", info_.product.c_str());
+    FillDeviceInstance(info_, instance);
     return DI_OK;
 }
 

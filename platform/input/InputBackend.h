@@ -34,6 +34,8 @@ struct InputDeviceInfo {
 
 // The DirectInput device type word of a device: type in the low byte, subtype in the second.
 DWORD InputDeviceType(const InputDeviceInfo& info);
+// The device's enumeration record.
+void FillDeviceInstance(const InputDeviceInfo& info, DIDEVICEINSTANCE* instance);
 
 // One force-feedback effect as the backends play it.
 struct InputEffectParams {

@@ -29,7 +29,6 @@ constexpr ClassWord kClasses[] = {
     {"flight", InputDeviceClass::Flight},
     {"firstperson", InputDeviceClass::FirstPerson},
 };
-constexpr const char* kAxisWords[kInputAxes] = {"X", "Y", "Z", "RX", "RY", "RZ", "S0", "S1"};
 
 // Splits a line into words; a double-quoted part keeps its blanks and "#" (quotes removed).
 bool SplitWords(const std::string& line, std::vector<std::string>* words, std::string* error) {
@@ -86,7 +85,7 @@ bool ParseAxisSet(const std::string& text, uint8_t* axes) {
     std::string part;
     while (std::getline(in, part, ',')) {
         int i = 0;
-        while (i < kInputAxes && part != kAxisWords[i])
+        while (i < kInputAxes && part != kInputAxisWords[i])
             ++i;
         if (i == kInputAxes) return false;
         *axes |= uint8_t(1u << i);
@@ -96,7 +95,7 @@ bool ParseAxisSet(const std::string& text, uint8_t* axes) {
 
 bool ParseAxis(const std::string& text, int32_t* axis) {
     for (int i = 0; i < kInputAxes; ++i)
-        if (text == kAxisWords[i]) return *axis = i, true;
+        if (text == kInputAxisWords[i]) return *axis = i, true;
     int64_t n;
     if (!ParseNumber(text, 0, kInputAxes - 1, &n)) return false;
     *axis = int32_t(n);
@@ -307,6 +306,8 @@ private:
 };
 
 } // namespace
+
+const char* const kInputAxisWords[kInputAxes] = {"X", "Y", "Z", "RX", "RY", "RZ", "S0", "S1"};
 
 void InputScriptTarget::Close() const {
     PostMessage(window_, WM_CLOSE, 0, 0);

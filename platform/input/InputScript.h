@@ -68,6 +68,9 @@ struct InputScript {
     std::vector<Poll> polls;
 };
 
+// Script names of the axes X, Y, Z, RX, RY, RZ, slider 0 and slider 1.
+extern const char* const kInputAxisWords[kInputAxes];
+
 // Reads a script; on failure *error is "file:line: message".
 bool LoadInputScript(const std::string& path, InputScript* script, std::string* error);
 bool ParseInputScript(const std::string& text, const std::string& file, InputScript* script,

@@ -11,12 +11,7 @@ namespace {
 
 InputDeviceInfo Device(InputDeviceClass c, const std::string& name, uint8_t axes = 0, int32_t buttons = 0,
                        int32_t povs = 0, bool ff = false, bool rumble = false) {
-    InputDeviceInfo info;
-    info.deviceClass = c;
-    info.name = info.product = name;
-    info.axes = axes;
-    info.buttons = buttons;
-    info.povs = povs;
+    InputDeviceInfo info = TestDeviceInfo(c, name, axes, buttons, povs);
     info.forceFeedback = ff;
     info.rumble = rumble;
     if (c == InputDeviceClass::Wheel) info.subtype = DI8DEVTYPEDRIVING_DUALPEDALS;

@@ -5,7 +5,20 @@
 #include "platform/input/InputBackend.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
+
+// A device description for the headless backend or a virtual SDL device.
+inline InputDeviceInfo TestDeviceInfo(InputDeviceClass c, const std::string& name, uint8_t axes = 0,
+                                      int32_t buttons = 0, int32_t povs = 0) {
+    InputDeviceInfo info;
+    info.deviceClass = c;
+    info.name = info.product = name;
+    info.axes = axes;
+    info.buttons = buttons;
+    info.povs = povs;
+    return info;
+}
 
 inline IDirectInput8* CreateTestInput(InputBackendKind kind) {
     InputSelectBackend(kind);

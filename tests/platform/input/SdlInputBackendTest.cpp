@@ -8,17 +8,6 @@
 
 namespace {
 
-InputDeviceInfo Virtual(InputDeviceClass c, const char* name, uint8_t axes = 0, int32_t buttons = 0,
-                        int32_t povs = 0) {
-    InputDeviceInfo info;
-    info.deviceClass = c;
-    info.name = info.product = name;
-    info.axes = axes;
-    info.buttons = buttons;
-    info.povs = povs;
-    return info;
-}
-
 class SdlInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,12 +52,13 @@ protected:
 };
 
 TEST_F(SdlInputTest, VirtualDevicesEnumerateWithTheirClassesAndSubtypes) {
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Wheel, "Wheel6", 0x23, 8))); // X, Y, RZ: six axes
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Wheel, "Wheel3", 0x07, 4)));
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Wheel, "Wheel1", 0x01, 2)));
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Gamepad, "Pad")));
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Flight, "Flight", 0x07, 4, 1)));
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Joystick, "Stick", 0x03, 8)));
+    ASSERT_TRUE(
+        target->AddDevice(TestDeviceInfo(InputDeviceClass::Wheel, "Wheel6", 0x23, 8))); // X, Y, RZ: six axes
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Wheel, "Wheel3", 0x07, 4)));
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Wheel, "Wheel1", 0x01, 2)));
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Gamepad, "Pad")));
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Flight, "Flight", 0x07, 4, 1)));
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Joystick, "Stick", 0x03, 8)));
     target->Flush();
     auto list = Enumerate();
     ASSERT_EQ(list.size(), 8u);
@@ -173,8 +163,8 @@ TEST_F(SdlInputTest, GamepadsReadThroughTheControllerLayout) {
 }
 
 TEST_F(SdlInputTest, IdenticalPadsGetDistinctIdsThatStayTheSame) {
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Gamepad, "Twin")));
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Gamepad, "Twin")));
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Gamepad, "Twin")));
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Gamepad, "Twin")));
     target->Flush();
     auto first = Enumerate();
     ASSERT_EQ(first.size(), 4u);
@@ -191,7 +181,7 @@ TEST_F(SdlInputTest, IdenticalPadsGetDistinctIdsThatStayTheSame) {
 }
 
 TEST_F(SdlInputTest, UnpluggedDeviceIsLostAndReacquiredWhenPluggedBack) {
-    ASSERT_TRUE(target->AddDevice(Virtual(InputDeviceClass::Joystick, "Plug", 0x03, 4)));
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Joystick, "Plug", 0x03, 4)));
     target->Flush();
     auto list = Enumerate();
     ASSERT_EQ(list.size(), 3u);
