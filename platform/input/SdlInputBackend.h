@@ -1,0 +1,85 @@
+#pragma once
+// The input backend on SDL2: the system keyboard and mouse, followed through an event watch (so pushed
+// events count too), then SDL's joysticks in device order: game controllers through the one gamepad
+// layout, the rest raw. Force feedback through SDL's haptic API, rumble through SDL's rumble. Window focus
+// from SDL's focus events. Main thread only, except the event watch.
+#include "platform/input/InputBackend.h"
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <mutex>
+
+struct _SDL_Joystick;
+struct _SDL_GameController;
+struct _SDL_Haptic;
+union SDL_Event;
+
+class SdlInputBackend final : public InputBackend {
+public:
+    // The shared backend (SDL's joystick, game-controller and haptic subsystems started); null when SDL's
+    // joystick subsystem cannot start.
+    static std::shared_ptr<InputBackend> Get();
+    ~SdlInputBackend() override;
+
+    std::vector<InputDeviceInfo> Devices() override;
+    bool Focused(HWND window) override;
+    bool Attached(const GUID& device) override;
+    bool Open(const GUID& device) override;
+    bool ReadKeyboard(const GUID& device, BYTE keys[256]) override;
+    bool ReadMouse(const GUID& device, DIMOUSESTATE* state) override;
+    bool ReadJoystick(const GUID& device, DIJOYSTATE* state) override;
+    void Update() override;
+    bool SetAutoCenter(const GUID& device, bool on) override;
+    int32_t CreateEffect(const GUID& device, const InputEffectParams& params) override;
+    bool UpdateEffect(int32_t effect, const InputEffectParams& params) override;
+    bool StartEffect(int32_t effect, DWORD iterations) override;
+    bool StopEffect(int32_t effect) override;
+    int32_t EffectPlaying(int32_t effect) override;
+    bool UnloadEffect(int32_t effect) override;
+    void ReleaseEffect(int32_t effect) override;
+    bool Rumble(const GUID& device, float low, float high) override;
+
+private:
+    struct Known { // what one SDL connection (joystick instance id) enumerates as, before its ordinal
+        InputDeviceInfo info;
+        std::string serial;
+    };
+    struct Listed {
+        InputDeviceInfo info;
+        int32_t deviceIndex;
+    };
+    struct OpenDevice {
+        GUID instance;
+        _SDL_Joystick* joystick = nullptr;
+        _SDL_GameController* controller = nullptr;
+        _SDL_Haptic* haptic = nullptr;
+    };
+    struct Effect {
+        GUID device;
+        InputEffectParams params;
+        _SDL_Haptic* haptic = nullptr; // the haptic device the effect was made on
+        int32_t sdlId = -1;
+        bool released = false;
+    };
+
+    SdlInputBackend(bool haptic);
+    static int Watch(void* self, SDL_Event* event);
+    std::vector<Listed> Scan();
+    Known Describe(int32_t deviceIndex);
+    OpenDevice* FindOpen(const GUID& device, bool attachedOnly);
+    void Close(OpenDevice& device);
+    Effect* FindEffect(int32_t effect);
+    // The effect on the device's current haptic device, made there when needed; -1 when it cannot be.
+    int32_t Download(Effect& effect);
+
+    bool haptic_;
+    std::map<int32_t, Known> known_;
+    std::vector<OpenDevice> open_;
+    std::vector<Effect> effects_;
+    std::array<std::atomic<uint8_t>, 256> keys_{};
+    std::atomic<int32_t> mouseX_{0}, mouseY_{0};
+    std::atomic<uint32_t> mouseButtons_{0};
+    std::mutex focusMutex_; // the watch may run on a thread that pushes events
+    std::map<uint32_t, bool> focus_;
+};
