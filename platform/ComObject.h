@@ -12,7 +12,8 @@
 #include "platform/Unknown.h"
 #include "platform/WinTypes.h"
 
-template <class Interface, const IID&... Ids> class ComObject : public Interface {
+template <class Interface, const IID&... Ids>
+class ComObject : public Interface {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_INVALIDARG;

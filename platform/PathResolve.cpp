@@ -56,12 +56,9 @@ std::string ResolveGamePath(const std::string& gamePath) {
         std::string comp = p.substr(i, j - i);
         if (!comp.empty()) {
             std::string name = (comp == "." || comp == "..") ? comp : MatchComponent(out, comp);
-            if (out.empty())
-                out = name;
-            else if (out == "/")
-                out += name;
-            else
-                out += "/" + name;
+            if (out.empty()) out = name;
+            else if (out == "/") out += name;
+            else out += "/" + name;
         }
         i = j + 1;
     }
@@ -69,6 +66,4 @@ std::string ResolveGamePath(const std::string& gamePath) {
     return out;
 }
 
-bool GamePathExists(const std::string& gamePath) {
-    return Exists(ResolveGamePath(gamePath));
-}
+bool GamePathExists(const std::string& gamePath) { return Exists(ResolveGamePath(gamePath)); }
