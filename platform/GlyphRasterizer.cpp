@@ -20,9 +20,10 @@ void GlyphRasterizer::Close() {
 bool GlyphRasterizer::Open(const std::string& face, int32_t pixelHeight) {
     Close();
     if (face.empty() || pixelHeight < 1 || pixelHeight > 4096) return false;
+    // A name with a folder separator or naming an existing file is a path; anything else is a family.
     std::error_code error;
-    const std::string file =
-        std::filesystem::is_regular_file(face, error) ? face : MatchFontFile(face.c_str());
+    const bool path = face.find('/') != std::string::npos || std::filesystem::is_regular_file(face, error);
+    const std::string file = path ? face : MatchFontFile(face.c_str());
     if (file.empty()) return false;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return false;

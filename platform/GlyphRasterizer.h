@@ -20,7 +20,8 @@ public:
     GlyphRasterizer(const GlyphRasterizer&) = delete;
     GlyphRasterizer& operator=(const GlyphRasterizer&) = delete;
 
-    // Opens a face: a font file path (anything naming an existing file) or a fontconfig family name.
+    // Opens a face: a font file path (a name with '/' or naming an existing file) or a fontconfig family
+    // name (fontconfig's nearest match).
     // False when nothing usable is found or the size cannot be set.
     bool Open(const std::string& face, int32_t pixelHeight);
     // The face's ascent above and descent below the baseline at the pixel size (whole pixels, rounded up).
