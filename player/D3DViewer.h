@@ -57,7 +57,6 @@ public:
     static constexpr uint32_t kMaxAdapters = 10;
 
     CD3DViewer();
-    virtual ~CD3DViewer();
     CD3DViewer(const CD3DViewer&) = delete;
     CD3DViewer& operator=(const CD3DViewer&) = delete;
 
@@ -86,6 +85,7 @@ public:
     virtual float DrawLetterScaled(CDX8Font* font, float x, float y, unsigned char character, float scaleX,
                                    float scaleY, D3DCOLOR topLeft, D3DCOLOR topRight, D3DCOLOR bottomLeft,
                                    D3DCOLOR bottomRight);
+    virtual ~CD3DViewer();
 
     // ---- Device side ----
     // Builds the device list and the device side on the engine's device: 1 on success, 0 on failure.

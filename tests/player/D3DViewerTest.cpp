@@ -11,7 +11,7 @@ using D3DViewerTest = ViewerFixture;
 
 class D3DViewerModesTest : public ViewerFixture {
 protected:
-    void Configure(HeadlessD3D8Config& config) override {
+    void Configure(HeadlessD3D8Config& config, D3DPRESENT_PARAMETERS&) override {
         config.adapters[0].modes = {{800, 600, 60, D3DFMT_R5G6B5},   {640, 480, 60, D3DFMT_X8R8G8B8},
                                     {640, 400, 60, D3DFMT_R5G6B5},   {640, 399, 60, D3DFMT_R5G6B5},
                                     {639, 480, 60, D3DFMT_R5G6B5},   {640, 480, 75, D3DFMT_R5G6B5},
@@ -41,10 +41,36 @@ TEST_F(D3DViewerModesTest, ModesAtLeast640x400OnceEachSortedByFormatThenSize) {
     // The base choice ends on the first 640 x 480 mode in a 16-bit format.
     EXPECT_EQ(hal.m_Modes[hal.m_SelectedMode].m_Format, uint32_t(D3DFMT_X1R5G5B5));
     EXPECT_EQ(viewer.m_PresentParams.BackBufferFormat, D3DFMT_X1R5G5B5);
+    EXPECT_TRUE(hal.m_Windowed);
     const AdapterRecord& adapter = viewer.m_Adapters[0];
     ASSERT_EQ(adapter.m_DeviceCount, 2u);
     EXPECT_EQ(adapter.m_Devices[1].m_Type, D3DDEVTYPE_REF);
     EXPECT_EQ(adapter.m_Devices[1].m_Modes.front().m_Behavior, 0x20u);
+
+    // Applying another mode copies it into the presentation parameters.
+    viewer.m_Adapters[0].m_Devices[0].m_SelectedMode = 6;
+    EXPECT_EQ(viewer.ApplySelectedMode(), S_OK);
+    EXPECT_TRUE(viewer.IsInitialised());
+    EXPECT_EQ(viewer.m_PresentParams.BackBufferWidth, 1024u);
+    EXPECT_EQ(viewer.m_PresentParams.BackBufferHeight, 768u);
+    EXPECT_EQ(viewer.m_PresentParams.BackBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(viewer.m_PresentParams.Windowed, TRUE);
+}
+
+// A viewer that will not run on a pure device.
+class NoPureDeviceViewer : public TestViewer {
+public:
+    HRESULT AcceptDevice(const D3DCAPS8&, DWORD behavior, D3DFORMAT) override {
+        return behavior & D3DCREATE_PUREDEVICE ? E_FAIL : S_OK;
+    }
+};
+
+TEST_F(D3DViewerTest, AcceptDeviceDecidesTheVertexProcessing) {
+    NoPureDeviceViewer probe;
+    ASSERT_EQ(probe.Init(), 1u);
+    for (const ModeRecord& mode : probe.CurrentDevice().m_Modes)
+        EXPECT_EQ(mode.m_Behavior, uint32_t(D3DCREATE_HARDWARE_VERTEXPROCESSING));
+    probe.Shutdown();
 }
 
 TEST_F(D3DViewerTest, SelectDefaultModePrefersSixteenBitAt640x480) {
@@ -172,7 +198,7 @@ public:
 
 class D3DViewerShotTest : public ViewerFixture {
 protected:
-    void Configure(HeadlessD3D8Config& config) override { config.sink = &watcher; }
+    void Configure(HeadlessD3D8Config& config, D3DPRESENT_PARAMETERS&) override { config.sink = &watcher; }
     ShotWatcher watcher;
 };
 

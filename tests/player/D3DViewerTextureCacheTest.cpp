@@ -59,7 +59,9 @@ TEST_F(D3DViewerTextureCacheTest, FailedLoadsLeaveTheCacheAlone) {
 
 class D3DViewerNoTexturesTest : public ViewerFixture {
 protected:
-    void Configure(HeadlessD3D8Config& config) override { config.textureFormats = {D3DFMT_A8R8G8B8}; }
+    void Configure(HeadlessD3D8Config& config, D3DPRESENT_PARAMETERS&) override {
+        config.textureFormats = {D3DFMT_A8R8G8B8};
+    }
 };
 
 TEST_F(D3DViewerNoTexturesTest, ATileTheDeviceCannotMakeFailsTheLoad) {
