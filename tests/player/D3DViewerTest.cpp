@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/ObjectLog.h"
+#include "player/DX8Font.h"
 #include "tests/player/ViewerFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/TgaFile.h"
@@ -138,7 +139,9 @@ TEST_F(D3DViewerNoDeviceTest, InitFailsAndNothingLoads) {
     EXPECT_FALSE(viewer.IsInitialised());
     EXPECT_FALSE(viewer.IsReady());
     EXPECT_EQ(viewer.GetTexture("a.tga", 1, 0xFF000000u), nullptr);
+    EXPECT_EQ(CDX8Font::LoadFont(&viewer, "a.tga", 1, 0xFF000000u, nullptr), nullptr);
     EXPECT_EQ(viewer.TextureRecordCount(), 0u);
+    EXPECT_TRUE(viewer.Fonts().empty());
     EXPECT_EQ(viewer.m_TextFont, nullptr);
 }
 
