@@ -1,4 +1,4 @@
-// Painting: device contexts of a window's client area and solid brushes.
+// Painting: device contexts of a window's client area, solid brushes and logical fonts.
 #include "platform/WinGdi.h"
 #include "platform/WindowBackend.h"
 #include "platform/WindowRegistry.h"
@@ -6,12 +6,20 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace {
 
-std::mutex g_mutex;                      // guards the two tables
+std::mutex g_mutex;                      // guards the tables
 std::map<uintptr_t, HWND> g_dcs;         // device context -> its window
 std::map<uintptr_t, COLORREF> g_brushes; // brushes made by CreateSolidBrush
+
+struct LogicalFont {
+    std::string face;
+    int height;
+    int weight;
+};
+std::map<uintptr_t, LogicalFont> g_fonts; // fonts made by CreateFontA
 uintptr_t g_nextId = 0x20010;
 
 // Stock brushes have fixed handles below the made ones.
@@ -87,10 +95,26 @@ BOOL DeleteObject(HGDIOBJ object) {
     uintptr_t id = IdFromHandle(object);
     if (id >= kStockBase && id < kStockBase + std::size(kStockColours)) return TRUE;
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_brushes.erase(id) ? TRUE : FALSE;
+    return g_brushes.erase(id) || g_fonts.erase(id) ? TRUE : FALSE;
+}
+
+HFONT CreateFontA(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                  DWORD, const char* faceName) {
+    const std::string face = faceName ? faceName : "";
+    if (weight < 0 || face.size() > 31) return nullptr;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    uintptr_t id = g_nextId;
+    g_nextId += 2;
+    g_fonts[id] = LogicalFont{face, height, weight};
+    return HandleFromId<HFONT>(id);
 }
 
 int32_t LiveBrushCount() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return static_cast<int32_t>(g_brushes.size());
+}
+
+int32_t LiveFontCount() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return static_cast<int32_t>(g_fonts.size());
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The few GDI calls the game makes: painting a window's client area with a solid brush.
+// The few GDI calls the game makes: painting a window's client area with a solid brush, and logical
+// fonts that the D3DX text font draws with.
 #include "platform/WinUser.h"
 
 struct HDC__;
 using HDC = HDC__*;
 using HGDIOBJ = void*;
 using COLORREF = DWORD;
+struct HFONT__;
+using HFONT = HFONT__*;
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
@@ -32,8 +35,25 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 HBRUSH CreateSolidBrush(COLORREF colour);
 HGDIOBJ GetStockObject(int object);
-// Deletes a brush made by CreateSolidBrush; stock objects are left alone (TRUE).
+// Deletes a brush made by CreateSolidBrush or a font made by CreateFontA; stock objects are left alone
+// (TRUE).
 BOOL DeleteObject(HGDIOBJ object);
 
-// Brushes made and not yet deleted (leak checks).
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
+// A logical font: the face name, height and weight are kept; the other parameters are accepted and not
+// used. Null for a negative weight or a face name longer than 31 characters.
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const char* faceName);
+inline HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                        DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                        DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* faceName) {
+    return CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                       outPrecision, clipPrecision, quality, pitchAndFamily, faceName);
+}
+
+// Brushes and fonts made and not yet deleted (leak checks).
 int32_t LiveBrushCount();
+int32_t LiveFontCount();

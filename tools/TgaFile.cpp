@@ -3,10 +3,37 @@
 #include <fstream>
 #include <sstream>
 
+namespace {
+
+// One pixel in the file's layout for bits per pixel.
+void PutPixel(std::string& out, uint32_t p, int bits) {
+    switch (bits) {
+    case 8:
+        out.push_back(static_cast<char>(p & 0xFF));
+        break;
+    case 16: {
+        const uint32_t v = (p >> 24 >= 0x80 ? 0x8000u : 0) | ((p >> 19) & 31) << 10 | ((p >> 11) & 31) << 5 |
+                           ((p >> 3) & 31);
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>(v >> 8));
+        break;
+    }
+    default:
+        out.push_back(static_cast<char>(p & 0xFF));
+        out.push_back(static_cast<char>((p >> 8) & 0xFF));
+        out.push_back(static_cast<char>((p >> 16) & 0xFF));
+        if (bits == 32) out.push_back(static_cast<char>(p >> 24));
+        break;
+    }
+}
+
+} // namespace
+
 std::string BuildTga(const RgbaImage& image, int bits, bool topDown) {
-    const int bytesPerPixel = bits == 32 ? 4 : 3;
+    if (bits != 8 && bits != 16 && bits != 32) bits = 24;
+    const int bytesPerPixel = bits / 8;
     std::string out(18, '\0');
-    out[2] = 2; // uncompressed true colour
+    out[2] = bits == 8 ? 3 : 2; // uncompressed grey or true colour
     out[12] = static_cast<char>(image.width & 0xFF);
     out[13] = static_cast<char>((image.width >> 8) & 0xFF);
     out[14] = static_cast<char>(image.height & 0xFF);
@@ -17,11 +44,7 @@ std::string BuildTga(const RgbaImage& image, int bits, bool topDown) {
     for (int32_t row = 0; row < image.height; ++row) {
         const int32_t y = topDown ? row : image.height - 1 - row;
         for (int32_t x = 0; x < image.width; ++x) {
-            const uint32_t p = image.at(x, y);
-            out.push_back(static_cast<char>(p & 0xFF));
-            out.push_back(static_cast<char>((p >> 8) & 0xFF));
-            out.push_back(static_cast<char>((p >> 16) & 0xFF));
-            if (bytesPerPixel == 4) out.push_back(static_cast<char>(p >> 24));
+            PutPixel(out, image.at(x, y), bits);
         }
     }
     return out;

@@ -1,11 +1,13 @@
 #pragma once
-// Uncompressed true-colour TGA (image type 2) in 24 or 32 bits per pixel, both row orders.
+// Uncompressed TGA: true colour (image type 2) in 16, 24 or 32 bits per pixel and grey (type 3) in 8 bits,
+// both row orders.
 #include "tools/RgbaImage.h"
 
 #include <string>
 
-// The file's bytes: 18-byte header, then the pixels as blue, green, red (and alpha). bits is 24 or 32;
-// topDown stores the top row first (descriptor bit 5), else the bottom row first.
+// The file's bytes: 18-byte header, then the pixels. bits 24 and 32 store blue, green, red (and alpha);
+// 16 stores X1R5G5B5 words (the top bit set where alpha is at least 128); 8 makes a grey image of each
+// pixel's blue byte. topDown stores the top row first (descriptor bit 5), else the bottom row first.
 std::string BuildTga(const RgbaImage& image, int bits, bool topDown = false);
 bool WriteTgaFile(const std::string& path, const RgbaImage& image, int bits, bool topDown = false);
 

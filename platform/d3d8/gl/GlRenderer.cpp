@@ -483,10 +483,9 @@ const GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
 
 void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, const GlShaderKey& key) {
     const D3DVIEWPORT8& vp = st.viewport;
-    if (key.transformed) {
-        glUniform4f(p.viewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
-                    float(vp.Height ? vp.Height : 1));
-    } else {
+    glUniform4f(p.viewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
+                float(vp.Height ? vp.Height : 1));
+    if (!key.transformed) {
         D3DMATRIX wv = Multiply(st.transforms[D3DTS_WORLD], st.transforms[D3DTS_VIEW]);
         glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
         glUniformMatrix4fv(p.proj, 1, GL_FALSE, &st.transforms[D3DTS_PROJECTION].m[0][0]);

@@ -185,7 +185,9 @@ std::string VertexShaderSource(const GlShaderKey& k) {
         Put(s, "    vec4 eye = uWorldView * vec4(aPos, 1.0);\n"
                "    viewPos = eye.xyz;\n"
                "    gl_Position = uProj * eye;\n"
-               "    gl_Position.y = -gl_Position.y;\n");
+               "    gl_Position.y = -gl_Position.y;\n"
+               // Direct3D's pixel centres lie on whole window coordinates, OpenGL's half a pixel on.
+               "    gl_Position.xy += gl_Position.w / uViewport.zw;\n");
         if (k.hasNormal) {
             s += k.normalize ? "    normal = normalize(uNormalMat * aNormal);\n"
                              : "    normal = uNormalMat * aNormal;\n";

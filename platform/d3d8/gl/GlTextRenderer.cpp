@@ -1,5 +1,6 @@
 #include "platform/d3d8/gl/GlTextRenderer.h"
 #include "platform/d3d8/D3DX8.h"
+#include "platform/Windows1252.h"
 
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
@@ -29,13 +30,10 @@ const char* kFragment =
     "out vec4 fragColor;\n"
     "void main() { fragColor = vec4(uColour.rgb, uColour.a * texture(uGlyphs, vTex).r); }\n";
 
-// Unicode of a Windows-1252 byte.
+// Unicode of a Windows-1252 byte; the code page's holes keep their byte value.
 uint32_t CodePoint(unsigned char c) {
-    static constexpr uint16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                          0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c;
+    const uint32_t cp = Windows1252CodePoint(c);
+    return cp ? cp : c;
 }
 
 GLuint Shader(GLenum type, const char* text) {
