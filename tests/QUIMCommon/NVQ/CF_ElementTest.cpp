@@ -1,8 +1,15 @@
 #include "QUIMCommon/NVQ/CF_Element.h"
 
+#include "QUIMCommon/NVQ/CF_Bitmap.h"
 #include "QUIMCommon/NVQ/CF_Box.h"
+#include "QUIMCommon/NVQ/CF_Dialog.h"
 #include "QUIMCommon/NVQ/CF_Folder.h"
+#include "QUIMCommon/NVQ/CF_Font.h"
+#include "QUIMCommon/NVQ/CF_Image.h"
 #include "QUIMCommon/NVQ/CF_Line.h"
+#include "QUIMCommon/NVQ/CF_Slider.h"
+#include "QUIMCommon/NVQ/CF_Sound.h"
+#include "QUIMCommon/NVQ/CF_Text.h"
 #include "QUIMCommon/NVQ/LinearAnimator.h"
 #include "tests/QUIMCommon/NVQ/ElementTestSupport.h"
 
@@ -170,6 +177,122 @@ TEST(CF_Element, ClausesThatEndTheBody) {
         EXPECT_EQ(scene.processor.GetAnimators().size(), c.animators);
         EXPECT_EQ(c.withScheduler && c.animators == 0, log.find("FEHLER") != std::string::npos) << log;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CF_Element, NewObjectsOfEveryClassWriteOnlyTheirFixedProperties) {
+    RegisterAllKeywords();
+    const std::string element = "  Farbe( 255, 255, 255 );\n";
+    const std::string rectangle = element + "  Groesse( 20, 20, 0 );\n";
+    struct Case {
+        std::unique_ptr<CF_NamedObject> object;
+        std::string written;
+    };
+    Case cases[] = {
+        {std::make_unique<CF_Element>(), element},
+        {std::make_unique<CF_Line>(), element + "  EndPosition( 20, 20, 0 );\n"},
+        {std::make_unique<CF_AbstractRectangular>(), rectangle},
+        {std::make_unique<CF_Box>(), rectangle},
+        {std::make_unique<CF_AbstractBitmapped>(), rectangle},
+        {std::make_unique<CF_Text>(), rectangle + "  Font(  );\n"},
+        {std::make_unique<CF_Image>(), rectangle + "  BitmapSkalieren( true );\n"},
+        {std::make_unique<CF_Dialog>(),
+         "  Farbe( 0, 0, 0 );\n  Groesse( 640, 480, 0 );\n  Filled( true );\n"},
+        {std::make_unique<CF_Slider>(), rectangle},
+        {std::make_unique<CF_Ressource>(), "  Pfad( \"\" );\n"},
+        {std::make_unique<CF_Sound>(), "  Pfad( \"\" );\n"},
+        {std::make_unique<CF_Bitmap>(), "  Pfad( \"\" );\n"},
+        {std::make_unique<CF_Font>(), "  Pfad( \"\" );\n  BuchstabenSkalierung( 100, 100, 100 );\n"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.object->GetTypeName());
+        EXPECT_EQ(Written(*c.object), c.written);
+        // The same after a round trip through the written text.
+        std::unique_ptr<CF_NamedObject> read(dynamic_cast<CF_NamedObject*>(c.object->Create()));
+        ReadClauses(*read, c.written);
+        EXPECT_EQ(Written(*read), c.written);
+    }
+}
+
+TEST(CF_Element, RectangularAndTextMembers) {
+    struct Case {
+        const char* text;
+        const char* written; // after the rectangle's properties
+    } cases[] = {
+        {"Groesse(100, 50, 7);", "  Groesse( 100, 50, 0 );\n  Font(  );\n"},
+        {"Filled(false); UID(1:2:3);", "  Groesse( 20, 20, 0 );\n  UID( 1:2:3 );\n  Font(  );\n"},
+        {"Skalieren(true); WordWrap(false); HAlign(0); VAlign(0); BuchstabenSkalierung(100,100,100);",
+         "  Groesse( 20, 20, 0 );\n  Font(  );\n"},
+        {"Skalieren(false); WordWrap(true); HAlign(1); VAlign(2); String(\"a b\"); Font(7::F);"
+         "BuchstabenSkalierung(50,60,70); DistanzSkalierung(1,2,3);",
+         "  Groesse( 20, 20, 0 );\n  String( \"a b\" );\n  Font( 7::F );\n  HAlign( 1 );\n  VAlign( 2 );\n"
+         "  WordWrap( true );\n  Skalieren( false );\n  BuchstabenSkalierung( 50, 60, 70 );\n"
+         "  DistanzSkalierung( 1, 2, 3 );\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CF_Text text;
+        ReadClauses(text, c.text);
+        EXPECT_EQ(Written(text), "  Farbe( 255, 255, 255 );\n" + std::string(c.written));
+        CF_Text copy;
+        copy.AssignFrom(text);
+        EXPECT_EQ(Written(copy), Written(text));
+    }
+    CF_Text text;
+    ReadClauses(text, "HAlign(2); Skalieren(false); BuchstabenSkalierung(1,1,1); Font(7::F);");
+    text.Reset();
+    EXPECT_EQ(Written(text), "  Farbe( 255, 255, 255 );\n  Groesse( 20, 20, 0 );\n  Font(  );\n");
+
+    CF_Box box;
+    EXPECT_FALSE(box.IsFilled());
+    box.Reset();
+    EXPECT_TRUE(box.IsFilled()); // a reset box is filled
+    EXPECT_TRUE(box.HasSize());
+    EXPECT_FALSE(box.IsBitmapped());
+    EXPECT_TRUE(text.IsBitmapped());
+}
+
+TEST(CF_Element, ImagesAndTextsFollowRenamedResources) {
+    Scene scene;
+    auto* first = scene.Add<CF_Image>("1::I");
+    auto* second = scene.Add<CF_Image>("2::J");
+    auto* text = scene.Add<CF_Text>("3::T");
+    scene.Add<CF_Bitmap>("4::Logo");
+    scene.Add<CF_Font>("5::Arial");
+    ReadClauses(*first, "Bitmap(4::Logo); BitmapSkalieren(false); ExecEngine(\"InitViewer\");");
+    ReadClauses(*second, "Bitmap(4::Logo);");
+    ReadClauses(*text, "Font(5::Arial);");
+    EXPECT_EQ(first->GetCarViewer(), nullptr); // no viewer is made here
+    EXPECT_EQ(Written(*first), "  Farbe( 255, 255, 255 );\n  Groesse( 20, 20, 0 );\n  Bitmap( 4::Logo );\n"
+                               "  BitmapSkalieren( false );\n");
+
+    ResetTokenizerForTests(); // a rename tokenises the new name
+    EXPECT_TRUE(scene.project.RenameObject(scene.project.FindObject("4::Logo"), "4::Title"));
+    ResetTokenizerForTests();
+    EXPECT_TRUE(scene.project.RenameObject(scene.project.FindObject("5::Arial"), "5::Serif"));
+    EXPECT_EQ(first->GetBitmap(), "4::Title");
+    EXPECT_EQ(second->GetBitmap(), "4::Title");
+    EXPECT_EQ(text->GetFont(), "5::Serif");
+    EXPECT_FALSE(first->RenameReferences("4::Logo", "x"));
+}
+
+TEST(CF_Element, AnimatedLineSizeAndTextScalings) {
+    Scene scene;
+    auto* line = scene.Add<CF_Line>("1::L");
+    auto* text = scene.Add<CF_Text>("2::T");
+    ReadClauses(*line, "AnimiereDelta(1, EndPosition, 10, 0, 5);");
+    ReadClauses(
+        *text, "Animiere(1, BuchstabenSkalierung, 50, 50, 50); AnimiereDelta(1, DistanzSkalierung, 0, 10, 0);"
+               "Animiere(1, Groesse, 1, 2, 3);");
+    EXPECT_EQ(scene.processor.GetAnimators().size(), 4u);
+    scene.processor.StepAnimators(1.0f);
+    EXPECT_EQ(line->GetEndPosition(), (T3{30, 20, 0}));
+    EXPECT_EQ(text->GetLetterScaling(), (T3{50, 50, 50}));
+    EXPECT_EQ(text->GetDistanceScaling(), (T3{100, 110, 100}));
+    EXPECT_EQ(text->GetSize(), (T3{1, 2, 0}));
 }
 
 } // namespace
