@@ -22,7 +22,7 @@ void CF_Box::Reset() {
 
 std::ostream& CF_Box::WriteProperties(std::ostream& os, int indent) {
     CF_AbstractRectangular::WriteProperties(os, indent);
-    if (IsFilled()) CF_bool("Filled", true).Print(os, indent + 1);
+    if (IsFilled() || AlwaysWritesFilled()) CF_bool("Filled", IsFilled()).Print(os, indent + 1);
     return os;
 }
 

@@ -14,7 +14,7 @@ public:
 
     // Filled (a new box is not, a reset one is), then the rectangle's reset.
     void Reset() override;
-    // The rectangle's properties, then "Filled" only when filled.
+    // The rectangle's properties, then "Filled" when filled (or always, see AlwaysWritesFilled).
     std::ostream& WriteProperties(std::ostream& os, int indent) override;
     TokenPtr Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) override;
     void RegisterKeywords() override;
@@ -25,6 +25,10 @@ public:
     virtual bool IsFilled() const { return m_filled != 0; }
 
     static uint16_t ClassToken() { return s_classToken; }
+
+protected:
+    // True for a class whose new objects are filled: its "Filled( false )" must be written to survive.
+    virtual bool AlwaysWritesFilled() const { return false; }
 
 private:
     uint8_t m_filled = 0;

@@ -43,6 +43,10 @@ public:
 
     static uint16_t ClassToken() { return s_classToken; }
 
+protected:
+    // A new dialog is filled: an unfilled one writes "Filled( false )".
+    bool AlwaysWritesFilled() const override { return true; }
+
 private:
     void SetDialogDefaults();
 

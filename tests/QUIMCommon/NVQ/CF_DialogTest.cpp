@@ -18,8 +18,8 @@ TEST(CF_Dialog, FieldsWriteRulesAndCopies) {
     } cases[] = {
         {"Port(0); UseFocus(false); Modal(false);", kBox},
         {"Focus(3::OK); FocusActive(true); Modal(true);", kBox}, // read, not written
-        {"Port(2); UseFocus(true); Filled(false);",
-         "  Farbe( 0, 0, 0 );\n  Groesse( 640, 480, 0 );\n  Port( 2 );\n  UseFocus( true );\n"},
+        {"Port(2); UseFocus(true); Filled(false);", "  Farbe( 0, 0, 0 );\n  Groesse( 640, 480, 0 );\n  "
+                                                    "Filled( false );\n  Port( 2 );\n  UseFocus( true );\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
