@@ -52,12 +52,8 @@ std::ostream& CF_Bitmap::WriteProperties(std::ostream& os, int indent) {
 TokenPtr CF_Bitmap::Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) {
     if (*pos < *end) {
         const uint16_t type = TokenTable::TypeOf(**pos);
-        if (IsKeyword(type, s_loecher)) {
-            CF_bool value;
-            const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-            m_loecher = value.value;
-            return next;
-        }
+        if (IsKeyword(type, s_loecher))
+            return CF_Property::ExtractInto<CF_bool>(m_loecher, tokens, pos, end, context);
         if (IsKeyword(type, s_lochfarbe)) {
             CF_Vector value;
             const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);

@@ -55,27 +55,18 @@ std::ostream& CF_Dialog::WriteProperties(std::ostream& os, int indent) {
 TokenPtr CF_Dialog::Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) {
     if (*pos < *end) {
         const uint16_t type = TokenTable::TypeOf(**pos);
-        if (IsKeyword(type, s_port)) {
-            CF_Int value;
-            const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-            m_port = value.value;
-            return next;
-        }
-        if (IsKeyword(type, s_focus)) {
-            CF_Identifier value;
-            const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-            m_focus = value.value;
-            return next;
-        }
-        if (IsKeyword(type, s_useFocus) || IsKeyword(type, s_focusActive) || IsKeyword(type, s_modal)) {
-            CF_bool value;
-            const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-            if (IsKeyword(type, s_useFocus))
-                m_useFocus = value.value;
-            else if (IsKeyword(type, s_focusActive))
-                m_focusActive = value.value;
-            else
-                SetModal(value.value);
+        if (IsKeyword(type, s_port))
+            return CF_Property::ExtractInto<CF_Int>(m_port, tokens, pos, end, context);
+        if (IsKeyword(type, s_focus))
+            return CF_Property::ExtractInto<CF_Identifier>(m_focus, tokens, pos, end, context);
+        if (IsKeyword(type, s_useFocus))
+            return CF_Property::ExtractInto<CF_bool>(m_useFocus, tokens, pos, end, context);
+        if (IsKeyword(type, s_focusActive))
+            return CF_Property::ExtractInto<CF_bool>(m_focusActive, tokens, pos, end, context);
+        if (IsKeyword(type, s_modal)) {
+            uint8_t modal = 0;
+            const TokenPtr next = CF_Property::ExtractInto<CF_bool>(modal, tokens, pos, end, context);
+            SetModal(modal);
             return next;
         }
     }

@@ -38,6 +38,16 @@ public:
         return Extract(tokens, &p, end, context);
     }
 
+    // ExtractStatement with a temporary property of class P, whose value is then stored in member.
+    template <class P, class T>
+    static TokenPtr ExtractInto(T& member, const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end,
+                                IContext* context) {
+        P property;
+        const TokenPtr next = property.ExtractStatement(tokens, pos, end, context);
+        member = static_cast<T>(property.value);
+        return next;
+    }
+
     // Expects "(" and steps over it.
     virtual TokenPtr ExtractPrefix(const TokenSequence& tokens, TokenPtr p, TokenPtr end);
     // Expects ")" and then ";" (a range that ends right after ")" is accepted without a report).

@@ -44,12 +44,8 @@ std::ostream& CF_Ressource::WriteProperties(std::ostream& os, int indent) {
 TokenPtr CF_Ressource::Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) {
     if (*pos < *end) {
         const uint16_t type = TokenTable::TypeOf(**pos);
-        if (IsKeyword(type, s_pfad)) {
-            CF_String value;
-            const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-            m_pfad = value.value;
-            return next;
-        }
+        if (IsKeyword(type, s_pfad))
+            return CF_Property::ExtractInto<CF_String>(m_pfad, tokens, pos, end, context);
         if (IsKeyword(type, s_load) || IsKeyword(type, s_unload)) {
             if (IsKeyword(type, s_load))
                 Load();

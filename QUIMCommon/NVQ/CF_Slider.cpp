@@ -95,42 +95,22 @@ TokenPtr CF_Slider::Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr
                         : IsKeyword(type, k.uidMin)           ? &m_minCell
                         : IsKeyword(type, k.uidMax)           ? &m_maxCell
                                                               : nullptr;
-    if (cell) {
-        CF_UID value;
-        const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-        *cell = value.value;
-        return next;
-    }
+    if (cell) return CF_Property::ExtractInto<CF_UID>(*cell, tokens, pos, end, context);
     int32_t* number = IsKeyword(type, k.minValue)    ? &m_minValue
                       : IsKeyword(type, k.maxValue)  ? &m_maxValue
                       : IsKeyword(type, k.stepValue) ? &m_stepValue
                                                      : nullptr;
-    if (number) {
-        CF_Int value;
-        const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-        *number = value.value;
-        return next;
-    }
+    if (number) return CF_Property::ExtractInto<CF_Int>(*number, tokens, pos, end, context);
     std::string* name = IsKeyword(type, k.buttonId)     ? &m_buttonId
                         : IsKeyword(type, k.minArrowId) ? &m_minArrowId
                         : IsKeyword(type, k.maxArrowId) ? &m_maxArrowId
                                                         : nullptr;
-    if (name) {
-        CF_Identifier value;
-        const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-        *name = value.value;
-        return next;
-    }
+    if (name) return CF_Property::ExtractInto<CF_Identifier>(*name, tokens, pos, end, context);
     uint8_t* flag = IsKeyword(type, k.vertical)       ? &m_vertical
                     : IsKeyword(type, k.balken)       ? &m_balken
                     : IsKeyword(type, k.sliderActive) ? &m_sliderActive
                                                       : nullptr;
-    if (flag) {
-        CF_bool value;
-        const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-        *flag = value.value;
-        return next;
-    }
+    if (flag) return CF_Property::ExtractInto<CF_bool>(*flag, tokens, pos, end, context);
     return CF_Box::Extract(tokens, pos, end, context);
 }
 
