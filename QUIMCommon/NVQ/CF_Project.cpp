@@ -104,10 +104,6 @@ void CF_Project::Reset() {
     SetName(name);
 }
 
-void CF_Project::RegisterKeywords() {
-    if (s_classToken == 0) s_classToken = GetClassToken();
-}
-
 CF_NamedObject& CF_Project::AssignFrom(const CF_NamedObject& other) {
     if (&other == this) return *this;
     CF_ScriptOwner::AssignFrom(other);

@@ -39,8 +39,14 @@ public:
 
     // Back to the defaults: deletes every object and empties every map, set and list. The name stays.
     void Reset() override;
-    // The class token "Project", once.
+    // The class token "Project" and the 21 project keywords, once.
     void RegisterKeywords() override;
+    // One statement of the project body: a setting, a child object by its class token, a hierarchy block,
+    // a "MapEvent" clause, or else the script owner's clauses.
+    TokenPtr Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) override;
+    // The script owner's clauses, the objects of both hierarchies, the two hierarchy blocks, the settings and
+    // the event table.
+    std::ostream& WriteProperties(std::ostream& os, int indent) override;
     bool IsProject() const override { return true; }
     CF_Project* GetProject() override { return this; }
     // From another object (not itself): the script-owner part; from another project also the settings, the
@@ -74,8 +80,9 @@ public:
     virtual CF_NamedObject* AddObject(CF_Object* prototype);
     // Removes the object and its whole subtree from both trees and the object map.
     virtual void RemoveObject(const std::string& name);
-    // Resets the project and reads every "Project" block of the text. The tokenizer works once per run, so
-    // after the project file has been loaded this leaves the project empty. True.
+    // Resets the project and reads the text's first "Project" block (ExtractTopLevel). The tokenizer works
+    // once per run, so after the project file has been loaded the text gives no tokens: false, the project
+    // stays empty.
     virtual bool LoadFromText(const std::string& text);
     // The project as project text (Print at level 0); false when the stream failed.
     virtual bool Dump(std::ostream& os);
@@ -84,6 +91,19 @@ public:
     virtual bool OpenDialog(const std::string& name, uint8_t argument);
     // Removes the name from the open-dialog list; true when it was there.
     virtual bool CloseDialog(const std::string& name);
+
+    // The top level of a project text: tokens up to the first "Project" are skipped, the identifier after it
+    // names the project, and the block that follows is read. Everything after that block is ignored. False
+    // when the text has no "Project".
+    bool ExtractTopLevel(const TokenSequence& tokens);
+    // Writes one line per name of a tree below the entry, depth first: indent, depth times ":", the name.
+    // The entry itself is written only at a depth of 0 or more.
+    void WriteHierarchy(const Hierarchy& hierarchy, std::ostream& os, const std::string& entry, int depth,
+                        int level);
+    // Writes the objects of a tree below the entry, depth first, parents before children, a dialog behind a
+    // comment line. A name without an object is passed over with its subtree.
+    void WriteHierarchyObjects(const Hierarchy& hierarchy, std::ostream& os, const std::string& entry,
+                               int depth, int level);
 
     // Tree navigation for the scripts. Every unknown or empty name gives "".
     std::string GetParentOf(const std::string& name) const;
@@ -152,6 +172,12 @@ private:
     // RemoveObject; removing holds the names whose removal is under way, so a cycle ends.
     void RemoveSubtree(const std::string& name, std::set<std::string>& removing);
     void RemoveFromTree(Hierarchy& hierarchy, const std::string& name, std::set<std::string>& removing);
+    // The statements of the project body (CF_ProjectText.cpp).
+    TokenPtr ExtractChildObject(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context);
+    TokenPtr ExtractHierarchy(Hierarchy& hierarchy, TokenPtr* pos, TokenPtr* end);
+    TokenPtr ExtractMapEvent(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end);
+    bool ExtractSetting(uint16_t type, const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end,
+                        IContext* context, TokenPtr* next);
 
     DisplaySettings m_display;
     EventTable m_eventTable;

@@ -6,7 +6,6 @@
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/ObjectLog.h"
-#include "QUIMCommon/NVQ/TokenRange.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
 
 #include <algorithm>
@@ -197,28 +196,8 @@ bool CF_Project::CloseDialog(const std::string& name) {
 bool CF_Project::LoadFromText(const std::string& text) {
     Reset();
     const TokenSequence tokens = CF_Tokenizer(true).TokenizeToSequence(text);
-    const TokenPtr end = tokens.data() + tokens.size();
-    TokenPtr p = tokens.data();
-    while (p < end) {
-        if (s_classToken == 0 || TokenTable::TypeOf(*p) != s_classToken) {
-            ++p;
-            continue;
-        }
-        ++p;
-        std::string name;
-        if (p < end && TokenTable::TypeOf(*p) == TT_IDENTIFIER) {
-            name = TokenTable::TextOf(*p);
-        } else {
-            static const TokenEntry kNone;
-            const TokenEntry& token = p < end ? TokenTable::Lookup(*p) : kNone;
-            g_ObjectLog << ": identifier expected instead of '" << token.GetText() << "', type "
-                        << token.GetType() << "\n";
-        }
-        SetName(name);
-        TokenRange body = TokenRange::FindStatement(p, end);
-        ExtractAll(tokens, &body.begin, &body.end, nullptr);
-        p = body.end < end ? body.end + 1 : end;
-    }
+    if (tokens.empty()) return false;
+    ExtractTopLevel(tokens);
     RebuildUsedIds();
     return true;
 }

@@ -32,6 +32,22 @@ public:
     TokenPtr Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) override;
     void RegisterKeywords() override;
 
+    // Extract of the statement whose keyword stands at *pos: parses from the token after it.
+    TokenPtr ExtractStatement(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) {
+        TokenPtr p = *pos < *end ? *pos + 1 : *end;
+        return Extract(tokens, &p, end, context);
+    }
+
+    // ExtractStatement with a temporary property of class P, whose value is then stored in member.
+    template <class P, class T>
+    static TokenPtr ExtractInto(T& member, const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end,
+                                IContext* context) {
+        P property;
+        const TokenPtr next = property.ExtractStatement(tokens, pos, end, context);
+        member = static_cast<T>(property.value);
+        return next;
+    }
+
     // Expects "(" and steps over it.
     virtual TokenPtr ExtractPrefix(const TokenSequence& tokens, TokenPtr p, TokenPtr end);
     // Expects ")" and then ";" (a range that ends right after ")" is accepted without a report).

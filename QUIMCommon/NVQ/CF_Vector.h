@@ -3,6 +3,7 @@
 // name a data-table cell as table:column:row; the component then takes the cell's value (see
 // ContextCellReader).
 #include "QUIMCommon/NVQ/CF_Property.h"
+#include "QUIMCommon/NVQ/tCTriple.h"
 
 namespace NVQ {
 
@@ -10,9 +11,7 @@ class CF_Vector : public CF_Property {
     NVQ_OBJECT_CLASS(CF_Vector)
 
 public:
-    struct Value {
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-    };
+    using Value = tCTriple<float>;
 
     CF_Vector() = default;
     CF_Vector(const CF_Vector&) = default;

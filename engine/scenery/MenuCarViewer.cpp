@@ -1,5 +1,12 @@
 #include "engine/scenery/MenuCarViewer.h"
 
-// No viewer exists yet, so there are no targets to release or recreate.
+// No viewer exists yet: no command makes one, so an image never holds a record, and there are no targets
+// to release or recreate.
 void ReleaseViewerTargets() {}
 void RecreateViewerTargets() {}
+
+bool ViewerCommand(NVQ::CF_Image*, const char*) {
+    return false;
+}
+
+void UnloadViewer(ViewerRecord*) {}

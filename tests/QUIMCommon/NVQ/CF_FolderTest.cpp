@@ -50,7 +50,8 @@ TEST(CF_Dialog, IsADialogAndStoresItsModalFlag) {
     EXPECT_EQ(clone->IsModal(), 1);
     std::ostringstream os;
     dialog.Print(os, 0);
-    EXPECT_EQ(os.str(), "Dialog 3::Start\n{\n}\n\n");
+    EXPECT_EQ(os.str(),
+              "Dialog 3::Start\n{\n  Farbe( 0, 0, 0 );\n  Groesse( 640, 480, 0 );\n  Filled( true );\n}\n\n");
     dialog.Reset();
     EXPECT_EQ(dialog.IsModal(), 0);
 }

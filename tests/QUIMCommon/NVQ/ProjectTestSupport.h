@@ -8,8 +8,8 @@
 
 namespace NVQ::test {
 
-// Reads the clauses of a text into a script owner.
-inline void ReadClauses(CF_ScriptOwner& owner, const std::string& text) {
+// Reads the statements of a text into an object.
+inline void ReadClauses(CF_ParsableObject& owner, const std::string& text) {
     const TokenSequence tokens = TokenizeStatement(text);
     TokenPtr pos = tokens.data(), end = pos + tokens.size();
     owner.ExtractAll(tokens, &pos, &end, nullptr);
