@@ -1,0 +1,80 @@
+#include "platform/WinNls.h"
+#include "platform/LastError.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+bool KnownCodePage(UINT codePage) {
+    return codePage == CP_ACP || codePage == CP_1252;
+}
+
+// The byte of a code point, or -1 when Windows-1252 has none.
+int32_t ByteOf(uint32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return int32_t(codePoint);
+    for (int32_t i = 0; i < 32; ++i)
+        if (kHigh[i] == codePoint) return 0x80 + i;
+    return -1;
+}
+
+// Length of the source in units, -1 meaning up to and including the terminating zero; -1 for a bad count.
+template <class Char> int32_t SourceLength(const Char* text, int32_t count) {
+    if (count >= 0) return count;
+    if (count != -1) return -1;
+    int32_t n = 0;
+    while (text[n] != 0)
+        ++n;
+    return n + 1;
+}
+
+} // namespace
+
+uint32_t Cp1252ToUnicode(unsigned char c) {
+    return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+}
+
+int32_t MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int32_t byteCount, WCHAR* wide,
+                            int32_t wideCount) {
+    const int32_t n = text ? SourceLength(text, byteCount) : -1;
+    if (!KnownCodePage(codePage) || flags != 0 || n < 0 || n == 0 || wideCount < 0 ||
+        (wideCount > 0 && !wide)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (wideCount == 0) return n;
+    if (n > wideCount) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        wide[i] = WCHAR(Cp1252ToUnicode(static_cast<unsigned char>(text[i])));
+    return n;
+}
+
+int32_t WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int32_t wideCount, char* text,
+                            int32_t byteCount, const char* defaultChar, BOOL* usedDefault) {
+    const int32_t n = wide ? SourceLength(wide, wideCount) : -1;
+    if (!KnownCodePage(codePage) || flags != 0 || n <= 0 || byteCount < 0 || (byteCount > 0 && !text)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (usedDefault) *usedDefault = FALSE;
+    if (byteCount == 0) return n;
+    if (n > byteCount) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const char fallback = defaultChar ? *defaultChar : '?';
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t b = ByteOf(wide[i]);
+        if (b < 0 && usedDefault) *usedDefault = TRUE;
+        text[i] = b < 0 ? fallback : char(b);
+    }
+    return n;
+}

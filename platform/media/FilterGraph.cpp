@@ -1,0 +1,4 @@
+#include "platform/media/MediaClasses.h"
+HRESULT CreateFilterGraph(IUnknown**) {
+    return E_NOTIMPL;
+}
