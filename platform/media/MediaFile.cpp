@@ -81,7 +81,7 @@ struct MediaFile::Impl {
     std::deque<AVPacket*> videoQueue, audioQueue;
     bool useVideo = true, useAudio = true;
     bool fileEnded = false, videoFlushed = false, audioFlushed = false, swrDrained = false;
-    int64_t startMs = 0;
+    int64_t startMs = 0; // the video stream's first time: frames count from there
     int64_t lastVideoMs = -1;
     int64_t frameMs = 40;
     int32_t outRate = 0, outChannels = 0, outBits = 16;
@@ -226,7 +226,6 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, HRESULT*
         return nullptr;
     }
     AVFormatContext* f = impl->format;
-    if (f->start_time != AV_NOPTS_VALUE) impl->startMs = f->start_time / 1000;
     for (unsigned i = 0; i < f->nb_streams; ++i) {
         const AVStream* s = f->streams[i];
         const AVCodecParameters* p = s->codecpar;
@@ -243,6 +242,11 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, HRESULT*
             impl->video = OpenDecoder(s);
             if (!impl->video) continue;
             impl->videoIndex = int(i);
+            // The sound's encoder delay may start the file before the first frame; frame 0 is at 0.
+            if (s->start_time != AV_NOPTS_VALUE)
+                impl->startMs = av_rescale_q(s->start_time, s->time_base, AVRational{1, 1000});
+            else if (f->start_time != AV_NOPTS_VALUE)
+                impl->startMs = f->start_time / 1000;
             impl->info.hasVideo = true;
             impl->info.width = int32_t(w);
             impl->info.height = int32_t(h);
