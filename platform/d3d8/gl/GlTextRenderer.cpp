@@ -1,6 +1,7 @@
 #include "platform/d3d8/gl/GlTextRenderer.h"
 #include "platform/WinNls.h"
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/gl/GlProgram.h"
 
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
@@ -29,13 +30,6 @@ const char* kFragment =
     "uniform vec4 uColour;\n"
     "out vec4 fragColor;\n"
     "void main() { fragColor = vec4(uColour.rgb, uColour.a * texture(uGlyphs, vTex).r); }\n";
-
-GLuint Shader(GLenum type, const char* text) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    return s;
-}
 
 } // namespace
 
@@ -70,13 +64,7 @@ GlTextRenderer::GlTextRenderer() {
             face_ = face;
         }
     }
-    GLuint vs = Shader(GL_VERTEX_SHADER, kVertex), fs = Shader(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program_ = LinkGlProgram(kVertex, kFragment);
     colourLoc_ = glGetUniformLocation(program_, "uColour");
     sizeLoc_ = glGetUniformLocation(program_, "uSize");
     glGenTextures(1, &texture_);

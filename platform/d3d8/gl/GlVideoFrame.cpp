@@ -1,5 +1,6 @@
 #include "platform/d3d8/gl/GlVideoFrame.h"
 #include "platform/WindowRegistry.h"
+#include "platform/d3d8/gl/GlProgram.h"
 #include "platform/d3d8/gl/GlRenderer.h"
 
 #include <map>
@@ -22,13 +23,6 @@ const char* kFragment = "#version 330 core\n"
                         "uniform sampler2D uFrame;\n"
                         "out vec4 fragColor;\n"
                         "void main() { fragColor = vec4(texture(uFrame, vTex).rgb, 1.0); }\n";
-
-GLuint Compile(GLenum type, const char* text) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
 
 } // namespace
 
@@ -65,13 +59,7 @@ bool GlRenderer::DrawVideoFrame(const RECT& rect, int32_t clientWidth, int32_t c
         return false;
     context_->MakeCurrent();
     if (!videoProgram_) {
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-        videoProgram_ = glCreateProgram();
-        glAttachShader(videoProgram_, vs);
-        glAttachShader(videoProgram_, fs);
-        glLinkProgram(videoProgram_);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        videoProgram_ = LinkGlProgram(kVertex, kFragment);
         glGenTextures(1, &videoTexture_);
         glGenVertexArrays(1, &videoVao_);
     }
