@@ -1,4 +1,5 @@
 // The per-thread message queues: posting, peeking, waiting and dispatching.
+#include "platform/MessagePumpHook.h"
 #include "platform/SingleInstance.h"
 #include "platform/Time.h"
 #include "platform/WindowBackend.h"
@@ -84,6 +85,7 @@ bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
 void CollectEvents() {
     ServiceInstanceRaiseRequest();
     GetWindowBackend().PumpEvents();
+    RunMessagePumpHooks();
 }
 
 } // namespace

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev
   libopengl-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core xvfb xauth
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,15 +1,18 @@
 #include "platform/d3d8/gl/GlDevice.h"
+#include "platform/d3d8/gl/GlVideoFrame.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "platform/sdl/SdlWindowBackend.h"
 
 GlDevice::GlDevice(IDirect3DDevice8* inner, std::unique_ptr<GlRenderer> renderer, HWND window)
     : inner_(inner), renderer_(std::move(renderer)), window_(window) {
     Configure();
+    GlRegisterWindowRenderer(window_, renderer_.get());
 }
 
 GlDevice::~GlDevice() {
     // The headless device may outlive this wrapper through resources it keeps; it must not report to the
     // renderer any more, so the renderer goes only after the device has gone.
+    GlUnregisterWindowRenderer(window_, renderer_.get());
     inner_->Release();
     renderer_.reset();
 }

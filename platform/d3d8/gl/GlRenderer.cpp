@@ -185,6 +185,7 @@ bool GlRenderer::Init() {
 GlRenderer::~GlRenderer() {
     context_->MakeCurrent();
     text_.reset();
+    ReleaseVideoFrame();
     DestroyBackBuffer();
     for (auto& [k, p] : programs_)
         glDeleteProgram(p.id);

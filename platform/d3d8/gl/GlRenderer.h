@@ -47,6 +47,11 @@ public:
     void OnPresent() override;
     void OnReset(const D3DPRESENT_PARAMETERS& params) override;
 
+    // Draws a 32-bit video frame into a rectangle of the window's client area (of the given size) and
+    // swaps, outside the device's own frame (GlVideoFrame.cpp).
+    bool DrawVideoFrame(const RECT& rect, int32_t clientWidth, int32_t clientHeight, const uint32_t* pixels,
+                        int32_t width, int32_t height);
+
 private:
     struct Program {
         GLuint id = 0;
@@ -99,6 +104,7 @@ private:
     void DropDefaultPool();
     GLuint ResolvedBackBuffer();
     template <class T> void Set(T& cached, T value, void (*apply)(T));
+    void ReleaseVideoFrame();
 
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<GlTextRenderer> text_;
@@ -122,4 +128,5 @@ private:
     uint64_t fixedStateKey_ = ~0ull;
     uint64_t frameNumber_ = 0;
     Stats frame_, lastFrame_;
+    GLuint videoProgram_ = 0, videoTexture_ = 0, videoVao_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/d3d8/gl/GlTextRenderer.h"
+#include "platform/WinNls.h"
 #include "platform/d3d8/D3DX8.h"
-#include "platform/Windows1252.h"
+#include "platform/d3d8/gl/GlProgram.h"
 
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
@@ -29,19 +30,6 @@ const char* kFragment =
     "uniform vec4 uColour;\n"
     "out vec4 fragColor;\n"
     "void main() { fragColor = vec4(uColour.rgb, uColour.a * texture(uGlyphs, vTex).r); }\n";
-
-// Unicode of a Windows-1252 byte; the code page's holes keep their byte value.
-uint32_t CodePoint(unsigned char c) {
-    const uint32_t cp = Windows1252CodePoint(c);
-    return cp ? cp : c;
-}
-
-GLuint Shader(GLenum type, const char* text) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    return s;
-}
 
 } // namespace
 
@@ -76,13 +64,7 @@ GlTextRenderer::GlTextRenderer() {
             face_ = face;
         }
     }
-    GLuint vs = Shader(GL_VERTEX_SHADER, kVertex), fs = Shader(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program_ = LinkGlProgram(kVertex, kFragment);
     colourLoc_ = glGetUniformLocation(program_, "uColour");
     sizeLoc_ = glGetUniformLocation(program_, "uSize");
     glGenTextures(1, &texture_);
@@ -115,7 +97,8 @@ void GlTextRenderer::Draw(const D3D8TextRecord& text, int targetWidth, int targe
     for (const std::string& line : lines) {
         int x = 0;
         for (unsigned char c : line)
-            if (FT_Load_Char(face, CodePoint(c), FT_LOAD_DEFAULT) == 0) x += int(face->glyph->advance.x >> 6);
+            if (FT_Load_Char(face, Cp1252ToUnicode(c), FT_LOAD_DEFAULT) == 0)
+                x += int(face->glyph->advance.x >> 6);
         width = std::max(width, x + 2);
     }
     const int height = int(lines.size()) * kLineHeight;
@@ -124,7 +107,7 @@ void GlTextRenderer::Draw(const D3D8TextRecord& text, int targetWidth, int targe
         int penX = 0;
         const int baseline = int(li) * kLineHeight + ascender + (kLineHeight - kPixelSize) / 2;
         for (unsigned char c : lines[li]) {
-            if (FT_Load_Char(face, CodePoint(c), FT_LOAD_RENDER) != 0) continue;
+            if (FT_Load_Char(face, Cp1252ToUnicode(c), FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot g = face->glyph;
             const FT_Bitmap& bm = g->bitmap;
             for (unsigned row = 0; row < bm.rows; ++row) {

@@ -1,0 +1,296 @@
+#include "platform/media/MediaEncoder.h"
+#include "platform/media/MediaFile.h"
+#include "platform/media/TestPattern.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+std::string AvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// One output file with its encoders; everything is freed with it.
+class Output {
+public:
+    ~Output() {
+        for (AVCodecContext*& c : codecs_)
+            avcodec_free_context(&c);
+        if (format_) {
+            if (format_->pb) avio_closep(&format_->pb);
+            avformat_free_context(format_);
+        }
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+    }
+
+    bool Create(const std::string& hostPath, const char* container, std::string* error) {
+        frame_ = av_frame_alloc();
+        packet_ = av_packet_alloc();
+        if (!frame_ || !packet_ ||
+            avformat_alloc_output_context2(&format_, nullptr, container, nullptr) < 0) {
+            *error = std::string("no ") + container + " writer";
+            return false;
+        }
+        path_ = hostPath;
+        return true;
+    }
+
+    // Opens an encoder by name for a new stream; configure fills in its settings.
+    template <class Configure>
+    AVCodecContext* AddStream(const char* encoderName, Configure configure, std::string* error) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+        if (!codec) {
+            *error = std::string("the encoder ") + encoderName + " is missing";
+            return nullptr;
+        }
+        AVCodecContext* c = avcodec_alloc_context3(codec);
+        AVStream* stream = c ? avformat_new_stream(format_, nullptr) : nullptr;
+        if (!stream) {
+            avcodec_free_context(&c);
+            *error = "out of memory";
+            return nullptr;
+        }
+        codecs_.push_back(c);
+        streams_.push_back(stream);
+        configure(c, codec);
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int r = avcodec_open2(c, codec, nullptr);
+        if (r < 0) {
+            *error = std::string("the encoder ") + encoderName + " refuses the settings: " + AvError(r);
+            return nullptr;
+        }
+        avcodec_parameters_from_context(stream->codecpar, c);
+        stream->time_base = c->time_base;
+        return c;
+    }
+
+    bool Begin(std::string* error) {
+        const std::string url = "file:" + path_;
+        int r = avio_open(&format_->pb, url.c_str(), AVIO_FLAG_WRITE);
+        if (r < 0) {
+            *error = "cannot write " + path_ + ": " + AvError(r);
+            return false;
+        }
+        r = avformat_write_header(format_, nullptr);
+        if (r < 0) {
+            *error = "cannot write the header: " + AvError(r);
+            return false;
+        }
+        return true;
+    }
+
+    // Encodes a frame (null: the end) of stream i and writes what comes out.
+    bool Encode(size_t i, AVFrame* frame, std::string* error) {
+        AVCodecContext* c = codecs_[i];
+        int r = avcodec_send_frame(c, frame);
+        while (r >= 0) {
+            r = avcodec_receive_packet(c, packet_);
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+            if (r < 0) break;
+            av_packet_rescale_ts(packet_, c->time_base, streams_[i]->time_base);
+            packet_->stream_index = streams_[i]->index;
+            r = av_interleaved_write_frame(format_, packet_);
+        }
+        *error = "encoding failed: " + AvError(r);
+        return false;
+    }
+
+    bool Finish(std::string* error) {
+        for (size_t i = 0; i < codecs_.size(); ++i)
+            if (!Encode(i, nullptr, error)) return false;
+        const int r = av_write_trailer(format_);
+        if (r < 0) {
+            *error = "cannot finish the file: " + AvError(r);
+            return false;
+        }
+        return true;
+    }
+
+    AVFrame* Frame() { return frame_; }
+
+private:
+    std::string path_;
+    AVFormatContext* format_ = nullptr;
+    std::vector<AVCodecContext*> codecs_;
+    std::vector<AVStream*> streams_;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+};
+
+void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, int32_t rate, int32_t channels) {
+    c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    c->sample_rate = rate;
+    av_channel_layout_default(&c->ch_layout, channels);
+    c->bit_rate = channels * 64000;
+    c->time_base = AVRational{1, rate};
+}
+
+// A sine tone at half amplitude for one encoder, frame by frame.
+class Tone {
+public:
+    Tone(AVCodecContext* c, int32_t hz, int64_t totalSamples) : c_(c), hz_(hz), total_(totalSamples) {}
+
+    int64_t Written() const { return written_; }
+    bool Done() const { return written_ >= total_; }
+
+    // Fills the next frame; false when the tone is complete.
+    bool Next(AVFrame* f) {
+        if (Done()) return false;
+        const int frameSize = c_->frame_size > 0 ? c_->frame_size : 1024;
+        const int n = int(std::min<int64_t>(frameSize, total_ - written_));
+        av_frame_unref(f);
+        f->format = c_->sample_fmt;
+        f->sample_rate = c_->sample_rate;
+        av_channel_layout_copy(&f->ch_layout, &c_->ch_layout);
+        // Encoders with a fixed frame size take the last frame short only when they say so.
+        f->nb_samples =
+            (c_->codec->capabilities & (AV_CODEC_CAP_VARIABLE_FRAME_SIZE | AV_CODEC_CAP_SMALL_LAST_FRAME)) ||
+                    c_->frame_size == 0
+                ? n
+                : frameSize;
+        if (av_frame_get_buffer(f, 0) < 0) return false;
+        const int channels = c_->ch_layout.nb_channels;
+        const auto fmt = AVSampleFormat(c_->sample_fmt);
+        const bool planar = av_sample_fmt_is_planar(fmt);
+        for (int i = 0; i < f->nb_samples; ++i) {
+            const int64_t t = written_ + i;
+            const double v =
+                i < n ? 0.5 * std::sin(2.0 * std::numbers::pi * hz_ * double(t) / c_->sample_rate) : 0.0;
+            for (int ch = 0; ch < channels; ++ch) {
+                const int plane = planar ? ch : 0;
+                const int index = planar ? i : i * channels + ch;
+                switch (av_get_packed_sample_fmt(fmt)) {
+                case AV_SAMPLE_FMT_FLT:
+                    reinterpret_cast<float*>(f->data[plane])[index] = float(v);
+                    break;
+                case AV_SAMPLE_FMT_S16:
+                    reinterpret_cast<int16_t*>(f->data[plane])[index] = int16_t(v * 32767.0);
+                    break;
+                case AV_SAMPLE_FMT_S32:
+                    reinterpret_cast<int32_t*>(f->data[plane])[index] = int32_t(v * 2147483647.0);
+                    break;
+                default:
+                    return false;
+                }
+            }
+        }
+        f->pts = written_;
+        written_ += n;
+        return true;
+    }
+
+private:
+    AVCodecContext* c_;
+    int32_t hz_;
+    int64_t total_;
+    int64_t written_ = 0;
+};
+
+} // namespace
+
+bool WriteTestVideo(const std::string& hostPath, const TestVideoSpec& spec, std::string* error) {
+    std::string dummy;
+    if (!error) error = &dummy;
+    if (spec.width <= 0 || spec.height <= 0 || spec.width > kMediaMaxEdge || spec.height > kMediaMaxEdge ||
+        spec.frames <= 0 || spec.fps <= 0 || spec.toneHz < 0) {
+        *error = "size, frame count or rate out of range";
+        return false;
+    }
+    Output out;
+    if (!out.Create(hostPath, "asf", error)) return false;
+    AVCodecContext* video = out.AddStream(
+        "wmv2",
+        [&](AVCodecContext* c, const AVCodec*) {
+            c->width = spec.width;
+            c->height = spec.height;
+            c->pix_fmt = AV_PIX_FMT_YUV420P;
+            c->time_base = AVRational{1, spec.fps};
+            c->framerate = AVRational{spec.fps, 1};
+            c->gop_size = 12;
+            c->bit_rate = int64_t(spec.width) * spec.height * spec.fps * 2; // sharp enough to read the bits
+        },
+        error);
+    if (!video) return false;
+    AVCodecContext* audio = nullptr;
+    if (spec.toneHz > 0) {
+        audio = out.AddStream(
+            "wmav2", [](AVCodecContext* c, const AVCodec* codec) { ConfigureAudio(c, codec, 44100, 2); },
+            error);
+        if (!audio) return false;
+    }
+    if (!out.Begin(error)) return false;
+
+    SwsContext* sws = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
+                                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    AVFrame* picture = av_frame_alloc();
+    bool ok = sws && picture;
+    if (ok) {
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = spec.width;
+        picture->height = spec.height;
+        ok = av_frame_get_buffer(picture, 0) >= 0;
+    }
+    std::vector<uint32_t> rgb(size_t(spec.width) * size_t(spec.height));
+    Tone tone(audio, spec.toneHz, audio ? int64_t(spec.frames) * 44100 / spec.fps : 0);
+    for (int32_t k = 0; ok && k < spec.frames; ++k) {
+        DrawTestFrame(rgb.data(), spec.width, spec.height, spec.width, uint32_t(k));
+        ok = av_frame_make_writable(picture) >= 0;
+        const uint8_t* src[4] = {reinterpret_cast<const uint8_t*>(rgb.data()), nullptr, nullptr, nullptr};
+        const int srcStride[4] = {spec.width * 4, 0, 0, 0};
+        if (ok) sws_scale(sws, src, srcStride, 0, spec.height, picture->data, picture->linesize);
+        picture->pts = k;
+        ok = ok && out.Encode(0, picture, error);
+        // The sound up to the end of this frame.
+        while (ok && audio && tone.Written() * spec.fps < int64_t(k + 1) * 44100 && tone.Next(out.Frame()))
+            ok = out.Encode(1, out.Frame(), error);
+    }
+    av_frame_free(&picture);
+    sws_freeContext(sws);
+    if (!ok) {
+        if (error->empty()) *error = "out of memory";
+        return false;
+    }
+    return out.Finish(error);
+}
+
+bool WriteMusicFile(const std::string& hostPath, MusicFormat format, const MusicSpec& spec,
+                    std::string* error) {
+    std::string dummy;
+    if (!error) error = &dummy;
+    if (!(spec.seconds > 0 && spec.seconds <= 3600) || spec.rate < 8000 || spec.rate > 192000 ||
+        spec.channels < 1 || spec.channels > 2 || spec.toneHz < 0) {
+        *error = "length, rate or channels out of range";
+        return false;
+    }
+    const char* container = format == MusicFormat::Mp3 ? "mp3" : format == MusicFormat::Ogg ? "ogg" : "asf";
+    const char* encoder = format == MusicFormat::Mp3   ? "libmp3lame"
+                          : format == MusicFormat::Ogg ? "libvorbis"
+                                                       : "wmav2";
+    Output out;
+    if (!out.Create(hostPath, container, error)) return false;
+    AVCodecContext* audio = out.AddStream(
+        encoder,
+        [&](AVCodecContext* c, const AVCodec* codec) { ConfigureAudio(c, codec, spec.rate, spec.channels); },
+        error);
+    if (!audio || !out.Begin(error)) return false;
+    Tone tone(audio, spec.toneHz, std::llround(spec.seconds * spec.rate));
+    while (tone.Next(out.Frame()))
+        if (!out.Encode(0, out.Frame(), error)) return false;
+    if (!tone.Done()) {
+        *error = "out of memory";
+        return false;
+    }
+    return out.Finish(error);
+}
