@@ -40,6 +40,7 @@ int32_t BillboardCount = 0;
 SurfaceType SurfaceTypes[kMaxSurfaceTypes] = {};
 int32_t SurfaceCount = 0;
 int16_t SurfaceMap[kSurfaceMapEntries] = {};
+int32_t TextureNameCount = 0;
 IDirect3DTexture8* LoadedTextures[kMaxLoadedTextures] = {};
 uint32_t LoadedTextureColours[kMaxLoadedTextures] = {};
 int32_t LoadedTextureCount = 0;
@@ -110,6 +111,7 @@ void UnloadScenario() {
         LoadedTextureColours[i] = 0;
     }
     LoadedTextureCount = 0;
+    TextureNameCount = 0;
     for (ObjPosBB& bb : ObjPosBBs)
         Release(bb.texture);
     for (ObjectType& type : ObjectTypes) {

@@ -70,6 +70,7 @@ extern int16_t SurfaceMap[kSurfaceMapEntries]; // loaded texture -> surface
 int32_t SurfaceOfTexture(int32_t loadedTexture);
 
 // Textures.
+extern int32_t TextureNameCount; // names in the ".qad"
 extern IDirect3DTexture8* LoadedTextures[kMaxLoadedTextures];
 extern uint32_t LoadedTextureColours[kMaxLoadedTextures]; // average colours 0xRRGGBB
 extern int32_t LoadedTextureCount;

@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -26,6 +27,7 @@ bool IsUsableName(const std::string& name) {
 
 bool LoadSceneryTextures(const ScenarioFiles& files, const QadNames& names) {
     ReturnZero(files.LevelFile("tpo").c_str());
+    TextureNameCount = int32_t(names.textures.size());
     std::vector<int16_t> remap(names.textures.size(), 0);
     for (size_t i = 0; i < names.textures.size(); ++i) {
         if (!IsUsableName(names.textures[i])) continue;
@@ -86,6 +88,7 @@ void LoadSceneryObjects(const ScenarioFiles& files, const QadNames& names) {
         const std::string& name = names.objects[i];
         ObjectType& type = ObjectTypes[i];
         type.slot = -1;
+        std::snprintf(type.name, sizeof type.name, "%s", name.c_str());
         if (IsUsableName(name)) {
             const std::string path = files.Path(("Objects\\" + name + ".mox").c_str());
             type.slot = LoadObject(path.c_str(), textureFolder.c_str(), false, ReturnZero(nullptr));

@@ -103,6 +103,7 @@ int32_t LayerCountOfClass(int32_t materialClass);
 
 // One per object name of the ".qad".
 struct ObjectType {
+    char name[kQadNameSize + 1] = {};
     int32_t slot = -1;      // pool slot of the loaded object, -1 none (or a melted billboard)
     int16_t kind = 0;       // 3 billboard, 4 swaying, 5 distance-limited
     int16_t kickClass = -1; // -2 "zus..." objects, 0..17 kickable, -1 static
