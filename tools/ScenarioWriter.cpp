@@ -336,7 +336,8 @@ ScenarioContent MakeScenarioContent(const ScenarioOptions& o) {
     const ScenarioFileTrackRecord& startRecord = c.tracks[0].records[1];
     std::memcpy(c.start, startRecord.position, sizeof c.start);
     std::memcpy(c.orientation, startRecord.frame, sizeof c.orientation);
-    // A shadow map over the middle four cells: the half with x >= 0 lies under a roof 50 units high.
+    // A shadow map over the middle four cells, depth measured downwards in steps of 256 units from y = 25600:
+    // the half with x >= 0 lies under a roof (first depth 90), the rest sees the sky down to depth 200.
     ShadowMapHeader shadow{};
     shadow.columns = 8;
     shadow.rows = 8;
@@ -344,14 +345,14 @@ ScenarioContent MakeScenarioContent(const ScenarioOptions& o) {
     shadow.scaleU = 256.0f;
     shadow.offsetV = -1024.0f;
     shadow.scaleV = 256.0f;
-    shadow.offsetH = 0.0f;
-    shadow.scaleH = 1.0f;
-    const float m[9] = {1, 0, 0, 0, 0, 1, 0, 1, 0};
+    shadow.offsetH = -25600.0f;
+    shadow.scaleH = 256.0f;
+    const float m[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
     std::memcpy(shadow.matrix, m, sizeof m);
     c.shadowHeader = shadow;
     for (uint32_t j = 0; j < shadow.rows; ++j)
         for (uint32_t i = 0; i < shadow.columns; ++i)
-            c.shadowDepths.push_back(i >= 4 ? 50.0f : 0.0f);
+            c.shadowDepths.push_back(i >= 4 ? 90.0f : 200.0f);
     return c;
 }
 
