@@ -257,9 +257,7 @@ bool InitDirect3D() {
 
     SetupMainView();
     const float sunLength = std::sqrt(1.625f);
-    SunDirection[0] = -1.0f / sunLength;
-    SunDirection[1] = -0.25f / sunLength;
-    SunDirection[2] = 0.75f / sunLength;
+    SunDirection.Set(-1.0f / sunLength, -0.25f / sunLength, 0.75f / sunLength);
 
     ClearSceneryVertexSlots();
     EngineDebugPrint("Loading Std-Textures...\n");

@@ -244,7 +244,9 @@ void BeginObjectRender() {
     g_SunLight.Diffuse = NightFlag ? Colour(0.3f, 0.285f, 0.27f) : Colour(1.0f, 0.95f, 0.9f);
     g_SunLight.Specular = Colour(1.0f, 1.0f, 1.0f);
     g_SunLight.Ambient = NightFlag ? Colour(0.31f, 0.33f, 0.35f) : Colour(0.16f, 0.18f, 0.2f);
-    g_SunLight.Direction = {-SunDirection[0], -SunDirection[2], -SunDirection[1]};
+    float sun[3];
+    SunDirection.Get(sun);
+    g_SunLight.Direction = {-sun[0], -sun[2], -sun[1]};
     g_SunLight.Range = 100000.0f;
     g_SunLight.Falloff = 1.0f;
     g_SunLight.Attenuation0 = g_SunLight.Attenuation1 = g_SunLight.Attenuation2 = 1.0f;

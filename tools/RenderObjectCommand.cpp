@@ -80,9 +80,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o) {
 // The engine's standard pieces the object renderer reads: a white texture, the object cube map, the sun.
 bool MakeRenderGlobals() {
     const float n = std::sqrt(1.0f + 0.0625f + 0.5625f);
-    SunDirection[0] = -1.0f / n;
-    SunDirection[1] = -0.25f / n;
-    SunDirection[2] = 0.75f / n;
+    SunDirection.Set(-1.0f / n, -0.25f / n, 0.75f / n);
     if (FAILED(g_Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_TexWhite)))
         return false;
     D3DLOCKED_RECT locked{};
@@ -92,7 +90,9 @@ bool MakeRenderGlobals() {
     g_TexWhite->UnlockRect(0);
     g_CubeObject = CreateCubeTexture(1);
     if (!g_CubeObject) return false;
-    BuildCubeMap(g_CubeObject, SunDirection[0], SunDirection[1], SunDirection[2], 2);
+    float sun[3];
+    SunDirection.Get(sun);
+    BuildCubeMap(g_CubeObject, sun[0], sun[1], sun[2], 2);
     return true;
 }
 

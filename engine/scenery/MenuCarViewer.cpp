@@ -1,5 +1,7 @@
 #include "engine/scenery/MenuCarViewer.h"
 
+RelaxedAtomic<uint8_t> CubeMapsBuilt{0};
+
 // No viewer exists yet: no command makes one, so an image never holds a record, and there are no targets
 // to release or recreate.
 void ReleaseViewerTargets() {}

@@ -255,9 +255,11 @@ TEST_F(Direct3DDeviceTest, SetUpCreatesTheDeviceResources) {
                 15000.0f / std::sqrt(8000.0f * 8000.0f + 15000.0f * 15000.0f), 1e-5);
     EXPECT_FLOAT_EQ(g_RenderViews[0].HeightFactor, 1.5f);
     EXPECT_EQ(g_RenderViews[0].ClipRect.Right, 636);
-    EXPECT_NEAR(SunDirection[0], -1.0 / std::sqrt(1.625), 1e-6);
-    EXPECT_NEAR(SunDirection[1], -0.25 / std::sqrt(1.625), 1e-6);
-    EXPECT_NEAR(SunDirection[2], 0.75 / std::sqrt(1.625), 1e-6);
+    float sun[3];
+    SunDirection.Get(sun);
+    EXPECT_NEAR(sun[0], -1.0 / std::sqrt(1.625), 1e-6);
+    EXPECT_NEAR(sun[1], -0.25 / std::sqrt(1.625), 1e-6);
+    EXPECT_NEAR(sun[2], 0.75 / std::sqrt(1.625), 1e-6);
     EXPECT_EQ(Headless()->State().RenderState(D3DRS_MULTISAMPLEANTIALIAS), static_cast<DWORD>(FALSE));
 
     ShutdownDirect3D();

@@ -34,9 +34,7 @@ protected:
         ASSERT_NE(g_CubeObject, nullptr);
         SetCamera(kIdentity);
         NightFlag = 0;
-        SunDirection[0] = 0.0f;
-        SunDirection[1] = 0.6f;
-        SunDirection[2] = 0.8f;
+        SunDirection.Set(0.0f, 0.6f, 0.8f);
         dir.write("Textures/paint.PTX", test_support::PlainPtx(0xFFC08040));
         g_Device->BeginScene();
     }

@@ -20,6 +20,8 @@ public:
     explicit CountingDevice(IDirect3DDevice8* inner) : inner_(inner) { inner_->AddRef(); }
 
     std::vector<StateCall> calls;
+    // CreateVertexBuffer of this length fails (0: none fails).
+    UINT failVertexBufferLength = 0;
     size_t Count(StateCall::Kind kind) const {
         size_t n = 0;
         for (const StateCall& c : calls)
@@ -55,6 +57,7 @@ public:
         return inner_->ResourceManagerDiscardBytes(bytes);
     }
     HRESULT CreateVertexBuffer(UINT l, DWORD u, DWORD f, D3DPOOL p, IDirect3DVertexBuffer8** b) override {
+        if (failVertexBufferLength != 0 && l == failVertexBufferLength) return E_OUTOFMEMORY;
         return inner_->CreateVertexBuffer(l, u, f, p, b);
     }
     HRESULT CreateIndexBuffer(UINT l, DWORD u, D3DFORMAT f, D3DPOOL p, IDirect3DIndexBuffer8** b) override {

@@ -1,0 +1,3 @@
+#include "engine/scenery/SceneryObjectPass.h"
+
+int32_t QueuedDrawCount = 0;

@@ -1,0 +1,5 @@
+#include "engine/scenery/TexturePackage.h"
+
+const TexturePackage* ReturnZero(const char*) {
+    return nullptr;
+}

@@ -1,0 +1,14 @@
+#include "race/RaceState.h"
+
+RaceSetupRecord RaceSetup;
+RelaxedAtomic<int32_t> GameMode{0};
+RelaxedAtomic<int32_t> EngineState{0};
+int32_t CameraCar = 0;
+RelaxedAtomic<uint8_t> TestCentre{0};
+uint8_t RadarDisplay = 0;
+uint8_t IdealLineDisplay = 0;
+int32_t IdealLineMarkerObject = -1;
+uint8_t SharedScreenReduction = 0;
+int32_t ViewCount = 1;
+float SceneClock = 0.0f;
+float EffectVolumeFactor = 1.0f;

@@ -1,0 +1,42 @@
+#pragma once
+// dravo-tool scenario <subcommand> ...: the scenario writer and inspectors on the game's own loader.
+// Subcommands and the queries of "scenario query" register themselves, so other files can add theirs.
+#include "tools/DravoTool.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ScenarioSubcommandRegistration {
+    ScenarioSubcommandRegistration(const char* word, const char* usage, ToolCommandFn fn);
+};
+
+// A query's parser: reads its arguments from args[*pos] on (moving *pos past them) and gives the action
+// that prints its output line(s) once the scenario is loaded; false for wrong arguments.
+using ScenarioQueryParser = bool (*)(const std::vector<std::string>& args, size_t* pos,
+                                     std::function<void()>* run);
+struct ScenarioQueryRegistration {
+    ScenarioQueryRegistration(const char* word, ScenarioQueryParser parser);
+};
+
+// The options every loading command takes: "<name> <variant>" and the race-state options.
+struct ScenarioLoadOptions {
+    std::string name;
+    int32_t variant = 0;
+    int32_t track = 1; // 1-based
+    int32_t mode = 0;
+    int32_t weather = 0;
+    int32_t quality = 0;
+    uint32_t clock = 1;
+};
+// Takes the option at args[*i] (and its value) when it is one of the load options; *ok false for a bad
+// value. Returns whether the argument was a load option.
+bool TakeScenarioLoadOption(const std::vector<std::string>& args, size_t* i, ScenarioLoadOptions* o,
+                            bool* ok);
+// Sets the race state from the options, opens the tool device and loads the scenario.
+bool LoadScenarioForTool(const ScenarioLoadOptions& o);
+void UnloadScenarioForTool();
+
+bool ParseToolInt(const std::string& s, int64_t min, int64_t max, int64_t* out);
+bool ParseToolFloat(const std::string& s, float* out);
