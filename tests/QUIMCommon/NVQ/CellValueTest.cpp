@@ -77,7 +77,7 @@ TEST(CellValueTest, ConversionsByOwnType) {
     }
 }
 
-TEST(CellValueTest, NumberTextsShareOnePerThreadBuffer) {
+TEST(CellValueThreadTest, NumberTextsShareOnePerThreadBuffer) {
     CellValue a = Float(1.5f), b = Float(2.5f);
     const char* first = a.GetText();
     const char* second = b.GetText();
