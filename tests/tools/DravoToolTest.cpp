@@ -11,7 +11,7 @@ int Other(const std::vector<std::string>&) {
     return 5;
 }
 
-int Run(std::vector<std::string> words, std::string* err) {
+int RunWords(std::vector<std::string> words, std::string* err) {
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
@@ -25,10 +25,10 @@ int Run(std::vector<std::string> words, std::string* err) {
 TEST(DravoTool, RunsTheRegisteredCommandAndRefusesUnknownWords) {
     static ToolCommandRegistration once("test-once", "test-once", Succeed);
     std::string err;
-    EXPECT_EQ(Run({"dravo-tool", "test-once"}, &err), 0);
-    EXPECT_EQ(Run({"dravo-tool", "no-such-word"}, &err), 2);
+    EXPECT_EQ(RunWords({"dravo-tool", "test-once"}, &err), 0);
+    EXPECT_EQ(RunWords({"dravo-tool", "no-such-word"}, &err), 2);
     EXPECT_NE(err.find("usage: dravo-tool"), std::string::npos);
-    EXPECT_EQ(Run({"dravo-tool"}, &err), 2);
+    EXPECT_EQ(RunWords({"dravo-tool"}, &err), 2);
 }
 
 TEST(DravoTool, AWordRegisteredTwiceStopsEveryRun) {
@@ -38,7 +38,7 @@ TEST(DravoTool, AWordRegisteredTwiceStopsEveryRun) {
     static ToolCommandRegistration vdr("vdr", "vdr again", Other);
     for (const char* word : {"test-twice", "vdr", "cat"}) {
         std::string err;
-        EXPECT_EQ(Run({"dravo-tool", word}, &err), kToolRegistryBroken) << word;
+        EXPECT_EQ(RunWords({"dravo-tool", word}, &err), kToolRegistryBroken) << word;
         EXPECT_NE(err.find("command word \"test-twice\" is registered more than once"), std::string::npos)
             << err;
         EXPECT_NE(err.find("command word \"vdr\" is registered more than once"), std::string::npos) << err;
