@@ -5,7 +5,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::EnterScratchFolder();
+    const fuzz::ScratchFolder scratch;
     if (!fuzz::WriteScratchFile("set.dat", data, size)) return 0;
     NVQ::CF_NDDataSet set;
     if (!set.LoadFile("set.dat")) return 0;

@@ -4,25 +4,46 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fuzz {
 
-void EnterScratchFolder() {
-    static bool entered = false;
-    if (entered) return;
-    std::string folder = (std::filesystem::temp_directory_path() / "dravo-fuzz-XXXXXX").string();
-    if (!::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0) {
-        std::perror("dravo fuzz: cannot make a scratch folder");
-        std::abort();
-    }
+namespace {
+
+struct Folders {
+    int home = -1;
+    std::string scratch;
+};
+
+const Folders& MakeFolders() {
+    static const Folders folders = [] {
+        Folders made;
+        made.home = ::open(".", O_RDONLY | O_DIRECTORY);
+        made.scratch = (std::filesystem::temp_directory_path() / "dravo-fuzz-XXXXXX").string();
+        if (made.home < 0 || !::mkdtemp(made.scratch.data())) {
+            std::perror("dravo fuzz: cannot make a scratch folder");
+            std::abort();
+        }
+        return made;
+    }();
     // The folder goes when the process ends normally; a crash leaves it for inspection.
-    static const std::string removeAtExit = folder;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(removeAtExit, ignored);
-    });
-    entered = true;
+    static const bool removeAtExit = std::atexit([] {
+                                         std::error_code ignored;
+                                         std::filesystem::remove_all(MakeFolders().scratch, ignored);
+                                     }) == 0;
+    (void)removeAtExit;
+    return folders;
+}
+
+} // namespace
+
+ScratchFolder::ScratchFolder() {
+    if (::chdir(MakeFolders().scratch.c_str()) != 0) std::abort();
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (::fchdir(MakeFolders().home) != 0) std::abort();
 }
 
 bool WriteScratchFile(const std::string& path, const uint8_t* data, size_t size) {

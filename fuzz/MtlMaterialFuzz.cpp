@@ -3,7 +3,7 @@
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::EnterScratchFolder();
+    const fuzz::ScratchFolder scratch;
     if (size < 1 || !fuzz::WriteScratchFile("m.mtl", data + 1, size - 1)) return 0;
     MoxMaterial materials[4];
     for (uint32_t i = 0; i < 4; ++i)

@@ -19,7 +19,7 @@ std::vector<std::string> Names(const char* list, DWORD length) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::EnterScratchFolder();
+    const fuzz::ScratchFolder scratch;
     if (!fuzz::WriteScratchFile("f.ini", data, size)) return 0;
     static char sections[4096], keys[4096], value[256];
     const DWORD sectionLength =

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::EnterScratchFolder();
+    const fuzz::ScratchFolder scratch;
     static const bool device = OpenToolDevice();
     if (!device) std::abort();
     if (!fuzz::WriteScratchFile("t.ptx", data, size)) return 0;

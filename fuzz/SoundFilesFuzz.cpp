@@ -5,7 +5,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::EnterScratchFolder();
+    const fuzz::ScratchFolder scratch;
     if (!fuzz::WriteScratchFile("s.wav", data, size) || !fuzz::WriteScratchFile("Motoren/s.csx", data, size))
         return 0;
     std::vector<int16_t> samples;

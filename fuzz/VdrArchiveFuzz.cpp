@@ -10,7 +10,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::EnterScratchFolder();
+    const fuzz::ScratchFolder scratch;
     // The file layer keeps the archive of the last folder open, so inputs take turns between two folders.
     static bool second = false;
     second = !second;
