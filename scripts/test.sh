@@ -33,4 +33,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-san
 
 configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_TSAN=ON -DDRAVO_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target dravo_tests
-run_tests build-tsan -L thread
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
+  run_tests build-tsan -L thread
