@@ -22,10 +22,19 @@ bool Exists(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0;
 }
 
+// name inside dir: name alone in the working directory (dir empty), "/name" at the root.
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    std::string joined;
+    joined.reserve(dir.size() + 1 + name.size());
+    joined.append(dir);
+    if (!dir.empty() && dir.back() != '/') joined.push_back('/');
+    joined.append(name);
+    return joined;
+}
+
 // The name in directory dir that matches component, or component itself when none does.
 std::string MatchComponent(const std::string& dir, const std::string& component) {
-    std::string exact = dir.empty() ? component : (dir == "/" ? "/" + component : dir + "/" + component);
-    if (Exists(exact)) return component;
+    if (Exists(JoinPath(dir, component))) return component;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return component;
     std::vector<std::string> matches;
@@ -44,26 +53,23 @@ std::string MatchComponent(const std::string& dir, const std::string& component)
 std::string ResolveGamePath(const std::string& gamePath) {
     std::string p = gamePath;
     std::replace(p.begin(), p.end(), '\\', '/');
-    std::string out;
-    size_t i = 0;
-    if (!p.empty() && p[0] == '/') {
-        out = "/";
-        i = 1;
-    }
+    // Built by appending only: assigning literals to a string that already holds text makes GCC 12 at -O3
+    // report a false overlap (-Wrestrict) inside the string's copy.
+    const bool absolute = !p.empty() && p[0] == '/';
+    std::string out(absolute ? 1 : 0, '/');
+    size_t i = out.size();
     while (i <= p.size()) {
         size_t j = p.find('/', i);
         if (j == std::string::npos) j = p.size();
         std::string comp = p.substr(i, j - i);
-        if (!comp.empty()) {
-            std::string name = (comp == "." || comp == "..") ? comp : MatchComponent(out, comp);
-            if (out.empty()) out = name;
-            else if (out == "/") out += name;
-            else out += "/" + name;
-        }
+        if (!comp.empty())
+            out = JoinPath(out, (comp == "." || comp == "..") ? comp : MatchComponent(out, comp));
         i = j + 1;
     }
-    if (out.empty()) out = ".";
+    if (out.empty()) out.push_back('.');
     return out;
 }
 
-bool GamePathExists(const std::string& gamePath) { return Exists(ResolveGamePath(gamePath)); }
+bool GamePathExists(const std::string& gamePath) {
+    return Exists(ResolveGamePath(gamePath));
+}

@@ -26,7 +26,7 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 inline const char* MAKEINTRESOURCE(uintptr_t id) {
     return reinterpret_cast<const char*>(id);
 }
-constexpr bool IS_INTRESOURCE(const char* name) {
+inline bool IS_INTRESOURCE(const char* name) {
     return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
 }
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);

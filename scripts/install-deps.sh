@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the game need; skips those already installed.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache python3
+  clang llvm libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libopengl-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0

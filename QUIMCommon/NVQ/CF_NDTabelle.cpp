@@ -14,8 +14,6 @@ namespace NVQ {
 
 namespace {
 
-// Smallest table record: tags, column count, id, flag and an empty label.
-constexpr uint32_t kMinTableRecord = 33;
 // Smallest column record: tags, cell count, id, flag and five empty texts.
 constexpr uint32_t kMinColumnRecord = 65;
 // Smallest condition: an empty text field.

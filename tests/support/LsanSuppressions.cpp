@@ -17,7 +17,16 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n";
 }
 
+// GCC names an AddressSanitizer build with a macro, Clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define DRAVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRAVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(DRAVO_ADDRESS_SANITIZER)
 namespace {
 
 struct KeepDriverLoaded {

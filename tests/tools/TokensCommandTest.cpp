@@ -1,4 +1,5 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/Numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(TokensCommand, FailsOnUnreadableOrRefusedFiles) {
 
     std::string text;
     for (int i = 0; i <= 65536; ++i)
-        text += "w" + std::to_string(i) + "\n";
+        text += test_support::Numbered("w", i, "\n");
     dir.write("big.qvx", text); // 65537 distinct words and the line break
     EXPECT_EQ(RunTool("tokens big.qvx 2>err.txt", &out), 1);
     EXPECT_EQ(out, "");

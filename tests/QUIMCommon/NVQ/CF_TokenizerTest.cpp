@@ -2,6 +2,7 @@
 #include "QUIMCommon/NVQ/ObjectLog.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
+#include "tests/support/Numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST(CF_Tokenizer, LookupPastTheEndGivesTheDefaultEntry) {
 TEST(CF_Tokenizer, RefusesMoreDistinctTokensThanIdsCanName) {
     std::string text;
     for (int i = 0; i < 65536; ++i)
-        text += "w" + std::to_string(i) + " ";
+        text += test_support::Numbered("w", i, " ");
     // Exactly 65536 distinct tokens fit.
     ResetTokenizerForTests();
     TokenSequence ids;

@@ -12,6 +12,7 @@
 namespace {
 
 using GlRendererTest = GlFixture;
+using GlRendererThreadTest = GlFixture;
 
 TEST_F(GlRendererTest, ClearsAndScreenQuadsHitExactPixels) {
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), D3D_OK);
@@ -491,7 +492,7 @@ namespace {
 
 // A loader thread makes and fills a managed texture while the device lives; the drawing thread uploads
 // it at its first use.
-TEST_F(GlRendererTest, TextureFilledOnALoaderThreadIsDrawn) {
+TEST_F(GlRendererThreadTest, TextureFilledOnALoaderThreadIsDrawn) {
     IDirect3DTexture8* t = nullptr;
     std::thread loader([&] { t = SolidTexture(0xFF00FFFF); });
     loader.join();
