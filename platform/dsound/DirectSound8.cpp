@@ -1,10 +1,10 @@
 // The device object: capabilities, co-operative level and buffer creation on the chosen backend.
+#include "platform/Environment.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/dsound/DSoundDevice.h"
 #include "platform/dsound/DSoundSdl.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -91,11 +91,6 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
-bool EnvHeadless() {
-    const char* v = std::getenv("DRAVO_HEADLESS");
-    return v && *v && std::strcmp(v, "0") != 0;
-}
-
 } // namespace
 
 void DSoundSelectBackend(DSoundBackendKind kind) {
@@ -106,7 +101,7 @@ void DSoundSelectBackend(DSoundBackendKind kind) {
 DSoundBackendKind DSoundActiveBackend() {
     std::lock_guard lock(g_settingsMutex);
     if (g_backend != DSoundBackendKind::Default) return g_backend;
-    return EnvHeadless() ? DSoundBackendKind::Headless : DSoundBackendKind::Sdl;
+    return HeadlessRequested() ? DSoundBackendKind::Headless : DSoundBackendKind::Sdl;
 }
 
 void DSoundHeadlessConfigure(const DSoundHeadlessSettings& settings) {
