@@ -99,32 +99,6 @@ const ScanEntry* FindScan(SDL_Scancode s) {
     return nullptr;
 }
 
-// Code points 0x80..0x9F of Windows-1252 (0 where the code page leaves a hole).
-constexpr uint16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-int CodePointTo1252(uint32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh1252[i] != 0 && kHigh1252[i] == cp) return 0x80 + i;
-    return -1;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 } // namespace
 
 int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
@@ -147,54 +121,4 @@ LPARAM KeyMessageLParam(SDL_Scancode scancode, bool down, bool repeat, bool altD
     if (!down || repeat) value |= 1u << 30; // key was down before
     if (!down) value |= 1u << 31;           // being released
     return LPARAM(int32_t(value));
-}
-
-std::string Utf8ToWindows1252(const char* text) {
-    std::string out;
-    if (!text) return out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        uint32_t cp;
-        int extra;
-        if (*p < 0x80) {
-            cp = *p;
-            extra = 0;
-        } else if ((*p & 0xE0) == 0xC0) {
-            cp = *p & 0x1F;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            cp = *p & 0x0F;
-            extra = 2;
-        } else if ((*p & 0xF8) == 0xF0) {
-            cp = *p & 0x07;
-            extra = 3;
-        } else {
-            ++p; // stray continuation byte
-            continue;
-        }
-        ++p;
-        bool valid = true;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (*p & 0x3F);
-        }
-        if (!valid) continue;
-        int byte = CodePointTo1252(cp);
-        if (byte >= 0) out += char(byte);
-    }
-    return out;
-}
-
-std::string Windows1252ToUtf8(const char* text) {
-    std::string out;
-    if (!text) return out;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        uint32_t cp = *p;
-        if (cp >= 0x80 && cp < 0xA0) cp = kHigh1252[cp - 0x80] ? kHigh1252[cp - 0x80] : uint32_t('?');
-        AppendUtf8(out, cp);
-    }
-    return out;
 }

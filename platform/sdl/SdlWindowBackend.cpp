@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlWindowBackend.h"
+#include "platform/CodePage1252.h"
 #include "platform/sdl/SdlKeyMap.h"
 
 #include <SDL2/SDL.h>
@@ -102,8 +103,8 @@ void SdlWindowBackend::WindowCreated(HWND window, const char* title, const RECT&
     uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if ((style & WS_CAPTION) != WS_CAPTION && !(style & WS_THICKFRAME)) flags |= SDL_WINDOW_BORDERLESS;
     int w = clientRect.right - clientRect.left, h = clientRect.bottom - clientRect.top;
-    SDL_Window* sdl = SDL_CreateWindow(Windows1252ToUtf8(title).c_str(), clientRect.left, clientRect.top,
-                                       w > 0 ? w : 1, h > 0 ? h : 1, flags);
+    SDL_Window* sdl = SDL_CreateWindow(Windows1252ToUtf8(title ? title : "").c_str(), clientRect.left,
+                                       clientRect.top, w > 0 ? w : 1, h > 0 ? h : 1, flags);
     std::lock_guard<std::mutex> lock(mutex_);
     windows_[window] = Entry{sdl, false};
 }

@@ -1,4 +1,5 @@
 #include "platform/d3d8/gl/GlTextRenderer.h"
+#include "platform/CodePage1252.h"
 #include "platform/d3d8/D3DX8.h"
 
 #include <algorithm>
@@ -28,15 +29,6 @@ const char* kFragment =
     "uniform vec4 uColour;\n"
     "out vec4 fragColor;\n"
     "void main() { fragColor = vec4(uColour.rgb, uColour.a * texture(uGlyphs, vTex).r); }\n";
-
-// Unicode of a Windows-1252 byte.
-uint32_t CodePoint(unsigned char c) {
-    static constexpr uint16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                          0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c;
-}
 
 GLuint Shader(GLenum type, const char* text) {
     GLuint s = glCreateShader(type);
@@ -117,7 +109,8 @@ void GlTextRenderer::Draw(const D3D8TextRecord& text, int targetWidth, int targe
     for (const std::string& line : lines) {
         int x = 0;
         for (unsigned char c : line)
-            if (FT_Load_Char(face, CodePoint(c), FT_LOAD_DEFAULT) == 0) x += int(face->glyph->advance.x >> 6);
+            if (FT_Load_Char(face, CodePointOf1252(c), FT_LOAD_DEFAULT) == 0)
+                x += int(face->glyph->advance.x >> 6);
         width = std::max(width, x + 2);
     }
     const int height = int(lines.size()) * kLineHeight;
@@ -126,7 +119,7 @@ void GlTextRenderer::Draw(const D3D8TextRecord& text, int targetWidth, int targe
         int penX = 0;
         const int baseline = int(li) * kLineHeight + ascender + (kLineHeight - kPixelSize) / 2;
         for (unsigned char c : lines[li]) {
-            if (FT_Load_Char(face, CodePoint(c), FT_LOAD_RENDER) != 0) continue;
+            if (FT_Load_Char(face, CodePointOf1252(c), FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot g = face->glyph;
             const FT_Bitmap& bm = g->bitmap;
             for (unsigned row = 0; row < bm.rows; ++row) {

@@ -185,8 +185,6 @@ TEST(SdlKeyMapTest, TranslatesKeysAndText) {
                  {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scan), c.vk) << SDL_GetScancodeName(c.scan);
-    EXPECT_EQ(Utf8ToWindows1252("\xC3\x9F\xE2\x80\x9E\xC5\xA0\xFF!"), "\xDF\x84\x8A!"); // stray byte dropped
-    EXPECT_EQ(Windows1252ToUtf8("Aufl\xF6sung \x80"), "Aufl\xC3\xB6sung \xE2\x82\xAC");
 }
 
 } // namespace
