@@ -293,6 +293,8 @@ BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int command); // whether the window was visible before
 BOOL IsWindowVisible(HWND window);
 BOOL SetForegroundWindow(HWND window);
+// The window that has the keyboard: the desktop's focus with the SDL backend (null when it is elsewhere),
+// the last window SetForegroundWindow raised with the headless one.
 HWND GetForegroundWindow();
 BOOL BringWindowToTop(HWND window);
 BOOL GetWindowRect(HWND window, RECT* rect);
