@@ -1,6 +1,6 @@
 #pragma once
 // Windows, window classes, the message queue, cursor, icons, system metrics and message boxes, under the
-// names and numeric values the game was written against. Behind them sits a window backend
+// names and numeric values of the interfaces the game calls. Behind them sits a window backend
 // (platform/WindowBackend.h): headless by default, a desktop backend where there is a display.
 #include "platform/WinTypes.h"
 
