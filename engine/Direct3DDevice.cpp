@@ -338,6 +338,8 @@ bool HandleLostDevice() {
     RecreateViewerTargets();
     PreloadSceneResources();
     EngineDebugPrint("Reset to D3DDevice success !\n");
+    // The frame that brought the device back is skipped: its scene was set up before the Reset, and the
+    // next frame draws with the recreated resources.
     return false;
 }
 

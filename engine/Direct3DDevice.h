@@ -40,7 +40,8 @@ extern const DWORD g_WorldVertexDecl[];
 
 bool InitDirect3D();
 void ShutdownDirect3D();
-// The per-frame device test: true when the device can be used this frame.
+// The per-frame device test: true when the device can be used this frame. False while it is lost, after a
+// failed Reset (the quit flag is set) and also after a successful one (that frame is skipped).
 bool HandleLostDevice();
 void BeginSceneOnce();
 void EndFrameAndPresent();

@@ -1,7 +1,7 @@
 #include "platform/PathResolve.h"
+#include "platform/CodePage1252.h"
 
 #include <algorithm>
-#include <cctype>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
@@ -9,8 +9,7 @@
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (LowerCase1252(a[i]) != LowerCase1252(b[i])) return false;
     }
     return true;
 }
@@ -32,15 +31,20 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return joined;
 }
 
-// The name in directory dir that matches component, or component itself when none does.
+// The name in directory dir that matches component, or component itself when none does. Both are disk
+// names (UTF-8); they match when their Windows-1252 forms are equal but for case, so a disk name that has
+// no such form never matches another spelling.
 std::string MatchComponent(const std::string& dir, const std::string& component) {
     if (Exists(JoinPath(dir, component))) return component;
+    std::string wanted;
+    if (!Utf8ToWindows1252Exact(component, &wanted)) return component;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return component;
     std::vector<std::string> matches;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
-        if (EqualsNoCase(name, component)) matches.push_back(name);
+        std::string game;
+        if (Utf8ToWindows1252Exact(name, &game) && EqualsNoCase(game, wanted)) matches.push_back(name);
     }
     ::closedir(d);
     if (matches.empty()) return component;
@@ -51,7 +55,7 @@ std::string MatchComponent(const std::string& dir, const std::string& component)
 } // namespace
 
 std::string ResolveGamePath(const std::string& gamePath) {
-    std::string p = gamePath;
+    std::string p = Windows1252ToUtf8(gamePath);
     std::replace(p.begin(), p.end(), '\\', '/');
     // Built by appending only: assigning literals to a string that already holds text makes GCC 12 at -O3
     // report a false overlap (-Wrestrict) inside the string's copy.

@@ -1,7 +1,7 @@
 // dravo-tool font: makes font images from outline fonts and inspects them through the front end's
 // texture fonts.
 #include "platform/GlyphRasterizer.h"
-#include "platform/Windows1252.h"
+#include "platform/CodePage1252.h"
 #include "player/DX8Font.h"
 #include "player/DX8ImageLoader.h"
 #include "tools/DravoTool.h"
@@ -78,8 +78,9 @@ int Make(const std::vector<std::string>& args) {
     std::vector<bool> present(glyphs, false);
     int32_t cellWidth = 1;
     for (uint32_t i = 0; i < glyphs; ++i) {
-        const uint32_t codePoint = Windows1252CodePoint(static_cast<unsigned char>(32 + i));
-        if (codePoint == 0 || !face.Render(codePoint, &bitmaps[i])) continue;
+        const uint32_t codePoint = CodePointOf1252(static_cast<unsigned char>(32 + i));
+        const bool hole = codePoint >= 0x80 && codePoint < 0xA0; // the code page leaves it undefined
+        if (hole || !face.Render(codePoint, &bitmaps[i])) continue;
         present[i] = true;
         cellWidth = std::max(cellWidth, bitmaps[i].advance);
     }

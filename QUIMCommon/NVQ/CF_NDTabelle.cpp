@@ -41,6 +41,45 @@ CF_NDTabelle& CF_NDTabelle::Empty() {
     return empty;
 }
 
+void CF_NDTabelle::SetName(std::string name) {
+    if (!m_shared) CF_ModStampedObject::SetName(std::move(name));
+}
+
+void CF_NDTabelle::SetParent(CF_NamedObject* parent) {
+    if (!m_shared) CF_ModStampedObject::SetParent(parent);
+}
+
+bool CF_NDTabelle::RenameReferences(const std::string& oldName, const std::string& newName) {
+    return !m_shared && CF_ModStampedObject::RenameReferences(oldName, newName);
+}
+
+void CF_NDTabelle::StoreBackup() {
+    if (!m_shared) CF_ModStampedObject::StoreBackup();
+}
+
+void CF_NDTabelle::ReleaseOwned() {
+    if (!m_shared) CF_ModStampedObject::ReleaseOwned();
+}
+
+void CF_NDTabelle::Touch() {
+    if (!m_shared) CF_ModStampedObject::Touch();
+}
+
+void CF_NDTabelle::StampCreated() {
+    if (!m_shared) CF_ModStampedObject::StampCreated();
+}
+
+void CF_NDTabelle::StampModified() {
+    if (!m_shared) CF_ModStampedObject::StampModified();
+}
+
+CF_Flags& CF_NDTabelle::Conditions() {
+    if (!m_shared) return CF_ModStampedObject::Conditions();
+    thread_local CF_Flags scratch;
+    scratch.entries.clear();
+    return scratch;
+}
+
 void CF_NDTabelle::Reset() {
     if (m_shared) return;
     m_columns.clear();

@@ -51,6 +51,21 @@ public:
     // The stamped-object part, and from another table its id and constant flag (not its columns).
     CF_NamedObject& AssignFrom(const CF_NamedObject& other) override;
 
+    // The named and stamped object's changes, refused by the shared empty table: nothing set through a
+    // missing table id shows on a later lookup of one.
+    void SetName(std::string name) override;
+    void SetParent(CF_NamedObject* parent) override;
+    bool RenameReferences(const std::string& oldName, const std::string& newName) override;
+    void StoreBackup() override;
+    void ReleaseOwned() override;
+    void Touch() override;
+    void StampCreated() override;
+    void StampModified() override;
+    // The shared empty table hands out a set emptied on every call, so conditions added through it are
+    // dropped.
+    CF_Flags& Conditions() override;
+    using CF_ModStampedObject::Conditions;
+
     uint32_t GetId() const { return m_id; }
     void SetId(uint32_t id);
     uint8_t GetIsConstant() const { return m_isConstant; }

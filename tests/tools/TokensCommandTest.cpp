@@ -5,7 +5,7 @@
 
 TEST(TokensCommand, PrintsTypeAndEscapedTextPerToken) {
     TempDir dir(true);
-    dir.write("t.qvx", "NamedObject 12::Start {\r\n  qqq(\"a\\tb\\\\c\\nd\");// x\r\n}\n-3 \xF6l $");
+    dir.write("t.qvx", "NamedObject 12::Start {\r\n  qqq(\"a\\tb\\\\c\\nd\\\"e\");// x\r\n}\n-3 \xF6l $");
     std::string out;
     EXPECT_EQ(RunTool("tokens t.qvx", &out), 0);
     EXPECT_EQ(out, "29\tNamedObject\n"
@@ -14,7 +14,7 @@ TEST(TokensCommand, PrintsTypeAndEscapedTextPerToken) {
                    "6\t\\n\n"
                    "1\tqqq\n"
                    "8\t(\n"
-                   "4\ta\\tb\\\\c\\nd\n"
+                   "4\ta\\tb\\\\c\\nd\\\"e\n"
                    "9\t)\n"
                    "18\t;\n"
                    "7\t// x\n"

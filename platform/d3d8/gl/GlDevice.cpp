@@ -17,16 +17,6 @@ GlDevice::~GlDevice() {
     renderer_.reset();
 }
 
-ULONG GlDevice::AddRef() {
-    return refs_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-ULONG GlDevice::Release() {
-    ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 HeadlessDevice& GlDevice::Inner() {
     return *AsHeadlessDevice(inner_);
 }

@@ -21,17 +21,12 @@ private:
     std::atomic<uint64_t> generation_{0};
 };
 
-class HeadlessVertexBuffer final : public IDirect3DVertexBuffer8, public HeadlessResource {
+class HeadlessVertexBuffer final : public ComObject<IDirect3DVertexBuffer8>, public HeadlessResource {
 public:
     HeadlessVertexBuffer(std::shared_ptr<HeadlessDeviceCore> core, UINT length, DWORD usage, DWORD fvf,
                          D3DPOOL pool)
         : HeadlessResource(std::move(core), D3DRTYPE_VERTEXBUFFER, pool, usage), storage_(length, usage),
           fvf_(fvf) {}
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-    ULONG AddRef() override { return AddRefResource(); }
-    ULONG Release() override { return ReleaseResource(); }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
         return storage_.Lock(offset, size, data, flags);
     }
@@ -44,17 +39,12 @@ private:
     DWORD fvf_;
 };
 
-class HeadlessIndexBuffer final : public IDirect3DIndexBuffer8, public HeadlessResource {
+class HeadlessIndexBuffer final : public ComObject<IDirect3DIndexBuffer8>, public HeadlessResource {
 public:
     HeadlessIndexBuffer(std::shared_ptr<HeadlessDeviceCore> core, UINT length, DWORD usage, D3DFORMAT format,
                         D3DPOOL pool)
         : HeadlessResource(std::move(core), D3DRTYPE_INDEXBUFFER, pool, usage), storage_(length, usage),
           format_(format) {}
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-    ULONG AddRef() override { return AddRefResource(); }
-    ULONG Release() override { return ReleaseResource(); }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
         return storage_.Lock(offset, size, data, flags);
     }

@@ -3,6 +3,7 @@
 // lost/not-reset/reset cycle driven by tests, and every clear, draw, text and present recorded with the full
 // state in force. All calls are serialised on the device core's mutex (the device is shared with loader
 // threads that create and fill resources while the main thread draws).
+#include "platform/ComObject.h"
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/d3d8/headless/HeadlessResource.h"
@@ -28,18 +29,11 @@ struct HeadlessDeviceSetup {
     D3D8FrameSink* sink = nullptr;
 };
 
-class HeadlessDevice final : public IDirect3DDevice8, public D3D8TextOutput {
+class HeadlessDevice final : public ComObject<IDirect3DDevice8>, public D3D8TextOutput {
 public:
     // Checks the presentation parameters (filling in defaults as Direct3D does) and makes the device.
     static HRESULT Create(const HeadlessDeviceSetup& setup, D3DPRESENT_PARAMETERS* params,
                           IDirect3DDevice8** device);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
@@ -154,7 +148,6 @@ private:
     std::shared_ptr<HeadlessDeviceCore> core_;
     HeadlessDeviceSetup setup_;
     D3DPRESENT_PARAMETERS params_{};
-    std::atomic<ULONG> refs_{1};
 
     Cooperative cooperative_ = Cooperative::Ok;
     bool resetFails_ = false;
