@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace NVQ {
@@ -27,6 +30,12 @@ struct TrieNode {
 std::map<std::string, CF_TokenInfo>& KeywordMap() {
     static std::map<std::string, CF_TokenInfo> map;
     return map;
+}
+
+// Keyword records by text, for the scan: views of the keyword map's own keys, which never move.
+std::unordered_map<std::string_view, const CF_TokenInfo*>& KeywordIndex() {
+    static std::unordered_map<std::string_view, const CF_TokenInfo*> index;
+    return index;
 }
 
 TrieNode& SymbolTrie() {
@@ -77,6 +86,7 @@ uint16_t Register(const CF_TokenInfo& info, bool useCounter, uint16_t fixedType)
     }
     record.count = 1;
     auto inserted = map.emplace(record.text, record).first;
+    KeywordIndex().emplace(inserted->first, &inserted->second);
     EnterInTrie(inserted->second);
     return inserted->second.type;
 }
@@ -91,80 +101,110 @@ bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-// Scans the text into a working list of entries.
-std::vector<TokenEntry> Scan(const std::string& text) {
-    std::vector<TokenEntry> list;
+// One scanned token: its text (in the source text, in a keyword record, or in the scan's own store) and type.
+struct RawToken {
+    std::string_view text;
+    uint16_t type;
+};
+
+// The scan's tokens, and the texts that are not a piece of the source text (strings with escapes, joined
+// compound ids). A deque keeps every stored text where it is while more are added.
+struct ScanResult {
+    std::vector<RawToken> tokens;
+    std::deque<std::string> store;
+
+    // A token's text ends at its first NUL, as a token entry stores it.
+    void Add(std::string_view text, uint16_t type) {
+        const size_t nul = text.find('\0');
+        if (nul != std::string_view::npos) text = text.substr(0, nul);
+        tokens.push_back({text, type});
+    }
+    void AddStored(std::string text, uint16_t type) { Add(store.emplace_back(std::move(text)), type); }
+};
+
+// The body of a string constant starting behind its opening quote at i; i ends behind what was read.
+void ScanString(std::string_view text, size_t& i, ScanResult& out) {
+    const size_t n = text.size();
+    const size_t begin = i;
+    // Most constants hold no escape and no line break: their text is a piece of the source.
+    while (i < n && text[i] != '"' && text[i] != '\\' && text[i] != '\r' && text[i] != '\n')
+        ++i;
+    if (i == n || text[i] == '"') {
+        out.Add(text.substr(begin, i - begin), TT_STRING);
+        if (i < n) ++i;
+        return;
+    }
+    std::string value(text.substr(begin, i - begin));
+    bool broken = false;
+    while (i < n) {
+        const char d = text[i];
+        if (d == '"') {
+            ++i;
+            break;
+        }
+        if (d == '\r' || d == '\n') {
+            // A line break inside a constant breaks it; scanning goes on after that one character.
+            g_TokenLog << "Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n"
+                       << "\"" << value << "...\n";
+            ++i;
+            broken = true;
+            break;
+        }
+        if (d == '\\' && i + 1 < n) {
+            const char e = text[i + 1];
+            switch (e) {
+            case 'n':
+                value += '\n';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 't':
+                value += '\t';
+                break;
+            default:
+                value += e;
+                break; // \" \\ and any other: the character itself
+            }
+            i += 2;
+            continue;
+        }
+        if (d != '\\') value += d; // a backslash as the text's last character is dropped
+        ++i;
+    }
+    out.AddStored(std::move(value), broken ? TT_OTHER : TT_STRING);
+}
+
+// Scans the text into tokens.
+ScanResult Scan(std::string_view text) {
+    ScanResult result;
+    result.tokens.reserve(text.size() / 4 + 16);
     const size_t n = text.size();
     auto at = [&](size_t i) -> unsigned char { return i < n ? static_cast<unsigned char>(text[i]) : 0; };
+    const auto& keywords = KeywordIndex();
     size_t i = 0;
     while (i < n) {
         unsigned char c = at(i);
         if (c == ' ' || c == '\t') {
             ++i;
         } else if (c == '"') {
-            std::string value;
             ++i;
-            bool broken = false;
-            while (i < n) {
-                unsigned char d = at(i);
-                if (d == '"') {
-                    ++i;
-                    break;
-                }
-                if (d == '\r' || d == '\n') {
-                    // A line break inside a constant breaks it; scanning goes on after that one character.
-                    g_TokenLog << "Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n"
-                               << "\"" << value << "...\n";
-                    ++i;
-                    broken = true;
-                    break;
-                }
-                if (d == '\\' && i + 1 < n) {
-                    unsigned char e = at(i + 1);
-                    switch (e) {
-                    case 'n':
-                        value += '\n';
-                        break;
-                    case 'r':
-                        value += '\r';
-                        break;
-                    case 't':
-                        value += '\t';
-                        break;
-                    default:
-                        value += static_cast<char>(e);
-                        break; // \" \\ and any other: the character itself
-                    }
-                    i += 2;
-                    continue;
-                }
-                if (d == '\\') { // a backslash as the text's last character
-                    ++i;
-                    continue;
-                }
-                value += static_cast<char>(d);
-                ++i;
-            }
-            list.emplace_back(value.c_str(), broken ? TT_OTHER : TT_STRING);
+            ScanString(text, i, result);
         } else if (c == '/' && at(i + 1) == '/') {
             size_t e = i;
             while (e < n && at(e) != '\r' && at(e) != '\n')
                 ++e;
-            list.emplace_back(text.substr(i, e - i).c_str(), TT_COMMENT);
+            result.Add(text.substr(i, e - i), TT_COMMENT);
             i = e;
         } else if (c == '/' && at(i + 1) == '*') {
             // The search for the closing mark starts at the opening "/", so "/*/" is a whole comment.
-            size_t close = text.find("*/", i);
-            if (close == std::string::npos) {
-                list.emplace_back(text.substr(i).c_str(), TT_COMMENT);
-                i = n;
-            } else {
-                list.emplace_back((text.substr(i, close - i) + "*/").c_str(), TT_COMMENT);
-                i = close + 2;
-            }
+            const size_t close = text.find("*/", i);
+            const size_t e = close == std::string_view::npos ? n : close + 2;
+            result.Add(text.substr(i, e - i), TT_COMMENT);
+            i = e;
         } else if (c == '\r' || c == '\n') {
-            i += (c == '\r' && i + 1 < n && at(i + 1) == '\n') ? 2 : 1;
-            list.emplace_back("\n", TT_LINEBREAK);
+            i += (c == '\r' && at(i + 1) == '\n') ? 2 : 1;
+            result.Add("\n", TT_LINEBREAK);
         } else if (IsDigit(c)) {
             size_t e = i;
             bool point = false;
@@ -172,18 +212,18 @@ std::vector<TokenEntry> Scan(const std::string& text) {
                 if (at(e) == '.') point = true;
                 ++e;
             }
-            list.emplace_back(text.substr(i, e - i).c_str(), point ? TT_FLOAT : TT_INTEGER);
+            result.Add(text.substr(i, e - i), point ? TT_FLOAT : TT_INTEGER);
             i = e;
         } else if (IsIdentifierChar(c)) {
             size_t e = i;
             while (e < n && IsIdentifierChar(at(e)))
                 ++e;
-            std::string word = text.substr(i, e - i);
-            auto it = KeywordMap().find(word);
-            if (it != KeywordMap().end())
-                list.emplace_back(it->second.text.c_str(), it->second.type);
+            const std::string_view word = text.substr(i, e - i);
+            const auto it = keywords.find(word);
+            if (it != keywords.end())
+                result.Add(it->second->text, it->second->type);
             else
-                list.emplace_back(word.c_str(), TT_IDENTIFIER);
+                result.Add(word, TT_IDENTIFIER);
             i = e;
         } else {
             // Longest walk through the symbol trie, without falling back to a shorter symbol.
@@ -196,38 +236,57 @@ std::vector<TokenEntry> Scan(const std::string& text) {
                 ++e;
             }
             if (e > i && node->record) {
-                list.emplace_back(node->record->text.c_str(), node->record->type);
+                result.Add(node->record->text, node->record->type);
                 i = e;
             } else {
-                TokenEntry entry(TT_OTHER);
-                entry.SetText(static_cast<char>(c));
-                list.push_back(std::move(entry));
+                result.Add(text.substr(i, 1), TT_OTHER);
                 ++i;
             }
         }
     }
-    return list;
-}
-
-// Joins integer, ":", ":", identifier into one identifier (12::Start).
-std::vector<TokenEntry> MarkCompoundIds(std::vector<TokenEntry>& list) {
-    std::vector<TokenEntry> result;
-    result.reserve(list.size());
-    size_t i = 0;
-    while (i < list.size()) {
-        if (i + 3 < list.size() && list[i].GetType() == TT_INTEGER && list[i + 1].GetType() == TT_COLON &&
-            list[i + 2].GetType() == TT_COLON && list[i + 3].GetType() == TT_IDENTIFIER) {
-            std::string joined = std::string(list[i].GetText()) + list[i + 1].GetText() +
-                                 list[i + 2].GetText() + list[i + 3].GetText();
-            result.emplace_back(joined.c_str(), TT_IDENTIFIER);
-            i += 4;
-        } else {
-            result.push_back(std::move(list[i]));
-            ++i;
-        }
-    }
     return result;
 }
+
+// Joins integer, ":", ":", identifier into one identifier (12::Start), in place.
+void MarkCompoundIds(ScanResult& scan) {
+    std::vector<RawToken>& list = scan.tokens;
+    size_t kept = 0;
+    size_t i = 0;
+    while (i < list.size()) {
+        if (i + 3 < list.size() && list[i].type == TT_INTEGER && list[i + 1].type == TT_COLON &&
+            list[i + 2].type == TT_COLON && list[i + 3].type == TT_IDENTIFIER) {
+            std::string joined;
+            joined.reserve(list[i].text.size() + 2 + list[i + 3].text.size());
+            for (size_t k = i; k < i + 4; ++k)
+                joined += list[k].text;
+            // A compound id that lies in the source as one piece needs no stored copy.
+            const char* first = list[i].text.data();
+            if (list[i + 3].text.data() + list[i + 3].text.size() - first == std::ptrdiff_t(joined.size()) &&
+                std::string_view(first, joined.size()) == joined) {
+                list[kept++] = {std::string_view(first, joined.size()), TT_IDENTIFIER};
+            } else {
+                scan.store.emplace_back(std::move(joined));
+                list[kept++] = {scan.store.back(), TT_IDENTIFIER};
+            }
+            i += 4;
+        } else {
+            list[kept++] = list[i++];
+        }
+    }
+    list.resize(kept);
+}
+
+// Hashes a token's text and type together.
+struct RawTokenHash {
+    size_t operator()(const RawToken& t) const noexcept {
+        return std::hash<std::string_view>()(t.text) ^ (size_t(t.type) * 0x9E3779B97F4A7C15ull);
+    }
+};
+struct RawTokenEqual {
+    bool operator()(const RawToken& a, const RawToken& b) const noexcept {
+        return a.type == b.type && a.text == b.text;
+    }
+};
 
 constexpr size_t kMaxDistinctTokens = 65536; // the range of a 16-bit token id
 
@@ -265,21 +324,20 @@ const CF_TokenInfo* CF_Tokenizer::FindKeyword(const std::string& text) {
 void CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
     if (g_tokenized.exchange(true)) return;
 
-    std::vector<TokenEntry> list = Scan(text);
-    if (m_markCompoundIds) list = MarkCompoundIds(list);
+    ScanResult scan = Scan(text);
+    if (m_markCompoundIds) MarkCompoundIds(scan);
+    const std::vector<RawToken>& list = scan.tokens;
 
     g_TokenLog << "Compress Tokensequence";
-    // Distinct (text, type) pairs in entry order; id n is the n-th smallest.
-    std::vector<uint32_t> order(list.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return TokenEntry::Compare(list[a], list[b]) < 0; });
-    std::vector<uint32_t> ids(list.size());
-    std::vector<uint32_t> distinct;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k == 0 || TokenEntry::Compare(list[order[k - 1]], list[order[k]]) != 0)
-            distinct.push_back(order[k]);
-        ids[order[k]] = static_cast<uint32_t>(distinct.size() - 1);
+    // Each distinct (text, type) pair once, numbered in order of first appearance; only these are sorted.
+    std::unordered_map<RawToken, uint32_t, RawTokenHash, RawTokenEqual> numbers;
+    numbers.reserve(std::min<size_t>(list.size(), 4 * kMaxDistinctTokens));
+    std::vector<RawToken> distinct;
+    std::vector<uint32_t> firstSeen(list.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        const auto [it, added] = numbers.try_emplace(list[k], static_cast<uint32_t>(distinct.size()));
+        if (added) distinct.push_back(list[k]);
+        firstSeen[k] = it->second;
     }
     if (distinct.size() > kMaxDistinctTokens) {
         std::fprintf(stderr,
@@ -289,15 +347,27 @@ void CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
         TokenTable::Clear();
         return;
     }
+    // Id n is the n-th smallest pair: texts byte by byte as unsigned values (a prefix first), then the type.
+    std::vector<uint32_t> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int byText = distinct[a].text.compare(distinct[b].text);
+        return byText != 0 ? byText < 0 : distinct[a].type < distinct[b].type;
+    });
+    std::vector<TokenId> idOf(distinct.size());
     std::vector<TokenEntry> table;
     table.reserve(distinct.size());
-    for (uint32_t index : distinct)
-        table.push_back(std::move(list[index]));
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        const RawToken& token = distinct[order[rank]];
+        idOf[order[rank]] = static_cast<TokenId>(rank);
+        table.emplace_back(std::string(token.text).c_str(), token.type);
+    }
     TokenTable::Assign(std::move(table));
 
-    out.reserve(out.size() + ids.size());
-    for (uint32_t id : ids)
-        out.push_back(static_cast<TokenId>(id));
+    const size_t base = out.size();
+    out.resize(base + firstSeen.size());
+    for (size_t k = 0; k < firstSeen.size(); ++k)
+        out[base + k] = idOf[firstSeen[k]];
 }
 
 TokenSequence CF_Tokenizer::TokenizeToSequence(const std::string& text) {
