@@ -1,5 +1,6 @@
 #include "platform/d3d8/gl/GlRenderer.h"
 #include "platform/d3d8/D3D8FormatInfo.h"
+#include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/gl/GlTextRenderer.h"
 #include "platform/d3d8/gl/GlTextureUpload.h"
 #include "platform/d3d8/headless/HeadlessSurface.h"
@@ -20,15 +21,6 @@ void Colour(D3DCOLOR c, float out[4]) {
     out[1] = float((c >> 8) & 0xFF) / 255.0f;
     out[2] = float(c & 0xFF) / 255.0f;
     out[3] = float(c >> 24) / 255.0f;
-}
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] =
-                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
 }
 
 // Inverse transpose of the upper 3 x 3 of m, row-major (identity when m is singular there).
@@ -487,7 +479,9 @@ void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, cons
         glUniform4f(p.viewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
                     float(vp.Height ? vp.Height : 1));
     } else {
-        D3DMATRIX wv = Multiply(st.transforms[D3DTS_WORLD], st.transforms[D3DTS_VIEW]);
+        D3DXMATRIX wv;
+        const D3DXMATRIX world(st.transforms[D3DTS_WORLD]), view(st.transforms[D3DTS_VIEW]);
+        D3DXMatrixMultiply(&wv, &world, &view);
         glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
         glUniformMatrix4fv(p.proj, 1, GL_FALSE, &st.transforms[D3DTS_PROJECTION].m[0][0]);
         float nm[9];

@@ -4,14 +4,13 @@
 // state in force. All calls are serialised on the device core's mutex (the device is shared with loader
 // threads that create and fill resources while the main thread draws).
 #include "platform/d3d8/D3D8FrameSink.h"
+#include "platform/d3d8/headless/HeadlessBuffer.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/d3d8/headless/HeadlessResource.h"
 #include <map>
 #include <vector>
 
 class HeadlessSurface;
-class HeadlessVertexBuffer;
-class HeadlessIndexBuffer;
 
 // What a device takes over from its Direct3D object at creation.
 struct HeadlessDeviceSetup {
