@@ -72,6 +72,8 @@ public:
     // When the id is 0 or more (signed) and the table is not the shared empty one, the stored table with the
     // id becomes a copy of it (created when missing), with this data set as its parent.
     void SetTable(uint32_t id, const CF_NDTabelle& table);
+    // The same, taking over the table's columns instead of copying them.
+    void SetTable(uint32_t id, CF_NDTabelle&& table);
     // Table iteration in ascending id order, and removal of one table.
     const TableMap& GetTables() const { return m_tables; }
     TableMap::iterator FirstTable() { return m_tables.begin(); }
