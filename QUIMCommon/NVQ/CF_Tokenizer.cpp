@@ -107,19 +107,81 @@ struct RawToken {
     uint16_t type;
 };
 
-// The scan's tokens, and the texts that are not a piece of the source text (strings with escapes, joined
-// compound ids). A deque keeps every stored text where it is while more are added.
+// Hashes a token's text and type together.
+struct RawTokenHash {
+    size_t operator()(const RawToken& t) const noexcept {
+        return std::hash<std::string_view>()(t.text) ^ (size_t(t.type) * 0x9E3779B97F4A7C15ull);
+    }
+};
+struct RawTokenEqual {
+    bool operator()(const RawToken& a, const RawToken& b) const noexcept {
+        return a.type == b.type && a.text == b.text;
+    }
+};
+
+// Receives the scanned tokens in order, joins integer, ":", ":", identifier into one identifier (12::Start)
+// when asked, and numbers each distinct (text, type) pair in order of first appearance. Texts that are not
+// a piece of the source text (strings with escapes, joined compound ids) are kept in the store; a deque
+// keeps every stored text where it is while more are added.
 struct ScanResult {
-    std::vector<RawToken> tokens;
-    std::deque<std::string> store;
+    explicit ScanResult(bool markCompoundIds) : markCompoundIds(markCompoundIds) {}
 
     // A token's text ends at its first NUL, as a token entry stores it.
     void Add(std::string_view text, uint16_t type) {
         const size_t nul = text.find('\0');
         if (nul != std::string_view::npos) text = text.substr(0, nul);
-        tokens.push_back({text, type});
+        if (!markCompoundIds) return Number({text, type});
+        pending[pendingCount++] = {text, type};
+        if (pendingCount == 4) TakePending();
     }
     void AddStored(std::string text, uint16_t type) { Add(store.emplace_back(std::move(text)), type); }
+    // Numbers what is still held back for the compound-id pattern.
+    void Finish() {
+        for (size_t k = 0; k < pendingCount; ++k)
+            Number(pending[k]);
+        pendingCount = 0;
+    }
+
+    bool markCompoundIds;
+    std::deque<std::string> store;
+    std::unordered_map<RawToken, uint32_t, RawTokenHash, RawTokenEqual> numbers;
+    std::vector<RawToken> distinct;  // by number
+    std::vector<uint32_t> firstSeen; // the number of each token, in order
+
+private:
+    void Number(const RawToken& token) {
+        const auto [it, added] = numbers.try_emplace(token, static_cast<uint32_t>(distinct.size()));
+        if (added) distinct.push_back(token);
+        firstSeen.push_back(it->second);
+    }
+    // Four tokens are held: joined when they make the pattern, else the first goes on.
+    void TakePending() {
+        const RawToken* p = pending;
+        if (p[0].type == TT_INTEGER && p[1].type == TT_COLON && p[2].type == TT_COLON &&
+            p[3].type == TT_IDENTIFIER) {
+            const size_t size = p[0].text.size() + p[1].text.size() + p[2].text.size() + p[3].text.size();
+            // Integers and identifiers are pieces of the source: written without blanks, the compound id
+            // is one piece too and needs no stored copy.
+            const char* first = p[0].text.data();
+            const char* const last = p[3].text.data() + p[3].text.size();
+            std::string joined;
+            joined.reserve(size);
+            for (int k = 0; k < 4; ++k)
+                joined += p[k].text;
+            if (last - first == std::ptrdiff_t(size) && std::string_view(first, size) == joined)
+                Number({std::string_view(first, size), TT_IDENTIFIER});
+            else
+                Number({store.emplace_back(std::move(joined)), TT_IDENTIFIER});
+            pendingCount = 0;
+            return;
+        }
+        Number(p[0]);
+        std::copy(pending + 1, pending + 4, pending);
+        pendingCount = 3;
+    }
+
+    RawToken pending[4];
+    size_t pendingCount = 0;
 };
 
 // The body of a string constant starting behind its opening quote at i; i ends behind what was read.
@@ -176,9 +238,8 @@ void ScanString(std::string_view text, size_t& i, ScanResult& out) {
 }
 
 // Scans the text into tokens.
-ScanResult Scan(std::string_view text) {
-    ScanResult result;
-    result.tokens.reserve(text.size() / 4 + 16);
+void Scan(std::string_view text, ScanResult& result) {
+    result.firstSeen.reserve(text.size() / 4 + 16);
     const size_t n = text.size();
     auto at = [&](size_t i) -> unsigned char { return i < n ? static_cast<unsigned char>(text[i]) : 0; };
     const auto& keywords = KeywordIndex();
@@ -244,49 +305,8 @@ ScanResult Scan(std::string_view text) {
             }
         }
     }
-    return result;
+    result.Finish();
 }
-
-// Joins integer, ":", ":", identifier into one identifier (12::Start), in place.
-void MarkCompoundIds(ScanResult& scan) {
-    std::vector<RawToken>& list = scan.tokens;
-    size_t kept = 0;
-    size_t i = 0;
-    while (i < list.size()) {
-        if (i + 3 < list.size() && list[i].type == TT_INTEGER && list[i + 1].type == TT_COLON &&
-            list[i + 2].type == TT_COLON && list[i + 3].type == TT_IDENTIFIER) {
-            std::string joined;
-            joined.reserve(list[i].text.size() + 2 + list[i + 3].text.size());
-            for (size_t k = i; k < i + 4; ++k)
-                joined += list[k].text;
-            // A compound id that lies in the source as one piece needs no stored copy.
-            const char* first = list[i].text.data();
-            if (list[i + 3].text.data() + list[i + 3].text.size() - first == std::ptrdiff_t(joined.size()) &&
-                std::string_view(first, joined.size()) == joined) {
-                list[kept++] = {std::string_view(first, joined.size()), TT_IDENTIFIER};
-            } else {
-                scan.store.emplace_back(std::move(joined));
-                list[kept++] = {scan.store.back(), TT_IDENTIFIER};
-            }
-            i += 4;
-        } else {
-            list[kept++] = list[i++];
-        }
-    }
-    list.resize(kept);
-}
-
-// Hashes a token's text and type together.
-struct RawTokenHash {
-    size_t operator()(const RawToken& t) const noexcept {
-        return std::hash<std::string_view>()(t.text) ^ (size_t(t.type) * 0x9E3779B97F4A7C15ull);
-    }
-};
-struct RawTokenEqual {
-    bool operator()(const RawToken& a, const RawToken& b) const noexcept {
-        return a.type == b.type && a.text == b.text;
-    }
-};
 
 constexpr size_t kMaxDistinctTokens = 65536; // the range of a 16-bit token id
 
@@ -324,21 +344,12 @@ const CF_TokenInfo* CF_Tokenizer::FindKeyword(const std::string& text) {
 void CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
     if (g_tokenized.exchange(true)) return;
 
-    ScanResult scan = Scan(text);
-    if (m_markCompoundIds) MarkCompoundIds(scan);
-    const std::vector<RawToken>& list = scan.tokens;
+    ScanResult scan(m_markCompoundIds);
+    Scan(text, scan);
+    const std::vector<RawToken>& distinct = scan.distinct;
+    const std::vector<uint32_t>& firstSeen = scan.firstSeen;
 
     g_TokenLog << "Compress Tokensequence";
-    // Each distinct (text, type) pair once, numbered in order of first appearance; only these are sorted.
-    std::unordered_map<RawToken, uint32_t, RawTokenHash, RawTokenEqual> numbers;
-    numbers.reserve(std::min<size_t>(list.size(), 4 * kMaxDistinctTokens));
-    std::vector<RawToken> distinct;
-    std::vector<uint32_t> firstSeen(list.size());
-    for (size_t k = 0; k < list.size(); ++k) {
-        const auto [it, added] = numbers.try_emplace(list[k], static_cast<uint32_t>(distinct.size()));
-        if (added) distinct.push_back(list[k]);
-        firstSeen[k] = it->second;
-    }
     if (distinct.size() > kMaxDistinctTokens) {
         std::fprintf(stderr,
                      "Tokenizer: %zu distinct tokens exceed the %zu that 16-bit token ids can name; "
