@@ -3,6 +3,7 @@
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/gl/GlTextRenderer.h"
 #include "platform/d3d8/gl/GlTextureUpload.h"
+#include "platform/d3d8/headless/HeadlessBuffer.h"
 #include "platform/d3d8/headless/HeadlessSurface.h"
 #include "platform/d3d8/headless/HeadlessTexture.h"
 
@@ -186,6 +187,8 @@ GlRenderer::~GlRenderer() {
         glDeleteFramebuffers(1, &f.id);
     for (auto& [k, r] : renderbuffers_)
         glDeleteRenderbuffers(1, &r.id);
+    for (auto& [k, b] : buffers_)
+        glDeleteBuffers(1, &b.id);
     for (Sampler& s : samplers_)
         glDeleteSamplers(1, &s.id);
     glDeleteBuffers(1, &vbo_);
@@ -623,7 +626,40 @@ void GlRenderer::ApplyFixedState(const D3D8StateSnapshot& st, bool transformed) 
         glDisable(GL_MULTISAMPLE);
 }
 
-void GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
+GLuint GlRenderer::BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage,
+                            GLenum target) {
+    const void* key = resource;
+    Buffer& entry = buffers_[key];
+    if (entry.id && entry.serial != resource->Serial()) {
+        glDeleteBuffers(1, &entry.id);
+        entry = Buffer{};
+    }
+    entry.lastUsed = frameNumber_;
+    if (!entry.id) {
+        entry.serial = resource->Serial();
+        glGenBuffers(1, &entry.id);
+    }
+    glBindBuffer(target, entry.id);
+    // A buffer locked right now keeps what was uploaded last (a buffer never uploaded is uploaded as it
+    // is).
+    const uint64_t generation = storage.Generation();
+    if (entry.generation != generation && (!storage.Locked() || entry.generation == ~0ull)) {
+        const std::vector<BYTE>& bytes = storage.Bytes();
+        glBufferData(target, GLsizeiptr(bytes.size()), bytes.data(),
+                     (resource->Usage() & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        entry.generation = generation;
+    }
+    return entry.id;
+}
+
+bool GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
+    if (draw.vertexBuffer && draw.vertices.empty()) {
+        auto* vertices = dynamic_cast<HeadlessVertexBuffer*>(draw.vertexBuffer);
+        if (!vertices) return false;
+        BufferOf(vertices, vertices->Storage(), GL_ARRAY_BUFFER);
+        PointAttributes(draw.layout, draw.stride, 0);
+        return true;
+    }
     size_t bytes = draw.vertices.size();
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (bytes > vboSize_) {
@@ -635,13 +671,17 @@ void GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
         vboOffset_ = 0;
     }
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vboOffset_), GLsizeiptr(bytes), draw.vertices.data());
-    const D3D8VertexLayout& l = draw.layout;
-    const GLsizei stride = GLsizei(draw.stride);
-    auto at = [&](int offset) { return reinterpret_cast<const void*>(vboOffset_ + size_t(offset)); };
-    auto attrib = [&](GLuint index, int offset, GLint size, GLenum type, GLboolean norm) {
-        if (offset >= 0 && offset + 4 <= int(draw.stride)) {
+    PointAttributes(draw.layout, draw.stride, vboOffset_);
+    vboOffset_ += (bytes + 63) & ~size_t(63);
+    return true;
+}
+
+void GlRenderer::PointAttributes(const D3D8VertexLayout& l, UINT stride, size_t offset) {
+    auto attrib = [&](GLuint index, int at, GLint size, GLenum type, GLboolean norm) {
+        if (at >= 0 && at + 4 <= int(stride)) {
             glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, type, norm, stride, at(offset));
+            glVertexAttribPointer(index, size, type, norm, GLsizei(stride),
+                                  reinterpret_cast<const void*>(offset + size_t(at)));
         } else {
             glDisableVertexAttribArray(index);
         }
@@ -654,7 +694,6 @@ void GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
     for (int i = 0; i < D3D8VertexLayout::kMaxTexSets; ++i)
         attrib(GLuint(5 + i), i < l.texSets ? l.texOffset[i] : -1, l.texDimension[i] ? l.texDimension[i] : 2,
                GL_FLOAT, GL_FALSE);
-    vboOffset_ += (bytes + 63) & ~size_t(63);
 }
 
 void GlRenderer::OnClear(const D3D8ClearRecord& clear) {
@@ -736,8 +775,22 @@ void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
         glDepthRange(0.0, 1.0);
     else
         glDepthRange(vp.MinZ, vp.MaxZ);
-    BindVertices(draw);
-    glDrawArrays(Primitive(draw.type), 0, GLsizei(draw.vertexCount));
+    if (!BindVertices(draw)) return;
+    const GLenum mode = Primitive(draw.type);
+    if (!draw.vertexBuffer || !draw.vertices.empty()) {
+        glDrawArrays(mode, 0, GLsizei(draw.vertexCount));
+    } else if (!draw.indexBuffer) {
+        glDrawArrays(mode, GLint(draw.firstVertex), GLsizei(draw.vertexCount));
+    } else {
+        // The device checked every index against the vertex buffer, so the base vertex fits a GLint.
+        auto* indices = dynamic_cast<HeadlessIndexBuffer*>(draw.indexBuffer);
+        if (!indices) return;
+        BufferOf(indices, indices->Storage(), GL_ELEMENT_ARRAY_BUFFER);
+        const UINT size = indices->IndexSize();
+        glDrawElementsBaseVertex(
+            mode, GLsizei(draw.vertexCount), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(size_t(draw.startIndex) * size), GLint(draw.baseVertex));
+    }
     ++frame_.draws;
     if (draw.type >= D3DPT_TRIANGLELIST) frame_.triangles += draw.primitiveCount;
 }
@@ -822,6 +875,14 @@ void GlRenderer::Evict() {
             for (GLuint& b : boundTextures_)
                 if (b == id) b = ~0u;
             it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (stale(it->second.lastUsed)) {
+            glDeleteBuffers(1, &it->second.id);
+            it = buffers_.erase(it);
         } else {
             ++it;
         }

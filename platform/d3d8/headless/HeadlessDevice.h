@@ -108,6 +108,11 @@ public:
     // Any other TestCooperativeLevel result (a driver failure); S_OK clears it.
     void SetCooperativeFailure(HRESULT result);
 
+    // Whether clears fill the memory of their target and draws carry copies of their vertices. On by
+    // default: this backend's surfaces and draw records are what tests and observers read. A device whose
+    // renderer draws from the bound buffers and reads the back buffer back from the GPU turns it off.
+    void SetKeepsCopies(bool keep);
+
     // ---- Inspection ----
     // Records of the frame in progress (since the last Present) and of the frame the last Present showed.
     std::vector<D3D8DrawRecord> FrameDraws() const;
@@ -159,6 +164,7 @@ private:
     bool resetFails_ = false;
     HRESULT cooperativeFailure_ = S_OK;
     bool inScene_ = false;
+    bool keepsCopies_ = true;
     UINT presents_ = 0;
     UINT resets_ = 0;
     UINT discards_ = 0;
