@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -107,16 +108,73 @@ struct RawToken {
     uint16_t type;
 };
 
-// Hashes a token's text and type together.
-struct RawTokenHash {
-    size_t operator()(const RawToken& t) const noexcept {
-        return std::hash<std::string_view>()(t.text) ^ (size_t(t.type) * 0x9E3779B97F4A7C15ull);
+// Hashes a token's text and type together: eight bytes at a time, multiplied through.
+uint64_t HashToken(std::string_view text, uint16_t type) {
+    constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+    uint64_t h = (uint64_t(text.size()) << 16 | type) * 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    size_t left = text.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 32;
     }
-};
-struct RawTokenEqual {
-    bool operator()(const RawToken& a, const RawToken& b) const noexcept {
-        return a.type == b.type && a.text == b.text;
+    if (left) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 32;
     }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+// The numbers of the distinct (text, type) pairs: open addressing over a power-of-two table, at most half
+// full. A slot holds the pair's number + 1 (0: free) in its low half and the top of the pair's hash in its
+// high half, so a probe rejects other pairs without reading them.
+class TokenNumbers {
+public:
+    // The number of the pair (the next free one, `count`, when it is new; `added` tells).
+    uint32_t Find(const RawToken& token, const std::vector<RawToken>& distinct, bool& added) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow(distinct);
+        const uint64_t h = HashToken(token.text, token.type);
+        const uint64_t tag = h & 0xFFFFFFFF00000000ull;
+        for (size_t i = size_t(h) & mask_;; i = (i + 1) & mask_) {
+            const uint64_t slot = slots_[i];
+            if (slot == 0) {
+                slots_[i] = tag | (count_ + 1);
+                added = true;
+                return uint32_t(count_++);
+            }
+            if ((slot & 0xFFFFFFFF00000000ull) != tag) continue;
+            const uint32_t number = uint32_t(slot) - 1;
+            const RawToken& seen = distinct[number];
+            if (seen.type == token.type && seen.text == token.text) {
+                added = false;
+                return number;
+            }
+        }
+    }
+
+private:
+    void Grow(const std::vector<RawToken>& distinct) {
+        std::vector<uint64_t> slots(std::max<size_t>(slots_.size() * 2, 4096), 0);
+        const size_t mask = slots.size() - 1;
+        for (size_t n = 0; n < count_; ++n) {
+            const uint64_t h = HashToken(distinct[n].text, distinct[n].type);
+            size_t i = size_t(h) & mask;
+            while (slots[i])
+                i = (i + 1) & mask;
+            slots[i] = (h & 0xFFFFFFFF00000000ull) | (n + 1);
+        }
+        slots_.swap(slots);
+        mask_ = mask;
+    }
+
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
 };
 
 // Receives the scanned tokens in order, joins integer, ":", ":", identifier into one identifier (12::Start)
@@ -144,15 +202,16 @@ struct ScanResult {
 
     bool markCompoundIds;
     std::deque<std::string> store;
-    std::unordered_map<RawToken, uint32_t, RawTokenHash, RawTokenEqual> numbers;
+    TokenNumbers numbers;
     std::vector<RawToken> distinct;  // by number
     std::vector<uint32_t> firstSeen; // the number of each token, in order
 
 private:
     void Number(const RawToken& token) {
-        const auto [it, added] = numbers.try_emplace(token, static_cast<uint32_t>(distinct.size()));
+        bool added = false;
+        const uint32_t number = numbers.Find(token, distinct, added);
         if (added) distinct.push_back(token);
-        firstSeen.push_back(it->second);
+        firstSeen.push_back(number);
     }
     // Four tokens are held: joined when they make the pattern, else the first goes on.
     void TakePending() {
