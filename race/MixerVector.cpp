@@ -49,9 +49,25 @@ MIXER_AVX2 inline __m128i Interpolate(__m128i pairs, __m128i fraction) {
     return _mm_srai_epi32(_mm_madd_epi16(pairs, weights), 12);
 }
 
-template <bool Signed> MIXER_AVX2 void MixFour(MixRun3D& r, int32_t count) {
-    const __m256i mask = _mm256_set1_epi64x(4095);
+// Four lanes (channels of a frame, or two channels of two frames): each reads at its position behind its
+// delay, interpolates, takes its gain and adds into its accumulator.
+template <bool Signed>
+MIXER_AVX2 inline void MixLanes(const int16_t* data, __m256i position, __m256i delay, __m256i gain,
+                                int64_t* acc) {
+    // Read positions are inside the sample here, so never negative.
+    const __m256i at = _mm256_sub_epi64(position, ShiftDown16<Signed>(delay));
+    const __m128i pairs = Gather(data, _mm256_srli_epi64(at, 12));
     const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m128i fraction = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(_mm256_and_si256(at, _mm256_set1_epi64x(4095)), low));
+    const __m256i s = _mm256_cvtepi32_epi64(Interpolate(pairs, fraction));
+    // A ramped gain lies between two 32-bit gains, so its low 32 bits are all of it.
+    const __m256i product = _mm256_mul_epi32(s, ShiftDown16<Signed>(gain));
+    __m256i* out = reinterpret_cast<__m256i*>(acc);
+    _mm256_storeu_si256(out, _mm256_add_epi64(_mm256_loadu_si256(out), product));
+}
+
+template <bool Signed> MIXER_AVX2 void MixFour(MixRun3D& r, int32_t count) {
     __m256i gain = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.gain));
     __m256i delay = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.delay));
     const __m256i gainInc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.gainInc));
@@ -60,16 +76,7 @@ template <bool Signed> MIXER_AVX2 void MixFour(MixRun3D& r, int32_t count) {
     int64_t* acc = r.acc;
     for (int32_t i = 0; i < count; ++i, acc += 4) {
         pos += step >> 16;
-        // Read positions are inside the sample here, so never negative.
-        const __m256i at = _mm256_sub_epi64(_mm256_set1_epi64x(pos), ShiftDown16<Signed>(delay));
-        const __m128i pairs = Gather(r.data, _mm256_srli_epi64(at, 12));
-        const __m128i fraction =
-            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_and_si256(at, mask), low));
-        const __m256i s = _mm256_cvtepi32_epi64(Interpolate(pairs, fraction));
-        // A ramped gain lies between two 32-bit gains, so its low 32 bits are all of it.
-        const __m256i product = _mm256_mul_epi32(s, ShiftDown16<Signed>(gain));
-        __m256i* out = reinterpret_cast<__m256i*>(acc);
-        _mm256_storeu_si256(out, _mm256_add_epi64(_mm256_loadu_si256(out), product));
+        MixLanes<Signed>(r.data, _mm256_set1_epi64x(pos), delay, gain, acc);
         step += r.stepInc;
         gain = _mm256_add_epi64(gain, gainInc);
         delay = _mm256_add_epi64(delay, delayInc);
@@ -82,8 +89,6 @@ template <bool Signed> MIXER_AVX2 void MixFour(MixRun3D& r, int32_t count) {
 }
 
 template <bool Signed> MIXER_AVX2 void MixTwo(MixRun3D& r, int32_t count) {
-    const __m256i mask = _mm256_set1_epi64x(4095);
-    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     // Two frames at a time: lanes are (frame, channel) in the order the accumulators lie in.
     const __m128i gain0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.gain));
     const __m128i delay0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.delay));
@@ -101,15 +106,7 @@ template <bool Signed> MIXER_AVX2 void MixTwo(MixRun3D& r, int32_t count) {
         step += r.stepInc;
         pos = first + (step >> 16);
         step += r.stepInc;
-        const __m256i at =
-            _mm256_sub_epi64(_mm256_setr_epi64x(first, first, pos, pos), ShiftDown16<Signed>(delay));
-        const __m128i pairs = Gather(r.data, _mm256_srli_epi64(at, 12));
-        const __m128i fraction =
-            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_and_si256(at, mask), low));
-        const __m256i s = _mm256_cvtepi32_epi64(Interpolate(pairs, fraction));
-        const __m256i product = _mm256_mul_epi32(s, ShiftDown16<Signed>(gain));
-        __m256i* out = reinterpret_cast<__m256i*>(acc);
-        _mm256_storeu_si256(out, _mm256_add_epi64(_mm256_loadu_si256(out), product));
+        MixLanes<Signed>(r.data, _mm256_setr_epi64x(first, first, pos, pos), delay, gain, acc);
         gain = _mm256_add_epi64(gain, gainInc2);
         delay = _mm256_add_epi64(delay, delayInc2);
     }
@@ -120,7 +117,7 @@ template <bool Signed> MIXER_AVX2 void MixTwo(MixRun3D& r, int32_t count) {
         const __m128i at = _mm_sub_epi64(_mm_set1_epi64x(pos), ShiftDown16<Signed>(delayNext));
         const __m128i pairs = Gather(r.data, _mm_srli_epi64(at, 12));
         const __m128i fraction =
-            _mm_shuffle_epi32(_mm_and_si128(at, _mm256_castsi256_si128(mask)), _MM_SHUFFLE(2, 0, 2, 0));
+            _mm_shuffle_epi32(_mm_and_si128(at, _mm_set1_epi64x(4095)), _MM_SHUFFLE(2, 0, 2, 0));
         const __m128i s = _mm_cvtepi32_epi64(Interpolate(pairs, fraction));
         const __m128i product = _mm_mul_epi32(s, ShiftDown16<Signed>(gainNext));
         __m128i* out = reinterpret_cast<__m128i*>(acc);

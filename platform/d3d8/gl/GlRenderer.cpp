@@ -17,6 +17,19 @@ namespace {
 constexpr size_t kStreamBytes = size_t(8) << 20;
 constexpr uint64_t kEvictAfterFrames = 600;
 
+// The cache entry of a resource; made anew (its GL object deleted) when the resource at that address is
+// not the one the entry was made for.
+template <class Entry, class Delete>
+Entry& CacheEntry(std::unordered_map<const void*, Entry>& cache, const void* key, uint64_t serial,
+                  Delete deleteObjects) {
+    Entry& entry = cache[key];
+    if (entry.id && entry.serial != serial) {
+        deleteObjects(1, &entry.id);
+        entry = Entry{};
+    }
+    return entry;
+}
+
 void Colour(D3DCOLOR c, float out[4]) {
     out[0] = float((c >> 16) & 0xFF) / 255.0f;
     out[1] = float((c >> 8) & 0xFF) / 255.0f;
@@ -252,11 +265,7 @@ void GlRenderer::DestroyBackBuffer() {
 GLuint GlRenderer::DepthRenderbuffer(IDirect3DSurface8* depth) {
     HeadlessSurface* surface = AsHeadlessSurface(depth);
     if (!surface) return 0;
-    Renderbuffer& rb = renderbuffers_[surface];
-    if (rb.id && rb.serial != surface->Serial()) {
-        glDeleteRenderbuffers(1, &rb.id);
-        rb = Renderbuffer{};
-    }
+    Renderbuffer& rb = CacheEntry(renderbuffers_, surface, surface->Serial(), glDeleteRenderbuffers);
     rb.lastUsed = frameNumber_;
     if (rb.id) return rb.id;
     rb.serial = surface->Serial();
@@ -306,11 +315,7 @@ bool GlRenderer::BindTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth,
         }
         Texture* tex = owner ? TextureOf(owner) : nullptr;
         if (!tex || level < 0) return false;
-        Framebuffer& fb = framebuffers_[surface];
-        if (fb.id && fb.serial != surface->Serial()) {
-            glDeleteFramebuffers(1, &fb.id);
-            fb = Framebuffer{};
-        }
+        Framebuffer& fb = CacheEntry(framebuffers_, surface, surface->Serial(), glDeleteFramebuffers);
         if (!fb.id) {
             fb.serial = surface->Serial();
             glGenFramebuffers(1, &fb.id);
@@ -347,11 +352,7 @@ GlRenderer::Texture* GlRenderer::TextureOf(IDirect3DBaseTexture8* texture) {
     auto* cube = plain ? nullptr : dynamic_cast<HeadlessCubeTexture*>(texture);
     if (!plain && !cube) return nullptr;
     HeadlessResource* resource = plain ? static_cast<HeadlessResource*>(plain) : cube;
-    Texture& entry = textures_[texture];
-    if (entry.id && entry.serial != resource->Serial()) {
-        glDeleteTextures(1, &entry.id);
-        entry = Texture{};
-    }
+    Texture& entry = CacheEntry(textures_, texture, resource->Serial(), glDeleteTextures);
     entry.lastUsed = frameNumber_;
     if (!entry.id) {
         entry.serial = resource->Serial();
@@ -628,12 +629,7 @@ void GlRenderer::ApplyFixedState(const D3D8StateSnapshot& st, bool transformed) 
 
 GLuint GlRenderer::BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage,
                             GLenum target) {
-    const void* key = resource;
-    Buffer& entry = buffers_[key];
-    if (entry.id && entry.serial != resource->Serial()) {
-        glDeleteBuffers(1, &entry.id);
-        entry = Buffer{};
-    }
+    Buffer& entry = CacheEntry(buffers_, resource, resource->Serial(), glDeleteBuffers);
     entry.lastUsed = frameNumber_;
     if (!entry.id) {
         entry.serial = resource->Serial();
