@@ -36,6 +36,19 @@ CF_NDTabelle& CF_NDTabelle::operator=(const CF_NDTabelle& other) {
     return *this;
 }
 
+CF_NDTabelle::CF_NDTabelle(CF_NDTabelle&& other)
+    : CF_ModStampedObject(other), m_columns(std::move(other.m_columns)), m_id(other.m_id),
+      m_isConstant(other.m_isConstant) {}
+
+CF_NDTabelle& CF_NDTabelle::operator=(CF_NDTabelle&& other) {
+    if (this == &other || m_shared) return *this;
+    CF_ModStampedObject::operator=(other);
+    m_columns = std::move(other.m_columns);
+    m_id = other.m_id;
+    m_isConstant = other.m_isConstant;
+    return *this;
+}
+
 CF_NDTabelle& CF_NDTabelle::Empty() {
     static CF_NDTabelle empty{SharedTag{}};
     return empty;
@@ -150,6 +163,11 @@ TableColumn& CF_NDTabelle::GetColumnByLabel(const std::string& label) {
 void CF_NDTabelle::SetColumn(uint32_t id, const TableColumn& column) {
     if (m_shared || static_cast<int32_t>(id) < 0 || column.IsEmptyColumn()) return;
     m_columns[id] = column;
+}
+
+void CF_NDTabelle::SetColumn(uint32_t id, TableColumn&& column) {
+    if (m_shared || static_cast<int32_t>(id) < 0 || column.IsEmptyColumn()) return;
+    m_columns[id] = std::move(column);
 }
 
 CF_NDTabelle::ColumnMap::iterator CF_NDTabelle::EraseColumn(ColumnMap::iterator position) {
@@ -326,7 +344,7 @@ bool CF_NDTabelle::Read(std::istream& in) {
     for (uint32_t i = 0; i < columnCount; ++i) {
         TableColumn column;
         if (!column.Read(in)) return false;
-        if (static_cast<int32_t>(column.GetId()) >= 0) SetColumn(column.GetId(), column);
+        if (static_cast<int32_t>(column.GetId()) >= 0) SetColumn(column.GetId(), std::move(column));
     }
     return true;
 }

@@ -35,6 +35,9 @@ public:
     // is an ordinary table.
     CF_NDTabelle(const CF_NDTabelle& other);
     CF_NDTabelle& operator=(const CF_NDTabelle& other);
+    // The same, taking over the columns instead of copying them.
+    CF_NDTabelle(CF_NDTabelle&& other);
+    CF_NDTabelle& operator=(CF_NDTabelle&& other);
 
     // The shared empty table, built on first use.
     static CF_NDTabelle& Empty();
@@ -79,6 +82,7 @@ public:
     // When the id is 0 or more (signed) and the column is not the shared empty one, the column with that id
     // becomes a copy of it (created when missing); otherwise nothing.
     void SetColumn(uint32_t id, const TableColumn& column);
+    void SetColumn(uint32_t id, TableColumn&& column);
     // Column iteration in ascending id order, and removal of one column.
     const ColumnMap& GetColumns() const { return m_columns; }
     ColumnMap::iterator FirstColumn() { return m_columns.begin(); }

@@ -5,14 +5,13 @@
 // threads that create and fill resources while the main thread draws).
 #include "platform/ComObject.h"
 #include "platform/d3d8/D3D8FrameSink.h"
+#include "platform/d3d8/headless/HeadlessBuffer.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/d3d8/headless/HeadlessResource.h"
 #include <map>
 #include <vector>
 
 class HeadlessSurface;
-class HeadlessVertexBuffer;
-class HeadlessIndexBuffer;
 
 // What a device takes over from its Direct3D object at creation.
 struct HeadlessDeviceSetup {
@@ -103,6 +102,11 @@ public:
     // Any other TestCooperativeLevel result (a driver failure); S_OK clears it.
     void SetCooperativeFailure(HRESULT result);
 
+    // Whether clears fill the memory of their target and draws carry copies of their vertices. On by
+    // default: this backend's surfaces and draw records are what tests and observers read. A device whose
+    // renderer draws from the bound buffers and reads the back buffer back from the GPU turns it off.
+    void SetKeepsCopies(bool keep);
+
     // ---- Inspection ----
     // Records of the frame in progress (since the last Present) and of the frame the last Present showed.
     std::vector<D3D8DrawRecord> FrameDraws() const;
@@ -153,6 +157,7 @@ private:
     bool resetFails_ = false;
     HRESULT cooperativeFailure_ = S_OK;
     bool inScene_ = false;
+    bool keepsCopies_ = true;
     UINT presents_ = 0;
     UINT resets_ = 0;
     UINT discards_ = 0;
