@@ -8,7 +8,7 @@
 
 bool OpenOverlayDevice(D3D8FrameSink* sink) {
     HeadlessConfiguration().sink = sink;
-    if (!OpenToolDevice()) {
+    if (!OpenToolDevice(640, 480)) {
         HeadlessConfiguration().sink = nullptr;
         return false;
     }
