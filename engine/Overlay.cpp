@@ -145,6 +145,47 @@ const BigFontGlyph* BigGlyph(int c) {
     return c >= 33 && c <= 94 ? &BigFontGlyphs[c - 33] : nullptr;
 }
 
+// One character of a text run: its quad (when drawn) and how far the pen moves.
+struct GlyphStep {
+    bool draw = false;
+    float width = 0, height = 0, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float advance = 0;
+};
+
+// Writes a text's glyph quads from the pen at (x - 0.5, y - 0.5); step(c, &glyph) is false for characters
+// that are skipped without moving. Stops when the next quad does not fit.
+template <class Step>
+void WriteGlyphRun(OverlayBatch& batch, const char* text, int32_t x, int32_t y, uint32_t colour, Step step) {
+    float pen = static_cast<float>(x) - 0.5f;
+    const float top = static_cast<float>(y) - 0.5f;
+    for (const char* p = text; *p && batch.Fits(6); ++p) {
+        GlyphStep g;
+        if (!step(static_cast<unsigned char>(*p), &g)) continue;
+        if (g.draw) batch.AddQuad(pen, top, pen + g.width, top + g.height, g.u0, g.v0, g.u1, g.v1, colour);
+        pen += g.advance;
+    }
+}
+
+// The big font's step: upper case, 6 pixels for a blank, the measured glyphs for "!".."^".
+bool BigFontStep(int c, GlyphStep* step) {
+    c = UpperCase(static_cast<unsigned char>(c));
+    if (c == 32) {
+        step->advance = 6;
+        return true;
+    }
+    const BigFontGlyph* g = BigGlyph(c);
+    if (!g) return false;
+    *step = {true,
+             float(g->width),
+             float(g->height),
+             g->x / 256.0f,
+             g->y / 256.0f,
+             (g->x + g->width) / 256.0f,
+             (g->y + g->height) / 256.0f,
+             float(g->width)};
+    return true;
+}
+
 } // namespace
 
 void SetOverlayCommonState() {
@@ -162,15 +203,12 @@ void SetOverlayCommonState() {
 void DrawSmallText(const char* text, int32_t x, int32_t y, uint32_t colour) {
     if (!text || !g_Device) return;
     OverlayBatch batch;
-    float pen = static_cast<float>(x) - 0.5f;
-    const float top = static_cast<float>(y) - 0.5f;
-    for (const char* p = text; *p && batch.Fits(6); ++p) {
-        const int c = static_cast<unsigned char>(*p);
-        if (c < 32 || c > 95) continue;
+    WriteGlyphRun(batch, text, x, y, colour, [](int c, GlyphStep* step) {
+        if (c < 32 || c > 95) return false;
         const float u = static_cast<float>(8 * (c - 32));
-        batch.AddQuad(pen, top, pen + 8, top + 14, u / 512, 0.0f, (u + 8) / 512, 0.4375f, colour);
-        pen += 8;
-    }
+        *step = {true, 8, 14, u / 512, 0.0f, (u + 8) / 512, 0.4375f, 8};
+        return true;
+    });
     batch.Unlock();
     if (batch.Written() == 0) return;
     SetOverlayCommonState();
@@ -185,17 +223,7 @@ void DrawSmallText(const char* text, int32_t x, int32_t y, uint32_t colour) {
 void DrawBigText(const char* text, int32_t x, int32_t y, uint32_t colour) {
     if (!text || !g_Device) return;
     OverlayBatch batch;
-    float pen = static_cast<float>(x) - 0.5f;
-    const float top = static_cast<float>(y) - 0.5f;
-    for (const char* p = text; *p && batch.Fits(6); ++p) {
-        const int c = UpperCase(static_cast<unsigned char>(*p));
-        if (c == 32) pen += 6;
-        const BigFontGlyph* g = BigGlyph(c);
-        if (!g) continue;
-        batch.AddQuad(pen, top, pen + g->width, top + g->height, g->x / 256.0f, g->y / 256.0f,
-                      (g->x + g->width) / 256.0f, (g->y + g->height) / 256.0f, colour);
-        pen += g->width;
-    }
+    WriteGlyphRun(batch, text, x, y, colour, BigFontStep);
     DrawGlyphList(batch);
 }
 
@@ -209,28 +237,27 @@ void DrawTextShadowedColor(const char* text, int32_t x, int32_t y, uint32_t colo
 }
 
 int32_t BigFontTextWidth(const char* text) {
-    int32_t width = 0;
+    float width = 0;
     for (const char* p = text; p && *p; ++p) {
-        const int c = UpperCase(static_cast<unsigned char>(*p));
-        if (c == 32) width += 6;
-        if (const BigFontGlyph* g = BigGlyph(c)) width += g->width;
+        GlyphStep step;
+        if (BigFontStep(static_cast<unsigned char>(*p), &step)) width += step.advance;
     }
-    return width;
+    return static_cast<int32_t>(width);
 }
 
 void DrawDigits(const char* text, int32_t x, int32_t y, uint32_t colour) {
     if (!text || !g_Device) return;
     OverlayBatch batch;
-    float pen = static_cast<float>(x) - 0.5f;
-    const float top = static_cast<float>(y) - 0.5f;
-    for (const char* p = text; *p && batch.Fits(6); ++p) {
-        const int c = static_cast<unsigned char>(*p);
-        if (c < 48 || c > 62) continue;
+    WriteGlyphRun(batch, text, x, y, colour, [](int c, GlyphStep* step) {
+        if (c < 48 || c > 62) return false;
         const int i = c - 48;
-        batch.AddQuad(pen, top, pen + 13, top + 16, 13 * i / 256.0f, 0.2734375f, (13 * i + 13) / 256.0f,
-                      0.3359375f, colour);
-        pen += (i == 10 || i == 14) ? 7 : 13;
-    }
+        // ":" and ">" are the narrow separators of lap times.
+        *step = {true,       13,
+                 16,         13 * i / 256.0f,
+                 0.2734375f, (13 * i + 13) / 256.0f,
+                 0.3359375f, (i == 10 || i == 14) ? 7.0f : 13.0f};
+        return true;
+    });
     DrawGlyphList(batch);
 }
 
