@@ -5,7 +5,6 @@
 #include "engine/PairSort.h"
 #include "engine/Random.h"
 #include "engine/RenderView.h"
-#include "race/RaceFrame.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>
@@ -55,6 +54,11 @@ int32_t SaturatedInt(float v) {
     return static_cast<int32_t>(v);
 }
 
+// At most 15; a value that is not a number counts as 15, so that a particle always expires.
+float AtMost15(float v) {
+    return v <= 15.0f ? v : 15.0f;
+}
+
 } // namespace
 
 void ClearParticlesAndSkids() {
@@ -94,9 +98,9 @@ void EmitParticle(float x, float y, float z, float vx, float vy, float vz, float
     slot->Direction[0] = vx * scale;
     slot->Direction[1] = vy * scale;
     slot->Direction[2] = vz * scale;
-    slot->BaseSize = std::min(baseSize, 15.0f);
-    slot->Growth = std::min(growth, 15.0f);
-    slot->Lifetime = std::min(lifetime, 15.0f);
+    slot->BaseSize = AtMost15(baseSize);
+    slot->Growth = AtMost15(growth);
+    slot->Lifetime = AtMost15(lifetime);
     slot->Active = 1;
     slot->Colour = colour;
     slot->Angle = static_cast<float>(GetRandom() % 2000 - 1000) * 0.006283186f;

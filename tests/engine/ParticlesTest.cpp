@@ -2,7 +2,6 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/RenderView.h"
-#include "race/RaceFrame.h"
 #include "race/RaceServices.h"
 #include "tests/support/OverlayFixture.h"
 
@@ -175,6 +174,14 @@ TEST_F(ParticlesTest, NonFiniteParticlesAreNotDrawn) {
     ASSERT_EQ(log.draws.size(), 1u);
     EXPECT_EQ(log.draws[0].primitiveCount, 2u);
     EXPECT_EQ(g_ParticlesDrawn, 1);
+}
+
+TEST_F(ParticlesTest, ParticleWithoutALifetimeStillExpires) {
+    EmitParticle(0, 0, 100, 0, 0, 0, 1, 1, std::numeric_limits<float>::quiet_NaN(), 0);
+    EXPECT_EQ(g_Particles[0].Lifetime, 15.0f);
+    FrameTime = 16.0f;
+    UpdateParticles();
+    EXPECT_EQ(g_LiveParticles, 0);
 }
 
 TEST_F(ParticlesTest, AtMost2048PerFrameOverAllViews) {
