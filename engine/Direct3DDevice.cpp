@@ -172,12 +172,12 @@ void SetupMainView() {
     ClampViewRect(view, g_ViewClamp);
 }
 
+} // namespace
+
 void LoadStdTextures() {
     for (const StdTexture& t : kStdTextures)
         *t.global = LoadTexture(t.file, "stdstuff");
 }
-
-} // namespace
 
 uint32_t CreateShaderFromDecl(const DWORD* function, const DWORD* declaration) {
     DWORD handle = 0;

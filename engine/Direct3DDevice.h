@@ -39,6 +39,8 @@ extern IDirect3DCubeTexture8* g_CubeObject;
 extern const DWORD g_WorldVertexDecl[];
 
 bool InitDirect3D();
+// The standard textures from "stdstuff", as the device set-up loads them.
+void LoadStdTextures();
 void ShutdownDirect3D();
 // The per-frame device test: true when the device can be used this frame. False while it is lost, after a
 // failed Reset (the quit flag is set) and also after a successful one (that frame is skipped).

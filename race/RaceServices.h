@@ -10,3 +10,8 @@ extern float FrameTime;
 // The in-race display's tacho textures: the dial of the player's car and the cockpit rev panel.
 extern IDirect3DTexture8* TachoDialTexture;
 extern IDirect3DTexture8* TachoPanelTexture;
+
+// Replay recording of an emitted particle and of a committed skid segment with the wheel's value. They
+// record nothing until the race keeps a replay.
+void WriteCloudRecord(const ParticleSlot& slot);
+void WriteSkidRecord(const SkidSegment& segment, uint32_t value);

@@ -7,4 +7,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)" --target dravosprint
 mkdir -p build/game
 cd build/game
+# The standard textures of the demo.
+../tools/dravo-tool stdstuff make stdstuff
 exec ../dravosprint "$@"
