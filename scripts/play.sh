@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)" --target dravosprint
+cmake --build build -j "$(nproc)" --target dravosprint dravo-tool
 mkdir -p build/game
 cd build/game
 # The standard textures of the demo.
