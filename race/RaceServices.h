@@ -3,9 +3,17 @@
 // operations they call. Lower folders include the race only through this header.
 #include "platform/d3d8/D3D8.h"
 
+#include <cstdint>
+
 // Seconds of the current frame.
 extern float FrameTime;
 
 // The in-race display's tacho textures: the dial of the player's car and the cockpit rev panel.
 extern IDirect3DTexture8* TachoDialTexture;
 extern IDirect3DTexture8* TachoPanelTexture;
+
+// The engine command entry point: runs one command text. Every call first hands the text to the command
+// observer (when one is set), so tools and tests see every command. The result is not used by the scripts.
+int32_t ExecEngine(const char* command);
+using EngineCommandObserver = void (*)(const char* command, void* user);
+void SetEngineCommandObserver(EngineCommandObserver observer, void* user);
