@@ -14,7 +14,8 @@ std::map<std::string, Command>& Commands() {
 }
 void PrintUsage() {
     std::fprintf(stderr, "usage: dravo-tool <command> [arguments]\n");
-    for (const auto& [word, cmd] : Commands()) std::fprintf(stderr, "  %s\n", cmd.usage);
+    for (const auto& [word, cmd] : Commands())
+        std::fprintf(stderr, "  %s\n", cmd.usage);
 }
 } // namespace
 
