@@ -219,3 +219,22 @@ TEST(CF_Process, NameCloneAndReset) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CF_Process, KeywordsRegisterOnceInTheirOrder) {
+    RegisterAllKeywords();
+    const uint16_t first = ScriptKeywords::OpenDialog;
+    ASSERT_NE(CF_Process::ClassToken(), 0);
+    EXPECT_EQ(ScriptKeywords::Goto, first + 9); // place 10
+    // "ExecEngine" is also an image keyword: the text keeps the type it was first given, so the words after
+    // it follow one place earlier.
+    EXPECT_EQ(ScriptKeywords::Global, first + 38); // place 40
+    EXPECT_EQ(ScriptKeywords::Ahne, first + 54);   // place 56
+    CF_Process().RegisterKeywords();
+    ScriptKeywords::Register();
+    EXPECT_EQ(ScriptKeywords::OpenDialog, first);
+    EXPECT_EQ(ScriptKeywords::Ahne, first + 54);
+}
+
+} // namespace
