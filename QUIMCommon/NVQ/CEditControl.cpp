@@ -194,64 +194,53 @@ void CEditControl::MoveCaret(size_t to) {
     m_text.insert(m_cursor, 1, m_caret);
 }
 
-bool CEditControl::Backspace() {
+template <class Change> bool CEditControl::Edit(Change change) {
     CellValue* cell = Resolve();
     if (!cell) return false;
-    if (m_cursor > 0) {
-        m_text.erase(m_cursor - 1, 1);
-        --m_cursor;
-    }
+    change();
     Store(*cell);
     return true;
+}
+
+bool CEditControl::Backspace() {
+    return Edit([this] {
+        if (m_cursor == 0) return;
+        m_text.erase(m_cursor - 1, 1);
+        --m_cursor;
+    });
 }
 
 bool CEditControl::Delete() {
-    CellValue* cell = Resolve();
-    if (!cell) return false;
-    if (m_cursor + 1 < m_text.size()) m_text.erase(m_cursor + 1, 1);
-    Store(*cell);
-    return true;
+    return Edit([this] {
+        if (m_cursor + 1 < m_text.size()) m_text.erase(m_cursor + 1, 1);
+    });
 }
 
 bool CEditControl::Next() {
-    CellValue* cell = Resolve();
-    if (!cell) return false;
-    if (m_cursor + 1 < m_text.size()) MoveCaret(m_cursor + 1);
-    Store(*cell);
-    return true;
+    return Edit([this] {
+        if (m_cursor + 1 < m_text.size()) MoveCaret(m_cursor + 1);
+    });
 }
 
 bool CEditControl::Previous() {
-    CellValue* cell = Resolve();
-    if (!cell) return false;
-    if (m_cursor > 0) MoveCaret(m_cursor - 1);
-    Store(*cell);
-    return true;
+    return Edit([this] {
+        if (m_cursor > 0) MoveCaret(m_cursor - 1);
+    });
 }
 
 bool CEditControl::Pos1() {
-    CellValue* cell = Resolve();
-    if (!cell) return false;
-    MoveCaret(0);
-    Store(*cell);
-    return true;
+    return Edit([this] { MoveCaret(0); });
 }
 
 bool CEditControl::End() {
-    CellValue* cell = Resolve();
-    if (!cell) return false;
-    MoveCaret(m_text.size() - 1);
-    Store(*cell);
-    return true;
+    return Edit([this] { MoveCaret(m_text.size() - 1); });
 }
 
 bool CEditControl::Clear() {
-    CellValue* cell = Resolve();
-    if (!cell) return false;
-    m_text.assign(1, m_caret);
-    m_cursor = 0;
-    Store(*cell);
-    return true;
+    return Edit([this] {
+        m_text.assign(1, m_caret);
+        m_cursor = 0;
+    });
 }
 
 } // namespace NVQ

@@ -67,6 +67,8 @@ private:
     // Stores a text into a cell by the variable type (integer, float or text).
     void StoreTyped(CellValue& cell, const std::string& text) const;
     void MoveCaret(size_t to);
+    // Runs a change on the text of an active edit and stores the text; false when not active.
+    template <class Change> bool Edit(Change change);
     size_t LengthWithoutCaret() const { return m_text.size() - 1; }
 
     CF_Text* m_element = nullptr;

@@ -87,35 +87,28 @@ void ProcessStatements::EvalExpr(TokenPtr* p, TokenPtr end) {
     FrontEndDebugLog("Pushing get:'" + name + "'\n");
 }
 
-std::string ProcessStatements::ReadIdentifier() {
-    CF_Identifier property;
+template <class P> P ProcessStatements::ReadProperty() {
+    P property;
     TokenPtr pos = m_p, end = m_end;
     const TokenPtr next = property.ExtractStatement(*m_tokens, &pos, &end, &m_context);
     m_p = next > m_p ? next : m_p + 1;
-    return property.value;
+    return property;
+}
+
+std::string ProcessStatements::ReadIdentifier() {
+    return ReadProperty<CF_Identifier>().value;
 }
 
 std::string ProcessStatements::ReadString() {
-    CF_String property;
-    TokenPtr pos = m_p, end = m_end;
-    const TokenPtr next = property.ExtractStatement(*m_tokens, &pos, &end, &m_context);
-    m_p = next > m_p ? next : m_p + 1;
-    return property.value;
+    return ReadProperty<CF_String>().value;
 }
 
 bool ProcessStatements::ReadBool() {
-    CF_bool property;
-    TokenPtr pos = m_p, end = m_end;
-    const TokenPtr next = property.ExtractStatement(*m_tokens, &pos, &end, &m_context);
-    m_p = next > m_p ? next : m_p + 1;
-    return property.value;
+    return ReadProperty<CF_bool>().value;
 }
 
 void ProcessStatements::SkipProperty() {
-    CF_Property property;
-    TokenPtr pos = m_p, end = m_end;
-    const TokenPtr next = property.ExtractStatement(*m_tokens, &pos, &end, &m_context);
-    m_p = next > m_p ? next : m_p + 1;
+    ReadProperty<CF_Property>();
 }
 
 Flow ProcessStatements::Declare(bool global) {

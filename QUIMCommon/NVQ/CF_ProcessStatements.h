@@ -53,6 +53,7 @@ private:
     Flow HandTo(CF_ParsableObject& object);
 
     // Operands read with the property parsers, from the keyword at m_p.
+    template <class P> P ReadProperty();
     std::string ReadIdentifier();
     std::string ReadString();
     bool ReadBool();
