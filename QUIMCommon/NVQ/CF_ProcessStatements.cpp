@@ -111,6 +111,13 @@ void ProcessStatements::SkipProperty() {
     ReadProperty<CF_Property>();
 }
 
+std::string ProcessStatements::ReadTextOperand() {
+    if (Type(m_p) == TT_STRING) return Text(m_p++);
+    CellAddress address;
+    m_project.GetDataSet().ExtractCellAddress(address, &m_p, m_end);
+    return m_project.GetDataSet().GetCellText(address);
+}
+
 Flow ProcessStatements::Declare(bool global) {
     ++m_p;
     if (global && Is(Type(m_p), CF_Identifier::ClassToken())) ++m_p;
@@ -203,13 +210,7 @@ Flow ProcessStatements::EditFilterInit(bool filtered) {
     std::string filter;
     if (filtered) {
         if (m_p < m_end) ++m_p; // the "," before the filter
-        if (Type(m_p) == TT_STRING) {
-            filter = Text(m_p++);
-        } else {
-            CellAddress address;
-            m_project.GetDataSet().ExtractCellAddress(address, &m_p, m_end);
-            filter = m_project.GetDataSet().GetCellText(address);
-        }
+        filter = ReadTextOperand();
     }
     if (!ExpectClose() || m_p == m_end) return Fail();
     CF_NamedObject* object = m_processor.FindIndexed(name);
@@ -225,15 +226,7 @@ Flow ProcessStatements::EditFilterInit(bool filtered) {
 Flow ProcessStatements::EditInsert() {
     ++m_p;
     if (!Expect(TT_LPAREN)) return Fail();
-    std::string text;
-    if (Type(m_p) == TT_STRING) {
-        text = Text(m_p++);
-    } else {
-        CellAddress address;
-        m_project.GetDataSet().ExtractCellAddress(address, &m_p, m_end);
-        text = m_project.GetDataSet().GetCellText(address);
-    }
-    m_processor.GetEditControl().InsertText(text);
+    m_processor.GetEditControl().InsertText(ReadTextOperand());
     return ExpectClose() ? Flow::Next : Fail();
 }
 

@@ -58,6 +58,8 @@ private:
     std::string ReadString();
     bool ReadBool();
     void SkipProperty();
+    // A string constant's text, or else the text of the cell whose address follows.
+    std::string ReadTextOperand();
 
     Flow Declare(bool global);
     Flow TableCommand();
