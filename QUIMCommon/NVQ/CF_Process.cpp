@@ -14,18 +14,6 @@ namespace NVQ {
 
 uint16_t CF_Process::s_classToken = 0;
 
-namespace {
-constinit ObjectLog g_FrontEndDebugLog("FrontEndDebugLog");
-} // namespace
-
-void FrontEndDebugLog(const std::string& text) {
-    g_FrontEndDebugLog.Write(text);
-}
-
-ObjectLog& FrontEndDebugLogObject() {
-    return g_FrontEndDebugLog;
-}
-
 CF_Process::CF_Process() {
     char name[64];
     std::snprintf(name, sizeof name, "P%llxT%lx",

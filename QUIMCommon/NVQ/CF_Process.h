@@ -4,6 +4,7 @@
 // once a frame and deletes it after the frame in which it ended.
 #include "QUIMCommon/NVQ/CF_NamedObject.h"
 #include "QUIMCommon/NVQ/CScope.h"
+#include "QUIMCommon/NVQ/ObjectLog.h"
 
 #include <bitset>
 #include <cstdint>
@@ -18,12 +19,6 @@ class CF_Script;
 class CF_ScriptOwner;
 class CScriptContext;
 
-class ObjectLog;
-
-// The front-end debug log: takes a text and discards it (DRAVO_LOG=1 routes it to standard error).
-void FrontEndDebugLog(const std::string& text);
-// The log object behind it (tests capture its texts).
-ObjectLog& FrontEndDebugLogObject();
 // Sends "--luadh:log_style(<style>,[[<text>]])" to the log window of that title and class; never blocks.
 // False when title or class is missing or no such window exists.
 bool SendToLogWindow(int32_t style, const std::string& text, uint32_t wParam, const char* title,

@@ -8,6 +8,11 @@ namespace NVQ {
 
 constinit ObjectLog g_ObjectLog("cf_object_log.txt");
 constinit ObjectLog g_TokenLog(".\\log.txt");
+constinit ObjectLog g_FrontEndDebugLog("FrontEndDebugLog");
+
+void FrontEndDebugLog(const std::string& text) {
+    g_FrontEndDebugLog.Write(text);
+}
 
 namespace {
 bool LogToStderr() {

@@ -1,5 +1,6 @@
 #include "QUIMCommon/NVQ/CF_Dialog.h"
 #include "QUIMCommon/NVQ/FocusPlane.h"
+#include "player/QUIMPlayer.h"
 #include "tests/QUIMCommon/NVQ/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,11 +157,18 @@ TEST(CF_ProcessorFocus, ChangeFocusRunsHandlersAndSetsRecords) {
         "Box 1::A { Tabstop(true); Event 5::L { Launch( 7::Lost ); EventID(1,21,0); } }\r\n"
         "Box 2::B { Tabstop(true); Event 6::G { Launch( 8::Got ); EventID(1,20,0); } }\r\n"
         "Hierarchie { 10::D :1::A :2::B }\r\n"
-        "Script 7::Lost { ExecEngine(\"lost\"); }\r\nScript 8::Got { ExecEngine(\"got\"); }";
+        "Script 7::Lost { ExecEngine(\"lost\"); }\r\nScript 8::Got { ExecEngine(\"got\"); }\r\n"
+        "Script 9::Filter { FilterPorts(true); }";
     for (bool filter : {false, true}) {
         SCOPED_TRACE(filter);
         ScriptWorld w(text);
-        w.processor->portFilter = filter;
+        if (filter) {
+            PadInput::g_ClearRepeaters = 0;
+            w.Call("9::Filter");
+            EXPECT_EQ(w.processor->portFilter, 1);
+            EXPECT_EQ(PadInput::g_PortsFiltered, 1);
+            EXPECT_EQ(PadInput::g_ClearRepeaters, 1);
+        }
         w.processor->ChangeFocus("1::A", 3);
         w.processor->ChangeFocus("2::B", -2); // port 3
         EXPECT_EQ(w.engine, (std::vector<std::string>{"lost", "got"}));

@@ -28,6 +28,26 @@ TEST(CF_ProcessorUpdate, StartedProcessesRunFromTheNextFrame) {
     EXPECT_TRUE(w.processor->GetRunningProcesses().empty());
 }
 
+TEST(CF_ProcessorUpdate, ScriptsRunUnderTheDataSetLock) {
+    ScriptWorld w("Script 5::A { Wait(0); ExecEngine(\"a\"); }");
+    w.Call("5::A");
+    w.Frame();
+    bool held = false;
+    struct Probe {
+        DataSetLock* lock;
+        bool* held;
+    } probe{&w.project->GetDataSet().GetLock(), &held};
+    SetEngineCommandObserver(
+        [](const char*, void* user) {
+            auto* p = static_cast<Probe*>(user);
+            *p->held = p->lock->HeldByThisThread();
+        },
+        &probe);
+    w.Frame();
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(w.project->GetDataSet().GetLock().HeldByThisThread());
+}
+
 TEST(CF_ProcessorUpdate, ExitStopsBeforeTheJoinAndTheDeletion) {
     ScriptWorld w("Script 5::A { Wait(0); EndProcess; }\r\nScript 6::X { Wait(0); Exit; }\r\n"
                   "Script 7::C { Wait(0); ExecEngine(\"c\"); }");

@@ -44,13 +44,13 @@ struct ScriptWorld {
             this);
         SetDebugHostSink("#32770", "DebugHost",
                          [this](const DebugHostMessage& m) { window.push_back(m.data); });
-        FrontEndDebugLogObject().SetCapture(&debugLog);
+        g_FrontEndDebugLog.SetCapture(&debugLog);
         g_ObjectLog.SetCapture(&objectLog);
     }
     ~ScriptWorld() {
         SetEngineCommandObserver(nullptr, nullptr);
         ClearDebugHostSink();
-        FrontEndDebugLogObject().SetCapture(nullptr);
+        g_FrontEndDebugLog.SetCapture(nullptr);
         g_ObjectLog.SetCapture(nullptr);
         processor.reset();
     }
