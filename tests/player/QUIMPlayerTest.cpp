@@ -28,17 +28,16 @@ TEST(QUIMPlayer, PostsEventsIntoTheSchedulersList) {
 }
 
 TEST(QUIMPlayer, PadRecordsKeepThePreviousAndNoteALostPad) {
-    int pad = 0;
-    const void* active[4] = {&pad, nullptr, nullptr, nullptr};
+    const uintptr_t active[4] = {7, 0, 0, 0};
     PadState states[4] = {};
     states[0].buttons = 0x0002;
     PadInput::SetPadStates(active, states);
     EXPECT_FALSE(PadInput::g_PadLost);
-    const void* none[4] = {};
+    const uintptr_t none[4] = {};
     PadState released[4] = {};
     PadInput::SetPadStates(none, released);
     EXPECT_TRUE(PadInput::g_PadLost);
-    EXPECT_EQ(PadInput::g_PreviousActive[0], &pad);
+    EXPECT_EQ(PadInput::g_PreviousActive[0], 7u);
     EXPECT_EQ(PadInput::g_PreviousStates[0].buttons, 0x0002u);
     EXPECT_EQ(PadInput::g_CurrentStates[0].buttons, 0u);
 }
