@@ -1,6 +1,7 @@
 #pragma once
 // The program's one Direct3D device and what lives as long as it: presentation parameters, depth format,
 // standard textures, cube textures, scene begin/end with Present and lost-device recovery.
+#include "engine/EngineServices.h"
 #include "platform/d3d8/D3D8.h"
 
 #include <cstdint>
@@ -51,4 +52,3 @@ void EndFrameAndPresent();
 // CreateVertexShader with usage 0; 0 on failure.
 uint32_t CreateShaderFromDecl(const DWORD* function, const DWORD* declaration);
 void CreateWorldVertexShader();
-HRESULT DiscardManagedResources();

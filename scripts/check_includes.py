@@ -23,6 +23,7 @@ MAY_INCLUDE = {
 }
 # The headers through which lower folders reach a higher one (what the higher folder offers the others).
 SERVICES_HEADERS = {
+    "engine/EngineServices.h",
     "engine/scenery/MenuCarViewer.h",
     "race/RaceServices.h",
     "player/QUIMPlayer.h",

@@ -21,7 +21,7 @@ CASES = [
      "engine may include platform, engine; QUIMCommon only through no services header"),
     ("QUIMCommon/NVQ/CF_Script.cpp", "player/QUIMPlayer.h", None),
     ("QUIMCommon/NVQ/CF_Script.cpp", "engine/GameFile.h",
-     "QUIMCommon may include platform, QUIMCommon; engine only through engine/scenery/MenuCarViewer.h"),
+     "QUIMCommon may include platform, QUIMCommon; engine only through engine/EngineServices.h or engine/scenery/MenuCarViewer.h"),
     ("platform/Files.cpp", "platform/Files.h", None),
     ("platform/Files.cpp", "race/RaceServices.h", "platform includes nothing of the game"),
     ("race/Car.cpp", "QUIMCommon/NVQ/CF_Project.h", None),

@@ -26,6 +26,8 @@
 
 namespace NVQ {
 
+class CF_Process;
+
 class CF_NDDataSet : public CF_NamedObject {
     NVQ_OBJECT_CLASS(CF_NDDataSet)
 
@@ -100,6 +102,13 @@ public:
     // The same token form, all or nothing: false with *pos unchanged (and out (-1, -1, -1)) unless all
     // three numbers and both ":" are there; on success *pos stands behind the third number.
     static bool ParseCellRef(CellAddress& out, TokenPtr* pos, TokenPtr end);
+
+    // Runs one table command of a script statement: *pos stands on the command keyword, statementEnd just
+    // past the statement's ";". Token errors are reported on behalf of owner. 0 when the command ran and
+    // its ")" and ";" were found, else kCommandFailed. context and reserved are not used.
+    virtual int32_t Process(CF_Process* process, IContext* context, CF_ParsableObject* owner,
+                            const TokenSequence& tokens, TokenPtr* pos, TokenPtr statementEnd,
+                            uint32_t reserved = 0);
 
     // Returns kCommandFailed; the message is not written anywhere.
     int32_t ReportError(const std::string& message);

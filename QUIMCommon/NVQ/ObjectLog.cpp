@@ -7,6 +7,11 @@ namespace NVQ {
 
 constinit ObjectLog g_ObjectLog("cf_object_log.txt");
 constinit ObjectLog g_TokenLog(".\\log.txt");
+constinit ObjectLog g_FrontEndDebugLog("FrontEndDebugLog");
+
+void FrontEndDebugLog(const std::string& text) {
+    g_FrontEndDebugLog.Write(text);
+}
 
 ObjectLog& ObjectLog::Write(const std::string& text) {
     if (std::string* capture = m_capture.load(std::memory_order_acquire)) capture->append(text);
