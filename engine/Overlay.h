@@ -13,7 +13,7 @@ extern BigFontGlyph BigFontGlyphs[kBigFontGlyphCount];
 // Measures the big font's glyphs from "stdstuff\font1_big_.tga"; called once when the device is set up.
 void MeasureBigFont();
 
-struct IDirect3DTexture8;
+class IDirect3DTexture8;
 
 // A vertex of the overlay buffer: screen pixels, z 0, rhw 1.
 struct OverlayVertex {

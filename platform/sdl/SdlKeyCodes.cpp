@@ -169,7 +169,7 @@ const Tables& KeyTables() {
 
 } // namespace
 
-uint8_t KeyCodeFromScancode(SDL_Scancode scancode) {
+uint8_t KeyCodeFromScancode(int32_t scancode) {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
     return KeyTables().toCode[size_t(scancode)];
 }

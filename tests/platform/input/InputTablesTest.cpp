@@ -23,7 +23,7 @@ TEST(InputTablesTest, KeyCodesRoundTripAndTheGamesKeysArePresent) {
             EXPECT_EQ(ScancodeFromKeyCode(code), s);
         }
     EXPECT_GT(mapped, 120);
-    EXPECT_EQ(KeyCodeFromScancode(SDL_Scancode(-1)), 0);
+    EXPECT_EQ(KeyCodeFromScancode(-1), 0);
     EXPECT_EQ(KeyCodeFromScancode(SDL_NUM_SCANCODES), 0);
 
     struct Key {

@@ -114,7 +114,8 @@ TEST(MultiMediaStream, OpensTheNameAsTheFileCallsResolveIt) {
     TempDir dir(true);
     std::filesystem::create_directories(dir.file("media"));
     MakeTestVideo(dir.file("media/intro.WMV"), {64, 48, 3, 25, 0});
-    MakeTestVideo(dir.file("Cut\xE9ne \x96 f\xFCnf.wmv"), {64, 48, 3, 25, 0});
+    // Made on disk under its UTF-8 name; the game sees it as Windows-1252.
+    MakeTestVideo(dir.file("Cut\xC3\xA9ne \xE2\x80\x93 f\xC3\xBCnf.wmv"), {64, 48, 3, 25, 0});
     // The name exactly as the directory search lists it.
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA("Cut*.wmv", &found);
