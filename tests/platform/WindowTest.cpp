@@ -56,6 +56,7 @@ protected:
     }
     HeadlessWindowBackend* backend = nullptr;
 };
+using WindowThreadTest = WindowTest;
 
 TEST_F(WindowTest, FrameSizesFollowStylesAndMetrics) {
     backend->SetFrameMetrics(WindowFrameMetrics{1, 3, 4, 20, 2, 18});
@@ -141,7 +142,7 @@ TEST_F(WindowTest, QueueOrderFiltersPeekAndQuit) {
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(WindowTest, PostFromAnotherThreadReachesTheWindowsThread) {
+TEST_F(WindowThreadTest, PostFromAnotherThreadReachesTheWindowsThread) {
     HWND w = Make();
     std::thread poster([w] { PostMessage(w, WM_USER + 1, 7, -2); });
     MSG msg;
