@@ -1,4 +1,5 @@
-// The per-thread message queues: posting, peeking, waiting and dispatching.
+// The per-thread message queues: posting, peeking, waiting and dispatching. A window waiting to be painted
+// gets WM_PAINT, and a due timer WM_TIMER, once no posted message is waiting.
 #include "platform/MessagePumpHook.h"
 #include "platform/SingleInstance.h"
 #include "platform/Time.h"
@@ -79,6 +80,8 @@ bool TakeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT rem
             return true;
         }
     }
+    if (InRange(WM_TIMER, filterMin, filterMax))
+        return WindowRegistry::TakeDueTimer(std::this_thread::get_id(), window, removeFlags & PM_REMOVE, msg);
     return false;
 }
 

@@ -21,6 +21,9 @@ using HBRUSH = HBRUSH__*;
 using ATOM = WORD;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using LONG_PTR = intptr_t;
+using UINT_PTR = uintptr_t;
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 // Resource ids passed where a name is expected.
 inline const char* MAKEINTRESOURCE(uintptr_t id) {
@@ -307,6 +310,21 @@ int GetSystemMetrics(int index);
 HWND FindWindow(const char* className, const char* windowName);
 int GetClassName(HWND window, char* buffer, int size);
 int GetWindowText(HWND window, char* buffer, int size);
+
+// Window data. GWLP_WNDPROC replaces the window's procedure (subclassing) and returns the previous one;
+// 0 for a bad window, index or null procedure. CallWindowProcA calls a saved procedure.
+constexpr int GWLP_WNDPROC = -4;
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Timers on the platform clock (timeGetTime): each period after SetTimer, WM_TIMER with the id is posted to
+// the window's queue when its thread pumps messages. Ticks missed meanwhile give one WM_TIMER, and none is
+// posted while one of the same timer still waits in the queue. Setting an id again restarts it with the new
+// period. Only window timers without a callback: null window or a callback gives 0. Periods below 10 ms
+// count as 10 ms.
+constexpr UINT USER_TIMER_MINIMUM = 10;
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback);
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Messages. Every thread has its own queue; a window's messages go to the queue of the thread that made it.
 BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);

@@ -185,10 +185,25 @@ BOOL DestroyWindow(HWND window) {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_windows.erase(IdFromHandle(window));
+        WindowRegistry::KillTimersOf(window);
         if (g_foreground == window) g_foreground = nullptr;
     }
     GetWindowBackend().WindowDestroyed(window);
     return TRUE;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    WNDPROC proc = reinterpret_cast<WNDPROC>(value);
+    if (index != GWLP_WNDPROC || !proc) return 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    WindowRegistry::WindowInfo* w = Find(window);
+    if (!w) return 0;
+    std::swap(w->proc, proc);
+    return reinterpret_cast<LONG_PTR>(proc);
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
 BOOL IsWindow(HWND window) {

@@ -30,6 +30,12 @@ void SetNeedsPaint(HWND window, bool needsPaint);
 // A visible window of the thread that waits for WM_PAINT (filter: that window only, or null for any).
 HWND FindWindowToPaint(std::thread::id thread, HWND filter);
 
+// A due timer of a window of the thread (filter: that window only, or null for any) as WM_TIMER; with
+// remove, the timer's next tick is set one period after its last missed one.
+bool TakeDueTimer(std::thread::id thread, HWND filter, bool remove, MSG* msg);
+// Drops every timer of the window (it is being destroyed).
+void KillTimersOf(HWND window);
+
 // Whether the cursor's display count lets it show (a newly installed backend is told).
 bool CursorShown();
 

@@ -22,29 +22,37 @@ void PutChunkHeader(std::string& out, const std::string& id, uint32_t size) {
 
 } // namespace
 
-std::string WavBytes(const std::vector<int16_t>& samples, const std::vector<WavChunk>& before,
+std::string WavBytes(const WavFormat& format, const std::string& data, const std::vector<WavChunk>& before,
                      int64_t declaredSize) {
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
     std::string chunks;
     for (const WavChunk& c : before) {
         PutChunkHeader(chunks, c.id, uint32_t(c.bytes.size()));
         chunks += c.bytes;
     }
+    const uint32_t align = uint32_t(format.channels) * format.bits / 8;
     std::string out = "RIFF";
-    PutU32(out, uint32_t(4 + 24 + chunks.size() + 8 + dataBytes));
+    PutU32(out, uint32_t(4 + 8 + format.fmtSize + chunks.size() + 8 + data.size()));
     out += "WAVEfmt ";
-    PutU32(out, 16);
-    PutU16(out, 1);         // PCM
-    PutU16(out, 1);         // mono
-    PutU32(out, 22050);     // samples per second
-    PutU32(out, 22050 * 2); // bytes per second
-    PutU16(out, 2);         // block align
-    PutU16(out, 16);        // bits per sample
+    PutU32(out, format.fmtSize);
+    PutU16(out, format.formatTag);
+    PutU16(out, format.channels);
+    PutU32(out, format.rate);
+    PutU32(out, align * format.rate); // bytes per second
+    PutU16(out, align);
+    PutU16(out, format.bits);
+    if (format.fmtSize > 16) out.append(format.fmtSize - 16, '\0');
     out += chunks;
-    PutChunkHeader(out, "data", declaredSize >= 0 ? uint32_t(declaredSize) : dataBytes);
-    for (int16_t s : samples)
-        PutU16(out, uint16_t(s));
+    PutChunkHeader(out, "data", declaredSize >= 0 ? uint32_t(declaredSize) : uint32_t(data.size()));
+    out += data;
     return out;
+}
+
+std::string WavBytes(const std::vector<int16_t>& samples, const std::vector<WavChunk>& before,
+                     int64_t declaredSize) {
+    std::string data;
+    for (int16_t s : samples)
+        PutU16(data, uint16_t(s));
+    return WavBytes(WavFormat{}, data, before, declaredSize);
 }
 
 std::string CsxBytes(const std::vector<std::array<int16_t, 4>>& records, int64_t declaredCount) {

@@ -9,7 +9,6 @@
 #include "platform/media/MMStream.h"
 
 using OAHWND = intptr_t;
-using LONG_PTR = intptr_t;
 using OAFilterState = LONG;
 
 constexpr LONG EC_COMPLETE = 0x01;

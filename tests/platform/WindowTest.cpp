@@ -1,4 +1,5 @@
 #include "platform/HeadlessWindowBackend.h"
+#include "platform/Time.h"
 #include "platform/WinGdi.h"
 
 #include <atomic>
@@ -219,6 +220,78 @@ TEST_F(WindowTest, CursorIconsBrushesAndMessageBox) {
     EXPECT_EQ(MessageBox(nullptr, "Nochmal?", "Frage", MB_YESNO), IDYES);
     ASSERT_EQ(backend->MessageBoxes().size(), 2u);
     EXPECT_EQ(backend->MessageBoxes()[0].text, "Kein Direct3D");
+}
+
+WNDPROC g_saved = nullptr;
+LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) return 7; // handled here, not passed on
+    return CallWindowProcA(g_saved, window, message, wParam, lParam) + 100;
+}
+
+TEST_F(WindowTest, SubclassingReplacesAndChainsTheProcedure) {
+    HWND w = Make();
+    g_saved = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+    EXPECT_EQ(g_saved, &RecordingProc);
+    g_calls.clear();
+    EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 7);
+    EXPECT_EQ(SendMessage(w, WM_USER + 1, 5, 6), 100);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].message, WM_USER + 1u);
+    EXPECT_EQ(g_calls[0].wParam, 5u);
+    // Restoring hands back the subclass; bad calls change nothing.
+    EXPECT_EQ(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_saved)),
+              reinterpret_cast<LONG_PTR>(&SubclassProc));
+    EXPECT_EQ(SetWindowLongPtrA(w, GWLP_WNDPROC, 0), 0);
+    EXPECT_EQ(SetWindowLongPtrA(w, -21, 1), 0);
+    EXPECT_EQ(SetWindowLongPtrA(nullptr, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)), 0);
+    EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 0);
+}
+
+TEST_F(WindowTest, TimersTickOnTheClockCoalesceAndStop) {
+    UseManualClock(5000);
+    HWND w = Make();
+    HWND other = Make();
+    EXPECT_EQ(SetTimer(w, 0x1234, 1000, nullptr), 0x1234u);
+    EXPECT_EQ(SetTimer(other, 9, 5, nullptr), 9u); // below the minimum: 10 ms
+    EXPECT_EQ(SetTimer(nullptr, 1, 100, nullptr), 0u);
+    auto timers = [&] {
+        std::vector<std::pair<HWND, WPARAM>> seen;
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+            seen.emplace_back(msg.hwnd, msg.wParam);
+        return seen;
+    };
+    using Ticks = std::vector<std::pair<HWND, WPARAM>>;
+    AdvanceManualClock(9);
+    EXPECT_EQ(timers(), Ticks{});
+    AdvanceManualClock(1);
+    EXPECT_EQ(timers(), (Ticks{{other, 9}}));
+    EXPECT_TRUE(KillTimer(other, 9));
+    EXPECT_FALSE(KillTimer(other, 9));
+    AdvanceManualClock(989);
+    EXPECT_EQ(timers(), Ticks{});
+    AdvanceManualClock(1);
+    // Peeking without removing leaves it due; a posted message comes first.
+    PostMessage(w, WM_USER, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, w, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    ASSERT_TRUE(PeekMessage(&msg, w, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_EQ(timers(), (Ticks{{w, 0x1234}}));
+    // Three missed ticks come as one; the next is on the original beat.
+    AdvanceManualClock(3500);
+    EXPECT_EQ(timers(), (Ticks{{w, 0x1234}}));
+    AdvanceManualClock(499);
+    EXPECT_EQ(timers(), Ticks{});
+    AdvanceManualClock(1);
+    EXPECT_EQ(timers(), (Ticks{{w, 0x1234}}));
+    // A destroyed window's timers go with it.
+    DestroyWindow(w);
+    AdvanceManualClock(5000);
+    EXPECT_EQ(timers(), Ticks{});
+    EXPECT_FALSE(KillTimer(w, 0x1234));
+    UseRealClock();
 }
 
 } // namespace
