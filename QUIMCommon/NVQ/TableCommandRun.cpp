@@ -117,19 +117,7 @@ std::string TableCommandRun::FileText() {
 }
 
 bool TableCommandRun::TextOperand(std::string& out, const char* missingMessage) {
-    CellAddress address;
-    if (ParseAddress(address)) {
-        if (set.GetCell(address).IsEmptyValue()) {
-            NotFound(missingMessage, address);
-            return false;
-        }
-        out = set.GetCellText(address);
-        return true;
-    }
-    if (Type() != TT_STRING) return false;
-    out = Text();
-    ++*pos;
-    return true;
+    return ColumnTextOperand(out, missingMessage, false);
 }
 
 bool TableCommandRun::ColumnTextOperand(std::string& out, const char* missingMessage, bool anyToken) {

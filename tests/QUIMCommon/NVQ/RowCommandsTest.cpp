@@ -18,15 +18,6 @@ CF_NDDataSet RowSet() {
     return set;
 }
 
-// The column's cells 1..last as texts joined by ",".
-std::string ColumnText(CF_NDDataSet& set, uint32_t table, uint32_t column) {
-    std::string out;
-    TableColumn& c = set.GetColumn(table, column);
-    for (int32_t row = 1; row <= c.GetLastRowIndex(); ++row)
-        out += (row > 1 ? "," : "") + std::string(c.GetCell(row).GetText() ? c.GetCell(row).GetText() : "?");
-    return out;
-}
-
 } // namespace
 
 TEST(RowCommands, ChangeRowsColumnsAndTexts) {

@@ -11,17 +11,9 @@ using namespace table_test;
 
 namespace {
 
-std::string Longs(CF_NDDataSet& set, uint32_t table, uint32_t column) {
-    std::string out;
-    TableColumn& c = set.GetColumn(table, column);
-    for (int32_t row = 1; row <= c.GetLastRowIndex(); ++row)
-        out += (row > 1 ? "," : "") + std::string(c.GetCell(row).GetText());
-    return out;
-}
-
 CF_NDDataSet FilterSet() {
     CF_NDDataSet set;
-    AddTable(set, 1, {table_test::Longs(1, {1, 3, 2, 3}), Texts(2, {"x", "y", "x", "z", "y"})});
+    AddTable(set, 1, {Longs(1, {1, 3, 2, 3}), Texts(2, {"x", "y", "x", "z", "y"})});
     return set;
 }
 
@@ -46,7 +38,7 @@ TEST(SortCommands, FilterKeepsTheRowsThatCompare) {
         SCOPED_TRACE(c.statement);
         CF_NDDataSet set = FilterSet();
         EXPECT_EQ(RunOne(set, c.statement), c.result);
-        EXPECT_EQ(Longs(set, 1, 1), c.column1);
+        EXPECT_EQ(ColumnText(set, 1, 1), c.column1);
     }
     CF_NDDataSet set = FilterSet();
     ASSERT_EQ(RunOne(set, "NDDataSet.FilterRegister(1:2:0);"), 0);
@@ -56,15 +48,15 @@ TEST(SortCommands, FilterKeepsTheRowsThatCompare) {
 
 TEST(SortCommands, SortSetUpStaysForLaterSorts) {
     CF_NDDataSet set;
-    AddTable(set, 1, {table_test::Longs(1, {2, 5, 1, 4}), Texts(2, {"b", "e", "a", "d"})});
+    AddTable(set, 1, {Longs(1, {2, 5, 1, 4}), Texts(2, {"b", "e", "a", "d"})});
     auto results = RunScript(set, "NDDataSet.Sort_Init(1:0:0); NDDataSet.Sort_AddKrit(1:1:0, false);"
                                   "NDDataSet.Sort_Start();");
     EXPECT_EQ(results, (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(Longs(set, 1, 1), "5,4,2,1");
+    EXPECT_EQ(ColumnText(set, 1, 1), "5,4,2,1");
     EXPECT_EQ(TextAt(set, 1, 2, 1), "e");
     set.GetCell(CellAddress(1, 1, 4)).SetLong(9);
     EXPECT_EQ(RunOne(set, "NDDataSet.Sort_Start(1, 4);"), 0);
-    EXPECT_EQ(Longs(set, 1, 1), "9,5,4,2");
+    EXPECT_EQ(ColumnText(set, 1, 1), "9,5,4,2");
     EXPECT_EQ(RunOne(set, "NDDataSet.Sort_AddKrit(1:1:0;"), CF_NDDataSet::kCommandFailed);
 }
 
@@ -72,9 +64,9 @@ TEST(SortCommands, ExportWritesTheSelection) {
     TempDir dir(true);
     g_FileUtil.Clear();
     CF_NDDataSet set;
-    AddTable(set, 1, {table_test::Longs(1, {1}), table_test::Longs(2, {2}), table_test::Longs(3, {3})});
-    AddTable(set, 2, {table_test::Longs(1, {4}), table_test::Longs(2, {5})});
-    AddTable(set, 3, {table_test::Longs(1, {6})});
+    AddTable(set, 1, {Longs(1, {1}), Longs(2, {2}), Longs(3, {3})});
+    AddTable(set, 2, {Longs(1, {4}), Longs(2, {5})});
+    AddTable(set, 3, {Longs(1, {6})});
     RecordingProcess process;
     auto results = RunScript(set,
                              "NDDataSet.Export_Init(); NDDataSet.Export_AddColumn(1:2:0);"

@@ -109,6 +109,17 @@ inline int32_t LongAt(CF_NDDataSet& set, uint32_t table, uint32_t column, int32_
     return set.GetCell(CellAddress(table, column, static_cast<uint32_t>(row))).GetLong();
 }
 
+// The texts of the column's rows 1..last joined by "," ("?" for a cell without text).
+inline std::string ColumnText(CF_NDDataSet& set, uint32_t table, uint32_t column) {
+    std::string out;
+    TableColumn& c = set.GetColumn(table, column);
+    for (int32_t row = 1; row <= c.GetLastRowIndex(); ++row) {
+        const char* text = c.GetCell(row).GetText();
+        out += (row > 1 ? "," : "") + std::string(text ? text : "?");
+    }
+    return out;
+}
+
 // Captures the object log for the lifetime of the object.
 class LogCapture {
 public:
