@@ -3,12 +3,14 @@
 #include "engine/Lzss.h"
 #include "tools/LzssEncoder.h"
 #include "tools/VdrWriter.h"
+#include "bench/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -36,6 +38,30 @@ void BM_UnpackLzss(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_UnpackLzss)->Arg(64 << 10)->Arg(1 << 20);
+
+// LZSS unpacking against zlib's uncompress of the same bytes (ratio below 1: LZSS is faster).
+void BM_UnpackLzssVsZlib(benchmark::State& state) {
+    const std::string data = SampleData(static_cast<size_t>(state.range(0)));
+    const std::string packed = PackLzss(data);
+    std::vector<Bytef> deflated(compressBound(uLong(data.size())));
+    uLongf deflatedSize = uLongf(deflated.size());
+    compress(deflated.data(), &deflatedSize, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()));
+    std::string out(data.size(), '\0');
+    CompareSideBySide(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(UnpackLzss(
+                reinterpret_cast<const uint8_t*>(packed.data()), reinterpret_cast<uint8_t*>(out.data()),
+                static_cast<uint32_t>(packed.size()), static_cast<uint32_t>(out.size())));
+        },
+        [&] {
+            uLongf size = uLongf(out.size());
+            benchmark::DoNotOptimize(
+                uncompress(reinterpret_cast<Bytef*>(out.data()), &size, deflated.data(), deflatedSize));
+        });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_UnpackLzssVsZlib)->Arg(64 << 10)->Arg(1 << 20);
 
 void BM_PackLzss(benchmark::State& state) {
     std::string data = SampleData(static_cast<size_t>(state.range(0)));

@@ -1,6 +1,8 @@
 // A typical frame on the OpenGL backend (surfaceless EGL, Mesa): a few thousand textured, lit and fogged
 // triangles from a vertex and an index buffer in several batches with their own textures, then a 2D
-// overlay of screen quads. Reports frames per second and the renderer's state changes per frame.
+// overlay of screen quads. Reports frames per second, the renderer's state changes per frame, and the
+// share of the frame's wall time spent outside the driver (in the game's own layer; goal: under 5 %).
+#include "bench/DriverShare.h"
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/gl/GlDevice.h"
@@ -11,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -123,7 +126,10 @@ void BM_OpenGlTypicalFrame(benchmark::State& state) {
     }
     GlRenderer& renderer = AsGlDevice(device)->Renderer();
     uint64_t stateChanges = 0, frames = 0;
+    std::unique_ptr<DriverShareSampler> sampler;
     for (auto _ : state) {
+        // Sampled from the second frame on: the first one builds the programs and uploads the textures.
+        if (frames == 1) sampler = std::make_unique<DriverShareSampler>();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF6080A0, 1.0f, 0);
         device->BeginScene();
         device->SetTransform(D3DTS_WORLD, &identity);
@@ -177,6 +183,11 @@ void BM_OpenGlTypicalFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["stateChanges/frame"] = frames ? double(stateChanges) / double(frames) : 0.0;
     state.counters["triangles/frame"] = double(renderer.LastFrameStats().triangles);
+    if (sampler) {
+        state.counters["outside_driver_share"] = sampler->OwnShare();
+        state.counters["samples"] = double(sampler->OwnSamples() + sampler->OtherSamples());
+        sampler.reset();
+    }
     for (IDirect3DTexture8* t : textures)
         t->Release();
     overlay->Release();

@@ -172,12 +172,12 @@ void SetupMainView() {
     ClampViewRect(view, g_ViewClamp);
 }
 
+} // namespace
+
 void LoadStdTextures() {
     for (const StdTexture& t : kStdTextures)
         *t.global = LoadTexture(t.file, "stdstuff");
 }
-
-} // namespace
 
 uint32_t CreateShaderFromDecl(const DWORD* function, const DWORD* declaration) {
     DWORD handle = 0;
@@ -338,6 +338,8 @@ bool HandleLostDevice() {
     RecreateViewerTargets();
     PreloadSceneResources();
     EngineDebugPrint("Reset to D3DDevice success !\n");
+    // The frame that brought the device back is skipped: its scene was set up before the Reset, and the
+    // next frame draws with the recreated resources.
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The program's one Direct3D device and what lives as long as it: presentation parameters, depth format,
 // standard textures, cube textures, scene begin/end with Present and lost-device recovery.
+#include "engine/EngineServices.h"
 #include "platform/d3d8/D3D8.h"
 
 #include <cstdint>
@@ -39,8 +40,11 @@ extern IDirect3DCubeTexture8* g_CubeObject;
 extern const DWORD g_WorldVertexDecl[];
 
 bool InitDirect3D();
+// The standard textures from "stdstuff", as the device set-up loads them.
+void LoadStdTextures();
 void ShutdownDirect3D();
-// The per-frame device test: true when the device can be used this frame.
+// The per-frame device test: true when the device can be used this frame. False while it is lost, after a
+// failed Reset (the quit flag is set) and also after a successful one (that frame is skipped).
 bool HandleLostDevice();
 void BeginSceneOnce();
 void EndFrameAndPresent();
@@ -48,4 +52,3 @@ void EndFrameAndPresent();
 // CreateVertexShader with usage 0; 0 on failure.
 uint32_t CreateShaderFromDecl(const DWORD* function, const DWORD* declaration);
 void CreateWorldVertexShader();
-HRESULT DiscardManagedResources();

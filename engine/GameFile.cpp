@@ -85,7 +85,7 @@ const VdrEntry* FindEntry(const char* name) {
 }
 
 bool OpenEntry(const VdrEntry& entry) {
-    if (!VdrEntryIsSound(entry, g_archiveSize)) return false;
+    if (!VdrEntryInsideArchive(entry, g_archiveSize)) return false;
     std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow)
                                             uint8_t[entry.unpackedSize ? entry.unpackedSize : 1]);
     std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[entry.packedSize ? entry.packedSize : 1]);

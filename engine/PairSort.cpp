@@ -31,7 +31,8 @@ void QuickSortPairs(SortPair* pairs, int32_t n) {
         }
         if (lo == hi) return;
 
-        // The 32-bit sum wraps as the original arithmetic does; unsigned keeps that free of overflow.
+        // The midpoint of the key range in 32-bit arithmetic: the sum wraps for keys of large magnitude and
+        // the pivot choice depends on that, so it is summed unsigned (defined wrapping) and shifted back.
         int32_t mid = static_cast<int32_t>(static_cast<uint32_t>(lo) + static_cast<uint32_t>(hi)) >> 1;
         int32_t pivot = pairs[0].Key;
         int64_t best = INT64_MAX;

@@ -41,7 +41,7 @@ bool VdrEntryNameEquals(const VdrEntry& entry, const char* name) {
     return len == kVdrNameSize || entry.name[len] == '\0';
 }
 
-bool VdrEntryIsSound(const VdrEntry& entry, uint64_t archiveSize) {
+bool VdrEntryInsideArchive(const VdrEntry& entry, uint64_t archiveSize) {
     if (static_cast<uint64_t>(entry.offset) + entry.packedSize > archiveSize) return false;
     return entry.unpackedSize <= LzssMaxUnpackedSize(entry.packedSize);
 }

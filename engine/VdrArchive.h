@@ -27,7 +27,7 @@ bool VdrEntryNameEquals(const VdrEntry& entry, const char* name);
 
 // True when the entry's packed data lies within an archive of archiveSize bytes and its unpacked size is
 // one LZSS can produce from its packed size.
-bool VdrEntryIsSound(const VdrEntry& entry, uint64_t archiveSize);
+bool VdrEntryInsideArchive(const VdrEntry& entry, uint64_t archiveSize);
 
 // The archive path for a game path: "Scenarios\Name\V1\Name.lvl" gives "Scenarios\Name\V1\V1.VDR" and the
 // file name "Name.lvl". False for a path without a folder.

@@ -1,9 +1,9 @@
 #include "platform/FileSystem.h"
 
+#include "platform/CodePage1252.h"
 #include "platform/PathResolve.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -139,10 +139,6 @@ bool FillFindData(const std::string& hostPath, const std::string& name, WIN32_FI
     return true;
 }
 
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
 bool GlobMatch(const char* pattern, const char* name) {
     // Iterative '*' / '?' matching with backtracking to the last star.
     const char* starPattern = nullptr;
@@ -151,7 +147,7 @@ bool GlobMatch(const char* pattern, const char* name) {
         if (*pattern == '*') {
             starPattern = pattern++;
             starName = name;
-        } else if (*pattern == '?' || (*pattern && Lower(*pattern) == Lower(*name))) {
+        } else if (*pattern == '?' || (*pattern && LowerCase1252(*pattern) == LowerCase1252(*name))) {
             ++pattern;
             ++name;
         } else if (starPattern) {
@@ -179,9 +175,15 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
 
 std::string LowerCopy(std::string s) {
     for (char& c : s)
-        c = Lower(c);
+        c = LowerCase1252(c);
     return s;
 }
+
+// A directory entry as the search lists it: its disk name and the game's name for it.
+struct FoundName {
+    std::string disk;
+    std::string game;
+};
 
 } // namespace
 
@@ -391,7 +393,7 @@ BOOL MoveFileExA(const char* existing, const char* target, DWORD flags) {
         std::string given = target;
         std::replace(given.begin(), given.end(), '\\', '/');
         size_t slash = given.find_last_of('/');
-        std::string leaf = slash == std::string::npos ? given : given.substr(slash + 1);
+        std::string leaf = Windows1252ToUtf8(slash == std::string::npos ? given : given.substr(slash + 1));
         std::string parent = ParentOf(from);
         to = parent == "." && from.find('/') == std::string::npos ? leaf : parent + "/" + leaf;
         if (to == from) return TRUE;
@@ -514,8 +516,10 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
         std::string host = ResolveGamePath(p);
         size_t hostSlash = host.find_last_of('/');
         std::string onDisk = hostSlash == std::string::npos ? host : host.substr(hostSlash + 1);
+        std::string game;
         WIN32_FIND_DATAA entry;
-        if (!leaf.empty() && FillFindData(host, onDisk, &entry)) search->entries.push_back(entry);
+        if (!leaf.empty() && Utf8ToWindows1252Exact(onDisk, &game) && FillFindData(host, game, &entry))
+            search->entries.push_back(entry);
     } else {
         DIR* dir = ::opendir(hostFolder.c_str());
         if (!dir) {
@@ -523,19 +527,22 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
             SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
-        std::vector<std::string> names;
+        // Disk names with no Windows-1252 form are left out: the game could not open them by any name.
+        std::vector<FoundName> names;
         while (dirent* e = ::readdir(dir)) {
-            if (WildcardMatch(leaf, e->d_name)) names.push_back(e->d_name);
+            FoundName found{e->d_name, {}};
+            if (Utf8ToWindows1252Exact(found.disk, &found.game) && WildcardMatch(leaf, found.game))
+                names.push_back(std::move(found));
         }
         ::closedir(dir);
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            std::string la = LowerCopy(a), lb = LowerCopy(b);
-            return la != lb ? la < lb : a < b;
+        std::sort(names.begin(), names.end(), [](const FoundName& a, const FoundName& b) {
+            std::string la = LowerCopy(a.game), lb = LowerCopy(b.game);
+            return la != lb ? la < lb : a.game < b.game;
         });
-        for (const std::string& name : names) {
+        for (const FoundName& name : names) {
             WIN32_FIND_DATAA entry;
-            std::string host = hostFolder == "/" ? "/" + name : hostFolder + "/" + name;
-            if (FillFindData(host, name, &entry)) search->entries.push_back(entry);
+            std::string host = hostFolder == "/" ? "/" + name.disk : hostFolder + "/" + name.disk;
+            if (FillFindData(host, name.game, &entry)) search->entries.push_back(entry);
         }
     }
     if (search->entries.empty()) {

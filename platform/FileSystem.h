@@ -1,7 +1,9 @@
 #pragma once
-// Files and directories with the kernel's calls and semantics. Names are game paths (backslashes,
-// relative to the working directory, matched case-insensitively through ResolveGamePath); host paths
-// with '/' work too. Failures set the thread's last error (platform/LastError.h).
+// Files and directories with the kernel's calls and semantics. Names are game paths (Windows-1252,
+// backslashes, relative to the working directory, matched case-insensitively through ResolveGamePath);
+// paths with '/' work too. Every name handed to the disk becomes UTF-8, and every name a search returns
+// comes back as Windows-1252. A name too long for the disk once converted fails with
+// ERROR_FILENAME_EXCED_RANGE; nothing is cut. Failures set the thread's last error (platform/LastError.h).
 #include "platform/Handle.h"
 #include "platform/LastError.h"
 #include "platform/Time.h"
@@ -105,6 +107,7 @@ UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* t
 
 // Directory search. The pattern's last component may hold the wildcards '*' and '?' ("*.*" matches every
 // name, dotted or not); names compare case-insensitively; "." and ".." are found as the system lists them.
+// Disk names with no Windows-1252 form are not listed.
 // Entries come in case-insensitive name order. INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing
 // matches (ERROR_PATH_NOT_FOUND when the folder is missing).
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);

@@ -1,15 +1,19 @@
 #pragma once
-// Game paths use backslashes and the case rules of the system the game was made for. These map them onto
-// the disk: separators become '/', and each component is matched case-insensitively against the directory
-// (an exact match wins, otherwise the first case-insensitive match in name order).
+// Game paths are Windows-1252 text with backslashes, matched without regard to case. These map them onto
+// the disk: the text becomes UTF-8 (the disk's names), separators become '/', and each component is
+// matched case-insensitively against the directory (an exact match wins, otherwise the first
+// case-insensitive match in name order). Disk names with no Windows-1252 form match only themselves.
 #include <string>
 
-// Host path for a game path. Components that do not exist are kept as written, so the result can name a
-// file that is about to be created. Absolute host paths ("/tmp/x") pass through the same resolution.
+// Host path (UTF-8) for a game path (Windows-1252). Components that do not exist are kept as written, so
+// the result can name a file that is about to be created. Absolute paths ("/tmp/x") pass through the same
+// conversion and resolution. Nothing is cut: a name too long for the disk stays too long, and the call
+// that hands it to the disk fails.
 std::string ResolveGamePath(const std::string& gamePath);
 
 // True when the resolved path names an existing file or directory.
 bool GamePathExists(const std::string& gamePath);
 
-// ASCII case-insensitive comparison (the resolution's rule for names).
+// Case-insensitive comparison of Windows-1252 texts (the resolution's rule for names; also window class
+// names and INI sections and keys).
 bool EqualsNoCase(const std::string& a, const std::string& b);

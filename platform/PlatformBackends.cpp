@@ -1,15 +1,11 @@
 #include "platform/PlatformBackends.h"
+#include "platform/Environment.h"
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/sdl/SdlWindowBackend.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <cstring>
-
-bool HeadlessRequested() {
-    const char* v = std::getenv("DRAVO_HEADLESS");
-    return v && *v && std::strcmp(v, "0") != 0;
-}
 
 std::unique_ptr<WindowBackend> CreateDefaultWindowBackend() {
     if (!HeadlessRequested()) {

@@ -1,9 +1,8 @@
 #pragma once
 // Which backends stand behind the window and graphics layers when nothing installed one: the desktop
 // backends (SDL2 window, OpenGL device) when a display is there, the headless ones otherwise or when the
-// environment variable DRAVO_HEADLESS is set to anything but "0".
+// environment variable DRAVO_HEADLESS asks for them (platform/Environment.h).
 #include "platform/WindowBackend.h"
 
-bool HeadlessRequested();
 // The SDL backend when a display can be had, else the headless one.
 std::unique_ptr<WindowBackend> CreateDefaultWindowBackend();

@@ -191,7 +191,7 @@ UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue
         negative = true;
         i = 1;
     }
-    uint32_t result = 0; // wraps like the 32-bit original on overlong digit runs
+    uint32_t result = 0; // overlong digit runs wrap modulo 2^32, the range of the UINT returned
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
         result = result * 10u + static_cast<uint32_t>(value[i] - '0');
     return negative ? 0u - result : result;

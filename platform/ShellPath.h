@@ -1,6 +1,6 @@
 #pragma once
 // The shell's path string operations on backslash paths, in buffers of MAX_PATH characters, with the
-// results the game was written against. They work on the text only and never touch the disk.
+// results the game expects of the interfaces it calls. They work on the text only and never touch the disk.
 #include "platform/WinTypes.h"
 
 // FALSE for a path that starts with a backslash, a drive ("C:") or '/' (a host absolute path); TRUE

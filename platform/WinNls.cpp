@@ -1,6 +1,6 @@
 #include "platform/WinNls.h"
 #include "platform/LastError.h"
-#include "platform/Windows1252.h"
+#include "platform/CodePage1252.h"
 
 #include <cstring>
 #include <string>
@@ -9,14 +9,6 @@ namespace {
 
 bool KnownCodePage(UINT codePage) {
     return codePage == CP_ACP || codePage == CP_1252;
-}
-
-// The byte of a code point, or -1 when Windows-1252 has none; the five unassigned bytes stand for
-// themselves, as Cp1252ToUnicode maps them.
-int32_t ByteOf(uint32_t codePoint) {
-    if (codePoint >= 0x80 && codePoint < 0xA0 && Windows1252CodePoint(uint8_t(codePoint)) == 0)
-        return int32_t(codePoint);
-    return CodePointToWindows1252(codePoint);
 }
 
 // Length of the source in units, -1 meaning up to and including the terminating zero; -1 for a bad count.
@@ -30,11 +22,6 @@ template <class Char> int32_t SourceLength(const Char* text, int32_t count) {
 }
 
 } // namespace
-
-uint32_t Cp1252ToUnicode(unsigned char c) {
-    const uint32_t cp = Windows1252CodePoint(c);
-    return cp ? cp : c;
-}
 
 int32_t MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int32_t byteCount, WCHAR* wide,
                             int32_t wideCount) {
@@ -50,7 +37,7 @@ int32_t MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int32_
         return 0;
     }
     for (int32_t i = 0; i < n; ++i)
-        wide[i] = WCHAR(Cp1252ToUnicode(static_cast<unsigned char>(text[i])));
+        wide[i] = WCHAR(CodePointOf1252(static_cast<unsigned char>(text[i])));
     return n;
 }
 
@@ -69,7 +56,7 @@ int32_t WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int32
     }
     const char fallback = defaultChar ? *defaultChar : '?';
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t b = ByteOf(wide[i]);
+        const int32_t b = ByteOf1252(wide[i]);
         if (b < 0 && usedDefault) *usedDefault = TRUE;
         text[i] = b < 0 ? fallback : char(b);
     }

@@ -10,8 +10,6 @@ using LPWSTR = WCHAR*;
 constexpr UINT CP_ACP = 0; // the system code page: Windows-1252
 constexpr UINT CP_1252 = 1252;
 
-// The Unicode code point of a Windows-1252 byte (the five unassigned bytes keep their own value).
-uint32_t Cp1252ToUnicode(unsigned char c);
 
 // Converts byteCount bytes (-1: up to and including the terminating zero) into at most wideCount wide
 // characters. With wideCount 0 only the needed count is returned. A text that does not fit returns 0 with

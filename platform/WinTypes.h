@@ -1,5 +1,5 @@
 #pragma once
-// Basic types and result codes of the interfaces the game was written against, with their usual sizes.
+// Basic types and result codes of the interfaces the game calls, with their usual sizes.
 #include <cstdint>
 
 using BYTE = uint8_t;

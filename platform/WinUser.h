@@ -1,6 +1,6 @@
 #pragma once
 // Windows, window classes, the message queue, cursor, icons, system metrics and message boxes, under the
-// names and numeric values the game was written against. Behind them sits a window backend
+// names and numeric values of the interfaces the game calls. Behind them sits a window backend
 // (platform/WindowBackend.h): headless by default, a desktop backend where there is a display.
 #include "platform/WinTypes.h"
 
@@ -26,7 +26,7 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 inline const char* MAKEINTRESOURCE(uintptr_t id) {
     return reinterpret_cast<const char*>(id);
 }
-constexpr bool IS_INTRESOURCE(const char* name) {
+inline bool IS_INTRESOURCE(const char* name) {
     return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
 }
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
@@ -294,6 +294,8 @@ BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int command); // whether the window was visible before
 BOOL IsWindowVisible(HWND window);
 BOOL SetForegroundWindow(HWND window);
+// The window that has the keyboard: the desktop's focus with the SDL backend (null when it is elsewhere),
+// the last window SetForegroundWindow raised with the headless one.
 HWND GetForegroundWindow();
 BOOL BringWindowToTop(HWND window);
 BOOL GetWindowRect(HWND window, RECT* rect);

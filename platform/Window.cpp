@@ -222,6 +222,8 @@ BOOL SetForegroundWindow(HWND window) {
 }
 
 HWND GetForegroundWindow() {
+    HWND focused = nullptr;
+    if (GetWindowBackend().KeyboardFocus(&focused)) return focused;
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_foreground;
 }

@@ -42,6 +42,9 @@ public:
     // GetMessage on the thread that asks.
     virtual void PumpEvents() = 0;
     virtual int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) = 0;
+    // Where the desktop decides which window has the keyboard: stores that window in *window (null when
+    // none of ours has it) and returns true. False where the window layer keeps the foreground itself.
+    virtual bool KeyboardFocus(HWND* /*window*/) { return false; }
 };
 
 // The backend in use; until one is installed, the default of platform/PlatformBackends.h.

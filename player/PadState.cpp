@@ -1,4 +1,4 @@
-#include "player/PadState.h"
+#include "player/PadInput.h"
 
 #include "race/RaceServices.h"
 

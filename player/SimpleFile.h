@@ -29,6 +29,5 @@ private:
     uint32_t m_Readable = 0;
     uint32_t m_Mode = 0;
     uint32_t m_LastRead = 0; // bytes transferred by the last read
-    uint32_t m_Unused = 0;
     HANDLE m_File = INVALID_HANDLE_VALUE;
 };

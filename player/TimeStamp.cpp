@@ -23,7 +23,10 @@ const char* GetTimeStamp() {
 const char* DebugTrace(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(g_TraceBuffer, sizeof g_TraceBuffer, format ? format : "", args);
+    if (format)
+        std::vsnprintf(g_TraceBuffer, sizeof g_TraceBuffer, format, args);
+    else
+        g_TraceBuffer[0] = '\0';
     va_end(args);
     return GetTimeStamp();
 }

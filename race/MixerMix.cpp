@@ -1,6 +1,7 @@
 // The mixer step: the fallback to 22050 Hz on slow machines, the voice updates, and the mix of exactly the
 // stretch of the output buffer that was played since the last call, with every voice's values ramped.
 #include "race/Mixer.h"
+#include "race/MixerVector.h"
 #include "race/SoundOutput.h"
 
 #include "platform/Time.h"
@@ -186,10 +187,22 @@ template <int Channels, uint32_t Kind> void MixVoice(MixerVoice& v, int64_t* acc
                 safe = pos >= margin && pos < lenFx - margin;
             }
         }
-        if (safe)
+        if (safe) {
+            // 3-D voices (the moving cars) take the vector path where the processor has it.
+            if constexpr (Kind == VOICE_3D) {
+                MixRun3D vector{d, acc, pos, step, stepInc, gain, gainInc, delay, delayInc};
+                if (MixRun3DVector(vector, count, Channels)) {
+                    acc = vector.acc;
+                    pos = vector.pos;
+                    step = vector.step;
+                    done += count;
+                    continue;
+                }
+            }
             run.template operator()<false>(count);
-        else
+        } else {
             run.template operator()<true>(count);
+        }
         done += count;
     }
     v.position = pos;

@@ -12,3 +12,6 @@ uint8_t SharedScreenReduction = 0;
 int32_t ViewCount = 1;
 float SceneClock = 0.0f;
 float EffectVolumeFactor = 1.0f;
+CarRecord Cars[kMaxCars];
+int32_t CarCount = 0;
+uint32_t ReplayRecordClock = 0;

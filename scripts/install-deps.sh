@@ -2,9 +2,11 @@
 # Installs the Debian packages the build, the tests and the game need; skips those already installed.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache python3
+  clang llvm libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
+  zlib1g-dev libexpat1-dev libopenal-dev
   libopengl-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core xvfb xauth
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and runs it on the bundled demo content.
+# Installs what is missing, builds the game (Release) and starts it in build/game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$(nproc)" --target dravosprint dravo-tool
 mkdir -p build/game
 cd build/game
+# The standard textures of the demo.
+../tools/dravo-tool stdstuff make stdstuff
 exec ../dravosprint "$@"

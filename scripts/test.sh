@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a plain build, then the AddressSanitizer + UBSan build.
+# Builds and runs every test, as CI does (warnings are errors in all three builds):
+#   build          GCC Release, benchmarks built (not run): the build users make; every test.
+#   build-sanitize Clang Debug with AddressSanitizer + UBSan and the libFuzzer targets: every test, and
+#                  each fuzz target over its seeds and saved reproducers.
+#   build-tsan     GCC with ThreadSanitizer: only the test program, only the tests labelled "thread".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${DRAVO_JOBS:-$(nproc)} # parallel jobs for building and testing
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 
-run_build() {
+configure() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" -j "$jobs"
-  MESA_SHADER_CACHE_DIR="$PWD/$dir/mesa-cache" ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  cmake -S . -B "$dir" -G Ninja -DDRAVO_WERROR=ON "${launcher[@]}" "$@"
+}
+run_tests() {
+  local dir=$1; shift
+  MESA_SHADER_CACHE_DIR="$PWD/$dir/mesa-cache" ctest --test-dir "$dir" -j "$jobs" --output-on-failure "$@"
 }
 
-run_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDRAVO_SANITIZE=ON -DDRAVO_BENCH=OFF
+configure build -DCMAKE_BUILD_TYPE=Release -DDRAVO_BENCH=ON
+cmake --build build -j "$jobs"
+run_tests build
+
+CC=clang CXX=clang++ configure build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDRAVO_SANITIZE=ON -DDRAVO_FUZZ=ON \
+  -DDRAVO_BENCH=OFF
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
+
+configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_TSAN=ON -DDRAVO_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target dravo_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
+  run_tests build-tsan -L thread

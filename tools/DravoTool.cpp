@@ -12,17 +12,30 @@ std::map<std::string, Command>& Commands() {
     static std::map<std::string, Command> commands;
     return commands;
 }
+// Words registered more than once. Registrations run before main, so the clash is reported when the tool
+// starts rather than letting one command silently hide another.
+std::vector<std::string>& Clashes() {
+    static std::vector<std::string> clashes;
+    return clashes;
+}
 void PrintUsage() {
     std::fprintf(stderr, "usage: dravo-tool <command> [arguments]\n");
-    for (const auto& [word, cmd] : Commands()) std::fprintf(stderr, "  %s\n", cmd.usage);
+    for (const auto& [word, cmd] : Commands())
+        std::fprintf(stderr, "  %s\n", cmd.usage);
 }
 } // namespace
 
 ToolCommandRegistration::ToolCommandRegistration(const char* word, const char* usage, ToolCommandFn fn) {
-    Commands()[word] = Command{usage, fn};
+    if (!Commands().emplace(word, Command{usage, fn}).second) Clashes().push_back(word);
 }
 
 int RunDravoTool(int argc, char** argv) {
+    if (!Clashes().empty()) {
+        for (const std::string& word : Clashes())
+            std::fprintf(stderr, "dravo-tool: command word \"%s\" is registered more than once\n",
+                         word.c_str());
+        return kToolRegistryBroken;
+    }
     if (argc < 2) {
         PrintUsage();
         return 2;

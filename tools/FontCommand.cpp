@@ -1,7 +1,9 @@
 // dravo-tool font: makes font images from outline fonts and inspects them through the front end's
 // texture fonts.
+#include "engine/GameFile.h"
+#include "engine/Overlay.h"
 #include "platform/GlyphRasterizer.h"
-#include "platform/Windows1252.h"
+#include "platform/CodePage1252.h"
 #include "player/DX8Font.h"
 #include "player/DX8ImageLoader.h"
 #include "tools/DravoTool.h"
@@ -14,7 +16,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "font info <image> | font make <face> <pixels> <out.tga> [--glyphs 96|224]";
+constexpr const char* kUsage =
+    "font info <image> | font make <face> <pixels> <out.tga> [--glyphs 96|224] | font measure";
 
 int Usage() {
     std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
@@ -78,8 +81,9 @@ int Make(const std::vector<std::string>& args) {
     std::vector<bool> present(glyphs, false);
     int32_t cellWidth = 1;
     for (uint32_t i = 0; i < glyphs; ++i) {
-        const uint32_t codePoint = Windows1252CodePoint(static_cast<unsigned char>(32 + i));
-        if (codePoint == 0 || !face.Render(codePoint, &bitmaps[i])) continue;
+        const uint32_t codePoint = CodePointOf1252(static_cast<unsigned char>(32 + i));
+        const bool hole = codePoint >= 0x80 && codePoint < 0xA0; // the code page leaves it undefined
+        if (hole || !face.Render(codePoint, &bitmaps[i])) continue;
         present[i] = true;
         cellWidth = std::max(cellWidth, bitmaps[i].advance);
     }
@@ -115,7 +119,27 @@ int Make(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The big font's glyph records as the device set-up measures them from "stdstuff\font1_big_.tga".
+int Measure(const std::vector<std::string>& args) {
+    if (!args.empty()) return Usage();
+    GameFile* file = OpenGameFile("stdstuff\\font1_big_.tga");
+    if (!file) {
+        std::fprintf(stderr, "font: no stdstuff\\font1_big_.tga\n");
+        return 1;
+    }
+    StreamClose(file);
+    for (BigFontGlyph& glyph : BigFontGlyphs)
+        glyph = {};
+    MeasureBigFont();
+    for (int i = 0; i < kBigFontGlyphCount; ++i) {
+        const BigFontGlyph& g = BigFontGlyphs[i];
+        std::printf("%c %d %d %d %d\n", 33 + i, g.x, g.y, g.width, g.height);
+    }
+    return 0;
+}
+
 int FontCommand(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "measure") return Measure({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "info") return Info({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "make") return Make({args.begin() + 1, args.end()});
     return Usage();

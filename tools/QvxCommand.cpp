@@ -5,11 +5,9 @@
 // Exit 0 on success; 1 with nothing written when the file cannot be read, is empty or gives no tokens;
 // 2 for wrong arguments.
 #include "QUIMCommon/NVQ/CF_Project.h"
-#include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/ProjectDumpText.h"
-#include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "tools/DravoTool.h"
-#include "tools/WholeFile.h"
+#include "tools/QvxLoad.h"
 
 #include <cstdio>
 #include <memory>
@@ -21,33 +19,13 @@ namespace {
 
 const char kUsage[] = "usage: dravo-tool qvx print|dump <project.qvx>\n";
 
-// Loads the project; false (after a message) when the file gives nothing to read.
-bool LoadProject(const std::string& path, NVQ::CF_Project& project) {
-    NVQ::RegisterAllKeywords();
-    std::string text;
-    if (!ReadWholeFile(path, &text) || text.empty()) {
-        std::fprintf(stderr, "qvx: cannot read %s\n", path.c_str());
-        return false;
-    }
-    NVQ::TokenSequence tokens;
-    tokens.reserve(100000);
-    NVQ::CF_Tokenizer(true).Tokenize(text, tokens);
-    if (tokens.empty()) {
-        std::fprintf(stderr, "qvx: %s gives no tokens\n", path.c_str());
-        return false;
-    }
-    project.SetProjectPath(path);
-    project.ExtractTopLevel(tokens);
-    return true;
-}
-
 int QvxCommand(const std::vector<std::string>& args) {
     if (args.size() != 2 || (args[0] != "print" && args[0] != "dump")) {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     auto project = std::make_unique<NVQ::CF_Project>();
-    if (!LoadProject(args[1], *project)) return 1;
+    if (!LoadQvxProject(args[1], *project, "qvx")) return 1;
     std::string out;
     if (args[0] == "print") {
         std::ostringstream os;

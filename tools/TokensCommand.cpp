@@ -1,6 +1,7 @@
 // dravo-tool tokens <file>: tokenises a front-end text as the project loader does (all keywords registered
-// first, the compound-id pass on) and prints one line per token: "<type>\t<text>\n", the text with "\",
-// LF, CR and TAB escaped as \\ \n \r \t.
+// first, the compound-id pass on) and prints one line per token: "<type>\t<text>\n", the text escaped as a
+// text property writes it (CF_String::EscapeString: \\ \n \r \t \").
+#include "QUIMCommon/NVQ/CF_String.h"
 #include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
@@ -12,30 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string Escape(const char* text) {
-    std::string escaped;
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-        case '\\':
-            escaped += "\\\\";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        default:
-            escaped += *p;
-            break;
-        }
-    }
-    return escaped;
-}
 
 int TokensCommand(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -61,7 +38,7 @@ int TokensCommand(const std::vector<std::string>& args) {
         const NVQ::TokenEntry& entry = NVQ::TokenTable::Lookup(id);
         out += std::to_string(entry.GetType());
         out += '\t';
-        out += Escape(entry.GetText());
+        out += NVQ::CF_String::EscapeString(entry.GetText());
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

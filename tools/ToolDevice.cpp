@@ -2,12 +2,12 @@
 
 #include "engine/Direct3DDevice.h"
 
-bool OpenToolDevice() {
+bool OpenToolDevice(unsigned width, unsigned height) {
     g_Direct3D = Direct3DCreate8(D3D_SDK_VERSION);
     if (!g_Direct3D) return false;
     D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 64;
-    params.BackBufferHeight = 64;
+    params.BackBufferWidth = width;
+    params.BackBufferHeight = height;
     params.BackBufferFormat = D3DFMT_X8R8G8B8;
     params.BackBufferCount = 1;
     params.SwapEffect = D3DSWAPEFFECT_DISCARD;

@@ -1,5 +1,6 @@
 // dravo-tool vdr pack <folder> [<archive>] | vdr list <archive>
 #include "engine/VdrArchive.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileSystem.h"
 #include "platform/PathResolve.h"
 #include "tools/DravoTool.h"
@@ -24,34 +25,46 @@ bool EndsWithVdr(const std::string& name) {
     return ext == ".vdr";
 }
 
+// Names on the command line and in the folder are the disk's (UTF-8); archive entries and the game's file
+// calls take Windows-1252. False (reported) for a name that has no Windows-1252 form.
+bool GameName(const char* what, const std::string& disk, std::string* game) {
+    if (Utf8ToWindows1252Exact(disk, game)) return true;
+    std::fprintf(stderr, "vdr: %s has no Windows-1252 form: %s\n", what, disk.c_str());
+    return false;
+}
+
 int Pack(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
         std::fprintf(stderr, "usage: dravo-tool vdr pack <folder> [<archive>]\n");
         return 2;
     }
     std::error_code ec;
-    fs::path folder = ResolveGamePath(args[0]);
+    std::string folderGame;
+    if (!GameName("folder", args[0], &folderGame)) return 1;
+    fs::path folder = ResolveGamePath(folderGame);
     if (!fs::is_directory(folder, ec)) {
         std::fprintf(stderr, "vdr pack: not a folder: %s\n", args[0].c_str());
         return 1;
     }
-    fs::path archive;
+    std::string archiveGame;
     if (args.size() == 2) {
-        archive = ResolveGamePath(args[1]);
+        if (!GameName("archive", args[1], &archiveGame)) return 1;
     } else {
         std::string last = fs::weakly_canonical(fs::absolute(folder, ec), ec).filename().string();
         if (last.empty()) {
             std::fprintf(stderr, "vdr pack: the folder has no name to name its archive after\n");
             return 1;
         }
-        archive = folder / (last + ".VDR");
+        if (!GameName("folder", last, &last)) return 1;
+        archiveGame = folderGame + "\\" + last + ".VDR";
     }
-    fs::path archiveAbs = fs::weakly_canonical(fs::absolute(archive, ec), ec);
+    fs::path archiveAbs = fs::weakly_canonical(fs::absolute(ResolveGamePath(archiveGame), ec), ec);
 
     std::vector<std::string> names;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
         if (!e.is_regular_file(ec)) continue;
-        std::string name = e.path().filename().string();
+        std::string name;
+        if (!GameName("file name", e.path().filename().string(), &name)) return 1;
         if (EndsWithVdr(name)) continue;
         if (fs::weakly_canonical(fs::absolute(e.path(), ec), ec) == archiveAbs) continue;
         names.push_back(name);
@@ -66,7 +79,7 @@ int Pack(const std::vector<std::string>& args) {
         if (name.size() >= kVdrNameSize) {
             std::fprintf(stderr,
                          "vdr pack: file name too long for an archive entry (at most %u characters): %s\n",
-                         kVdrNameSize - 1, name.c_str());
+                         kVdrNameSize - 1, Windows1252ToUtf8(name).c_str());
             return 1;
         }
     }
@@ -77,15 +90,15 @@ int Pack(const std::vector<std::string>& args) {
     }
     for (const std::string& name : names) {
         VdrSourceFile f{name, {}};
-        if (!ReadAllBytes((folder / name).string(), &f.bytes)) {
-            std::fprintf(stderr, "vdr pack: cannot read %s\n", name.c_str());
+        if (!ReadAllBytes(folderGame + "\\" + name, &f.bytes)) {
+            std::fprintf(stderr, "vdr pack: cannot read %s\n", Windows1252ToUtf8(name).c_str());
             return 1;
         }
         files.push_back(std::move(f));
     }
     std::string error;
-    if (!WriteVdrArchive(archive.string(), files, &error)) {
-        std::fprintf(stderr, "vdr pack: %s\n", error.c_str());
+    if (!WriteVdrArchive(archiveGame, files, &error)) {
+        std::fprintf(stderr, "vdr pack: %s\n", Windows1252ToUtf8(error).c_str());
         return 1;
     }
     return 0;
@@ -96,7 +109,9 @@ int List(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: dravo-tool vdr list <archive>\n");
         return 2;
     }
-    HANDLE h = CreateFileA(args[0].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    std::string archiveGame;
+    if (!GameName("archive", args[0], &archiveGame)) return 1;
+    HANDLE h = CreateFileA(archiveGame.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "vdr list: cannot open %s\n", args[0].c_str());
@@ -113,7 +128,7 @@ int List(const std::vector<std::string>& args) {
     for (uint32_t i = 0; i < count; ++i) {
         const VdrEntry& e = entries[i];
         std::string name(e.name, std::find(e.name, e.name + kVdrNameSize, '\0'));
-        std::printf("%s\t%u\t%u\n", name.c_str(), e.packedSize, e.unpackedSize);
+        std::printf("%s\t%u\t%u\n", Windows1252ToUtf8(name).c_str(), e.packedSize, e.unpackedSize);
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

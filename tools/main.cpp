@@ -1,3 +1,5 @@
 #include "tools/DravoTool.h"
 
-int main(int argc, char** argv) { return RunDravoTool(argc, argv); }
+int main(int argc, char** argv) {
+    return RunDravoTool(argc, argv);
+}

@@ -36,7 +36,8 @@ public:
     // modified = now; stamps created first when it is still empty.
     virtual void StampModified();
 
-    CF_Flags& Conditions() { return m_conditions; }
+    // The conditions to change; virtual so that the shared empty table can hand out a throw-away set.
+    virtual CF_Flags& Conditions() { return m_conditions; }
     const CF_Flags& Conditions() const { return m_conditions; }
     const CF_ModStamp& Created() const { return m_created; }
     const CF_ModStamp& Modified() const { return m_modified; }

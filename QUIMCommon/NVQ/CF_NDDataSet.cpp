@@ -4,6 +4,7 @@
 #include "QUIMCommon/NVQ/CF_bool.h"
 
 #include <ostream>
+#include <utility>
 
 namespace NVQ {
 
@@ -104,6 +105,13 @@ void CF_NDDataSet::SetTable(uint32_t id, const CF_NDTabelle& table) {
     if (static_cast<int32_t>(id) < 0 || table.IsEmptyTable()) return;
     CF_NDTabelle& stored = m_tables[id];
     stored = table;
+    stored.SetParent(this);
+}
+
+void CF_NDDataSet::SetTable(uint32_t id, CF_NDTabelle&& table) {
+    if (static_cast<int32_t>(id) < 0 || table.IsEmptyTable()) return;
+    CF_NDTabelle& stored = m_tables[id];
+    stored = std::move(table);
     stored.SetParent(this);
 }
 

@@ -23,8 +23,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace NVQ {
+
+class CF_Process;
 
 class CF_NDDataSet : public CF_NamedObject {
     NVQ_OBJECT_CLASS(CF_NDDataSet)
@@ -39,6 +42,9 @@ public:
     // Most references one top-level evaluation expands; later ones give the "<<Stack voll>>" marker, so a
     // text that refers to itself several times cannot expand without end.
     static constexpr uint32_t kMaxEvaluatedReferences = 10000;
+    // Most bytes one top-level evaluation produces (its result and the texts of nested references together);
+    // the result is cut there and ends with the "<<Stack voll>>" marker.
+    static constexpr size_t kMaxExpandedText = size_t(1) << 20;
 
     CF_NDDataSet() = default;
     // Copies every field and the tables; the depth limit starts at 50 and the last resolved address at
@@ -69,6 +75,8 @@ public:
     // When the id is 0 or more (signed) and the table is not the shared empty one, the stored table with the
     // id becomes a copy of it (created when missing), with this data set as its parent.
     void SetTable(uint32_t id, const CF_NDTabelle& table);
+    // The same, taking over the table's columns instead of copying them.
+    void SetTable(uint32_t id, CF_NDTabelle&& table);
     // Table iteration in ascending id order, and removal of one table.
     const TableMap& GetTables() const { return m_tables; }
     TableMap::iterator FirstTable() { return m_tables.begin(); }
@@ -82,7 +90,8 @@ public:
     // cell's text is empty or names no other cell.
     void ResolveAddress(CellAddress& out, const CellAddress& address);
     // Expands the bracketed cell references of a text: [table:column:row], [row] and [column:row] of the
-    // standard address, nested and recursive up to the depth limit. Callers start at depth 1.
+    // standard address, nested and recursive up to the depth limit. Callers start at depth 1. The result is
+    // bounded (kMaxEvaluatedReferences, kMaxExpandedText): past a bound it ends with "<<Stack voll>>".
     void EvaluateReferences(std::string& out, const std::string& text, const CellAddress& context,
                             uint32_t depth);
 
@@ -95,6 +104,12 @@ public:
     // three numbers and both ":" are there; on success *pos stands behind the third number.
     static bool ParseCellRef(CellAddress& out, TokenPtr* pos, TokenPtr end);
 
+    // Runs one table command of a script statement: *pos stands on the command keyword, statementEnd just
+    // past the statement's ";". Token errors are reported on behalf of owner. 0 when the command ran and
+    // its ")" and ";" were found, else kCommandFailed. context and reserved are not used.
+    virtual int32_t Process(CF_Process* process, IContext* context, CF_ParsableObject* owner,
+                            const TokenSequence& tokens, TokenPtr* pos, TokenPtr statementEnd,
+                            uint32_t reserved = 0);
     // Runs one table command statement: *pos stands on the command keyword, end just behind the
     // statement's ";". Returns 0 when the command ran and its ")" and ";" followed, else kCommandFailed.
     // process is the calling script process (null for none); owner reports token errors (null: this).
@@ -154,11 +169,17 @@ public:
 private:
     // Reads the header; false (nothing stored) when it is not all there.
     bool ReadHeader(std::istream& in, uint32_t& tableCount);
-    // One level of EvaluateReferences; budget counts the references the top-level call may still expand.
-    void Evaluate(std::string& out, const std::string& text, const CellAddress& context, uint32_t depth,
-                  uint32_t& budget);
-    // Appends the text of the cell at address, evaluated one level deeper.
-    void AppendCellText(std::string& out, const CellAddress& address, uint32_t depth, uint32_t& budget);
+    // What one top-level evaluation may still expand: references and bytes of text.
+    struct ExpansionBudget {
+        uint32_t references = kMaxEvaluatedReferences;
+        size_t bytes = kMaxExpandedText;
+        bool full = false; // the byte bound was reached: nothing more is expanded
+    };
+    // One level of EvaluateReferences, appending to out.
+    void Evaluate(std::string& out, std::string_view text, const CellAddress& context, uint32_t depth,
+                  ExpansionBudget& budget);
+    // Appends text to out within the budget's byte bound.
+    static void AppendBounded(std::string& out, std::string_view text, ExpansionBudget& budget);
     // Points every stored table's parent at this data set.
     void AdoptTables();
 

@@ -26,7 +26,8 @@ int32_t CF_NDDataSet::RunTableCommand(TableCommandProcess* process, CF_ParsableO
                                       const TokenSequence& tokens, TokenPtr* pos, TokenPtr end) {
     CF_ParsableObject& reporter = owner ? *owner : *this;
     if (*pos == end) return kCommandFailed;
-    const uint16_t id = TokenTable::TypeOf(**pos);
+    const TokenPtr command = *pos;
+    const uint16_t id = TokenTable::TypeOf(*command);
     TokenPtr stop = end;
     if (!reporter.NextToken(tokens, pos, &stop)) return kCommandFailed;
     if (!reporter.StepOverToken(TT_LPAREN, "(", tokens, pos, &stop)) return kCommandFailed;
@@ -35,7 +36,9 @@ int32_t CF_NDDataSet::RunTableCommand(TableCommandProcess* process, CF_ParsableO
     for (size_t i = 0; i < kTableCommandCount && !handler; ++i)
         if (s_commandIds[i] != 0 && s_commandIds[i] == id) handler = kTableCommands[i].handler;
     if (!handler) {
-        reporter.ReportScriptError("Befehl", tokens, pos, &stop, "CF_NDDataSet::Process");
+        // The report marks the command keyword.
+        TokenPtr at = command;
+        reporter.ReportScriptError("Befehl", tokens, &at, &stop, "CF_NDDataSet::Process");
         return kCommandFailed;
     }
     if (handler(run) != 0) return kCommandFailed;

@@ -9,6 +9,7 @@
 #include "platform/PathResolve.h"
 
 #include <fstream>
+#include <utility>
 
 namespace NVQ {
 
@@ -73,12 +74,12 @@ bool CF_NDDataSet::ReadFromStream(std::istream& in) {
         if (static_cast<int32_t>(id) < 0) continue;
         const auto stored = m_tables.find(id);
         if (stored == m_tables.end()) {
-            SetTable(id, table);
+            SetTable(id, std::move(table));
             continue;
         }
         // Merging into a stored table replaces only the columns the file holds.
-        for (const auto& [columnId, column] : table.GetColumns())
-            stored->second.SetColumn(columnId, column);
+        for (auto column = table.FirstColumn(); column != table.EndColumn(); ++column)
+            stored->second.SetColumn(column->first, std::move(column->second));
     }
     return true;
 }
@@ -91,7 +92,7 @@ bool CF_NDDataSet::LoadFile(const std::string& path) {
     for (uint32_t i = 0; i < tableCount; ++i) {
         CF_NDTabelle table;
         if (!table.Read(in)) return false;
-        if (static_cast<int32_t>(table.GetId()) >= 0) SetTable(table.GetId(), table);
+        if (static_cast<int32_t>(table.GetId()) >= 0) SetTable(table.GetId(), std::move(table));
     }
     return true;
 }

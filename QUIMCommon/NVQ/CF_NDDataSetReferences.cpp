@@ -7,6 +7,7 @@
 #include "QUIMCommon/NVQ/TokenTable.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace NVQ {
 
@@ -15,7 +16,7 @@ namespace {
 const char kStackFull[] = "<<Stack voll>>";
 
 // The text of a reference piece is cut at its matching ']' (nesting counted), or runs to the end of the text.
-size_t ReferenceEnd(const std::string& text, size_t start, size_t& next) {
+size_t ReferenceEnd(std::string_view text, size_t start, size_t& next) {
     int depth = 1;
     for (size_t i = start; i < text.size(); ++i) {
         if (text[i] == '[') {
@@ -57,55 +58,74 @@ void CF_NDDataSet::ResolveAddress(CellAddress& out, const CellAddress& address) 
 
 void CF_NDDataSet::EvaluateReferences(std::string& out, const std::string& text, const CellAddress& context,
                                       uint32_t depth) {
-    uint32_t budget = kMaxEvaluatedReferences;
-    Evaluate(out, text, context, depth, budget);
-}
-
-void CF_NDDataSet::AppendCellText(std::string& out, const CellAddress& address, uint32_t depth,
-                                  uint32_t& budget) {
-    const char* text = GetCell(address).GetText();
-    std::string expanded;
-    Evaluate(expanded, text ? text : "", address, depth, budget);
-    out += expanded;
-}
-
-void CF_NDDataSet::Evaluate(std::string& out, const std::string& text, const CellAddress& context,
-                            uint32_t depth, uint32_t& budget) {
     out.clear();
+    ExpansionBudget budget;
+    Evaluate(out, text, context, depth, budget);
+    // Past the byte bound the text is cut and ends with the marker, as when references run out.
+    if (budget.full && m_errorMarkers) out += kStackFull;
+}
+
+void CF_NDDataSet::AppendBounded(std::string& out, std::string_view text, ExpansionBudget& budget) {
+    if (budget.full) return;
+    if (text.size() > budget.bytes) {
+        text = text.substr(0, budget.bytes);
+        budget.full = true;
+    }
+    out.append(text);
+    budget.bytes -= text.size();
+}
+
+void CF_NDDataSet::Evaluate(std::string& out, std::string_view text, const CellAddress& context,
+                            uint32_t depth, ExpansionBudget& budget) {
     if (depth > m_depthLimit) {
-        if (m_errorMarkers) out = kStackFull;
+        if (m_errorMarkers) AppendBounded(out, kStackFull, budget);
         return;
     }
     m_lastResolved = context;
 
-    const auto marker = [this, &out](const std::string& markerText) {
-        if (m_errorMarkers) out += markerText;
+    const auto marker = [this, &out, &budget](const std::string& markerText) {
+        if (m_errorMarkers) AppendBounded(out, markerText, budget);
+    };
+    // Appends the cell's text, evaluated one level deeper, straight into out.
+    const auto appendCell = [this, &out, &budget, depth](const CellAddress& address) {
+        const CellValue& cell = GetCell(address);
+        const char* cellText = cell.GetText();
+        if (!cellText) return;
+        if (cell.GetType() == CellValue::kText) {
+            // A text cell's own storage: nothing the evaluation does changes it.
+            Evaluate(out, cellText, address, depth + 1, budget);
+        } else {
+            // Texts of numbers live in a per-thread buffer that nested conversions would overwrite.
+            const std::string number(cellText);
+            Evaluate(out, number, address, depth + 1, budget);
+        }
     };
 
     size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < text.size() && !budget.full) {
         if (text[pos] != '[') {
             const size_t next = std::min(text.find('[', pos), text.size());
-            out.append(text, pos, next - pos);
+            AppendBounded(out, text.substr(pos, next - pos), budget);
             pos = next;
             continue;
         }
         size_t next = 0;
         const size_t close = ReferenceEnd(text, pos + 1, next);
-        std::string reference = text.substr(pos + 1, close - (pos + 1));
+        std::string reference(text.substr(pos + 1, close - (pos + 1)));
         pos = next;
 
         // Every reference counts against the budget of the top-level call, so that texts referring to
         // themselves several times stay bounded.
-        if (budget == 0) {
+        if (budget.references == 0) {
             marker(kStackFull);
             continue;
         }
-        --budget;
+        --budget.references;
 
         if (reference.find('[') != std::string::npos) {
             std::string inner;
             Evaluate(inner, reference, context, depth + 1, budget);
+            if (budget.full) return;
             reference = std::move(inner);
         }
 
@@ -117,7 +137,7 @@ void CF_NDDataSet::Evaluate(std::string& out, const std::string& text, const Cel
             if (FindTable(address.table).IsEmptyTable()) {
                 marker("<<Referenzfehler:[" + reference + "](Tabellen-ID nicht gefunden)>>");
             } else {
-                AppendCellText(out, address, depth + 1, budget);
+                appendCell(address);
                 m_lastResolved = address;
             }
         } else if (colons == 0) {
@@ -131,7 +151,7 @@ void CF_NDDataSet::Evaluate(std::string& out, const std::string& text, const Cel
             if (GetCell(address).IsEmptyValue()) {
                 marker("<<Referenzfehler:[" + reference + "](Zelle nicht gefunden)>>");
             } else {
-                AppendCellText(out, address, depth + 1, budget);
+                appendCell(address);
                 m_lastResolved = address;
             }
         } else {
@@ -147,7 +167,7 @@ void CF_NDDataSet::Evaluate(std::string& out, const std::string& text, const Cel
                 marker("<<Referenzfehler:[" + reference + "](Tabellenname nicht gefunden)>>");
             } else {
                 m_lastResolved = address;
-                AppendCellText(out, address, depth + 1, budget);
+                appendCell(address);
             }
         }
     }

@@ -14,8 +14,6 @@ namespace NVQ {
 
 namespace {
 
-// Smallest table record: tags, column count, id, flag and an empty label.
-constexpr uint32_t kMinTableRecord = 33;
 // Smallest column record: tags, cell count, id, flag and five empty texts.
 constexpr uint32_t kMinColumnRecord = 65;
 // Smallest condition: an empty text field.
@@ -38,9 +36,61 @@ CF_NDTabelle& CF_NDTabelle::operator=(const CF_NDTabelle& other) {
     return *this;
 }
 
+CF_NDTabelle::CF_NDTabelle(CF_NDTabelle&& other)
+    : CF_ModStampedObject(other), m_columns(std::move(other.m_columns)), m_id(other.m_id),
+      m_isConstant(other.m_isConstant) {}
+
+CF_NDTabelle& CF_NDTabelle::operator=(CF_NDTabelle&& other) {
+    if (this == &other || m_shared) return *this;
+    CF_ModStampedObject::operator=(other);
+    m_columns = std::move(other.m_columns);
+    m_id = other.m_id;
+    m_isConstant = other.m_isConstant;
+    return *this;
+}
+
 CF_NDTabelle& CF_NDTabelle::Empty() {
     static CF_NDTabelle empty{SharedTag{}};
     return empty;
+}
+
+void CF_NDTabelle::SetName(std::string name) {
+    if (!m_shared) CF_ModStampedObject::SetName(std::move(name));
+}
+
+void CF_NDTabelle::SetParent(CF_NamedObject* parent) {
+    if (!m_shared) CF_ModStampedObject::SetParent(parent);
+}
+
+bool CF_NDTabelle::RenameReferences(const std::string& oldName, const std::string& newName) {
+    return !m_shared && CF_ModStampedObject::RenameReferences(oldName, newName);
+}
+
+void CF_NDTabelle::StoreBackup() {
+    if (!m_shared) CF_ModStampedObject::StoreBackup();
+}
+
+void CF_NDTabelle::ReleaseOwned() {
+    if (!m_shared) CF_ModStampedObject::ReleaseOwned();
+}
+
+void CF_NDTabelle::Touch() {
+    if (!m_shared) CF_ModStampedObject::Touch();
+}
+
+void CF_NDTabelle::StampCreated() {
+    if (!m_shared) CF_ModStampedObject::StampCreated();
+}
+
+void CF_NDTabelle::StampModified() {
+    if (!m_shared) CF_ModStampedObject::StampModified();
+}
+
+CF_Flags& CF_NDTabelle::Conditions() {
+    if (!m_shared) return CF_ModStampedObject::Conditions();
+    thread_local CF_Flags scratch;
+    scratch.entries.clear();
+    return scratch;
 }
 
 void CF_NDTabelle::Reset() {
@@ -113,6 +163,11 @@ TableColumn& CF_NDTabelle::GetColumnByLabel(const std::string& label) {
 void CF_NDTabelle::SetColumn(uint32_t id, const TableColumn& column) {
     if (m_shared || static_cast<int32_t>(id) < 0 || column.IsEmptyColumn()) return;
     m_columns[id] = column;
+}
+
+void CF_NDTabelle::SetColumn(uint32_t id, TableColumn&& column) {
+    if (m_shared || static_cast<int32_t>(id) < 0 || column.IsEmptyColumn()) return;
+    m_columns[id] = std::move(column);
 }
 
 CF_NDTabelle::ColumnMap::iterator CF_NDTabelle::EraseColumn(ColumnMap::iterator position) {
@@ -289,7 +344,7 @@ bool CF_NDTabelle::Read(std::istream& in) {
     for (uint32_t i = 0; i < columnCount; ++i) {
         TableColumn column;
         if (!column.Read(in)) return false;
-        if (static_cast<int32_t>(column.GetId()) >= 0) SetColumn(column.GetId(), column);
+        if (static_cast<int32_t>(column.GetId()) >= 0) SetColumn(column.GetId(), std::move(column));
     }
     return true;
 }

@@ -35,6 +35,9 @@ public:
     // is an ordinary table.
     CF_NDTabelle(const CF_NDTabelle& other);
     CF_NDTabelle& operator=(const CF_NDTabelle& other);
+    // The same, taking over the columns instead of copying them.
+    CF_NDTabelle(CF_NDTabelle&& other);
+    CF_NDTabelle& operator=(CF_NDTabelle&& other);
 
     // The shared empty table, built on first use.
     static CF_NDTabelle& Empty();
@@ -51,6 +54,21 @@ public:
     // The stamped-object part, and from another table its id and constant flag (not its columns).
     CF_NamedObject& AssignFrom(const CF_NamedObject& other) override;
 
+    // The named and stamped object's changes, refused by the shared empty table: nothing set through a
+    // missing table id shows on a later lookup of one.
+    void SetName(std::string name) override;
+    void SetParent(CF_NamedObject* parent) override;
+    bool RenameReferences(const std::string& oldName, const std::string& newName) override;
+    void StoreBackup() override;
+    void ReleaseOwned() override;
+    void Touch() override;
+    void StampCreated() override;
+    void StampModified() override;
+    // The shared empty table hands out a set emptied on every call, so conditions added through it are
+    // dropped.
+    CF_Flags& Conditions() override;
+    using CF_ModStampedObject::Conditions;
+
     uint32_t GetId() const { return m_id; }
     void SetId(uint32_t id);
     uint8_t GetIsConstant() const { return m_isConstant; }
@@ -64,6 +82,7 @@ public:
     // When the id is 0 or more (signed) and the column is not the shared empty one, the column with that id
     // becomes a copy of it (created when missing); otherwise nothing.
     void SetColumn(uint32_t id, const TableColumn& column);
+    void SetColumn(uint32_t id, TableColumn&& column);
     // Column iteration in ascending id order, and removal of one column.
     const ColumnMap& GetColumns() const { return m_columns; }
     ColumnMap::iterator FirstColumn() { return m_columns.begin(); }

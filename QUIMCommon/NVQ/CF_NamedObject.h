@@ -57,9 +57,10 @@ public:
     virtual CF_NamedObject& AssignFrom(const CF_NamedObject& other);
 
     std::string GetName() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    // Virtual so that a shared object (the data set's empty table) can refuse a name or a parent.
+    virtual void SetName(std::string name) { m_name = std::move(name); }
     CF_NamedObject* GetParent() const { return m_parent; }
-    void SetParent(CF_NamedObject* parent) { m_parent = parent; }
+    virtual void SetParent(CF_NamedObject* parent) { m_parent = parent; }
     // The backup object, null when none is stored.
     CF_NamedObject* GetBackup() const { return m_backup; }
 

@@ -160,6 +160,8 @@ public:
     void SetMouseEnabled(bool on) { m_enableMouse = on; }
 
     static uint16_t ClassToken() { return s_classToken; }
+    // The type of the keyword "MausObjekt" (scripts hand such a statement to the project).
+    static uint16_t MausObjektToken();
 
 private:
     // The settings that assignment and AssignFrom copy (strings, flags, event table, display, open list).

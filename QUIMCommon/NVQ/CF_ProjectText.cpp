@@ -76,6 +76,10 @@ const TokenEntry& TokenAt(TokenPtr p, TokenPtr end) {
 
 } // namespace
 
+uint16_t CF_Project::MausObjektToken() {
+    return k.mausObjekt;
+}
+
 void CF_Project::RegisterKeywords() {
     if (s_classToken != 0) return;
     s_classToken = GetClassToken();

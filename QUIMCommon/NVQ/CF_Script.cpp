@@ -49,6 +49,7 @@ bool NeedsBlankAfter(uint16_t type) {
 
 void CF_Script::Reset() {
     m_tokens.clear();
+    m_labels.clear();
     CF_NamedObject::Reset();
 }
 
@@ -93,7 +94,43 @@ TokenPtr CF_Script::Extract(const TokenSequence&, TokenPtr* pos, TokenPtr* end, 
         m_tokens.assign(*pos, *end);
     else
         m_tokens.clear();
+    BuildLabels();
     return *end;
+}
+
+void CF_Script::SetTokens(TokenSequence tokens) {
+    m_tokens = std::move(tokens);
+    BuildLabels();
+}
+
+void CF_Script::BuildLabels() {
+    m_labels.clear();
+    bool statementStart = true;
+    for (size_t i = 0; i < m_tokens.size(); ++i) {
+        const uint16_t type = TokenTable::TypeOf(m_tokens[i]);
+        if (type == TT_LINEBREAK || type == TT_COMMENT) continue;
+        if (type == TT_SEMICOLON) {
+            statementStart = true;
+            continue;
+        }
+        if (statementStart && type == TT_IDENTIFIER) {
+            size_t next = i + 1;
+            while (next < m_tokens.size() && (TokenTable::TypeOf(m_tokens[next]) == TT_LINEBREAK ||
+                                              TokenTable::TypeOf(m_tokens[next]) == TT_COMMENT))
+                ++next;
+            if (next < m_tokens.size() && TokenTable::TypeOf(m_tokens[next]) == TT_COLON) {
+                m_labels.emplace(TokenTable::TextOf(m_tokens[i]), i); // the first label of a name stays
+                i = next;
+                continue; // a label may follow a label
+            }
+        }
+        statementStart = false;
+    }
+}
+
+std::ptrdiff_t CF_Script::FindLabel(const std::string& name) const {
+    auto it = m_labels.find(name);
+    return it == m_labels.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
 }
 
 void CF_Script::RegisterKeywords() {
@@ -110,7 +147,10 @@ bool CF_Script::IsNameUsed(const std::string& name) const {
 
 CF_NamedObject& CF_Script::AssignFrom(const CF_NamedObject& other) {
     CF_NamedObject::AssignFrom(other);
-    if (auto* same = dynamic_cast<const CF_Script*>(&other); same && same != this) m_tokens = same->m_tokens;
+    if (auto* same = dynamic_cast<const CF_Script*>(&other); same && same != this) {
+        m_tokens = same->m_tokens;
+        m_labels = same->m_labels;
+    }
     return *this;
 }
 

@@ -4,6 +4,10 @@
 // writes back its tokens.
 #include "QUIMCommon/NVQ/CF_NamedObject.h"
 
+#include <cstddef>
+#include <map>
+#include <string>
+
 namespace NVQ {
 
 class CF_Script : public CF_NamedObject {
@@ -31,12 +35,23 @@ public:
     CF_NamedObject& AssignFrom(const CF_NamedObject& other) override;
 
     const TokenSequence& GetTokens() const { return m_tokens; }
-    void SetTokens(TokenSequence tokens) { m_tokens = std::move(tokens); }
+    void SetTokens(TokenSequence tokens);
+
+    // The labels of the body: an identifier directly followed by ":" where a statement starts (the body's
+    // start, after ";" or after another label; line breaks and comments passed over), mapped to the index of
+    // the identifier's token. The first of two equal labels wins.
+    using LabelMap = std::map<std::string, size_t>;
+    const LabelMap& GetLabels() const { return m_labels; }
+    // The token index of a label, or -1 when the script has none of that name.
+    std::ptrdiff_t FindLabel(const std::string& name) const;
 
     static uint16_t ClassToken() { return s_classToken; }
 
 private:
+    void BuildLabels();
+
     TokenSequence m_tokens;
+    LabelMap m_labels;
 
     static uint16_t s_classToken;
 };

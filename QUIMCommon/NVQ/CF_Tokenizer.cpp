@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace NVQ {
@@ -27,6 +31,12 @@ struct TrieNode {
 std::map<std::string, CF_TokenInfo>& KeywordMap() {
     static std::map<std::string, CF_TokenInfo> map;
     return map;
+}
+
+// Keyword records by text, for the scan: views of the keyword map's own keys, which never move.
+std::unordered_map<std::string_view, const CF_TokenInfo*>& KeywordIndex() {
+    static std::unordered_map<std::string_view, const CF_TokenInfo*> index;
+    return index;
 }
 
 TrieNode& SymbolTrie() {
@@ -77,6 +87,7 @@ uint16_t Register(const CF_TokenInfo& info, bool useCounter, uint16_t fixedType)
     }
     record.count = 1;
     auto inserted = map.emplace(record.text, record).first;
+    KeywordIndex().emplace(inserted->first, &inserted->second);
     EnterInTrie(inserted->second);
     return inserted->second.type;
 }
@@ -91,80 +102,229 @@ bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-// Scans the text into a working list of entries.
-std::vector<TokenEntry> Scan(const std::string& text) {
-    std::vector<TokenEntry> list;
+// One scanned token: its text (in the source text, in a keyword record, or in the scan's own store) and type.
+struct RawToken {
+    std::string_view text;
+    uint16_t type;
+};
+
+// Hashes a token's text and type together: eight bytes at a time, multiplied through.
+uint64_t HashToken(std::string_view text, uint16_t type) {
+    constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+    uint64_t h = (uint64_t(text.size()) << 16 | type) * 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    size_t left = text.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 32;
+    }
+    if (left) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 32;
+    }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+// The numbers of the distinct (text, type) pairs: open addressing over a power-of-two table, at most half
+// full. A slot holds the pair's number + 1 (0: free) in its low half and the top of the pair's hash in its
+// high half, so a probe rejects other pairs without reading them.
+class TokenNumbers {
+public:
+    // The number of the pair (the next free one, `count`, when it is new; `added` tells).
+    uint32_t Find(const RawToken& token, const std::vector<RawToken>& distinct, bool& added) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow(distinct);
+        const uint64_t h = HashToken(token.text, token.type);
+        const uint64_t tag = h & 0xFFFFFFFF00000000ull;
+        for (size_t i = size_t(h) & mask_;; i = (i + 1) & mask_) {
+            const uint64_t slot = slots_[i];
+            if (slot == 0) {
+                slots_[i] = tag | (count_ + 1);
+                added = true;
+                return uint32_t(count_++);
+            }
+            if ((slot & 0xFFFFFFFF00000000ull) != tag) continue;
+            const uint32_t number = uint32_t(slot) - 1;
+            const RawToken& seen = distinct[number];
+            if (seen.type == token.type && seen.text == token.text) {
+                added = false;
+                return number;
+            }
+        }
+    }
+
+private:
+    void Grow(const std::vector<RawToken>& distinct) {
+        std::vector<uint64_t> slots(std::max<size_t>(slots_.size() * 2, 4096), 0);
+        const size_t mask = slots.size() - 1;
+        for (size_t n = 0; n < count_; ++n) {
+            const uint64_t h = HashToken(distinct[n].text, distinct[n].type);
+            size_t i = size_t(h) & mask;
+            while (slots[i])
+                i = (i + 1) & mask;
+            slots[i] = (h & 0xFFFFFFFF00000000ull) | (n + 1);
+        }
+        slots_.swap(slots);
+        mask_ = mask;
+    }
+
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+};
+
+// Receives the scanned tokens in order, joins integer, ":", ":", identifier into one identifier (12::Start)
+// when asked, and numbers each distinct (text, type) pair in order of first appearance. Texts that are not
+// a piece of the source text (strings with escapes, joined compound ids) are kept in the store; a deque
+// keeps every stored text where it is while more are added.
+struct ScanResult {
+    explicit ScanResult(bool markCompoundIds) : markCompoundIds(markCompoundIds) {}
+
+    // A token's text ends at its first NUL, as a token entry stores it.
+    void Add(std::string_view text, uint16_t type) {
+        const size_t nul = text.find('\0');
+        if (nul != std::string_view::npos) text = text.substr(0, nul);
+        if (!markCompoundIds) return Number({text, type});
+        pending[pendingCount++] = {text, type};
+        if (pendingCount == 4) TakePending();
+    }
+    void AddStored(std::string text, uint16_t type) { Add(store.emplace_back(std::move(text)), type); }
+    // Numbers what is still held back for the compound-id pattern.
+    void Finish() {
+        for (size_t k = 0; k < pendingCount; ++k)
+            Number(pending[k]);
+        pendingCount = 0;
+    }
+
+    bool markCompoundIds;
+    std::deque<std::string> store;
+    TokenNumbers numbers;
+    std::vector<RawToken> distinct;  // by number
+    std::vector<uint32_t> firstSeen; // the number of each token, in order
+
+private:
+    void Number(const RawToken& token) {
+        bool added = false;
+        const uint32_t number = numbers.Find(token, distinct, added);
+        if (added) distinct.push_back(token);
+        firstSeen.push_back(number);
+    }
+    // Four tokens are held: joined when they make the pattern, else the first goes on.
+    void TakePending() {
+        const RawToken* p = pending;
+        if (p[0].type == TT_INTEGER && p[1].type == TT_COLON && p[2].type == TT_COLON &&
+            p[3].type == TT_IDENTIFIER) {
+            const size_t size = p[0].text.size() + p[1].text.size() + p[2].text.size() + p[3].text.size();
+            // Integers and identifiers are pieces of the source: written without blanks, the compound id
+            // is one piece too and needs no stored copy.
+            const char* first = p[0].text.data();
+            const char* const last = p[3].text.data() + p[3].text.size();
+            std::string joined;
+            joined.reserve(size);
+            for (int k = 0; k < 4; ++k)
+                joined += p[k].text;
+            if (last - first == std::ptrdiff_t(size) && std::string_view(first, size) == joined)
+                Number({std::string_view(first, size), TT_IDENTIFIER});
+            else
+                Number({store.emplace_back(std::move(joined)), TT_IDENTIFIER});
+            pendingCount = 0;
+            return;
+        }
+        Number(p[0]);
+        std::copy(pending + 1, pending + 4, pending);
+        pendingCount = 3;
+    }
+
+    RawToken pending[4];
+    size_t pendingCount = 0;
+};
+
+// The body of a string constant starting behind its opening quote at i; i ends behind what was read.
+void ScanString(std::string_view text, size_t& i, ScanResult& out) {
+    const size_t n = text.size();
+    const size_t begin = i;
+    // Most constants hold no escape and no line break: their text is a piece of the source.
+    while (i < n && text[i] != '"' && text[i] != '\\' && text[i] != '\r' && text[i] != '\n')
+        ++i;
+    if (i == n || text[i] == '"') {
+        out.Add(text.substr(begin, i - begin), TT_STRING);
+        if (i < n) ++i;
+        return;
+    }
+    std::string value(text.substr(begin, i - begin));
+    bool broken = false;
+    while (i < n) {
+        const char d = text[i];
+        if (d == '"') {
+            ++i;
+            break;
+        }
+        if (d == '\r' || d == '\n') {
+            // A line break inside a constant breaks it; scanning goes on after that one character.
+            g_TokenLog << "Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n"
+                       << "\"" << value << "...\n";
+            ++i;
+            broken = true;
+            break;
+        }
+        if (d == '\\' && i + 1 < n) {
+            const char e = text[i + 1];
+            switch (e) {
+            case 'n':
+                value += '\n';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 't':
+                value += '\t';
+                break;
+            default:
+                value += e;
+                break; // \" \\ and any other: the character itself
+            }
+            i += 2;
+            continue;
+        }
+        if (d != '\\') value += d; // a backslash as the text's last character is dropped
+        ++i;
+    }
+    out.AddStored(std::move(value), broken ? TT_OTHER : TT_STRING);
+}
+
+// Scans the text into tokens.
+void Scan(std::string_view text, ScanResult& result) {
+    result.firstSeen.reserve(text.size() / 4 + 16);
     const size_t n = text.size();
     auto at = [&](size_t i) -> unsigned char { return i < n ? static_cast<unsigned char>(text[i]) : 0; };
+    const auto& keywords = KeywordIndex();
     size_t i = 0;
     while (i < n) {
         unsigned char c = at(i);
         if (c == ' ' || c == '\t') {
             ++i;
         } else if (c == '"') {
-            std::string value;
             ++i;
-            bool broken = false;
-            while (i < n) {
-                unsigned char d = at(i);
-                if (d == '"') {
-                    ++i;
-                    break;
-                }
-                if (d == '\r' || d == '\n') {
-                    // A line break inside a constant breaks it; scanning goes on after that one character.
-                    g_TokenLog << "Tokenizer: Fehler! Zeilenumbruch innerhalb einer Konstanten!\n"
-                               << "\"" << value << "...\n";
-                    ++i;
-                    broken = true;
-                    break;
-                }
-                if (d == '\\' && i + 1 < n) {
-                    unsigned char e = at(i + 1);
-                    switch (e) {
-                    case 'n':
-                        value += '\n';
-                        break;
-                    case 'r':
-                        value += '\r';
-                        break;
-                    case 't':
-                        value += '\t';
-                        break;
-                    default:
-                        value += static_cast<char>(e);
-                        break; // \" \\ and any other: the character itself
-                    }
-                    i += 2;
-                    continue;
-                }
-                if (d == '\\') { // a backslash as the text's last character
-                    ++i;
-                    continue;
-                }
-                value += static_cast<char>(d);
-                ++i;
-            }
-            list.emplace_back(value.c_str(), broken ? TT_OTHER : TT_STRING);
+            ScanString(text, i, result);
         } else if (c == '/' && at(i + 1) == '/') {
             size_t e = i;
             while (e < n && at(e) != '\r' && at(e) != '\n')
                 ++e;
-            list.emplace_back(text.substr(i, e - i).c_str(), TT_COMMENT);
+            result.Add(text.substr(i, e - i), TT_COMMENT);
             i = e;
         } else if (c == '/' && at(i + 1) == '*') {
             // The search for the closing mark starts at the opening "/", so "/*/" is a whole comment.
-            size_t close = text.find("*/", i);
-            if (close == std::string::npos) {
-                list.emplace_back(text.substr(i).c_str(), TT_COMMENT);
-                i = n;
-            } else {
-                list.emplace_back((text.substr(i, close - i) + "*/").c_str(), TT_COMMENT);
-                i = close + 2;
-            }
+            const size_t close = text.find("*/", i);
+            const size_t e = close == std::string_view::npos ? n : close + 2;
+            result.Add(text.substr(i, e - i), TT_COMMENT);
+            i = e;
         } else if (c == '\r' || c == '\n') {
-            i += (c == '\r' && i + 1 < n && at(i + 1) == '\n') ? 2 : 1;
-            list.emplace_back("\n", TT_LINEBREAK);
+            i += (c == '\r' && at(i + 1) == '\n') ? 2 : 1;
+            result.Add("\n", TT_LINEBREAK);
         } else if (IsDigit(c)) {
             size_t e = i;
             bool point = false;
@@ -172,18 +332,18 @@ std::vector<TokenEntry> Scan(const std::string& text) {
                 if (at(e) == '.') point = true;
                 ++e;
             }
-            list.emplace_back(text.substr(i, e - i).c_str(), point ? TT_FLOAT : TT_INTEGER);
+            result.Add(text.substr(i, e - i), point ? TT_FLOAT : TT_INTEGER);
             i = e;
         } else if (IsIdentifierChar(c)) {
             size_t e = i;
             while (e < n && IsIdentifierChar(at(e)))
                 ++e;
-            std::string word = text.substr(i, e - i);
-            auto it = KeywordMap().find(word);
-            if (it != KeywordMap().end())
-                list.emplace_back(it->second.text.c_str(), it->second.type);
+            const std::string_view word = text.substr(i, e - i);
+            const auto it = keywords.find(word);
+            if (it != keywords.end())
+                result.Add(it->second->text, it->second->type);
             else
-                list.emplace_back(word.c_str(), TT_IDENTIFIER);
+                result.Add(word, TT_IDENTIFIER);
             i = e;
         } else {
             // Longest walk through the symbol trie, without falling back to a shorter symbol.
@@ -196,37 +356,15 @@ std::vector<TokenEntry> Scan(const std::string& text) {
                 ++e;
             }
             if (e > i && node->record) {
-                list.emplace_back(node->record->text.c_str(), node->record->type);
+                result.Add(node->record->text, node->record->type);
                 i = e;
             } else {
-                TokenEntry entry(TT_OTHER);
-                entry.SetText(static_cast<char>(c));
-                list.push_back(std::move(entry));
+                result.Add(text.substr(i, 1), TT_OTHER);
                 ++i;
             }
         }
     }
-    return list;
-}
-
-// Joins integer, ":", ":", identifier into one identifier (12::Start).
-std::vector<TokenEntry> MarkCompoundIds(std::vector<TokenEntry>& list) {
-    std::vector<TokenEntry> result;
-    result.reserve(list.size());
-    size_t i = 0;
-    while (i < list.size()) {
-        if (i + 3 < list.size() && list[i].GetType() == TT_INTEGER && list[i + 1].GetType() == TT_COLON &&
-            list[i + 2].GetType() == TT_COLON && list[i + 3].GetType() == TT_IDENTIFIER) {
-            std::string joined = std::string(list[i].GetText()) + list[i + 1].GetText() +
-                                 list[i + 2].GetText() + list[i + 3].GetText();
-            result.emplace_back(joined.c_str(), TT_IDENTIFIER);
-            i += 4;
-        } else {
-            result.push_back(std::move(list[i]));
-            ++i;
-        }
-    }
-    return result;
+    result.Finish();
 }
 
 constexpr size_t kMaxDistinctTokens = 65536; // the range of a 16-bit token id
@@ -265,22 +403,12 @@ const CF_TokenInfo* CF_Tokenizer::FindKeyword(const std::string& text) {
 void CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
     if (g_tokenized.exchange(true)) return;
 
-    std::vector<TokenEntry> list = Scan(text);
-    if (m_markCompoundIds) list = MarkCompoundIds(list);
+    ScanResult scan(m_markCompoundIds);
+    Scan(text, scan);
+    const std::vector<RawToken>& distinct = scan.distinct;
+    const std::vector<uint32_t>& firstSeen = scan.firstSeen;
 
     g_TokenLog << "Compress Tokensequence";
-    // Distinct (text, type) pairs in entry order; id n is the n-th smallest.
-    std::vector<uint32_t> order(list.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return TokenEntry::Compare(list[a], list[b]) < 0; });
-    std::vector<uint32_t> ids(list.size());
-    std::vector<uint32_t> distinct;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k == 0 || TokenEntry::Compare(list[order[k - 1]], list[order[k]]) != 0)
-            distinct.push_back(order[k]);
-        ids[order[k]] = static_cast<uint32_t>(distinct.size() - 1);
-    }
     if (distinct.size() > kMaxDistinctTokens) {
         std::fprintf(stderr,
                      "Tokenizer: %zu distinct tokens exceed the %zu that 16-bit token ids can name; "
@@ -289,15 +417,27 @@ void CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
         TokenTable::Clear();
         return;
     }
+    // Id n is the n-th smallest pair: texts byte by byte as unsigned values (a prefix first), then the type.
+    std::vector<uint32_t> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int byText = distinct[a].text.compare(distinct[b].text);
+        return byText != 0 ? byText < 0 : distinct[a].type < distinct[b].type;
+    });
+    std::vector<TokenId> idOf(distinct.size());
     std::vector<TokenEntry> table;
     table.reserve(distinct.size());
-    for (uint32_t index : distinct)
-        table.push_back(std::move(list[index]));
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        const RawToken& token = distinct[order[rank]];
+        idOf[order[rank]] = static_cast<TokenId>(rank);
+        table.emplace_back(std::string(token.text).c_str(), token.type);
+    }
     TokenTable::Assign(std::move(table));
 
-    out.reserve(out.size() + ids.size());
-    for (uint32_t id : ids)
-        out.push_back(static_cast<TokenId>(id));
+    const size_t base = out.size();
+    out.resize(base + firstSeen.size());
+    for (size_t k = 0; k < firstSeen.size(); ++k)
+        out[base + k] = idOf[firstSeen[k]];
 }
 
 TokenSequence CF_Tokenizer::TokenizeToSequence(const std::string& text) {

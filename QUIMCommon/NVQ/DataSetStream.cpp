@@ -76,17 +76,32 @@ bool ReadTextField(std::istream& in, std::string& text) {
     return true;
 }
 
+namespace {
+
+// The stream's own slot for its size: 0 not learned yet, -1 cannot tell, else the end offset + 1.
+const int kSizeSlot = std::ios_base::xalloc();
+
+} // namespace
+
 bool Holds(std::istream& in, uint64_t count) {
     if (!in) return false;
     const std::streampos here = in.tellg();
     if (here == std::streampos(-1)) return true;
-    in.seekg(0, std::ios::end);
-    const std::streampos end = in.tellg();
-    in.seekg(here);
-    if (end == std::streampos(-1) || !in) {
-        in.clear(in.rdstate() & ~std::ios::failbit);
-        return true;
+    long& size = in.iword(kSizeSlot);
+    if (size == 0) {
+        // Seeking drops the read buffer, so the end is looked up once per stream.
+        in.seekg(0, std::ios::end);
+        const std::streampos end = in.tellg();
+        in.seekg(here);
+        if (end == std::streampos(-1) || !in) {
+            in.clear(in.rdstate() & ~std::ios::failbit);
+            size = -1;
+        } else {
+            size = static_cast<long>(end) + 1;
+        }
     }
+    if (size < 0) return true;
+    const std::streamoff end = size - 1;
     return end >= here && static_cast<uint64_t>(end - here) >= count;
 }
 

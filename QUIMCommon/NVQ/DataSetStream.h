@@ -30,6 +30,7 @@ bool ReadTextField(std::istream& in, std::string& text);
 
 // False when the stream can tell its size and fewer than count bytes remain from the read position. A
 // stream that cannot tell (not seekable) is given the benefit of the doubt; its reads fail on their own.
+// The size is learned on the first call and kept with the stream: the stream must not grow while read.
 bool Holds(std::istream& in, uint64_t count);
 // Holds(count * recordSize), computed without overflow.
 bool HoldsRecords(std::istream& in, uint32_t count, uint32_t recordSize);

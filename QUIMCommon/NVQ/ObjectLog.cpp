@@ -1,27 +1,21 @@
 #include "QUIMCommon/NVQ/ObjectLog.h"
+#include "platform/Environment.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace NVQ {
 
 constinit ObjectLog g_ObjectLog("cf_object_log.txt");
 constinit ObjectLog g_TokenLog(".\\log.txt");
+constinit ObjectLog g_FrontEndDebugLog("FrontEndDebugLog");
 
-namespace {
-bool LogToStderr() {
-    static const bool on = [] {
-        const char* v = std::getenv("DRAVO_LOG");
-        return v && std::strcmp(v, "1") == 0;
-    }();
-    return on;
+void FrontEndDebugLog(const std::string& text) {
+    g_FrontEndDebugLog.Write(text);
 }
-} // namespace
 
 ObjectLog& ObjectLog::Write(const std::string& text) {
     if (std::string* capture = m_capture.load(std::memory_order_acquire)) capture->append(text);
-    if (!IsMuted() && LogToStderr()) std::fwrite(text.data(), 1, text.size(), stderr);
+    if (!IsMuted() && DebugLogRequested()) std::fwrite(text.data(), 1, text.size(), stderr);
     return *this;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The front end's two log objects: the object log ("cf_object_log.txt", parsers, the project, the table
-// commands and the interpreter write their diagnostic lines there) and the token log (".\log.txt", the
-// tokenizer's). Both accept texts and discard them: neither file is ever written. A developer can route the
-// texts to standard error with DRAVO_LOG=1; tests can capture them.
+// The front end's log objects: the object log ("cf_object_log.txt", parsers, the project, the table
+// commands and the interpreter write their diagnostic lines there), the token log (".\log.txt", the
+// tokenizer's) and the front-end debug log (the script interpreter's). All accept texts and discard them: no
+// file is ever written. A developer can route the texts to standard error with DRAVO_LOG=1; tests can capture
+// them.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -51,7 +52,11 @@ private:
     std::atomic<std::string*> m_capture{nullptr};
 };
 
-extern ObjectLog g_ObjectLog; // "cf_object_log.txt"
-extern ObjectLog g_TokenLog;  // ".\log.txt"
+extern ObjectLog g_ObjectLog;        // "cf_object_log.txt"
+extern ObjectLog g_TokenLog;         // ".\log.txt"
+extern ObjectLog g_FrontEndDebugLog; // the interpreter's and the scheduler's diagnostics
+
+// The front-end debug log's output operation: takes a text and discards it, as the object log does.
+void FrontEndDebugLog(const std::string& text);
 
 } // namespace NVQ

@@ -22,6 +22,7 @@
 #include "QUIMCommon/NVQ/CF_NamedObject.h"
 #include "QUIMCommon/NVQ/CF_ParsableObject.h"
 #include "QUIMCommon/NVQ/CF_Playable.h"
+#include "QUIMCommon/NVQ/CF_Process.h"
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "QUIMCommon/NVQ/CF_Property.h"
@@ -38,7 +39,6 @@
 #include "QUIMCommon/NVQ/CF_Video.h"
 #include "QUIMCommon/NVQ/CF_bool.h"
 #include "QUIMCommon/NVQ/CF_float.h"
-#include "QUIMCommon/NVQ/ScriptKeywords.h"
 
 namespace NVQ {
 
@@ -89,8 +89,7 @@ void RegisterAllKeywords() {
     Register<CF_float>();
     Register<CF_UID>();
     Register<CF_Processor>();
-    // The script process's keywords (so far the two that script write-back needs).
-    ScriptKeywords::Register();
+    Register<CF_Process>();
     Register<CF_NDDataSet>();
     Register<CF_NDTabelle>();
     Register<CF_Variant>();

@@ -25,6 +25,25 @@ TableColumn::TableColumn(const TableColumn& other)
       m_sourceTable(other.m_sourceTable), m_sourceIndexColumn(other.m_sourceIndexColumn),
       m_sourceColumn(other.m_sourceColumn), m_userdefined(other.m_userdefined) {}
 
+TableColumn::TableColumn(TableColumn&& other) noexcept
+    : m_cells(std::move(other.m_cells)), m_id(other.m_id), m_label(std::move(other.m_label)),
+      m_sourceMdb(std::move(other.m_sourceMdb)), m_sourceTable(std::move(other.m_sourceTable)),
+      m_sourceIndexColumn(std::move(other.m_sourceIndexColumn)),
+      m_sourceColumn(std::move(other.m_sourceColumn)), m_userdefined(other.m_userdefined) {}
+
+TableColumn& TableColumn::operator=(TableColumn&& other) noexcept {
+    if (this == &other || m_shared) return *this;
+    m_cells = std::move(other.m_cells);
+    m_id = other.m_id;
+    m_label = std::move(other.m_label);
+    m_sourceMdb = std::move(other.m_sourceMdb);
+    m_sourceTable = std::move(other.m_sourceTable);
+    m_sourceIndexColumn = std::move(other.m_sourceIndexColumn);
+    m_sourceColumn = std::move(other.m_sourceColumn);
+    m_userdefined = other.m_userdefined;
+    return *this;
+}
+
 TableColumn& TableColumn::operator=(const TableColumn& other) {
     if (this == &other || m_shared) return *this;
     m_cells = other.m_cells;

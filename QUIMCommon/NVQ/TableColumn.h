@@ -18,6 +18,9 @@ public:
     // column is an ordinary column.
     TableColumn(const TableColumn& other);
     TableColumn& operator=(const TableColumn& other);
+    // The same, taking over the cells instead of copying them.
+    TableColumn(TableColumn&& other) noexcept;
+    TableColumn& operator=(TableColumn&& other) noexcept;
 
     // The shared empty column, built on first use.
     static TableColumn& Empty();

@@ -8,9 +8,8 @@
 class IDirect3DDevice8;
 class IDirect3DSurface8;
 
-// Every interface of the layer answers QueryInterface for IID_IUnknown only: game code reaches the others
-// through the calls that create them.
-HRESULT D3D8QueryUnknown(IUnknown* self, REFIID riid, void** object);
+// Every interface of the layer answers QueryInterface for IID_IUnknown only (ComObject with no further
+// ids): game code reaches the others through the calls that create them.
 
 class IDirect3D8 : public IUnknown {
 public:

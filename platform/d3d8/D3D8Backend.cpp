@@ -31,12 +31,3 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
 HRESULT D3D8QueryLocalVideoMemory(DWORD* total, DWORD* free) {
     return GetD3D8Backend().queryLocalVideoMemory(total, free);
 }
-
-HRESULT D3D8QueryUnknown(IUnknown* self, REFIID riid, void** object) {
-    if (!object) return E_INVALIDARG;
-    *object = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    self->AddRef();
-    *object = self;
-    return S_OK;
-}

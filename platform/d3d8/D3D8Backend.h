@@ -1,8 +1,8 @@
 #pragma once
-// Backend selection. Game code only ever calls Direct3DCreate8 and the interfaces; a backend (headless now,
-// OpenGL later) plugs in here without game code changing. The headless backend keeps every resource and
-// state on the CPU and hands each frame's work to an optional D3D8FrameSink (platform/d3d8/D3D8FrameSink.h),
-// so a renderer can also be built as a sink on top of it.
+// Backend selection. Game code only ever calls Direct3DCreate8 and the interfaces; a backend (headless or
+// OpenGL, platform/d3d8/gl) plugs in here without game code changing. The headless backend keeps every
+// resource and state on the CPU and hands each frame's work to an optional D3D8FrameSink
+// (platform/d3d8/D3D8FrameSink.h), so a renderer can also be built as a sink on top of it.
 #include "platform/d3d8/D3D8.h"
 
 struct D3D8Backend {

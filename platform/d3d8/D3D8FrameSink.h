@@ -40,10 +40,20 @@ struct D3D8DrawRecord {
     UINT primitiveCount = 0;
     D3D8VertexLayout layout;
     // The vertices as drawn, in draw order (indexed draws resolved through their indices), `stride` bytes
-    // each.
+    // each. Empty when the device keeps no copies (see HeadlessDevice::SetKeepsCopies): a draw from buffers
+    // then names them instead.
     UINT vertexCount = 0;
     UINT stride = 0;
     std::vector<BYTE> vertices;
+    // Draws from the bound buffers (DrawPrimitive, DrawIndexedPrimitive): the vertex buffer, and for
+    // indexed draws the index buffer. Identify the buffers; not owned. Non-indexed draws start at vertex
+    // `firstVertex`; indexed draws read `vertexCount` indices from `startIndex` on, each added to
+    // `baseVertex`. The device has checked that every vertex read lies inside the vertex buffer.
+    IDirect3DVertexBuffer8* vertexBuffer = nullptr;
+    IDirect3DIndexBuffer8* indexBuffer = nullptr;
+    UINT firstVertex = 0;
+    UINT startIndex = 0;
+    UINT baseVertex = 0;
     D3D8StateSnapshot state;
 
     const BYTE* Vertex(UINT i) const { return vertices.data() + size_t(i) * stride; }

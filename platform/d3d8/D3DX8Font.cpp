@@ -1,27 +1,16 @@
 // The D3DX debug-text font: every character is one fixed cell. Drawing hands the text to the device when it
 // records text (the headless device does); measuring needs no device at all.
+#include "platform/ComObject.h"
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "platform/d3d8/D3DX8.h"
-#include <atomic>
 #include <cstring>
 #include <new>
 
 namespace {
 
-class D3DXFixedCellFont final : public ID3DXFont {
+class D3DXFixedCellFont final : public ComObject<ID3DXFont> {
 public:
     explicit D3DXFixedCellFont(IDirect3DDevice8* device) : device_(device) { device_->AddRef(); }
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-
-    ULONG AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    ULONG Release() override {
-        ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;
-        return left;
-    }
 
     INT DrawText(const char* text, INT count, RECT* rect, DWORD format, D3DCOLOR color) override {
         if (!text || !rect) return 0;
@@ -58,7 +47,6 @@ private:
     ~D3DXFixedCellFont() override { device_->Release(); }
 
     IDirect3DDevice8* device_;
-    std::atomic<ULONG> refs_{1};
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // A secondary buffer: a PCM ring with its play state, kept in the device's shared state.
+#include "platform/ComObject.h"
 #include "platform/dsound/DSoundDevice.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ HRESULT TakeFormat(const WAVEFORMATEX* f, DSoundBufferState& s) {
     return DS_OK;
 }
 
-class DSoundBuffer final : public IDirectSoundBuffer8 {
+class DSoundBuffer final
+    : public ComObject<IDirectSoundBuffer8, IID_IDirectSoundBuffer, IID_IDirectSoundBuffer8> {
 public:
     explicit DSoundBuffer(std::shared_ptr<DSoundDevice> device) : device_(std::move(device)) {}
 
@@ -68,24 +70,6 @@ public:
         if (!attached_) return;
         std::lock_guard lock(device_->mutex);
         device_->Detach(&s_);
-    }
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        if (!object) return DSERR_INVALIDPARAM;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectSoundBuffer) ||
-            IsEqualGUID(riid, IID_IDirectSoundBuffer8)) {
-            AddRef();
-            *object = static_cast<IDirectSoundBuffer8*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return DSERR_NOINTERFACE;
-    }
-    ULONG AddRef() override { return refs_.fetch_add(1) + 1; }
-    ULONG Release() override {
-        const ULONG left = refs_.fetch_sub(1) - 1;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT GetCaps(DSBCAPS* caps) override {
@@ -249,7 +233,6 @@ public:
 private:
     std::shared_ptr<DSoundDevice> device_;
     DSoundBufferState s_;
-    std::atomic<ULONG> refs_{1};
     bool attached_ = false;
 };
 

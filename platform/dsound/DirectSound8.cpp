@@ -1,10 +1,11 @@
 // The device object: capabilities, co-operative level and buffer creation on the chosen backend.
+#include "platform/ComObject.h"
+#include "platform/Environment.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/dsound/DSoundDevice.h"
 #include "platform/dsound/DSoundSdl.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -15,7 +16,7 @@ std::mutex g_settingsMutex;
 DSoundBackendKind g_backend = DSoundBackendKind::Default;
 DSoundHeadlessSettings g_headless;
 
-class DirectSoundObject final : public IDirectSound8 {
+class DirectSoundObject final : public ComObject<IDirectSound8, IID_IDirectSound8> {
 public:
     // Headless object.
     DirectSoundObject(const DSoundHeadlessSettings& settings)
@@ -25,23 +26,6 @@ public:
     // SDL object.
     explicit DirectSoundObject(std::unique_ptr<DSoundSdlOutput> sdl)
         : device_(sdl->Device()), sdl_(std::move(sdl)), maxRate_(sdl_->Rate()) {}
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        if (!object) return DSERR_INVALIDPARAM;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectSound8)) {
-            AddRef();
-            *object = static_cast<IDirectSound8*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return DSERR_NOINTERFACE;
-    }
-    ULONG AddRef() override { return refs_.fetch_add(1) + 1; }
-    ULONG Release() override {
-        const ULONG left = refs_.fetch_sub(1) - 1;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer,
                               IUnknown* outer) override {
@@ -88,13 +72,7 @@ private:
     bool emulated_ = false;
     bool manualRender_ = false;
     std::atomic<DWORD> level_{0};
-    std::atomic<ULONG> refs_{1};
 };
-
-bool EnvHeadless() {
-    const char* v = std::getenv("DRAVO_HEADLESS");
-    return v && *v && std::strcmp(v, "0") != 0;
-}
 
 } // namespace
 
@@ -106,7 +84,7 @@ void DSoundSelectBackend(DSoundBackendKind kind) {
 DSoundBackendKind DSoundActiveBackend() {
     std::lock_guard lock(g_settingsMutex);
     if (g_backend != DSoundBackendKind::Default) return g_backend;
-    return EnvHeadless() ? DSoundBackendKind::Headless : DSoundBackendKind::Sdl;
+    return HeadlessRequested() ? DSoundBackendKind::Headless : DSoundBackendKind::Sdl;
 }
 
 void DSoundHeadlessConfigure(const DSoundHeadlessSettings& settings) {

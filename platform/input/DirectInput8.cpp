@@ -2,6 +2,7 @@
 #include "platform/input/DirectInputDevice.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/SdlInputBackend.h"
+#include "platform/Environment.h"
 #include "platform/PlatformBackends.h"
 
 #include <SDL2/SDL.h>

@@ -53,7 +53,14 @@ GUID DeviceInstanceGuid(const GUID& product, const std::string& serial, int32_t 
     key.append(reinterpret_cast<const char*>(&product.Data2), 2);
     key.append(reinterpret_cast<const char*>(&product.Data3), 2);
     key.append(reinterpret_cast<const char*>(product.Data4), 8);
-    key += serial.empty() ? "#" + std::to_string(ordinal) : "S" + serial;
+    // Appended piece by piece: a literal put before a temporary string trips GCC 12's -Wrestrict at -O3.
+    if (serial.empty()) {
+        key += '#';
+        key += std::to_string(ordinal);
+    } else {
+        key += 'S';
+        key += serial;
+    }
     return HashGuid(key.data(), key.size());
 }
 

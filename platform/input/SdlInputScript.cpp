@@ -1,4 +1,5 @@
 #include "platform/input/SdlInputScript.h"
+#include "platform/CodePage1252.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/SdlInputBackend.h"
 #include "platform/input/SdlInputConvert.h"

@@ -1,6 +1,7 @@
 // The filter graph: a media file decoded on a worker thread, its frames presented on the owner window's
 // thread when that thread pumps its messages, its sound through the default audio renderer, and the
 // graph's events.
+#include "platform/Environment.h"
 #include "platform/ComObject.h"
 #include "platform/MessagePumpHook.h"
 #include "platform/PlatformBackends.h"

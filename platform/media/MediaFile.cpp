@@ -1,4 +1,5 @@
 #include "platform/media/MediaFile.h"
+#include "platform/Environment.h"
 #include "platform/PathResolve.h"
 #include "platform/media/MMStream.h"
 
@@ -25,8 +26,7 @@ constexpr size_t kMaxQueuedPackets = 8192;
 void QuietLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
-        const char* log = std::getenv("DRAVO_LOG");
-        av_log_set_level(log && *log && log[0] != '0' ? AV_LOG_WARNING : AV_LOG_QUIET);
+        av_log_set_level(DebugLogRequested() ? AV_LOG_WARNING : AV_LOG_QUIET);
     });
 }
 

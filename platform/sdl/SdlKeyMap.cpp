@@ -1,5 +1,4 @@
 #include "platform/sdl/SdlKeyMap.h"
-#include "platform/Windows1252.h"
 
 #include <cstdint>
 
@@ -100,19 +99,6 @@ const ScanEntry* FindScan(SDL_Scancode s) {
     return nullptr;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 } // namespace
 
 int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
@@ -135,54 +121,4 @@ LPARAM KeyMessageLParam(SDL_Scancode scancode, bool down, bool repeat, bool altD
     if (!down || repeat) value |= 1u << 30; // key was down before
     if (!down) value |= 1u << 31;           // being released
     return LPARAM(int32_t(value));
-}
-
-std::string Utf8ToWindows1252(const char* text) {
-    std::string out;
-    if (!text) return out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        uint32_t cp;
-        int extra;
-        if (*p < 0x80) {
-            cp = *p;
-            extra = 0;
-        } else if ((*p & 0xE0) == 0xC0) {
-            cp = *p & 0x1F;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            cp = *p & 0x0F;
-            extra = 2;
-        } else if ((*p & 0xF8) == 0xF0) {
-            cp = *p & 0x07;
-            extra = 3;
-        } else {
-            ++p; // stray continuation byte
-            continue;
-        }
-        ++p;
-        bool valid = true;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (*p & 0x3F);
-        }
-        if (!valid) continue;
-        int byte = CodePointToWindows1252(cp);
-        if (byte >= 0) out += char(byte);
-    }
-    return out;
-}
-
-std::string Windows1252ToUtf8(const char* text) {
-    std::string out;
-    if (!text) return out;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        uint32_t cp = Windows1252CodePoint(*p);
-        if (cp == 0) cp = '?';
-        AppendUtf8(out, cp);
-    }
-    return out;
 }

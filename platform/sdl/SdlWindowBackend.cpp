@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlWindowBackend.h"
+#include "platform/CodePage1252.h"
 #include "platform/sdl/SdlKeyMap.h"
 
 #include <SDL2/SDL.h>
@@ -102,8 +103,8 @@ void SdlWindowBackend::WindowCreated(HWND window, const char* title, const RECT&
     uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if ((style & WS_CAPTION) != WS_CAPTION && !(style & WS_THICKFRAME)) flags |= SDL_WINDOW_BORDERLESS;
     int w = clientRect.right - clientRect.left, h = clientRect.bottom - clientRect.top;
-    SDL_Window* sdl = SDL_CreateWindow(Windows1252ToUtf8(title).c_str(), clientRect.left, clientRect.top,
-                                       w > 0 ? w : 1, h > 0 ? h : 1, flags);
+    SDL_Window* sdl = SDL_CreateWindow(Windows1252ToUtf8(title ? title : "").c_str(), clientRect.left,
+                                       clientRect.top, w > 0 ? w : 1, h > 0 ? h : 1, flags);
     std::lock_guard<std::mutex> lock(mutex_);
     windows_[window] = Entry{sdl, false};
 }
@@ -116,6 +117,7 @@ void SdlWindowBackend::WindowDestroyed(HWND window) {
         if (it == windows_.end()) return;
         sdl = it->second.sdl;
         windows_.erase(it);
+        if (focused_ == window) focused_ = nullptr;
     }
     if (sdl) SDL_DestroyWindow(sdl);
 }
@@ -127,6 +129,12 @@ void SdlWindowBackend::WindowShown(HWND window, bool visible) {
         else
             SDL_HideWindow(sdl);
     }
+}
+
+bool SdlWindowBackend::KeyboardFocus(HWND* window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    *window = focused_;
+    return true;
 }
 
 bool SdlWindowBackend::RaiseWindow(HWND window) {
@@ -235,11 +243,17 @@ void SdlWindowBackend::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
             PostMessage(hwnd, WM_CLOSE, 0, 0);
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+            std::lock_guard<std::mutex> lock(mutex_);
+            focused_ = hwnd;
+        }
             PostMessage(hwnd, WM_ACTIVATEAPP, TRUE, 0);
             PostMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (focused_ == hwnd) focused_ = nullptr;
+        }
             PostMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
             PostMessage(hwnd, WM_ACTIVATEAPP, FALSE, 0);
             break;

@@ -32,6 +32,8 @@ public:
     void WindowDestroyed(HWND window) override;
     void WindowShown(HWND window, bool visible) override;
     bool RaiseWindow(HWND window) override;
+    // The window SDL's focus events last gave the keyboard, or null once it lost it.
+    bool KeyboardFocus(HWND* window) override;
     void SetCursorVisible(bool visible) override;
     void SetWindowIcon(HWND window, HICON icon) override;
     void FillClient(HWND window, const RECT& rect, DWORD colour) override;
@@ -50,6 +52,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<HWND, Entry> windows_;
+    HWND focused_ = nullptr;
     std::thread::id eventThread_;
 };
 

@@ -242,7 +242,7 @@ TEST(GameFile, EntryNamesFillingTheWholeField) {
     EXPECT_EQ(ReadGameFile(("Dir\\" + name48 + "x").c_str()), "<null>");
 }
 
-TEST(GameFile, OneFileAtATimeAcrossThreads) {
+TEST(GameFileThreadTest, OneFileAtATimeAcrossThreads) {
     TempDir dir(true);
     dir.write("Dir/a.txt", "a");
     // A failed open releases the layer at once.

@@ -2,6 +2,7 @@
 #include "tools/LzssEncoder.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,4 +78,70 @@ TEST(Lzss, StopsAtThePackedSize) {
         Unpack(packed.substr(0, cut), static_cast<uint32_t>(data.size()), &ok);
         EXPECT_FALSE(ok) << "cut at " << cut;
     }
+}
+
+namespace {
+// The format as the header states it, with its ring: the reference the unpacker is compared with.
+bool UnpackWithRing(const std::string& packed, std::string& out) {
+    uint8_t ring[kLzssRingSize];
+    std::memset(ring, ' ', kLzssRingStart);
+    std::memset(ring + kLzssRingStart, 0, kLzssRingSize - kLzssRingStart);
+    uint32_t write = kLzssRingStart, in = 0, flags = 0;
+    size_t o = 0;
+    auto put = [&](uint8_t b) {
+        out[o++] = char(b);
+        ring[write] = b;
+        write = (write + 1) % kLzssRingSize;
+    };
+    while (o < out.size()) {
+        flags >>= 1;
+        if (!(flags & 0x100)) {
+            if (in >= packed.size()) return false;
+            flags = uint8_t(packed[in++]) | 0xFF00u;
+        }
+        if (flags & 1) {
+            if (in >= packed.size()) return false;
+            put(uint8_t(packed[in++]));
+        } else {
+            if (packed.size() - in < 2) return false;
+            const uint32_t b0 = uint8_t(packed[in]), b1 = uint8_t(packed[in + 1]);
+            in += 2;
+            const uint32_t position = b0 | ((b1 & 0xF0u) << 4);
+            for (uint32_t k = 0; k < (b1 & 0x0Fu) + kLzssMinMatch && o < out.size(); ++k)
+                put(ring[(position + k) % kLzssRingSize]);
+        }
+    }
+    return true;
+}
+} // namespace
+
+// Random packed streams (any bytes are a stream) of many lengths, unpacked to sizes they fill, overfill
+// or fall short of, and real streams of a few hundred kilobytes: the same bytes and verdicts as the ring.
+TEST(Lzss, UnpacksAsTheRingDoes) {
+    uint32_t x = 7;
+    auto next = [&] { return x = x * 1103515245u + 12345u, uint8_t(x >> 16); };
+    for (size_t packedSize : {1u, 5u, 17u, 18u, 100u, 3000u, 20000u}) {
+        std::string packed(packedSize, '\0');
+        for (char& c : packed)
+            c = char(next() & (next() & 1 ? 0xFF : 0x0F)); // often short, often full-length references
+        for (uint32_t size :
+             {1u, 40u, 4095u, 4096u, 4300u, uint32_t(packedSize * 5), uint32_t(packedSize * 20)}) {
+            std::string expected(size, '\xAA');
+            const bool expectedOk = UnpackWithRing(packed, expected);
+            bool ok = !expectedOk;
+            std::string got = Unpack(packed, size, &ok);
+            EXPECT_EQ(ok, expectedOk) << packedSize << " -> " << size;
+            if (expectedOk) {
+                EXPECT_EQ(got, expected) << packedSize << " -> " << size;
+            }
+        }
+    }
+    std::string data;
+    while (data.size() < 300000)
+        data += "segment " + std::to_string(next() % 50) + (next() & 1 ? " road " : " ") +
+                char('a' + next() % 26);
+    const std::string packed = PackLzss(data);
+    bool ok = false;
+    EXPECT_EQ(Unpack(packed, uint32_t(data.size()), &ok), data);
+    EXPECT_TRUE(ok);
 }

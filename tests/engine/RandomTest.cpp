@@ -50,7 +50,7 @@ TEST(Random, ClockSeedsOnlyTheFirstDraw) {
     UseRealClock();
 }
 
-TEST(Random, ThreadsShareOneSequenceWithoutLosingSteps) {
+TEST(RandomThreadTest, ThreadsShareOneSequenceWithoutLosingSteps) {
     UseManualClock(1);
     constexpr int kThreads = 4, kDraws = 20000;
     std::vector<std::thread> threads;

@@ -1,9 +1,10 @@
 #include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,6 +224,88 @@ TEST(FileSystem, FileTimeToSystemTime) {
         EXPECT_EQ(st.wMilliseconds, c.expected.wMilliseconds);
     }
 }
+
+namespace {
+
+// The game's names are Windows-1252; the disk's are UTF-8.
+TEST(FileSystem, DiskNamesConvertBothWays) {
+    TempDir dir(true);
+    struct Case {
+        const char* disk; // UTF-8 as made on disk
+        const char* game; // Windows-1252 as the game lists and opens it; null when not listed
+    };
+    const Case cases[] = {
+        {"Mot\xC3\xB6rhead.mp3", "Mot\xF6rhead.mp3"},
+        {"\xE2\x82\xAC"
+         "uro.mp3",
+         "\x80uro.mp3"},
+        {"\xC5\xA0"
+         "ostakovi\xC4\x8D.mp3",
+         nullptr},                   // c caron: no Windows-1252 form
+        {"\xD0\x96uk.mp3", nullptr}, // Cyrillic
+        {"bad\xFF.mp3", nullptr},    // not UTF-8
+    };
+    for (const Case& c : cases)
+        dir.write(std::string("Music/") + c.disk, c.disk);
+    std::vector<std::string> listed;
+    for (const Case& c : cases) {
+        if (!c.game) continue;
+        listed.push_back(c.game);
+        std::string bytes;
+        EXPECT_TRUE(ReadAllBytes(std::string("music\\") + c.game, &bytes)) << c.game;
+        EXPECT_EQ(bytes, c.disk);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(ListNames("Music\\*.mp3"), listed);
+    // Case folds for the Windows-1252 letters too, in resolution and in patterns.
+    std::string bytes;
+    EXPECT_TRUE(ReadAllBytes("MUSIC\\MOT\xD6RHEAD.MP3", &bytes));
+    EXPECT_EQ(ListNames("music\\*\xD6*"), std::vector<std::string>{"Mot\xF6rhead.mp3"});
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA("Music\\MOT\xD6RHEAD.MP3", &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(data.cFileName, "Mot\xF6rhead.mp3");
+    FindClose(h);
+
+    // Names the game writes appear on disk as UTF-8, through every call that names a file.
+    ASSERT_TRUE(WriteAllBytes("Aufl\xF6sung.ini", std::string("ini")));
+    EXPECT_EQ(dir.read("Aufl\xC3\xB6sung.ini"), "ini");
+    ASSERT_TRUE(CreateDirectoryA("Spielst\xE4nde", nullptr));
+    EXPECT_EQ(GetFileAttributesA("SPIELST\xC4NDE"), FILE_ATTRIBUTE_DIRECTORY);
+    ASSERT_TRUE(MoveFileA("aufl\xF6sung.ini", "Spielst\xE4nde\\\x80-Stand.ini"));
+    EXPECT_EQ(dir.read("Spielst\xC3\xA4nde/\xE2\x82\xAC-Stand.ini"), "ini");
+    ASSERT_TRUE(MoveFileA("spielst\xE4nde\\\x80-stand.ini", "Spielst\xE4nde\\\x80-STAND.ini"));
+    EXPECT_EQ(dir.read("Spielst\xC3\xA4nde/\xE2\x82\xAC-STAND.ini"), "ini"); // case-only rename
+    EXPECT_TRUE(DeleteFileA("SPIELST\xC4NDE\\\x80-stand.INI"));
+    EXPECT_TRUE(RemoveDirectoryA("spielst\xE4nde"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Spielst\xC3\xA4nde"));
+}
+
+// A name that fits the disk in Windows-1252 but not once converted is refused whole, never cut.
+TEST(FileSystem, NameTooLongForTheDiskOnceConvertedIsRefused) {
+    TempDir dir(true);
+    const std::string ascii(255, 'a');                        // the longest name the disk holds
+    const std::string grown = std::string(254, 'a') + "\xF6"; // 255 bytes here, 256 in UTF-8
+    EXPECT_TRUE(WriteAllBytes(ascii, std::string("x")));
+    HANDLE h =
+        CreateFileA(grown.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_FALSE(CreateDirectoryA(grown.c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(ListNames("*"), (std::vector<std::string>{".", "..", ascii}));
+
+    // The longest disk name with umlauts shrinks on the way back and opens by that name.
+    std::string disk;
+    for (int i = 0; i < 127; ++i)
+        disk += "\xC3\xB6";
+    dir.write(disk + "a", "long");
+    std::string bytes;
+    EXPECT_TRUE(ReadAllBytes(std::string(127, '\xF6') + "A", &bytes));
+    EXPECT_EQ(bytes, "long");
+}
+
+} // namespace
 
 TEST(FileSystem, SymbolicLinksAreMarkedAndDeletedThemselves) {
     TempDir dir(true);

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(Thread, EveryPriorityRunsTheBodyAndJoins) {
+TEST(StartThreadThreadTest, EveryPriorityRunsTheBodyAndJoins) {
     for (int priority : {THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST}) {
         std::atomic<int> ran{0};
         std::thread t = StartThread([&ran] { ran.store(1, std::memory_order_release); }, priority);
@@ -15,7 +15,7 @@ TEST(Thread, EveryPriorityRunsTheBodyAndJoins) {
     }
 }
 
-TEST(Thread, UnknownPriorityIsRefusedAndJoinOfNothingIsHarmless) {
+TEST(StartThreadThreadTest, UnknownPriorityIsRefusedAndJoinOfNothingIsHarmless) {
     EXPECT_FALSE(SetCurrentThreadPriority(7));
     EXPECT_TRUE(SetCurrentThreadPriority(THREAD_PRIORITY_NORMAL));
     std::thread none;

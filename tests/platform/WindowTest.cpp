@@ -55,6 +55,7 @@ protected:
     }
     HeadlessWindowBackend* backend = nullptr;
 };
+using WindowThreadTest = WindowTest;
 
 TEST_F(WindowTest, FrameSizesFollowStylesAndMetrics) {
     backend->SetFrameMetrics(WindowFrameMetrics{1, 3, 4, 20, 2, 18});
@@ -140,7 +141,7 @@ TEST_F(WindowTest, QueueOrderFiltersPeekAndQuit) {
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(WindowTest, PostFromAnotherThreadReachesTheWindowsThread) {
+TEST_F(WindowThreadTest, PostFromAnotherThreadReachesTheWindowsThread) {
     HWND w = Make();
     std::thread poster([w] { PostMessage(w, WM_USER + 1, 7, -2); });
     MSG msg;
@@ -178,7 +179,8 @@ TEST_F(WindowTest, DefaultProcessingOfCloseAndSystemKeys) {
 
 TEST_F(WindowTest, CursorIconsBrushesAndMessageBox) {
     // Bring the display count to 0 whatever ran before.
-    for (int count = ShowCursor(TRUE); count != 0;) count = ShowCursor(count > 0 ? FALSE : TRUE);
+    for (int count = ShowCursor(TRUE); count != 0;)
+        count = ShowCursor(count > 0 ? FALSE : TRUE);
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_FALSE(backend->CursorVisible());
     EXPECT_EQ(ShowCursor(FALSE), -2);

@@ -12,6 +12,7 @@ TEST(VolumeToDecibels, HundredthsOfADecibelFromLinearVolume) {
 }
 
 using SoundOutput = SoundTest;
+using SoundOutputThreadTest = SoundTest;
 
 TEST_F(SoundOutput, SoundSwitchedOffStillSucceeds) {
     UseManualClock(0);
@@ -133,7 +134,7 @@ TEST_F(SoundOutput, RestartPlaysSilenceLoopingAndMuteSetsTheVolume) {
 
 // On SDL's dummy driver (ctest sets SDL_AUDIODRIVER=dummy) the output buffer really plays: its cursor moves
 // in real time and the mixer fills what was played.
-TEST_F(SoundOutput, SdlBackendPlaysTheOutputBuffer) {
+TEST_F(SoundOutputThreadTest, SdlBackendPlaysTheOutputBuffer) {
     DSoundSelectBackend(DSoundBackendKind::Sdl);
     g_Config.SoundEnable = 1;
     g_Config.SampleRate = 48000;

@@ -2,6 +2,7 @@
 // A device that passes every call on to another device and logs the state calls (render states, stage
 // states, textures, materials, lights, transforms), so that tests and benchmarks can see which states are
 // set and how often. It holds one reference to the device behind it.
+#include "platform/ComObject.h"
 #include "platform/d3d8/D3D8.h"
 
 #include <atomic>
@@ -15,7 +16,7 @@ struct StateCall {
     DWORD value;
 };
 
-class CountingDevice final : public IDirect3DDevice8 {
+class CountingDevice final : public ComObject<IDirect3DDevice8> {
 public:
     explicit CountingDevice(IDirect3DDevice8* inner) : inner_(inner) { inner_->AddRef(); }
 
@@ -29,18 +30,6 @@ public:
         return n;
     }
 
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) {
-            inner_->Release();
-            delete this;
-        }
-        return left;
-    }
 
     HRESULT TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
     HRESULT Reset(D3DPRESENT_PARAMETERS* p) override { return inner_->Reset(p); }
@@ -143,7 +132,6 @@ public:
     }
 
 private:
-    ~CountingDevice() = default;
+    ~CountingDevice() override { inner_->Release(); }
     IDirect3DDevice8* inner_;
-    std::atomic<ULONG> refs_{1};
 };

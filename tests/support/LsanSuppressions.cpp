@@ -17,7 +17,25 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n";
 }
 
+// The sanitizer runtimes of GCC up to 13 and LLVM up to 16 take a dynamic TLS block for one with an old
+// glibc header whenever the block happens to start at a certain page offset, and the leak checker's tracer
+// then crashes on the way out reading a range that is not there. Whether it strikes depends on where
+// allocations land, so any change to the program can make a passing test fail. Not intercepting
+// __tls_get_addr avoids the misreading; the leak check itself stays on.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
+// GCC names an AddressSanitizer build with a macro, Clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define DRAVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRAVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(DRAVO_ADDRESS_SANITIZER)
 namespace {
 
 struct KeepDriverLoaded {

@@ -1,10 +1,11 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/Numbered.h"
 
 #include <gtest/gtest.h>
 
 TEST(TokensCommand, PrintsTypeAndEscapedTextPerToken) {
     TempDir dir(true);
-    dir.write("t.qvx", "NamedObject 12::Start {\r\n  qqq(\"a\\tb\\\\c\\nd\");// x\r\n}\n-3 \xF6l $");
+    dir.write("t.qvx", "NamedObject 12::Start {\r\n  qqq(\"a\\tb\\\\c\\nd\\\"e\");// x\r\n}\n-3 \xF6l $");
     std::string out;
     EXPECT_EQ(RunTool("tokens t.qvx", &out), 0);
     EXPECT_EQ(out, "29\tNamedObject\n"
@@ -13,7 +14,7 @@ TEST(TokensCommand, PrintsTypeAndEscapedTextPerToken) {
                    "6\t\\n\n"
                    "1\tqqq\n"
                    "8\t(\n"
-                   "4\ta\\tb\\\\c\\nd\n"
+                   "4\ta\\tb\\\\c\\nd\\\"e\n"
                    "9\t)\n"
                    "18\t;\n"
                    "7\t// x\n"
@@ -38,7 +39,7 @@ TEST(TokensCommand, FailsOnUnreadableOrRefusedFiles) {
 
     std::string text;
     for (int i = 0; i <= 65536; ++i)
-        text += "w" + std::to_string(i) + "\n";
+        text += test_support::Numbered("w", i, "\n");
     dir.write("big.qvx", text); // 65537 distinct words and the line break
     EXPECT_EQ(RunTool("tokens big.qvx 2>err.txt", &out), 1);
     EXPECT_EQ(out, "");

@@ -53,3 +53,21 @@ TEST(VdrCommand, RefusesWhatAnArchiveCannotHold) {
     EXPECT_EQ(RunTool("vdr list bad.vdr 2>/dev/null"), 1);
     EXPECT_EQ(RunTool("vdr list none.vdr 2>/dev/null"), 1);
 }
+
+// The command line and the folder speak UTF-8; the archive holds the game's Windows-1252 names.
+TEST(VdrCommand, ConvertsNamesBetweenDiskAndArchive) {
+    TempDir dir(true);
+    dir.write("M\xC3\xBCsik/Mot\xC3\xB6rhead.wav", "riff");
+    std::string out;
+    ASSERT_EQ(RunTool("vdr pack M\xC3\xBCsik", &out), 0);
+    const std::string archive = dir.read("M\xC3\xBCsik/M\xC3\xBCsik.VDR");
+    ASSERT_GT(archive.size(), 64u + 14u);
+    EXPECT_EQ(archive.substr(64, 14), std::string("Mot\xF6rhead.wav\0", 14));
+    ASSERT_EQ(RunTool("vdr list M\xC3\xBCsik/M\xC3\xBCsik.VDR", &out), 0);
+    EXPECT_EQ(out.substr(0, 15), "Mot\xC3\xB6rhead.wav\t");
+
+    // A file the game could not name is reported rather than packed under a wrong name.
+    dir.write("M\xC3\xBCsik/\xD0\x96uk.wav", "riff");
+    EXPECT_EQ(RunTool("vdr pack M\xC3\xBCsik other.vdr 2>/dev/null"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("other.vdr")));
+}

@@ -1,4 +1,5 @@
 #include "tools/VdrWriter.h"
+#include "tests/support/Numbered.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -37,7 +38,7 @@ TEST(VdrWriter, RefusesWhatAnArchiveCannotHold) {
     EXPECT_FALSE(BuildVdrArchive({{"a\\b", "x"}}, &archive, &error));
     std::vector<VdrSourceFile> many(513);
     for (size_t i = 0; i < many.size(); ++i)
-        many[i].name = "f" + std::to_string(i);
+        many[i].name = test_support::Numbered("f", static_cast<long long>(i));
     EXPECT_FALSE(BuildVdrArchive(many, &archive, &error));
     many.pop_back();
     EXPECT_TRUE(BuildVdrArchive(many, &archive, &error)) << error;

@@ -5,6 +5,9 @@
 
 GlDevice::GlDevice(IDirect3DDevice8* inner, std::unique_ptr<GlRenderer> renderer, HWND window)
     : inner_(inner), renderer_(std::move(renderer)), window_(window) {
+    // The renderer draws from the device's buffers and reads the back buffer back from the GPU when it is
+    // asked for, so the device need not fill cleared surfaces in memory nor copy the vertices of draws.
+    Inner().SetKeepsCopies(false);
     Configure();
     GlRegisterWindowRenderer(window_, renderer_.get());
 }
@@ -15,16 +18,6 @@ GlDevice::~GlDevice() {
     GlUnregisterWindowRenderer(window_, renderer_.get());
     inner_->Release();
     renderer_.reset();
-}
-
-ULONG GlDevice::AddRef() {
-    return refs_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-ULONG GlDevice::Release() {
-    ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
 }
 
 HeadlessDevice& GlDevice::Inner() {

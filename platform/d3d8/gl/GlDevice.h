@@ -3,6 +3,7 @@
 // (GlRenderer) draws every frame with OpenGL. This wrapper adds what only a desktop has: the lost device
 // of a minimised full-screen window, the back buffer read back from the GPU, and presentation settings
 // applied again after a Reset.
+#include "platform/ComObject.h"
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "platform/d3d8/gl/GlRenderer.h"
 
@@ -11,16 +12,10 @@
 
 class HeadlessDevice;
 
-class GlDevice final : public IDirect3DDevice8, public D3D8TextOutput {
+class GlDevice final : public ComObject<IDirect3DDevice8>, public D3D8TextOutput {
 public:
     // Takes over the headless device (one reference) and the renderer it reports to.
     GlDevice(IDirect3DDevice8* inner, std::unique_ptr<GlRenderer> renderer, HWND window);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
@@ -135,7 +130,6 @@ private:
     IDirect3DDevice8* inner_;
     std::unique_ptr<GlRenderer> renderer_;
     HWND window_;
-    std::atomic<ULONG> refs_{1};
     std::atomic<bool> forcedMinimised_{false};
     bool lost_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/d3d8/gl/GlDirect3D.h"
 #include "platform/AdapterInfo.h"
+#include "platform/ComObject.h"
 #include "platform/d3d8/gl/GlDevice.h"
 #include "platform/d3d8/headless/HeadlessDirect3D.h"
 #include "platform/sdl/SdlWindowBackend.h"
@@ -46,19 +47,10 @@ HeadlessD3D8Config OpenGlConfiguration() {
 }
 
 // Forwards the adapter queries to a headless Direct3D object and makes OpenGL devices.
-class GlDirect3D final : public IDirect3D8 {
+class GlDirect3D final : public ComObject<IDirect3D8> {
 public:
     GlDirect3D() : inner_(new HeadlessDirect3D(OpenGlConfiguration())) {}
 
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-    ULONG AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    ULONG Release() override {
-        ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;
-        return left;
-    }
     UINT GetAdapterCount() override { return inner_->GetAdapterCount(); }
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER8* identifier) override {
         return inner_->GetAdapterIdentifier(adapter, flags, identifier);
@@ -118,7 +110,6 @@ public:
 private:
     ~GlDirect3D() override { inner_->Release(); }
     HeadlessDirect3D* inner_;
-    std::atomic<ULONG> refs_{1};
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/d3d8/gl/GlRenderer.h"
 #include "platform/d3d8/D3D8FormatInfo.h"
+#include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/gl/GlTextRenderer.h"
 #include "platform/d3d8/gl/GlTextureUpload.h"
+#include "platform/d3d8/headless/HeadlessBuffer.h"
 #include "platform/d3d8/headless/HeadlessSurface.h"
 #include "platform/d3d8/headless/HeadlessTexture.h"
 
@@ -15,20 +17,24 @@ namespace {
 constexpr size_t kStreamBytes = size_t(8) << 20;
 constexpr uint64_t kEvictAfterFrames = 600;
 
+// The cache entry of a resource; made anew (its GL object deleted) when the resource at that address is
+// not the one the entry was made for.
+template <class Entry, class Delete>
+Entry& CacheEntry(std::unordered_map<const void*, Entry>& cache, const void* key, uint64_t serial,
+                  Delete deleteObjects) {
+    Entry& entry = cache[key];
+    if (entry.id && entry.serial != serial) {
+        deleteObjects(1, &entry.id);
+        entry = Entry{};
+    }
+    return entry;
+}
+
 void Colour(D3DCOLOR c, float out[4]) {
     out[0] = float((c >> 16) & 0xFF) / 255.0f;
     out[1] = float((c >> 8) & 0xFF) / 255.0f;
     out[2] = float(c & 0xFF) / 255.0f;
     out[3] = float(c >> 24) / 255.0f;
-}
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] =
-                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
 }
 
 // Inverse transpose of the upper 3 x 3 of m, row-major (identity when m is singular there).
@@ -195,6 +201,8 @@ GlRenderer::~GlRenderer() {
         glDeleteFramebuffers(1, &f.id);
     for (auto& [k, r] : renderbuffers_)
         glDeleteRenderbuffers(1, &r.id);
+    for (auto& [k, b] : buffers_)
+        glDeleteBuffers(1, &b.id);
     for (Sampler& s : samplers_)
         glDeleteSamplers(1, &s.id);
     glDeleteBuffers(1, &vbo_);
@@ -258,11 +266,7 @@ void GlRenderer::DestroyBackBuffer() {
 GLuint GlRenderer::DepthRenderbuffer(IDirect3DSurface8* depth) {
     HeadlessSurface* surface = AsHeadlessSurface(depth);
     if (!surface) return 0;
-    Renderbuffer& rb = renderbuffers_[surface];
-    if (rb.id && rb.serial != surface->Serial()) {
-        glDeleteRenderbuffers(1, &rb.id);
-        rb = Renderbuffer{};
-    }
+    Renderbuffer& rb = CacheEntry(renderbuffers_, surface, surface->Serial(), glDeleteRenderbuffers);
     rb.lastUsed = frameNumber_;
     if (rb.id) return rb.id;
     rb.serial = surface->Serial();
@@ -312,11 +316,7 @@ bool GlRenderer::BindTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth,
         }
         Texture* tex = owner ? TextureOf(owner) : nullptr;
         if (!tex || level < 0) return false;
-        Framebuffer& fb = framebuffers_[surface];
-        if (fb.id && fb.serial != surface->Serial()) {
-            glDeleteFramebuffers(1, &fb.id);
-            fb = Framebuffer{};
-        }
+        Framebuffer& fb = CacheEntry(framebuffers_, surface, surface->Serial(), glDeleteFramebuffers);
         if (!fb.id) {
             fb.serial = surface->Serial();
             glGenFramebuffers(1, &fb.id);
@@ -353,11 +353,7 @@ GlRenderer::Texture* GlRenderer::TextureOf(IDirect3DBaseTexture8* texture) {
     auto* cube = plain ? nullptr : dynamic_cast<HeadlessCubeTexture*>(texture);
     if (!plain && !cube) return nullptr;
     HeadlessResource* resource = plain ? static_cast<HeadlessResource*>(plain) : cube;
-    Texture& entry = textures_[texture];
-    if (entry.id && entry.serial != resource->Serial()) {
-        glDeleteTextures(1, &entry.id);
-        entry = Texture{};
-    }
+    Texture& entry = CacheEntry(textures_, texture, resource->Serial(), glDeleteTextures);
     entry.lastUsed = frameNumber_;
     if (!entry.id) {
         entry.serial = resource->Serial();
@@ -487,7 +483,9 @@ void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, cons
     glUniform4f(p.viewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
                 float(vp.Height ? vp.Height : 1));
     if (!key.transformed) {
-        D3DMATRIX wv = Multiply(st.transforms[D3DTS_WORLD], st.transforms[D3DTS_VIEW]);
+        D3DXMATRIX wv;
+        const D3DXMATRIX world(st.transforms[D3DTS_WORLD]), view(st.transforms[D3DTS_VIEW]);
+        D3DXMatrixMultiply(&wv, &world, &view);
         glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
         glUniformMatrix4fv(p.proj, 1, GL_FALSE, &st.transforms[D3DTS_PROJECTION].m[0][0]);
         float nm[9];
@@ -629,7 +627,35 @@ void GlRenderer::ApplyFixedState(const D3D8StateSnapshot& st, bool transformed) 
         glDisable(GL_MULTISAMPLE);
 }
 
-void GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
+GLuint GlRenderer::BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage,
+                            GLenum target) {
+    Buffer& entry = CacheEntry(buffers_, resource, resource->Serial(), glDeleteBuffers);
+    entry.lastUsed = frameNumber_;
+    if (!entry.id) {
+        entry.serial = resource->Serial();
+        glGenBuffers(1, &entry.id);
+    }
+    glBindBuffer(target, entry.id);
+    // A buffer locked right now keeps what was uploaded last (a buffer never uploaded is uploaded as it
+    // is).
+    const uint64_t generation = storage.Generation();
+    if (entry.generation != generation && (!storage.Locked() || entry.generation == ~0ull)) {
+        const std::vector<BYTE>& bytes = storage.Bytes();
+        glBufferData(target, GLsizeiptr(bytes.size()), bytes.data(),
+                     (resource->Usage() & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        entry.generation = generation;
+    }
+    return entry.id;
+}
+
+bool GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
+    if (draw.vertexBuffer && draw.vertices.empty()) {
+        auto* vertices = dynamic_cast<HeadlessVertexBuffer*>(draw.vertexBuffer);
+        if (!vertices) return false;
+        BufferOf(vertices, vertices->Storage(), GL_ARRAY_BUFFER);
+        PointAttributes(draw.layout, draw.stride, 0);
+        return true;
+    }
     size_t bytes = draw.vertices.size();
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (bytes > vboSize_) {
@@ -641,13 +667,17 @@ void GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
         vboOffset_ = 0;
     }
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vboOffset_), GLsizeiptr(bytes), draw.vertices.data());
-    const D3D8VertexLayout& l = draw.layout;
-    const GLsizei stride = GLsizei(draw.stride);
-    auto at = [&](int offset) { return reinterpret_cast<const void*>(vboOffset_ + size_t(offset)); };
-    auto attrib = [&](GLuint index, int offset, GLint size, GLenum type, GLboolean norm) {
-        if (offset >= 0 && offset + 4 <= int(draw.stride)) {
+    PointAttributes(draw.layout, draw.stride, vboOffset_);
+    vboOffset_ += (bytes + 63) & ~size_t(63);
+    return true;
+}
+
+void GlRenderer::PointAttributes(const D3D8VertexLayout& l, UINT stride, size_t offset) {
+    auto attrib = [&](GLuint index, int at, GLint size, GLenum type, GLboolean norm) {
+        if (at >= 0 && at + 4 <= int(stride)) {
             glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, type, norm, stride, at(offset));
+            glVertexAttribPointer(index, size, type, norm, GLsizei(stride),
+                                  reinterpret_cast<const void*>(offset + size_t(at)));
         } else {
             glDisableVertexAttribArray(index);
         }
@@ -660,7 +690,6 @@ void GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
     for (int i = 0; i < D3D8VertexLayout::kMaxTexSets; ++i)
         attrib(GLuint(5 + i), i < l.texSets ? l.texOffset[i] : -1, l.texDimension[i] ? l.texDimension[i] : 2,
                GL_FLOAT, GL_FALSE);
-    vboOffset_ += (bytes + 63) & ~size_t(63);
 }
 
 void GlRenderer::OnClear(const D3D8ClearRecord& clear) {
@@ -742,8 +771,22 @@ void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
         glDepthRange(0.0, 1.0);
     else
         glDepthRange(vp.MinZ, vp.MaxZ);
-    BindVertices(draw);
-    glDrawArrays(Primitive(draw.type), 0, GLsizei(draw.vertexCount));
+    if (!BindVertices(draw)) return;
+    const GLenum mode = Primitive(draw.type);
+    if (!draw.vertexBuffer || !draw.vertices.empty()) {
+        glDrawArrays(mode, 0, GLsizei(draw.vertexCount));
+    } else if (!draw.indexBuffer) {
+        glDrawArrays(mode, GLint(draw.firstVertex), GLsizei(draw.vertexCount));
+    } else {
+        // The device checked every index against the vertex buffer, so the base vertex fits a GLint.
+        auto* indices = dynamic_cast<HeadlessIndexBuffer*>(draw.indexBuffer);
+        if (!indices) return;
+        BufferOf(indices, indices->Storage(), GL_ELEMENT_ARRAY_BUFFER);
+        const UINT size = indices->IndexSize();
+        glDrawElementsBaseVertex(
+            mode, GLsizei(draw.vertexCount), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(size_t(draw.startIndex) * size), GLint(draw.baseVertex));
+    }
     ++frame_.draws;
     if (draw.type >= D3DPT_TRIANGLELIST) frame_.triangles += draw.primitiveCount;
 }
@@ -828,6 +871,14 @@ void GlRenderer::Evict() {
             for (GLuint& b : boundTextures_)
                 if (b == id) b = ~0u;
             it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (stale(it->second.lastUsed)) {
+            glDeleteBuffers(1, &it->second.id);
+            it = buffers_.erase(it);
         } else {
             ++it;
         }

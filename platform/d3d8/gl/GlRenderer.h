@@ -13,6 +13,8 @@
 #include <unordered_map>
 
 class GlTextRenderer;
+class HeadlessBufferStorage;
+class HeadlessResource;
 
 class GlRenderer final : public D3D8FrameSink {
 public:
@@ -81,6 +83,13 @@ private:
         int samples = 0;
         uint64_t lastUsed = 0;
     };
+    // A vertex or index buffer of the device, uploaded whole and again when its contents changed.
+    struct Buffer {
+        uint64_t serial = 0;
+        GLuint id = 0;
+        uint64_t generation = ~0ull;
+        uint64_t lastUsed = 0;
+    };
     struct Sampler {
         GLuint id = 0;
         DWORD values[7] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
@@ -99,7 +108,12 @@ private:
     void ApplyFixedState(const D3D8StateSnapshot& state, bool transformed);
     void ApplySampler(DWORD stage, const D3D8StateSnapshot& state, GLuint levels);
     void SetUniforms(const Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
-    void BindVertices(const D3D8DrawRecord& draw);
+    // Binds the vertices of a draw (its vertex buffer, or its copied vertices streamed) and points the
+    // attributes at them; false when they cannot be drawn.
+    bool BindVertices(const D3D8DrawRecord& draw);
+    void PointAttributes(const D3D8VertexLayout& layout, UINT stride, size_t offset);
+    // Binds the buffer object holding a device buffer's bytes to target, uploaded again if they changed.
+    GLuint BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage, GLenum target);
     void Evict();
     void DropDefaultPool();
     GLuint ResolvedBackBuffer();
@@ -122,6 +136,7 @@ private:
     std::unordered_map<const void*, Texture> textures_;
     std::unordered_map<const void*, Framebuffer> framebuffers_;
     std::unordered_map<const void*, Renderbuffer> renderbuffers_;
+    std::unordered_map<const void*, Buffer> buffers_;
     Sampler samplers_[D3DTSS_STAGE_COUNT];
     GLuint boundTextures_[D3DTSS_STAGE_COUNT] = {};
     GLuint currentProgram_ = 0, currentFbo_ = ~0u;

@@ -1,5 +1,5 @@
 #include "platform/d3d8/gl/GlTextRenderer.h"
-#include "platform/WinNls.h"
+#include "platform/CodePage1252.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/gl/GlProgram.h"
 
@@ -97,7 +97,7 @@ void GlTextRenderer::Draw(const D3D8TextRecord& text, int targetWidth, int targe
     for (const std::string& line : lines) {
         int x = 0;
         for (unsigned char c : line)
-            if (FT_Load_Char(face, Cp1252ToUnicode(c), FT_LOAD_DEFAULT) == 0)
+            if (FT_Load_Char(face, CodePointOf1252(c), FT_LOAD_DEFAULT) == 0)
                 x += int(face->glyph->advance.x >> 6);
         width = std::max(width, x + 2);
     }
@@ -107,7 +107,7 @@ void GlTextRenderer::Draw(const D3D8TextRecord& text, int targetWidth, int targe
         int penX = 0;
         const int baseline = int(li) * kLineHeight + ascender + (kLineHeight - kPixelSize) / 2;
         for (unsigned char c : lines[li]) {
-            if (FT_Load_Char(face, Cp1252ToUnicode(c), FT_LOAD_RENDER) != 0) continue;
+            if (FT_Load_Char(face, CodePointOf1252(c), FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot g = face->glyph;
             const FT_Bitmap& bm = g->bitmap;
             for (unsigned row = 0; row < bm.rows; ++row) {

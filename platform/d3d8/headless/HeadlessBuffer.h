@@ -21,49 +21,29 @@ private:
     std::atomic<uint64_t> generation_{0};
 };
 
-class HeadlessVertexBuffer final : public IDirect3DVertexBuffer8, public HeadlessResource {
+// A vertex or an index buffer: the same storage behind either interface; Descriptor is what the buffer
+// was created with beside its length (the FVF of vertices, the format of indices).
+template <class Interface, D3DRESOURCETYPE Type, class Descriptor>
+class HeadlessBuffer final : public ComObject<Interface>, public HeadlessResource {
 public:
-    HeadlessVertexBuffer(std::shared_ptr<HeadlessDeviceCore> core, UINT length, DWORD usage, DWORD fvf,
-                         D3DPOOL pool)
-        : HeadlessResource(std::move(core), D3DRTYPE_VERTEXBUFFER, pool, usage), storage_(length, usage),
-          fvf_(fvf) {}
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-    ULONG AddRef() override { return AddRefResource(); }
-    ULONG Release() override { return ReleaseResource(); }
+    HeadlessBuffer(std::shared_ptr<HeadlessDeviceCore> core, UINT length, DWORD usage, Descriptor descriptor,
+                   D3DPOOL pool)
+        : HeadlessResource(std::move(core), Type, pool, usage), storage_(length, usage),
+          descriptor_(descriptor) {}
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
         return storage_.Lock(offset, size, data, flags);
     }
     HRESULT Unlock() override { return storage_.Unlock(); }
     const HeadlessBufferStorage& Storage() const { return storage_; }
-    DWORD FVF() const { return fvf_; }
+    Descriptor Description() const { return descriptor_; }
+    UINT IndexSize() const requires(Type == D3DRTYPE_INDEXBUFFER) {
+        return descriptor_ == D3DFMT_INDEX32 ? 4 : 2;
+    }
 
 private:
     HeadlessBufferStorage storage_;
-    DWORD fvf_;
+    Descriptor descriptor_;
 };
 
-class HeadlessIndexBuffer final : public IDirect3DIndexBuffer8, public HeadlessResource {
-public:
-    HeadlessIndexBuffer(std::shared_ptr<HeadlessDeviceCore> core, UINT length, DWORD usage, D3DFORMAT format,
-                        D3DPOOL pool)
-        : HeadlessResource(std::move(core), D3DRTYPE_INDEXBUFFER, pool, usage), storage_(length, usage),
-          format_(format) {}
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-    ULONG AddRef() override { return AddRefResource(); }
-    ULONG Release() override { return ReleaseResource(); }
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
-        return storage_.Lock(offset, size, data, flags);
-    }
-    HRESULT Unlock() override { return storage_.Unlock(); }
-    const HeadlessBufferStorage& Storage() const { return storage_; }
-    D3DFORMAT Format() const { return format_; }
-    UINT IndexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
-
-private:
-    HeadlessBufferStorage storage_;
-    D3DFORMAT format_;
-};
+using HeadlessVertexBuffer = HeadlessBuffer<IDirect3DVertexBuffer8, D3DRTYPE_VERTEXBUFFER, DWORD>;
+using HeadlessIndexBuffer = HeadlessBuffer<IDirect3DIndexBuffer8, D3DRTYPE_INDEXBUFFER, D3DFORMAT>;

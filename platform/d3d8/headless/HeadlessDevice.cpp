@@ -115,16 +115,6 @@ void HeadlessDevice::ReleaseImplicitSurfaces() {
     autoDepth_ = nullptr;
 }
 
-ULONG HeadlessDevice::AddRef() {
-    return refs_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-ULONG HeadlessDevice::Release() {
-    ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT HeadlessDevice::TestCooperativeLevel() {
     Guard lock(core_->mutex);
     if (FAILED(cooperativeFailure_)) return cooperativeFailure_;
@@ -217,7 +207,7 @@ HRESULT HeadlessDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
     record.stencil = stencil;
     record.viewport = state_.viewport;
     record.renderTarget = state_.renderTarget;
-    if (flags & D3DCLEAR_TARGET) {
+    if ((flags & D3DCLEAR_TARGET) && keepsCopies_) {
         // Clears stay inside the viewport.
         HeadlessSurface* target = AsHeadlessSurface(state_.renderTarget);
         const D3DVIEWPORT8& vp = state_.viewport;

@@ -3,15 +3,15 @@
 // lost/not-reset/reset cycle driven by tests, and every clear, draw, text and present recorded with the full
 // state in force. All calls are serialised on the device core's mutex (the device is shared with loader
 // threads that create and fill resources while the main thread draws).
+#include "platform/ComObject.h"
 #include "platform/d3d8/D3D8FrameSink.h"
+#include "platform/d3d8/headless/HeadlessBuffer.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/d3d8/headless/HeadlessResource.h"
 #include <map>
 #include <vector>
 
 class HeadlessSurface;
-class HeadlessVertexBuffer;
-class HeadlessIndexBuffer;
 
 // What a device takes over from its Direct3D object at creation.
 struct HeadlessDeviceSetup {
@@ -28,18 +28,11 @@ struct HeadlessDeviceSetup {
     D3D8FrameSink* sink = nullptr;
 };
 
-class HeadlessDevice final : public IDirect3DDevice8, public D3D8TextOutput {
+class HeadlessDevice final : public ComObject<IDirect3DDevice8>, public D3D8TextOutput {
 public:
     // Checks the presentation parameters (filling in defaults as Direct3D does) and makes the device.
     static HRESULT Create(const HeadlessDeviceSetup& setup, D3DPRESENT_PARAMETERS* params,
                           IDirect3DDevice8** device);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
@@ -109,6 +102,11 @@ public:
     // Any other TestCooperativeLevel result (a driver failure); S_OK clears it.
     void SetCooperativeFailure(HRESULT result);
 
+    // Whether clears fill the memory of their target and draws carry copies of their vertices. On by
+    // default: this backend's surfaces and draw records are what tests and observers read. A device whose
+    // renderer draws from the bound buffers and reads the back buffer back from the GPU turns it off.
+    void SetKeepsCopies(bool keep);
+
     // ---- Inspection ----
     // Records of the frame in progress (since the last Present) and of the frame the last Present showed.
     std::vector<D3D8DrawRecord> FrameDraws() const;
@@ -154,12 +152,12 @@ private:
     std::shared_ptr<HeadlessDeviceCore> core_;
     HeadlessDeviceSetup setup_;
     D3DPRESENT_PARAMETERS params_{};
-    std::atomic<ULONG> refs_{1};
 
     Cooperative cooperative_ = Cooperative::Ok;
     bool resetFails_ = false;
     HRESULT cooperativeFailure_ = S_OK;
     bool inScene_ = false;
+    bool keepsCopies_ = true;
     UINT presents_ = 0;
     UINT resets_ = 0;
     UINT discards_ = 0;

@@ -20,6 +20,17 @@ uint32_t ReadIndex(const BYTE* indices, UINT size, size_t i) {
     return v;
 }
 
+// The highest of `count` indices from `first` on.
+template <class Index> uint32_t HighestOf(const BYTE* indices, size_t first, UINT count) {
+    Index highest = 0;
+    for (size_t i = first; i < first + count; ++i) {
+        Index v;
+        std::memcpy(&v, indices + i * sizeof(Index), sizeof(Index));
+        highest = v > highest ? v : highest;
+    }
+    return highest;
+}
+
 // Fills in what a draw call was, before the record is submitted.
 void Describe(D3D8DrawRecord& record, D3D8DrawRecord::Call call, D3DPRIMITIVETYPE type, UINT primitiveCount,
               UINT vertexCount, UINT stride) {
@@ -44,6 +55,11 @@ HRESULT HeadlessDevice::CurrentLayout(UINT stride, D3D8VertexLayout* layout) con
     return stride >= layout->stride ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
+void HeadlessDevice::SetKeepsCopies(bool keep) {
+    Guard lock(core_->mutex);
+    keepsCopies_ = keep;
+}
+
 void HeadlessDevice::Submit(D3D8DrawRecord&& record) {
     record.state = Snapshot();
     if (setup_.sink) setup_.sink->OnDraw(record);
@@ -63,8 +79,10 @@ HRESULT HeadlessDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, U
     uint64_t first = uint64_t(startVertex) * stream0Stride_;
     uint64_t size = uint64_t(count) * stream0Stride_;
     if (first + size > bytes.size()) return D3DERR_INVALIDCALL;
+    record.vertexBuffer = stream0_;
+    record.firstVertex = startVertex;
     try {
-        record.vertices.assign(bytes.begin() + first, bytes.begin() + (first + size));
+        if (keepsCopies_) record.vertices.assign(bytes.begin() + first, bytes.begin() + (first + size));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -88,6 +106,20 @@ HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT /*minIn
     const auto& vertexBytes = stream0_->Storage().Bytes();
     UINT indexSize = indices_->IndexSize();
     if ((uint64_t(startIndex) + count) * indexSize > indexBytes.size()) return D3DERR_INVALIDCALL;
+    record.vertexBuffer = stream0_;
+    record.indexBuffer = indices_;
+    record.startIndex = startIndex;
+    record.baseVertex = baseVertex_;
+    if (!keepsCopies_) {
+        // Drawn from the buffers: only check that every vertex read lies inside the vertex buffer.
+        const uint32_t highest = indexSize == 4 ? HighestOf<uint32_t>(indexBytes.data(), startIndex, count)
+                                                : HighestOf<uint16_t>(indexBytes.data(), startIndex, count);
+        if ((uint64_t(baseVertex_) + highest + 1) * stream0Stride_ > vertexBytes.size())
+            return D3DERR_INVALIDCALL;
+        Describe(record, D3D8DrawRecord::Call::IndexedPrimitive, type, primitiveCount, count, stream0Stride_);
+        Submit(std::move(record));
+        return D3D_OK;
+    }
     try {
         record.vertices.resize(size_t(count) * stream0Stride_);
     } catch (const std::bad_alloc&) {

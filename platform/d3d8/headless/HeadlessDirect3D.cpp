@@ -4,16 +4,6 @@
 #include <algorithm>
 #include <new>
 
-ULONG HeadlessDirect3D::AddRef() {
-    return refs_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-ULONG HeadlessDirect3D::Release() {
-    ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 bool HeadlessDirect3D::Has(const std::vector<D3DFORMAT>& list, D3DFORMAT format) {
     return std::find(list.begin(), list.end(), format) != list.end();
 }

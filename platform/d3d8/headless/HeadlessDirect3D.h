@@ -1,19 +1,13 @@
 #pragma once
 // The headless Direct3D object: answers adapters, modes, formats and caps from its configuration copy and
 // makes headless devices.
+#include "platform/ComObject.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
-#include <atomic>
 
-class HeadlessDirect3D final : public IDirect3D8 {
+class HeadlessDirect3D final : public ComObject<IDirect3D8> {
 public:
     explicit HeadlessDirect3D(const HeadlessD3D8Config& config) : config_(config) {}
 
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-
-    ULONG AddRef() override;
-    ULONG Release() override;
     UINT GetAdapterCount() override;
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER8* identifier) override;
     UINT GetAdapterModeCount(UINT adapter) override;
@@ -38,7 +32,6 @@ private:
     static bool Has(const std::vector<D3DFORMAT>& list, D3DFORMAT format);
 
     HeadlessD3D8Config config_;
-    std::atomic<ULONG> refs_{1};
 };
 
 // Creates the headless Direct3D object from the current configuration (the headless backend's factory).

@@ -16,12 +16,6 @@ HeadlessResource::~HeadlessResource() {
     }
 }
 
-ULONG HeadlessResource::ReleaseResource() {
-    ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 bool HeadlessBlocksReset(const HeadlessResource* resource) {
     return resource->Pool() == D3DPOOL_DEFAULT && !resource->Implicit();
 }

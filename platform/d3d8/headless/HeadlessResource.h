@@ -1,6 +1,8 @@
 #pragma once
 // Shared bookkeeping of the headless backend: the registry of live resources per device (which Reset
-// consults for the default pool) and the reference count every resource carries.
+// consults for the default pool) and what every resource knows of itself. Each resource class also derives
+// from ComObject<its interface>, which carries its reference count.
+#include "platform/ComObject.h"
 #include "platform/d3d8/D3D8.h"
 #include <atomic>
 #include <memory>
@@ -29,17 +31,12 @@ public:
     D3DRESOURCETYPE ResourceType() const { return type_; }
     D3DPOOL Pool() const { return pool_; }
     DWORD Usage() const { return usage_; }
-    ULONG RefCount() const { return refs_.load(std::memory_order_acquire); }
     // Unique for the process's life: tells a new resource from a released one at the same address
     // (renderers key their uploads by it).
     uint64_t Serial() const { return serial_; }
     // Owned by the device itself (back buffer, automatic depth buffer).
     bool Implicit() const { return implicit_; }
     void SetImplicit() { implicit_ = true; }
-
-protected:
-    ULONG AddRefResource() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    ULONG ReleaseResource(); // deletes this at 0
 
 private:
     static uint64_t NextSerial() {
@@ -53,7 +50,6 @@ private:
     DWORD usage_;
     bool implicit_ = false;
     uint64_t serial_ = NextSerial();
-    std::atomic<ULONG> refs_{1};
 };
 
 // True for a resource whose life blocks a Reset: a default-pool resource the application created.

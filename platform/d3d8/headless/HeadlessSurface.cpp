@@ -30,11 +30,11 @@ void HeadlessSurface::Allocate(UINT width, UINT height, D3DFORMAT format, DWORD 
 }
 
 ULONG HeadlessSurface::AddRef() {
-    return container_ ? container_->AddRef() : AddRefResource();
+    return container_ ? container_->AddRef() : ComObject::AddRef();
 }
 
 ULONG HeadlessSurface::Release() {
-    return container_ ? container_->Release() : ReleaseResource();
+    return container_ ? container_->Release() : ComObject::Release();
 }
 
 HRESULT HeadlessSurface::GetDesc(D3DSURFACE_DESC* desc) {

@@ -4,7 +4,7 @@
 #include "platform/d3d8/headless/HeadlessResource.h"
 #include <vector>
 
-class HeadlessSurface final : public IDirect3DSurface8, public HeadlessResource {
+class HeadlessSurface final : public ComObject<IDirect3DSurface8>, public HeadlessResource {
 public:
     // A surface of its own, registered with the device core.
     HeadlessSurface(std::shared_ptr<HeadlessDeviceCore> core, UINT width, UINT height, D3DFORMAT format,
@@ -13,12 +13,11 @@ public:
     HeadlessSurface(IUnknown* container, UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool,
                     bool lockable);
 
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-
+    // A level counts through its container; a surface of its own has its own count.
     ULONG AddRef() override;
     ULONG Release() override;
+    // References held on a surface of its own (the device checks its implicit surfaces before a Reset).
+    using ComObject::RefCount;
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect() override;

@@ -4,17 +4,11 @@
 #include <memory>
 #include <vector>
 
-class HeadlessTexture final : public IDirect3DTexture8, public HeadlessResource {
+class HeadlessTexture final : public ComObject<IDirect3DTexture8>, public HeadlessResource {
 public:
     HeadlessTexture(std::shared_ptr<HeadlessDeviceCore> core, UINT width, UINT height, UINT levels,
                     DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-
-    ULONG AddRef() override { return AddRefResource(); }
-    ULONG Release() override { return ReleaseResource(); }
     DWORD GetLevelCount() override { return DWORD(levels_.size()); }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) override;
@@ -27,17 +21,11 @@ private:
     std::vector<std::unique_ptr<HeadlessSurface>> levels_;
 };
 
-class HeadlessCubeTexture final : public IDirect3DCubeTexture8, public HeadlessResource {
+class HeadlessCubeTexture final : public ComObject<IDirect3DCubeTexture8>, public HeadlessResource {
 public:
     HeadlessCubeTexture(std::shared_ptr<HeadlessDeviceCore> core, UINT edge, UINT levels, DWORD usage,
                         D3DFORMAT format, D3DPOOL pool);
 
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return D3D8QueryUnknown(this, riid, object);
-    }
-
-    ULONG AddRef() override { return AddRefResource(); }
-    ULONG Release() override { return ReleaseResource(); }
     DWORD GetLevelCount() override { return levelCount_; }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface8** surface) override;

@@ -1,6 +1,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tests/QUIMCommon/NVQ/CellTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tools/NddsText.h"
 
 #include <gtest/gtest.h>
 
@@ -235,4 +236,35 @@ TEST(CF_NDDataSetFile, SaveTextWritesTheTextForm) {
     CF_NDDataSet set = Sample();
     set.SaveText("dump.txt");
     EXPECT_EQ(dir.read("dump.txt"), Dump(set));
+}
+
+// A small file whose one text cell holds 20000 letters and two references to itself: the expansion would
+// double per nesting level; it stops at the byte bound and ends with the marker (nothing with markers off).
+TEST(CF_NDDataSetFile, SelfReferencingTextCellExpandsWithinTheBound) {
+    TempDir dir(true);
+    const std::string cellText = std::string(20000, 'x') + "[1:1:1][1:1:1]";
+    const std::string text =
+        "NDDataSet n\n{\n StandardUID( 1, 1, 1 );\n Autoupdate( false );\n"
+        " NDTabelle t\n {\n  ID( 1 );\n  IsConstant( false );\n  Groesse( 1 );\n"
+        "  Spalte c\n  {\n   ID( 1 );\n   Userdefined( 1 );\n   Source_MDB( \"\" );\n"
+        "   Source_Table( \"\" );\n   Source_Column( \"\" );\n   Source_IndexColumn( \"\" );\n"
+        "   Groesse( 2 );\n   Data\n   {\n    0, \"head\",\n    1, \"" +
+        cellText + "\"\n   }\n  }\n }\n}\n";
+    CF_NDDataSet written;
+    int line = 0;
+    std::string message;
+    ASSERT_TRUE(ReadNddsText(text, written, &line, &message)) << line << ": " << message;
+    ASSERT_TRUE(written.SaveFile("self.ndds"));
+    EXPECT_LT(dir.read("self.ndds").size(), 21000u);
+
+    CF_NDDataSet set;
+    ASSERT_TRUE(set.ClearAndLoad("self.ndds"));
+    const std::string marker = "<<Stack voll>>";
+    const std::string expanded = set.GetCellText(CellAddress(1, 1, 1));
+    ASSERT_EQ(expanded.size(), CF_NDDataSet::kMaxExpandedText + marker.size());
+    EXPECT_EQ(expanded.compare(0, 20000, std::string(20000, 'x')), 0);
+    EXPECT_EQ(expanded.substr(expanded.size() - marker.size()), marker);
+
+    set.SetErrorMarkers(0);
+    EXPECT_EQ(set.GetCellText(CellAddress(1, 1, 1)), std::string(CF_NDDataSet::kMaxExpandedText, 'x'));
 }

@@ -1,6 +1,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
+#include "tests/support/Numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ CF_NDDataSet ReferenceSet() {
     four.SetId(4);
     for (int row = 0; row < 5; ++row) {
         CellValue cell;
-        cell.SetText("r" + std::to_string(row));
+        cell.SetText(test_support::Numbered("r", row));
         two.InsertCell(-1, cell);
     }
     for (int row = 0; row < 8; ++row) {

@@ -166,7 +166,7 @@ TEST(CF_NDDataSet, TextForm) {
                          "\n");
 }
 
-TEST(CF_NDDataSet, ValueCopyingAccessorsWaitForTheMainThreadsHold) {
+TEST(CF_NDDataSetThreadTest, ValueCopyingAccessorsWaitForTheMainThreadsHold) {
     CF_NDDataSet set;
     set.SetTable(3, Table(3, "t", 42));
     std::atomic<bool> started{false}, done{false};

@@ -1,3 +1,4 @@
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "QUIMCommon/NVQ/CF_NDTabelle.h"
 #include "tests/QUIMCommon/NVQ/CellTestSupport.h"
 
@@ -5,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace NVQ;
@@ -70,6 +72,59 @@ TEST(CF_NDTabelle, EmptyTableRefusesEveryChange) {
     EXPECT_TRUE(empty.GetColumn(1).IsEmptyColumn());
     std::ostringstream out;
     EXPECT_FALSE(empty.Write(out));
+}
+
+// What the named and stamped object classes would change, done through a lookup of a missing table id:
+// none of it shows on the next such lookup.
+TEST(CF_NDTabelle, EmptyTableRefusesNamedAndStampedChanges) {
+    CF_NDDataSet set;
+    CF_NDTabelle owner;
+    struct Case {
+        const char* operation;
+        void (*apply)(CF_NDTabelle& missing, CF_NamedObject* parent);
+    };
+    const Case cases[] = {
+        {"SetName", [](CF_NDTabelle& t, CF_NamedObject*) { t.SetName("Geister"); }},
+        {"SetParent", [](CF_NDTabelle& t, CF_NamedObject* parent) { t.SetParent(parent); }},
+        {"Conditions", [](CF_NDTabelle& t, CF_NamedObject*) { t.Conditions().entries.insert("cond"); }},
+        {"Touch", [](CF_NDTabelle& t, CF_NamedObject*) { t.Touch(); }},
+        {"StampCreated", [](CF_NDTabelle& t, CF_NamedObject*) { t.StampCreated(); }},
+        {"StampModified", [](CF_NDTabelle& t, CF_NamedObject*) { t.StampModified(); }},
+        {"StoreBackup", [](CF_NDTabelle& t, CF_NamedObject*) { t.StoreBackup(); }},
+        {"ReleaseOwned",
+         [](CF_NDTabelle& t, CF_NamedObject*) {
+             t.ReleaseOwned();
+             t.RecallBackup();
+         }},
+        {"RenameReferences",
+         [](CF_NDTabelle& t, CF_NamedObject*) {
+             t.Conditions().entries.insert("old");
+             EXPECT_FALSE(t.RenameReferences("old", "new"));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.apply(set.FindTable(4711), &owner);
+        CF_NDTabelle& again = set.FindTable(4712);
+        EXPECT_TRUE(again.IsEmptyTable()) << c.operation;
+        EXPECT_EQ(again.GetName(), "") << c.operation;
+        EXPECT_EQ(again.GetParent(), nullptr) << c.operation;
+        EXPECT_TRUE(again.Conditions().entries.empty()) << c.operation;
+        EXPECT_TRUE(std::as_const(again).Conditions().entries.empty()) << c.operation;
+        EXPECT_TRUE(again.Created() == CF_ModStamp()) << c.operation;
+        EXPECT_TRUE(again.Modified() == CF_ModStamp()) << c.operation;
+        EXPECT_EQ(again.GetBackup(), nullptr) << c.operation;
+    }
+    // An ordinary table still takes every change.
+    CF_NDTabelle table;
+    table.SetName("Echt");
+    table.Conditions().entries.insert("old");
+    EXPECT_TRUE(table.RenameReferences("old", "new"));
+    table.Touch();
+    table.StoreBackup();
+    EXPECT_EQ(table.GetName(), "Echt");
+    EXPECT_EQ(table.Conditions().entries.count("new"), 1u);
+    EXPECT_FALSE(table.Created() == CF_ModStamp());
+    EXPECT_NE(table.GetBackup(), nullptr);
 }
 
 TEST(CF_NDTabelle, CopyAssignResetAndAssignFrom) {

@@ -49,8 +49,11 @@ TEST(CF_Project, Navigation) {
 
     // The walk from B cycles through the subtree.
     std::string walk = "B";
-    for (int i = 0; i < 4; ++i)
-        walk += " " + project.GetAnyNext(walk.substr(walk.rfind(' ') + 1));
+    for (int i = 0; i < 4; ++i) {
+        const std::string next = project.GetAnyNext(walk.substr(walk.rfind(' ') + 1));
+        walk += ' ';
+        walk += next;
+    }
     EXPECT_EQ(walk, "B D E D E");
 
     std::vector<CF_NamedObject*> below;

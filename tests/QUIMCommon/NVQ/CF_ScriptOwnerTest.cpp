@@ -2,6 +2,7 @@
 
 #include "QUIMCommon/NVQ/CF_Int.h"
 #include "tests/QUIMCommon/NVQ/PropertyTestSupport.h"
+#include "tests/support/SelfAssign.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ TEST(CF_ScriptOwner, CopiesBelongToTheNewOwner) {
     EXPECT_EQ(target.GetLists().at("7::Buttons")->entries, (std::set<std::string>{"3::Cancel", "Ok"}));
     EXPECT_EQ(target.GetLists().count("Own"), 1u);
     EXPECT_EQ(target.GetScripts().at("2::Go").GetParent(), &target);
-    target = target;
+    test_support::AssignToItself(target);
     EXPECT_EQ(target.GetLists().size(), 2u);
 
     // AssignFrom takes the content but keeps the name; another class changes nothing.

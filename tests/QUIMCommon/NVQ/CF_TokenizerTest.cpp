@@ -2,6 +2,7 @@
 #include "QUIMCommon/NVQ/ObjectLog.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
+#include "tests/support/Numbered.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,10 @@ TEST(CF_Tokenizer, TokenCases) {
          {{2, "12"}, {14, ":"}, {14, ":"}, {farbe, "Farbe"}, {2, "1"}, {14, ":"}, {14, ":"}, {2, "2"}}},
         {"nothing may stand between", "1:\n:a", {{2, "1"}, {14, ":"}, {6, "\n"}, {14, ":"}, {1, "a"}}},
         {"incomplete pattern at the end", "x 12::", {{1, "x"}, {2, "12"}, {14, ":"}, {14, ":"}}},
+        // A token's text ends at its first NUL byte.
+        {"NUL bytes cut texts",
+         std::string("\"a\0b\" \"c\0\\n\" // d\0e\n/* f\0 */ \0x", 31),
+         {{4, "a"}, {4, "c"}, {7, "// d"}, {6, "\n"}, {7, "/* f"}, {5, ""}, {1, "x"}}},
     };
     for (const TokenCase& c : cases) {
         EXPECT_EQ(Tokens(c.text, c.compound), c.expected) << c.name;
@@ -175,7 +180,7 @@ TEST(CF_Tokenizer, LookupPastTheEndGivesTheDefaultEntry) {
 TEST(CF_Tokenizer, RefusesMoreDistinctTokensThanIdsCanName) {
     std::string text;
     for (int i = 0; i < 65536; ++i)
-        text += "w" + std::to_string(i) + " ";
+        text += test_support::Numbered("w", i, " ");
     // Exactly 65536 distinct tokens fit.
     ResetTokenizerForTests();
     TokenSequence ids;

@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/CellAddress.h"
+#include "tests/support/SelfAssign.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(CellAddressTest, AddressTextAndComparison) {
     EXPECT_TRUE(a == b);
     b.row = 4;
     EXPECT_TRUE(a != b);
-    a = a;
+    test_support::AssignToItself(a);
     EXPECT_EQ(a, CellAddress(1, 2, 3));
     EXPECT_EQ(CellAddress(), CellAddress(-1, -1, -1));
 }

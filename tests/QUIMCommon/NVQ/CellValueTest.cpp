@@ -1,5 +1,6 @@
 #include "QUIMCommon/NVQ/CellValue.h"
 #include "tests/QUIMCommon/NVQ/CellTestSupport.h"
+#include "tests/support/SelfAssign.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(CellValueTest, ConversionsByOwnType) {
     }
 }
 
-TEST(CellValueTest, NumberTextsShareOnePerThreadBuffer) {
+TEST(CellValueThreadTest, NumberTextsShareOnePerThreadBuffer) {
     CellValue a = Float(1.5f), b = Float(2.5f);
     const char* first = a.GetText();
     const char* second = b.GetText();
@@ -266,7 +267,7 @@ TEST(CellValueTest, CopyAssignAndReset) {
     CellValue b = a;
     a.SetText("zzz");
     EXPECT_STREQ(b.GetText(), "abc");
-    b = b;
+    test_support::AssignToItself(b);
     EXPECT_STREQ(b.GetText(), "abc");
 
     // A text cell without text copies into an own empty text.

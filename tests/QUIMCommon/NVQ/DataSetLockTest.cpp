@@ -19,7 +19,7 @@ TEST(DataSetLock, CountsLevelsOfTheOwningThread) {
     EXPECT_EQ(lock.ReleaseAll(), 0u);
 }
 
-TEST(DataSetLock, ReleasedGivesUpEveryLevelForAWait) {
+TEST(DataSetLockThreadTest, ReleasedGivesUpEveryLevelForAWait) {
     DataSetLock lock;
     DataSetLock::Guard outer(lock);
     DataSetLock::Guard inner(lock);

@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/TokenEntry.h"
+#include "tests/support/SelfAssign.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(TokenEntry, ShortTextsInlineLongTextsOwnedAndCopiedDeeply) {
     entry.SetText(entry.GetText() + 2);
     EXPECT_STREQ(entry.GetText(), "345678");
     EXPECT_TRUE(entry.IsInline());
-    copy = copy;
+    test_support::AssignToItself(copy);
     EXPECT_STREQ(copy.GetText(), "12345678");
     TokenEntry moved = std::move(copy);
     EXPECT_STREQ(moved.GetText(), "12345678");

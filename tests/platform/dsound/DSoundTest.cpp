@@ -268,7 +268,7 @@ TEST_F(HeadlessSound, RenderMixesAtVolumePanAndFrequency) {
 // The SDL backend on SDL's dummy driver (ctest sets SDL_AUDIODRIVER=dummy): the device opens, reports its
 // rate, never claims to be emulated, and its callback moves the cursors of playing buffers in real time,
 // while several threads use the device at once.
-TEST(SdlSound, DummyDriverPlaysBuffersFromSeveralThreads) {
+TEST(SdlSoundThreadTest, DummyDriverPlaysBuffersFromSeveralThreads) {
     DSoundSelectBackend(DSoundBackendKind::Sdl);
     IDirectSound8* ds = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);

@@ -169,6 +169,47 @@ TEST_F(SdlWindowBackendTest, PumpDrainsSdlQueue) {
     EXPECT_TRUE(closed);
 }
 
+// The foreground window follows the desktop's keyboard focus, as SDL's focus events report it.
+TEST_F(SdlWindowBackendTest, ForegroundFollowsKeyboardFocusEvents) {
+    HWND other = CreateWindowEx(0, "SdlTestClass", "Zweites", WS_POPUP | WS_CAPTION, 0, 0, 64, 64, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto focus = [&](HWND target, Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(backend->SdlWindow(target));
+        e.window.event = event;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        Drain();
+    };
+    focus(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    focus(other, SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+
+    struct Step {
+        HWND target;
+        Uint8 event;
+        HWND foreground;
+    };
+    const Step steps[] = {
+        {window, SDL_WINDOWEVENT_FOCUS_GAINED, window}, {other, SDL_WINDOWEVENT_FOCUS_GAINED, other},
+        {window, SDL_WINDOWEVENT_FOCUS_LOST, other},  // a late loss of the earlier window changes nothing
+        {other, SDL_WINDOWEVENT_FOCUS_LOST, nullptr}, // another program has the keyboard
+        {window, SDL_WINDOWEVENT_FOCUS_GAINED, window},
+    };
+    for (const Step& step : steps) {
+        focus(step.target, step.event);
+        EXPECT_EQ(GetForegroundWindow(), step.foreground) << int(step.event);
+    }
+    // Raising asks the desktop; the foreground moves only when the focus does.
+    EXPECT_TRUE(SetForegroundWindow(other));
+    EXPECT_EQ(GetForegroundWindow(), window);
+    DestroyWindow(window);
+    window = nullptr;
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    DestroyWindow(other);
+}
+
 TEST(SdlKeyMapTest, TranslatesKeysAndText) {
     struct Case {
         SDL_Keycode key;
@@ -185,8 +226,6 @@ TEST(SdlKeyMapTest, TranslatesKeysAndText) {
                  {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scan), c.vk) << SDL_GetScancodeName(c.scan);
-    EXPECT_EQ(Utf8ToWindows1252("\xC3\x9F\xE2\x80\x9E\xC5\xA0\xFF!"), "\xDF\x84\x8A!"); // stray byte dropped
-    EXPECT_EQ(Windows1252ToUtf8("Aufl\xF6sung \x80"), "Aufl\xC3\xB6sung \xE2\x82\xAC");
 }
 
 } // namespace

@@ -1,17 +1,20 @@
 // Pixel tests of the OpenGL renderer: small scenes per feature group, drawn on Mesa without a display and
 // read back from the back buffer.
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/headless/HeadlessDevice.h"
 #include "tests/platform/d3d8/gl/GlFixture.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 using GlRendererTest = GlFixture;
+using GlRendererThreadTest = GlFixture;
 
 TEST_F(GlRendererTest, ClearsAndScreenQuadsHitExactPixels) {
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), D3D_OK);
@@ -491,7 +494,7 @@ namespace {
 
 // A loader thread makes and fills a managed texture while the device lives; the drawing thread uploads
 // it at its first use.
-TEST_F(GlRendererTest, TextureFilledOnALoaderThreadIsDrawn) {
+TEST_F(GlRendererThreadTest, TextureFilledOnALoaderThreadIsDrawn) {
     IDirect3DTexture8* t = nullptr;
     std::thread loader([&] { t = SolidTexture(0xFF00FFFF); });
     loader.join();
@@ -537,6 +540,97 @@ TEST_F(GlRendererTest, RenderTargetUsedAgainAfterEviction) {
     for (IDirect3DSurface8* s : {back, depth, level})
         s->Release();
     target->Release();
+}
+
+} // namespace
+
+namespace {
+
+// Draws from vertex and index buffers go to the GPU from the buffers themselves (16- and 32-bit indices,
+// a base vertex, a first vertex), and a buffer written again is drawn with its new contents.
+TEST_F(GlRendererTest, DrawsFromVertexAndIndexBuffers) {
+    auto quad = [](float x0, float x1, D3DCOLOR c) {
+        return std::vector<ScreenVertex>{{x0, 0, 0.5f, 1, c, 0, 0},
+                                         {x1, 0, 0.5f, 1, c, 0, 0},
+                                         {x1, 16, 0.5f, 1, c, 0, 0},
+                                         {x0, 16, 0.5f, 1, c, 0, 0}};
+    };
+    std::vector<ScreenVertex> vertices = quad(0, 16, 0xFFFF0000);
+    for (auto [x0, x1, c] : {std::tuple{16.f, 32.f, 0xFF00FF00u}, {32.f, 48.f, 0xFF0000FFu}}) {
+        auto more = quad(x0, x1, c);
+        vertices.insert(vertices.end(), more.begin(), more.end());
+    }
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(UINT(vertices.size() * sizeof(ScreenVertex)), D3DUSAGE_WRITEONLY,
+                                         kScreenFvf, D3DPOOL_MANAGED, &vb),
+              D3D_OK);
+    auto write = [&] {
+        BYTE* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, vertices.data(), vertices.size() * sizeof(ScreenVertex));
+        vb->Unlock();
+    };
+    write();
+    const uint16_t shorts[] = {0, 1, 2, 0, 2, 3};
+    const uint32_t longs[] = {0, 1, 2, 0, 2, 3, 7};
+    IDirect3DIndexBuffer8 *ib16 = nullptr, *ib32 = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof shorts, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib16), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof longs, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, &ib32), D3D_OK);
+    BYTE* data = nullptr;
+    ib16->Lock(0, 0, &data, 0);
+    std::memcpy(data, shorts, sizeof shorts);
+    ib16->Unlock();
+    ib32->Lock(0, 0, &data, 0);
+    std::memcpy(data, longs, sizeof longs);
+    ib32->Unlock();
+
+    device->SetVertexShader(kScreenFvf);
+    device->SetStreamSource(0, vb, sizeof(ScreenVertex));
+    device->SetIndices(ib16, 4); // the second quad
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    device->SetIndices(ib32, 8); // the third quad
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    // Index 7 past base vertex 8 reads vertex 15 of 12: refused.
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 4, 1), D3DERR_INVALIDCALL);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK); // the first quad
+    EXPECT_TRUE(NearColour(Pixel(8, 8), 0xFF0000, 0));
+    EXPECT_TRUE(NearColour(Pixel(24, 8), 0x00FF00, 0));
+    EXPECT_TRUE(NearColour(Pixel(40, 8), 0x0000FF, 0));
+    EXPECT_TRUE(NearColour(Pixel(56, 8), 0x000000, 0));
+    // The draws were recorded without copies of their vertices.
+    for (const D3D8DrawRecord& d : AsGlDevice(device)->Inner().FrameDraws()) {
+        EXPECT_TRUE(d.vertices.empty());
+        EXPECT_EQ(d.vertexBuffer, vb);
+    }
+
+    for (ScreenVertex& v : vertices)
+        v.diffuse = 0xFFFFFF00;
+    write();
+    device->SetIndices(ib16, 4);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_TRUE(NearColour(Pixel(24, 8), 0xFFFF00, 0));
+
+    device->SetStreamSource(0, nullptr, 0);
+    device->SetIndices(nullptr, 0);
+    vb->Release();
+    ib16->Release();
+    ib32->Release();
+}
+
+// A clear reaches the GPU only: the device's memory copy of the back buffer is filled when it is read
+// back, not by every clear.
+TEST_F(GlRendererTest, ClearsLeaveTheMemoryCopyUntilReadBack) {
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(AsGlDevice(device)->Inner().GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    D3DCOLOR c = 0;
+    std::memcpy(&c, locked.pBits, 4);
+    back->UnlockRect();
+    back->Release();
+    EXPECT_EQ(c & 0xFFFFFF, 0u);
+    EXPECT_TRUE(NearColour(Pixel(0, 0), 0x336699, 0));
 }
 
 } // namespace

@@ -14,6 +14,7 @@ struct OverlayVertex { // FVF 0x1C4
 };
 
 using HeadlessDeviceTest = HeadlessFixture;
+using HeadlessDeviceThreadTest = HeadlessFixture;
 
 TEST_F(HeadlessDeviceTest, LostDeviceCycleAndResetRefusedWhileDefaultResourcesLive) {
     IDirect3DTexture8* managed = nullptr;
@@ -279,7 +280,7 @@ TEST_F(HeadlessDeviceTest, ReferenceCounts) {
     EXPECT_EQ(late->Release(), 0u);
 }
 
-TEST_F(HeadlessDeviceTest, LoaderThreadsCreateAndFillWhileMainThreadDraws) {
+TEST_F(HeadlessDeviceThreadTest, LoaderThreadsCreateAndFillWhileMainThreadDraws) {
     constexpr int kThreads = 4, kPerThread = 40;
     std::vector<std::vector<IDirect3DTexture8*>> made(kThreads);
     std::atomic<int> failures{0};

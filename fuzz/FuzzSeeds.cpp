@@ -1,0 +1,150 @@
+// dravo-fuzz-seeds <folder>: writes the starting inputs of every fuzz target into <folder>/<target>/, made
+// with the same writers that build the game's files and the test fixtures.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "tools/LzssEncoder.h"
+#include "tools/MtlWriter.h"
+#include "tools/NddsText.h"
+#include "tools/PtxWriter.h"
+#include "tools/SoundFileWriter.h"
+#include "tools/TgaFile.h"
+#include "tools/VdrWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Seeds = std::vector<std::string>;
+
+RgbaImage Pattern(int32_t w, int32_t h) {
+    RgbaImage image(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            image.at(x, y) =
+                0x80000000u | static_cast<uint32_t>(x * 40) << 16 | static_cast<uint32_t>(y * 60) << 8;
+    return image;
+}
+
+std::string Le32(uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
+}
+
+const char kDataSetText[] = "NDDataSet x\n{\n  StandardUID( 7, 0, 1 );\n  Autoupdate( true );\n"
+                            "  NDTabelle Fahrer\n  {\n    conditions( alpha );\n    ID( 7 );\n"
+                            "    IsConstant( false );\n    Groesse( 2 );\n"
+                            "    Spalte Name\n    {\n    ID( 0 );\n    Userdefined( 0 );\n"
+                            "    Source_MDB( \"\" );\n    Source_Table( \"\" );\n    Source_Column( \"\" );\n"
+                            "    Source_IndexColumn( \"\" );\n    Groesse( 3 );\n    Data\n    {\n"
+                            "      0, \"Name\",\n      1, \"Anna [7:1:1]\",\n      2, \"\"\n    }\n    }\n"
+                            "    Spalte Zeit\n    {\n    ID( 1 );\n    Userdefined( 1 );\n"
+                            "    Source_MDB( \"\" );\n    Source_Table( \"\" );\n    Source_Column( \"\" );\n"
+                            "    Source_IndexColumn( \"\" );\n    Groesse( 2 );\n    Data\n    {\n"
+                            "      0, 42,\n      1, 1.5\n    }\n    }\n  }\n}\n";
+
+bool DataSet(NVQ::CF_NDDataSet& set) {
+    int line = 0;
+    std::string message;
+    if (ReadNddsText(kDataSetText, set, &line, &message)) return true;
+    std::fprintf(stderr, "dravo-fuzz-seeds: data set line %d: %s\n", line, message.c_str());
+    return false;
+}
+
+bool MakeSeeds(std::map<std::string, Seeds>& seeds) {
+    std::string archive, error;
+    const std::string text =
+        "Scenarios\\Alpine\\V1\\track.lvl; Scenarios\\Alpine\\V1\\track.lvl; spaces      ";
+    if (!BuildVdrArchive({{"a.txt", text}, {"empty", ""}, {"b.bin", std::string(300, '\x07')}}, &archive,
+                         &error))
+        return false;
+    seeds["VdrArchive"] = {archive};
+    if (!BuildVdrArchive({}, &archive, &error)) return false;
+    seeds["VdrArchive"].push_back(archive);
+
+    seeds["Lzss"] = {Le32(static_cast<uint32_t>(text.size())) + PackLzss(text), Le32(0)};
+
+    for (PtxPixelFormat format : {PtxPixelFormat::X1R5G5B5, PtxPixelFormat::X8R8G8B8,
+                                  PtxPixelFormat::A8R8G8B8, PtxPixelFormat::DXT1, PtxPixelFormat::DXT5})
+        seeds["PtxTexture"].push_back(BuildPtx(Pattern(8, 4), format));
+
+    MtlMaterialText first;
+    first.id = 1;
+    first.matClass = {{1, 2, 3, 4}};
+    first.diffuse = {0x102030, 0x405060};
+    first.transparency = 0.5f;
+    first.textureName = "bark, old";
+    first.texOffset = {{0.25f, -1.5f}};
+    MtlMaterialText second;
+    second.id = 3;
+    second.specular = {0xFFFFFF};
+    second.texFlags = {{1, 0, 1, 0}};
+    second.texAngle = 90.0f;
+    std::string mtl;
+    if (!WriteMtlText({first, second}, &mtl, &error)) return false;
+    seeds["MtlMaterial"] = {std::string(1, '\x01') + mtl};
+
+    NVQ::CF_NDDataSet set;
+    if (!DataSet(set)) return false;
+    std::ostringstream file;
+    set.WriteToStream(file);
+    seeds["DataSetFile"] = {file.str()};
+    std::ostringstream table;
+    set.GetTables().begin()->second.Write(table);
+    CellValue cell;
+    cell.SetText("[1:1:1] text");
+    std::ostringstream cells;
+    cell.Write(cells);
+    cell.SetLong(-7);
+    cell.Write(cells);
+    seeds["CellRecords"] = {table.str(), cells.str()};
+
+    seeds["CellReferences"] = {"[1:1:1] and [2]\n[3]\nplain\n[1:1:0][[1:1:2]]",
+                               "x[1:1:1\n[0]\n[9:9:9]\n[1:2:3:4]"};
+    const std::string script =
+        "Script 51::Go()\r\n{\r\n  a = b + 1.5; // note\r\n  Launch( 3::Main );\r\n}\r\n";
+    seeds["Tokenizer"] = {script, "\"text\" 12::Start [1:2:3] -4 0x1F"};
+    seeds["ProjectText"] = {
+        "Project 50::Menu\r\n{\r\n" + script +
+        "  Event 52::OnKey\r\n  {\r\n    Launch( 51::Go );\r\n    EventID(4,13,2);\r\n  }\r\n}\r\n"};
+
+    seeds["SoundFiles"] = {WavBytes(SineSamples(200, 440.0, 8000)),
+                           WavBytes(SineSamples(16, 100.0, 100), {{"LIST", "info"}}),
+                           CsxBytes({{{1, 2, 3, 4}}, {{-1, -2, -3, -4}}})};
+    seeds["ProfileIni"] = {
+        "[Resolution]\r\nDeviceID=0x44520001\r\nWidth= 800 \r\n\r\n[Sound]\r\nVolume=-3\r\n"
+        "; comment\r\nName=\"quoted\"\r\n"};
+    seeds["Tga"] = {BuildTga(Pattern(3, 2), 24), BuildTga(Pattern(2, 3), 32, true)};
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dravo-fuzz-seeds <folder>\n");
+        return 2;
+    }
+    std::map<std::string, Seeds> seeds;
+    if (!MakeSeeds(seeds)) {
+        std::fprintf(stderr, "dravo-fuzz-seeds: a writer refused its input\n");
+        return 1;
+    }
+    for (const auto& [target, inputs] : seeds) {
+        const std::filesystem::path folder = std::filesystem::path(argv[1]) / target;
+        std::filesystem::create_directories(folder);
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            std::ofstream out(folder / ("seed-" + std::to_string(i)), std::ios::binary | std::ios::trunc);
+            out << inputs[i];
+            if (!out) {
+                std::fprintf(stderr, "dravo-fuzz-seeds: cannot write %s\n", folder.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include "engine/Direct3DDevice.h"
+#include "engine/GameFile.h"
+#include "engine/Overlay.h"
+#include "engine/WaterBump.h"
+#include "engine/shell/EngineConfig.h"
+#include "engine/shell/ShellGlobals.h"
+#include "platform/d3d8/headless/HeadlessConfig.h"
+#include "tests/support/TempDir.h"
+#include "tools/StdStuffWriter.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string MeasureLines() {
+    std::string lines;
+    const auto glyphs = BigFontAtlasGlyphs();
+    for (int i = 0; i < kBigFontGlyphCount; ++i) {
+        const BigFontGlyph& g = glyphs[static_cast<size_t>(i)];
+        char line[64];
+        std::snprintf(line, sizeof line, "%c %d %d %d %d\n", 33 + i, g.x, g.y, g.width, g.height);
+        lines += line;
+    }
+    return lines;
+}
+
+TEST(StdStuffCommand, WrittenTexturesLoadThroughTheDeviceSetUp) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("stdstuff make stdstuff"), 0);
+    ResetHeadlessConfiguration();
+    g_Config = EngineConfig{};
+    g_Config.Xres = 640;
+    g_Config.Yres = 480;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "StdStuffTestWindow";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    g_MainWindow = CreateWindowEx(0, "StdStuffTestWindow", "Game", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
+                                  GetModuleHandle(nullptr), nullptr);
+    ASSERT_TRUE(InitDirect3D());
+    struct Expected {
+        IDirect3DTexture8* texture;
+        UINT width, height;
+    };
+    const Expected textures[] = {{g_TexFont1, 512, 32}, {g_TexFont1Big, 256, 256}, {g_TexArrows, 0, 0},
+                                 {g_TexNeedles, 0, 0},  {g_TexRangeFog, 0, 0},     {g_TexWhite, 0, 0},
+                                 {g_TexSkid, 0, 0},     {g_TexParticle, 0, 0},     {g_TexCarShadow, 0, 0}};
+    for (const Expected& e : textures) {
+        ASSERT_NE(e.texture, nullptr);
+        D3DSURFACE_DESC desc{};
+        ASSERT_TRUE(SUCCEEDED(e.texture->GetLevelDesc(0, &desc)));
+        if (e.width) {
+            EXPECT_EQ(desc.Width, e.width);
+            EXPECT_EQ(desc.Height, e.height);
+        }
+    }
+    // The big font measured from the written atlas gives the glyphs the writer drew.
+    const auto glyphs = BigFontAtlasGlyphs();
+    for (int i = 0; i < kBigFontGlyphCount; ++i) {
+        EXPECT_EQ(BigFontGlyphs[i].x, glyphs[static_cast<size_t>(i)].x) << i;
+        EXPECT_EQ(BigFontGlyphs[i].width, glyphs[static_cast<size_t>(i)].width) << i;
+        EXPECT_GT(BigFontGlyphs[i].width, 2) << i;
+    }
+    CreateWaterBump();
+    EXPECT_NE(g_WaterBumpSource, nullptr);
+    ReleaseWaterBump();
+    // The panorama: an 18-byte header and 256 x 256 pixels of 3 bytes.
+    GameFile* panorama = OpenGameFile("StdStuff\\envmap.tga");
+    ASSERT_NE(panorama, nullptr);
+    std::string bytes(18 + 0x30000 + 1, '\0');
+    EXPECT_EQ(StreamRead(bytes.data(), static_cast<uint32_t>(bytes.size()), panorama), 18u + 0x30000u);
+    StreamClose(panorama);
+    ShutdownDirect3D();
+    DestroyWindow(g_MainWindow);
+    g_MainWindow = nullptr;
+}
+
+TEST(StdStuffCommand, FontMeasureListsTheGlyphs) {
+    TempDir dir(true);
+    std::string out;
+    EXPECT_EQ(RunTool("font measure", &out), 1);
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(RunTool("stdstuff make stdstuff"), 0);
+    EXPECT_EQ(RunTool("font measure", &out), 0);
+    EXPECT_EQ(out, MeasureLines());
+    EXPECT_EQ(RunTool("font measure extra"), 2);
+}
+
+TEST(StdStuffCommand, MakeAndOverlayExits) {
+    TempDir dir(true);
+    dir.write("blocked", "a file, not a folder");
+    struct Case {
+        const char* args;
+        int status;
+    };
+    const Case cases[] = {
+        {"stdstuff make", 2},
+        {"stdstuff build out", 2},
+        {"stdstuff make blocked", 1},
+        {"stdstuff make stdstuff", 0},
+        {"overlay", 2},
+        {"overlay small AB 1 2", 2},
+        {"overlay small AB 1 2 FF00FF00", 2},
+        {"overlay needle 1 2 x 0", 2},
+        {"overlay sprite 1 2 3 4 5 6 7 8 0 0xFFFFFFFF", 2},
+        {"overlay bogus 1", 2},
+        {"overlay arc 0 1 2", 0},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunTool(c.args, &out), c.status) << c.args;
+        if (c.status != 0) {
+            EXPECT_EQ(out, "") << c.args;
+        }
+    }
+}
+
+TEST(StdStuffCommand, OverlayPrintsDrawsAndVertices) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("stdstuff make stdstuff"), 0);
+    struct Case {
+        const char* args;
+        std::string expected;
+    };
+    const auto glyphs = BigFontAtlasGlyphs();
+    const Case cases[] = {
+        {"overlay width \"A B\"",
+         "width " + std::to_string(glyphs['A' - 33].width + 6 + glyphs['B' - 33].width) + "\n"},
+        {"overlay small \"!\" 10 20 0x80112233", "draw list 2\n"
+                                                 "v 9.5000 19.5000 0.0156 0.0000 0x80112233\n"
+                                                 "v 17.5000 19.5000 0.0312 0.0000 0x80112233\n"
+                                                 "v 9.5000 33.5000 0.0156 0.4375 0x80112233\n"
+                                                 "v 17.5000 19.5000 0.0312 0.0000 0x80112233\n"
+                                                 "v 17.5000 33.5000 0.0312 0.4375 0x80112233\n"
+                                                 "v 9.5000 33.5000 0.0156 0.4375 0x80112233\n"},
+        {"overlay sprite 0 0 8 8 0 0 8 8 1 0xFF00FF00 White.tga",
+         "draw fan 2\n"
+         "v -0.5000 -0.5000 1.0000 0.0000 0xFF00FF00\n"
+         "v 8.0000 -0.5000 0.0000 0.0000 0xFF00FF00\n"
+         "v 8.0000 8.0000 0.0000 1.0000 0xFF00FF00\n"
+         "v -0.5000 8.0000 1.0000 1.0000 0xFF00FF00\n"},
+        {"overlay sprite 0 0 8 8 0 0 8 8 1 0xFF00FF00 missing.tga", ""},
+        {"overlay arc 0 1 2", ""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunTool(c.args, &out), 0) << c.args;
+        EXPECT_EQ(out, c.expected) << c.args;
+    }
+    // Two draws for the shadowed texts, each a list of its glyphs.
+    std::string out;
+    EXPECT_EQ(RunTool("overlay digitsshadowed 12 0 0", &out), 0);
+    EXPECT_EQ(out.find("draw list 4\n"), 0u);
+    EXPECT_NE(out.find("0xFF000000\ndraw list 4\n", 0), std::string::npos);
+    EXPECT_EQ(RunTool("overlay needle 0 0 0 1", &out), 0);
+    EXPECT_EQ(out.rfind("draw list 2\nv 6.0000 -4.0000 0.0469 0.6484 0xFFFFFFFF\n", 0), 0u);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// dravo-tool script run <project.qvx> [--dataset <file>] [--frames <n>] [--ms <m>] [--call <script>]...
+//                       [--cells <file>] [--log <file>]
+// Loads a front-end project as "qvx print" does, links it with a scheduler, opens its StartDialog and runs
+// frames of the scheduler on the manual clock. Writes the frame count, the exit state, the open dialogs,
+// the port focus names, the global variables, every message taken out of the scheduler and every engine
+// command, then "--" and the project's write-back. Exit 0; 1 when the project cannot be loaded; 2 for wrong
+// arguments.
+#include "QUIMCommon/NVQ/CF_Identifier.h"
+#include "QUIMCommon/NVQ/CF_Process.h"
+#include "QUIMCommon/NVQ/CF_Processor.h"
+#include "QUIMCommon/NVQ/CF_Project.h"
+#include "platform/DebugHostSink.h"
+#include "platform/Time.h"
+#include "race/RaceServices.h"
+#include "tools/DravoTool.h"
+#include "tools/QvxLoad.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "usage: dravo-tool script run <project.qvx> [--dataset <file>] [--frames <n>] [--ms <m>] "
+    "[--call <script>]... [--cells <file>] [--log <file>]\n";
+
+struct Options {
+    std::string project, dataset, cells, log;
+    uint32_t frames = 1, ms = 16;
+    std::vector<std::string> calls;
+};
+
+bool ParseCount(const std::string& text, uint32_t* out) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *out = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    return true;
+}
+
+bool ParseArgs(const std::vector<std::string>& args, Options* o) {
+    if (args.size() < 2 || args[0] != "run") return false;
+    o->project = args[1];
+    for (size_t i = 2; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return false;
+        const std::string& key = args[i];
+        const std::string& value = args[i + 1];
+        if (key == "--dataset")
+            o->dataset = value;
+        else if (key == "--cells")
+            o->cells = value;
+        else if (key == "--log")
+            o->log = value;
+        else if (key == "--call")
+            o->calls.push_back(value);
+        else if (key == "--frames") {
+            if (!ParseCount(value, &o->frames)) return false;
+        } else if (key == "--ms") {
+            if (!ParseCount(value, &o->ms)) return false;
+        } else
+            return false;
+    }
+    return true;
+}
+
+// Bytes as they are, with "\" doubled and LF, CR and TAB written as \n, \r and \t.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct Run {
+    uint32_t frame = 0;
+    std::string lines; // message and engine lines in order
+    std::string log;
+};
+
+void OnEngineCommand(const char* command, void* user) {
+    auto* run = static_cast<Run*>(user);
+    run->lines += "engine " + std::to_string(run->frame) + " " + Escaped(command) + "\n";
+}
+
+void TakeMessages(NVQ::CF_Processor& processor, Run& run) {
+    for (const NVQ::QueuedMessage& m : processor.GetMessages())
+        run.lines += "message " + std::to_string(run.frame) + " " + std::to_string(m.primary.device) + "," +
+                     std::to_string(m.primary.code) + "," + std::to_string(m.primary.state) + " " +
+                     std::to_string(m.port) + "\n";
+    processor.GetMessages().clear();
+}
+
+int ScriptCommand(const std::vector<std::string>& args) {
+    Options options;
+    if (!ParseArgs(args, &options)) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    auto project = std::make_unique<NVQ::CF_Project>();
+    if (!LoadQvxProject(options.project, *project, "script")) return 1;
+    auto processor = std::make_unique<NVQ::CF_Processor>();
+
+    Run run;
+    UseManualClock(0);
+    SetEngineCommandObserver(&OnEngineCommand, &run);
+    SetDebugHostSink("#32770", "DebugHost", [&run](const DebugHostMessage& m) { run.log += m.data + "\n"; });
+
+    NVQ::CF_NDDataSet& dataSet = project->GetDataSet();
+    if (!options.dataset.empty()) dataSet.ClearAndLoad(options.dataset);
+    dataSet.SetStandardAddress(project->GetStdTable());
+    project->SetParent(processor.get());
+    processor->SetParent(project.get());
+    processor->InitializeIndex();
+    processor->InitializeEvents();
+    {
+        DataSetLock::Guard hold(dataSet.GetLock());
+        processor->RunObjectScript(project->GetStartDialog(), false);
+        for (const std::string& call : options.calls) {
+            auto* process = new NVQ::CF_Process();
+            process->SetParent(processor.get());
+            process->SetCaller("");
+            process->FindScript(call);
+            processor->LaunchProcess(project.get(), process);
+        }
+    }
+    TakeMessages(*processor, run);
+
+    uint32_t framesRun = 0;
+    bool stopped = false;
+    while (framesRun < options.frames && !stopped) {
+        run.frame = ++framesRun;
+        AdvanceManualClock(options.ms);
+        stopped = !processor->Update(options.ms);
+        TakeMessages(*processor, run);
+    }
+
+    SetEngineCommandObserver(nullptr, nullptr);
+    ClearDebugHostSink();
+    UseRealClock();
+
+    std::string out = "frames " + std::to_string(framesRun) + "\nexit " + (stopped ? "1" : "0") + "\ndialogs";
+    for (const std::string& name : project->GetOpenDialogs())
+        out += " " + Escaped(name);
+    out += "\n";
+    for (size_t port = 0; port < processor->GetPorts().size(); ++port)
+        out += "focus " + std::to_string(port) + " " + Escaped(processor->GetPorts()[port].focus) + "\n";
+    for (const auto& [name, object] : processor->GetScope().variables) {
+        auto* variable = dynamic_cast<NVQ::CF_Identifier*>(object);
+        out += "global " + Escaped(name) + " " + Escaped(variable ? variable->value : std::string()) + "\n";
+    }
+    out += run.lines + "--\n";
+    std::ostringstream os;
+    project->Dump(os);
+    out += os.str();
+
+    if (!options.cells.empty()) dataSet.SaveText(options.cells);
+    if (!options.log.empty()) {
+        if (std::FILE* f = std::fopen(options.log.c_str(), "wb")) {
+            std::fwrite(run.log.data(), 1, run.log.size(), f);
+            std::fclose(f);
+        }
+    }
+    // The processes refer to the project's scripts: the scheduler goes first.
+    processor.reset();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+ToolCommandRegistration registration("script", "script run <project.qvx> [options]   run a project's scripts",
+                                     ScriptCommand);
+
+} // namespace

@@ -1,0 +1,291 @@
+#include "tools/StdStuffWriter.h"
+
+#include "tools/PtxWriter.h"
+#include "tools/TgaFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// 5 x 7 pixel font for the characters 32..95: five columns per glyph, bit 0 the top row.
+constexpr uint8_t kPixelFont[64][5] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
+    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
+    {0x36, 0x49, 0x55, 0x22, 0x50}, {0x00, 0x05, 0x03, 0x00, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
+    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x08, 0x2A, 0x1C, 0x2A, 0x08}, {0x08, 0x08, 0x3E, 0x08, 0x08},
+    {0x00, 0x50, 0x30, 0x00, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x60, 0x60, 0x00, 0x00},
+    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
+    {0x42, 0x61, 0x51, 0x49, 0x46}, {0x21, 0x41, 0x45, 0x4B, 0x31}, {0x18, 0x14, 0x12, 0x7F, 0x10},
+    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x30}, {0x01, 0x71, 0x09, 0x05, 0x03},
+    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x06, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x36, 0x36, 0x00, 0x00},
+    {0x00, 0x56, 0x36, 0x00, 0x00}, {0x08, 0x14, 0x22, 0x41, 0x00}, {0x14, 0x14, 0x14, 0x14, 0x14},
+    {0x00, 0x41, 0x22, 0x14, 0x08}, {0x02, 0x01, 0x51, 0x09, 0x06}, {0x32, 0x49, 0x79, 0x41, 0x3E},
+    {0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
+    {0x7F, 0x41, 0x41, 0x22, 0x1C}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x01, 0x01},
+    {0x3E, 0x41, 0x41, 0x51, 0x32}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
+    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
+    {0x7F, 0x02, 0x04, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
+    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
+    {0x46, 0x49, 0x49, 0x49, 0x31}, {0x01, 0x01, 0x7F, 0x01, 0x01}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
+    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x7F, 0x20, 0x18, 0x20, 0x7F}, {0x63, 0x14, 0x08, 0x14, 0x63},
+    {0x03, 0x04, 0x78, 0x04, 0x03}, {0x61, 0x51, 0x49, 0x45, 0x43}, {0x00, 0x7F, 0x41, 0x41, 0x00},
+    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x00, 0x41, 0x41, 0x7F, 0x00}, {0x04, 0x02, 0x01, 0x02, 0x04},
+    {0x40, 0x40, 0x40, 0x40, 0x40},
+};
+
+constexpr uint32_t kInk = 0xFFFFFFFFu;
+constexpr uint32_t kClear = 0x00FFFFFFu;
+// Ink just strong enough for the measuring: joins the parts of a glyph with gaps between its columns.
+constexpr uint32_t kBridge = 0x10FFFFFFu;
+constexpr int kGlyphRowTop = 92;
+constexpr int kGlyphRowStep = 14;
+
+bool PixelOn(int c, int column, int row) {
+    return c >= 32 && c <= 95 && column >= 0 && column < 5 && row >= 0 && row < 7 &&
+           ((kPixelFont[c - 32][column] >> row) & 1) != 0;
+}
+
+// The columns of a character that hold ink.
+void InkedColumns(int c, int* first, int* last) {
+    *first = 5;
+    *last = -1;
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 7; ++row)
+            if (PixelOn(c, column, row)) {
+                *first = std::min(*first, column);
+                *last = std::max(*last, column);
+            }
+}
+
+// Big-font glyphs are drawn 2x wide and 13 rows high.
+constexpr int kBigScale = 2;
+
+int BigInkWidth(int c) {
+    int first, last;
+    InkedColumns(c, &first, &last);
+    return (last - first + 1) * kBigScale;
+}
+
+void Put(RgbaImage& image, int x, int y, uint32_t pixel) {
+    if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.at(x, y) = pixel;
+}
+
+void DrawBigGlyph(RgbaImage& atlas, int c, int x, int y) {
+    int first, last;
+    InkedColumns(c, &first, &last);
+    const int width = (last - first + 1) * kBigScale;
+    for (int dx = 0; dx < width; ++dx) {
+        bool inked = false;
+        for (int dy = 0; dy < 13; ++dy)
+            if (PixelOn(c, first + dx / kBigScale, dy * 7 / 13)) {
+                Put(atlas, x + dx, y + dy, kInk);
+                inked = true;
+            }
+        if (!inked) Put(atlas, x + dx, y + 12, kBridge);
+    }
+}
+
+// Where each big glyph's ink starts: one blank column before it, two between glyphs.
+struct GlyphPlace {
+    int x, y, inkWidth;
+};
+std::array<GlyphPlace, kBigFontGlyphCount> BigGlyphPlaces() {
+    std::array<GlyphPlace, kBigFontGlyphCount> places{};
+    int x = 1, y = kGlyphRowTop;
+    for (int i = 0; i < kBigFontGlyphCount; ++i) {
+        const int width = BigInkWidth(33 + i);
+        if (x + width + 1 > 256) {
+            x = 1;
+            y += kGlyphRowStep;
+        }
+        places[static_cast<size_t>(i)] = {x, y, width};
+        x += width + 2;
+    }
+    return places;
+}
+
+void FillPolygon(RgbaImage& image, const float (*corners)[2], int n, uint32_t pixel) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            bool inside = false;
+            for (int i = 0, j = n - 1; i < n; j = i++) {
+                const float xi = corners[i][0], yi = corners[i][1], xj = corners[j][0], yj = corners[j][1];
+                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            if (inside) image.at(x, y) = pixel;
+        }
+}
+
+// A needle pointing along +x from its pivot: a round hub and a tapering blade, inside the quad
+// [left, right] x [-half, half] placed at the texel offset.
+void DrawNeedle(RgbaImage& atlas, float left, float right, float half, float ox, float oy) {
+    const float blade[4][2] = {{ox + 0, oy - half * 0.6f},
+                               {ox + right - 1, oy - 1},
+                               {ox + right - 1, oy + 1},
+                               {ox + 0, oy + half * 0.6f}};
+    FillPolygon(atlas, blade, 4, kInk);
+    const float hub = std::min(half, -left) - 0.5f;
+    for (int y = static_cast<int>(oy - half); y <= static_cast<int>(oy + half); ++y)
+        for (int x = static_cast<int>(ox + left); x <= static_cast<int>(ox); ++x) {
+            const float dx = x + 0.5f - ox, dy = y + 0.5f - oy;
+            if (dx * dx + dy * dy <= hub * hub) Put(atlas, x, y, kInk);
+        }
+}
+
+RgbaImage Gradient(int32_t width, int32_t height, uint32_t (*pixel)(float u, float v)) {
+    RgbaImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.at(x, y) = pixel((x + 0.5f) / width, (y + 0.5f) / height);
+    return image;
+}
+
+uint32_t Alpha(float a) {
+    return static_cast<uint32_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f) << 24;
+}
+
+uint32_t Grey(float g) {
+    const uint32_t v = static_cast<uint32_t>(std::clamp(g, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return v << 16 | v << 8 | v;
+}
+
+RgbaImage BuildArrows() {
+    // Two arrows side by side: left and right.
+    RgbaImage image(128, 64, kClear);
+    const float right[7][2] = {{8, 24}, {36, 24}, {36, 10}, {58, 32}, {36, 54}, {36, 40}, {8, 40}};
+    float left[7][2];
+    for (int i = 0; i < 7; ++i) {
+        left[i][0] = 128 - right[i][0];
+        left[i][1] = right[i][1];
+    }
+    FillPolygon(image, right, 7, kInk);
+    FillPolygon(image, left, 7, kInk);
+    return image;
+}
+
+RgbaImage BuildNeedles() {
+    // A red needle along the middle row, pivot at the left.
+    RgbaImage image(128, 16, 0x00FF2020u);
+    const float blade[4][2] = {{4, 4}, {124, 7}, {124, 9}, {4, 12}};
+    FillPolygon(image, blade, 4, 0xFFFF2020u);
+    return image;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+} // namespace
+
+RgbaImage BuildSmallFontImage() {
+    RgbaImage image(512, 32, kClear);
+    for (int i = 0; i < 64; ++i)
+        for (int column = 0; column < 5; ++column)
+            for (int row = 0; row < 7; ++row)
+                if (PixelOn(32 + i, column, row)) {
+                    // 2 rows per font row, centred in the 8 x 14 cell.
+                    Put(image, 8 * i + 1 + column, row * 2, kInk);
+                    Put(image, 8 * i + 1 + column, row * 2 + 1, kInk);
+                }
+    return image;
+}
+
+RgbaImage BuildBigFontAtlas() {
+    RgbaImage atlas(256, 256, kClear);
+    const auto places = BigGlyphPlaces();
+    for (int i = 0; i < kBigFontGlyphCount; ++i)
+        DrawBigGlyph(atlas, 33 + i, places[static_cast<size_t>(i)].x, places[static_cast<size_t>(i)].y);
+    // Digits "0".."?" minus one: 15 cells of 13 x 16 at y 70.
+    for (int i = 0; i < 15; ++i)
+        for (int column = 0; column < 5; ++column)
+            for (int row = 0; row < 7; ++row)
+                if (PixelOn(48 + i, column, row))
+                    for (int d = 0; d < 4; ++d)
+                        Put(atlas, 13 * i + 1 + column * 2 + d % 2, 70 + 1 + row * 2 + d / 2, kInk);
+    DrawNeedle(atlas, -11, 45, 7, 12, 159);
+    DrawNeedle(atlas, 6 - 6, 63, 4, 6, 170);
+    // The arc band between radii 36 and 60 around (56, 234).
+    for (int y = 160; y < 256; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const float dx = x + 0.5f - 56, dy = y + 0.5f - 234;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r >= 36 && r <= 60 && dy < 0) atlas.at(x, y) = kInk;
+        }
+    // The map dot: a disc in (127, 159)-(136, 168).
+    for (int y = 159; y < 168; ++y)
+        for (int x = 127; x < 136; ++x) {
+            const float dx = x + 0.5f - 131.5f, dy = y + 0.5f - 163.5f;
+            if (dx * dx + dy * dy <= 4.6f * 4.6f) atlas.at(x, y) = kInk;
+        }
+    return atlas;
+}
+
+std::array<BigFontGlyph, kBigFontGlyphCount> BigFontAtlasGlyphs() {
+    std::array<BigFontGlyph, kBigFontGlyphCount> glyphs{};
+    const auto places = BigGlyphPlaces();
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        glyphs[i] = {static_cast<int16_t>(places[i].x - 1), static_cast<int16_t>(places[i].y),
+                     static_cast<int16_t>(places[i].inkWidth + 2), 13};
+    return glyphs;
+}
+
+bool WriteStdStuff(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const fs::path dir(folder);
+    auto ptx = [&](const char* name, const RgbaImage& image, int levels) {
+        return WriteFile(dir / name, BuildPtx(image, PtxPixelFormat::A8R8G8B8, levels));
+    };
+    const RgbaImage atlas = BuildBigFontAtlas();
+    RgbaImage panorama = Gradient(256, 256, [](float, float v) {
+        // Sky above the horizon, ground below.
+        return v < 0.5f ? 0xFF000000u | (Grey(0.55f + 0.4f * v) & 0xFFFF00u) | 0xFFu
+                        : 0xFF000000u | Grey(0.3f) | 0x00200000u;
+    });
+    bool ok = true;
+    ok &= ptx("Font1.PTX", BuildSmallFontImage(), 1);
+    ok &= WriteFile(dir / "font1_big_.tga", BuildTga(atlas, 32, false));
+    ok &= ptx("Font1_big.PTX", atlas, 1);
+    ok &= ptx("Pfeile.PTX", BuildArrows(), 1);
+    ok &= ptx("Needles1.PTX", BuildNeedles(), 1);
+    // The fog grows with the range: alpha from 0 near to 255 far.
+    ok &= ptx("rangefogtable.PTX", Gradient(256, 4, [](float u, float) { return Alpha(u) | 0xFFFFFFu; }), 1);
+    ok &= ptx("White.PTX", RgbaImage(8, 8, 0xFFFFFFFFu), 0);
+    // Sampled across the mark: dark rubber, soft at both edges.
+    ok &= ptx(
+        "skid1.PTX",
+        Gradient(64, 64, [](float u, float) { return Alpha(0.8f * std::sin(3.1415927f * u)) | Grey(0.1f); }),
+        0);
+    ok &= ptx("particle1.PTX",
+              Gradient(64, 64,
+                       [](float u, float v) {
+                           const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2;
+                           return Alpha((1 - r) * (1 - r)) | Grey(0.9f);
+                       }),
+              0);
+    ok &= ptx("carshdw.PTX",
+              Gradient(64, 64,
+                       [](float u, float v) {
+                           const float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v)) * 5;
+                           return Alpha(0.7f * std::min(e, 1.0f));
+                       }),
+              0);
+    // Tileable ripples around a mid-grey bump.
+    ok &=
+        ptx("wasserbump.PTX",
+            Gradient(128, 128,
+                     [](float u, float v) {
+                         const float t = 6.2831853f;
+                         return 0xFF000000u | Grey(0.5f + 0.25f * std::sin(t * 2 * u) * std::cos(t * 3 * v));
+                     }),
+            0);
+    ok &= WriteFile(dir / "envmap.tga", BuildTga(panorama, 24, true));
+    return ok;
+}
