@@ -119,11 +119,16 @@ DWORD AttributesOf(const std::string& hostPath, const struct stat& st) {
 }
 
 bool FillFindData(const std::string& hostPath, const std::string& name, WIN32_FIND_DATAA* data) {
+    // A symbolic link is listed with what it points to and marked as a reparse point; a dangling one
+    // with its own data.
+    struct stat linkSt;
+    if (::lstat(hostPath.c_str(), &linkSt) != 0) return false;
+    const bool isLink = S_ISLNK(linkSt.st_mode);
     struct stat st;
-    if (::stat(hostPath.c_str(), &st) != 0) return false;
+    if (!isLink || ::stat(hostPath.c_str(), &st) != 0) st = linkSt;
     if (name.size() >= MAX_PATH) return false;
     std::memset(data, 0, sizeof *data);
-    data->dwFileAttributes = AttributesOf(hostPath, st);
+    data->dwFileAttributes = AttributesOf(hostPath, st) | (isLink ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
     data->ftCreationTime = ToFileTime(st.st_ctim);
     data->ftLastAccessTime = ToFileTime(st.st_atim);
     data->ftLastWriteTime = ToFileTime(st.st_mtim);
@@ -369,7 +374,10 @@ BOOL FlushFileBuffers(HANDLE file) {
 BOOL DeleteFileA(const char* name) {
     if (!ValidName(name)) return Fail(ERROR_PATH_NOT_FOUND);
     std::string host = ResolveGamePath(name);
-    if (IsDirectory(host)) return Fail(ERROR_ACCESS_DENIED);
+    // A link goes itself, even one that points to a folder.
+    struct stat linkSt;
+    const bool isLink = ::lstat(host.c_str(), &linkSt) == 0 && S_ISLNK(linkSt.st_mode);
+    if (!isLink && IsDirectory(host)) return Fail(ERROR_ACCESS_DENIED);
     if (::unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
     return TRUE;
 }

@@ -30,6 +30,8 @@ constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x2;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// A symbolic link (the search lists it with its target's other attributes).
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 constexpr DWORD FILE_FLAG_WRITE_THROUGH = 0x80000000u;
@@ -89,6 +91,7 @@ BOOL SetEndOfFile(HANDLE file);
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL FlushFileBuffers(HANDLE file);
 
+// Removes a file, or a symbolic link itself (also one to a folder); a folder fails with ERROR_ACCESS_DENIED.
 BOOL DeleteFileA(const char* name);
 // Renames a file or directory. Without MOVEFILE_REPLACE_EXISTING an existing target fails with
 // ERROR_ALREADY_EXISTS; with it an existing file is replaced in one step.

@@ -1,6 +1,8 @@
 #pragma once
 // The front-end player: the one object through which the rest of the program reaches the front end.
 #include "platform/WinUser.h"
+#include "player/FileList.h"
+#include "player/FileUtil.h"
 #include "player/PadInput.h"
 
 #include <cstdint>

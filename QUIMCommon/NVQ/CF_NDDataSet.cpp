@@ -70,10 +70,6 @@ TokenPtr CF_NDDataSet::Extract(const TokenSequence& tokens, TokenPtr* pos, Token
     return CF_NamedObject::Extract(tokens, pos, end, context);
 }
 
-void CF_NDDataSet::RegisterKeywords() {
-    if (s_classToken == 0) s_classToken = GetClassToken();
-}
-
 CF_NamedObject& CF_NDDataSet::AssignFrom(const CF_NamedObject& other) {
     CF_NamedObject::AssignFrom(other);
     if (auto* set = dynamic_cast<const CF_NDDataSet*>(&other); set && set != this) {

@@ -15,6 +15,7 @@
 #include "QUIMCommon/NVQ/CellAddress.h"
 #include "QUIMCommon/NVQ/CellValue.h"
 #include "QUIMCommon/NVQ/DataSetLock.h"
+#include "QUIMCommon/NVQ/TableCommandProcess.h"
 #include "QUIMCommon/NVQ/TableColumn.h"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ public:
     std::ostream& WriteProperties(std::ostream& os, int level) override;
     // The data set has no statements of its own in the project text.
     TokenPtr Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) override;
-    // The class token "NDDataSet", once.
+    // The class token "NDDataSet" and the 75 table command keywords after it, once per run.
     void RegisterKeywords() override;
     // From another data set: every setting and the sort and export state, not the tables.
     CF_NamedObject& AssignFrom(const CF_NamedObject& other) override;
@@ -109,6 +110,13 @@ public:
     virtual int32_t Process(CF_Process* process, IContext* context, CF_ParsableObject* owner,
                             const TokenSequence& tokens, TokenPtr* pos, TokenPtr statementEnd,
                             uint32_t reserved = 0);
+    // Runs one table command statement: *pos stands on the command keyword, end just behind the
+    // statement's ";". Returns 0 when the command ran and its ")" and ";" followed, else kCommandFailed.
+    // process is the calling script process (null for none); owner reports token errors (null: this).
+    int32_t RunTableCommand(TableCommandProcess* process, CF_ParsableObject* owner,
+                            const TokenSequence& tokens, TokenPtr* pos, TokenPtr end);
+    // The token type registered for table command index (0 to 74); 0 before RegisterKeywords.
+    static uint16_t CommandId(size_t index);
 
     // Returns kCommandFailed; the message is not written anywhere.
     int32_t ReportError(const std::string& message);

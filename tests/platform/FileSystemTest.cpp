@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -305,3 +306,34 @@ TEST(FileSystem, NameTooLongForTheDiskOnceConvertedIsRefused) {
 }
 
 } // namespace
+
+TEST(FileSystem, SymbolicLinksAreMarkedAndDeletedThemselves) {
+    TempDir dir(true);
+    dir.write("target/inside", "x");
+    dir.write("file", "f");
+    std::filesystem::create_directory_symlink(dir.path() / "target", "dirlink");
+    std::filesystem::create_symlink(dir.path() / "file", "filelink");
+    std::filesystem::create_symlink(dir.path() / "gone", "dangling");
+    const std::pair<const char*, DWORD> cases[] = {
+        {"dirlink", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+        {"filelink", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"dangling", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"target", FILE_ATTRIBUTE_DIRECTORY},
+    };
+    for (const auto& [name, attributes] : cases) {
+        SCOPED_TRACE(name);
+        WIN32_FIND_DATAA data;
+        HANDLE h = FindFirstFileA(name, &data);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        FindClose(h);
+        EXPECT_EQ(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+                  attributes);
+    }
+    EXPECT_TRUE(DeleteFileA("dirlink"));
+    EXPECT_TRUE(DeleteFileA("filelink"));
+    EXPECT_TRUE(DeleteFileA("dangling"));
+    EXPECT_FALSE(DeleteFileA("target"));
+    EXPECT_EQ(dir.read("target/inside"), "x");
+    EXPECT_EQ(dir.read("file"), "f");
+    EXPECT_FALSE(std::filesystem::is_symlink("dirlink"));
+}

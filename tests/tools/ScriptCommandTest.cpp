@@ -79,3 +79,23 @@ TEST(ScriptCommand, ExitCodes) {
 }
 
 } // namespace
+
+TEST(ScriptCommand, RunsTableCommands) {
+    TempDir dir(true);
+    dir.write("set.txt", kDataSet);
+    ASSERT_EQ(RunTool("ndds build set.txt set.ndds"), 0);
+    dir.write("p.qvx",
+              "Project 1::P\r\n{\r\n"
+              "  Script 2::Go { NDDataSet.Inkrementiere(3:1:1); "
+              "NDDataSet.SaveGame_Init(\"saves\", \"slot\", false, \"\"); NDDataSet.Export_AddTable(3:0:0); "
+              "NDDataSet.Export_Start(\"e.dat\"); NDDataSet.Merge(\"gone.dat\"); "
+              "NDDataSet.Inkrementiere(3:1:1); }\r\n"
+              "  Dialog 10::Main { }\r\n  Hierarchie\r\n  {\r\n    10::Main\r\n  }\r\n"
+              "  StartDialog(10::Main); stdTable(3:1:1);\r\n}\r\n");
+    std::string out;
+    ASSERT_EQ(RunTool("script run p.qvx --dataset set.ndds --call 2::Go --cells cells.txt", &out), 0);
+    EXPECT_NE(out.find("message 0 1,33,0 0\n"), std::string::npos) << out;
+    const std::string cells = ReadFile(dir.file("cells.txt"));
+    EXPECT_NE(cells.find("      1, 43,\n"), std::string::npos) << cells;
+    EXPECT_FALSE(ReadFile(dir.file("saves/slot/e.dat")).empty());
+}

@@ -158,13 +158,13 @@ TEST(CF_ProcessorFocus, ChangeFocusRunsHandlersAndSetsRecords) {
         "Box 2::B { Tabstop(true); Event 6::G { Launch( 8::Got ); EventID(1,20,0); } }\r\n"
         "Hierarchie { 10::D :1::A :2::B }\r\n"
         "Script 7::Lost { ExecEngine(\"lost\"); }\r\nScript 8::Got { ExecEngine(\"got\"); }\r\n"
-        "Script 9::Filter { FilterPorts(true); }";
+        "Script 9::PortFilter { FilterPorts(true); }";
     for (bool filter : {false, true}) {
         SCOPED_TRACE(filter);
         ScriptWorld w(text);
         if (filter) {
             PadInput::g_ClearRepeaters = 0;
-            w.Call("9::Filter");
+            w.Call("9::PortFilter");
             EXPECT_EQ(w.processor->portFilter, 1);
             EXPECT_EQ(PadInput::g_PortsFiltered, 1);
             EXPECT_EQ(PadInput::g_ClearRepeaters, 1);

@@ -1,0 +1,103 @@
+// Data-set files: save, load, merge and dump; and the standard address. File names from scripts and cells
+// must be relative paths without ".."; a refused name acts as a file that cannot be opened.
+#include "QUIMCommon/NVQ/TableCommands.h"
+#include "platform/PathResolve.h"
+#include "player/QUIMPlayer.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace NVQ::TableCommands {
+
+namespace {
+
+// The file commands' path prefix: names stay relative to the working directory.
+const char kPathPrefix[] = "";
+
+std::string FileName(TableCommandRun& run) {
+    return kPathPrefix + run.FileText();
+}
+
+// The text form of a table or column into a text file (created or truncated).
+template <class Write> void DumpTo(const std::string& name, Write write) {
+    if (!FileUtil::IsSafeRelativePath(name)) return;
+    std::ofstream out(ResolveGamePath(name), std::ios::binary | std::ios::trunc);
+    if (out) write(out);
+}
+
+int32_t DumpPart(TableCommandRun& run, bool wholeTable) {
+    if (run.Type() != TT_STRING) run.set.ReportError("Pfad erwartet");
+    const std::string name = kPathPrefix + std::string(run.Text());
+    if (!run.AtEnd()) ++*run.pos;
+    if (!run.Comma()) return TableCommandRun::kFailed;
+    const CellAddress address = run.Address();
+    if (wholeTable) {
+        CF_NDTabelle& table = run.set.GetTable(address);
+        if (!table.IsEmptyTable()) DumpTo(name, [&](std::ostream& out) { table.Print(out, 0); });
+    } else {
+        TableColumn& column = run.set.GetColumnAt(address);
+        if (!column.IsEmptyColumn()) DumpTo(name, [&](std::ostream& out) { column.Print(out, 0); });
+    }
+    return TableCommandRun::kOk;
+}
+
+} // namespace
+
+int32_t Save(TableCommandRun& run) {
+    const std::string name = FileName(run);
+    if (FileUtil::IsSafeRelativePath(name)) run.set.SaveFile(name);
+    return TableCommandRun::kOk;
+}
+
+int32_t Load(TableCommandRun& run) {
+    const std::string name = FileName(run);
+    if (FileUtil::IsSafeRelativePath(name)) run.set.ClearAndLoad(name);
+    return TableCommandRun::kOk;
+}
+
+int32_t MergeTables(TableCommandRun& run) {
+    const std::string name = FileName(run);
+    if (!FileUtil::IsSafeRelativePath(name)) return TableCommandRun::kOk;
+    const CellAddress standard = run.set.GetStandardAddress();
+    run.set.LoadFile(name);
+    run.set.SetStandardAddress(standard);
+    return TableCommandRun::kOk;
+}
+
+int32_t Merge(TableCommandRun& run) {
+    if (run.HasProcessor()) run.process->SetLastError(0, "");
+    const std::string name = FileName(run);
+    std::vector<uint8_t> bytes;
+    const uint32_t result = g_FileUtil.ReadWholeFile(name, bytes, 1);
+    if (result != 0) {
+        if (!run.HasProcessor()) return TableCommandRun::kOk;
+        return run.ErrorProtocol(result == 2 ? 4 : 2, name);
+    }
+    const CellAddress standard = run.set.GetStandardAddress();
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    const bool merged = run.set.ReadFromStream(in);
+    run.set.SetStandardAddress(standard);
+    if (!merged && run.HasProcessor()) return run.ErrorProtocol(2, name);
+    return TableCommandRun::kOk;
+}
+
+int32_t Dump(TableCommandRun& run) {
+    const std::string name = FileName(run);
+    if (FileUtil::IsSafeRelativePath(name)) run.set.SaveText(name);
+    return TableCommandRun::kOk;
+}
+
+int32_t DumpTabelle(TableCommandRun& run) {
+    return DumpPart(run, true);
+}
+
+int32_t DumpSpalte(TableCommandRun& run) {
+    return DumpPart(run, false);
+}
+
+int32_t stdUID(TableCommandRun& run) {
+    run.set.SetStandardAddress(run.Address());
+    return TableCommandRun::kOk;
+}
+
+} // namespace NVQ::TableCommands

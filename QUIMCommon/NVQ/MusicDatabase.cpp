@@ -1,0 +1,133 @@
+#include "QUIMCommon/NVQ/MusicDatabase.h"
+
+#include "platform/FileSystem.h"
+#include "platform/ProfileIni.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace NVQ {
+
+namespace {
+
+const char kFolder[] = "MyMusic";
+const char kAlbumFile[] = "MyMusic\\AlbUid_DB.ini";
+constexpr size_t kShownLength = 24;
+const char kEllipsis = '\x85';
+
+// The number of key in the file; a missing one is given the file's "CurrentID" + 1, which is written back.
+uint32_t NumberOf(const char* key, const std::string& file) {
+    char buffer[32] = {};
+    GetPrivateProfileString("UIDs", key, "0", buffer, sizeof buffer, file.c_str());
+    uint32_t number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10));
+    if (number != 0) return number;
+    GetPrivateProfileString("Current", "CurrentID", "0", buffer, sizeof buffer, file.c_str());
+    number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10)) + 1;
+    const std::string text = std::to_string(static_cast<int32_t>(number));
+    WritePrivateProfileString("Current", "CurrentID", text.c_str(), file.c_str());
+    WritePrivateProfileString("UIDs", key, text.c_str(), file.c_str());
+    return number;
+}
+
+void PrepareColumn(CF_NDTabelle& table, uint32_t id, const char* label) {
+    if (table.GetColumn(id).IsEmptyColumn()) {
+        TableColumn column;
+        column.SetId(id);
+        table.SetColumn(id, column);
+    }
+    TableColumn& column = table.GetColumn(id);
+    column.Resize(1);
+    column.SetLabel(label);
+}
+
+const uint32_t kSongColumns[5] = {1, 2, 3, 4, 6};
+
+} // namespace
+
+bool MusicDatabase::SplitExtension(const std::string& fileName, std::string& extension) {
+    const size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || dot == 0 || fileName.size() - dot > 6) return false;
+    extension = fileName.substr(dot);
+    return true;
+}
+
+bool MusicDatabase::IsMusicFile(const std::string& extension) {
+    static const char* const kExtensions[] = {".WAV", ".WMA", ".MP3", ".MP2",
+                                              ".OGG", ".AC3", ".AIF", ".AIFF"};
+    for (const char* known : kExtensions)
+        if (strcasecmp(extension.c_str(), known) == 0) return true;
+    return false;
+}
+
+void MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
+    if (table.IsEmptyTable()) return;
+    PrepareColumn(table, 1, "album");
+    PrepareColumn(table, 2, "titel");
+    PrepareColumn(table, 3, "PlayTime");
+    PrepareColumn(table, 4, "id");
+    PrepareColumn(table, 6, "File");
+    for (uint32_t id : {1u, 2u, 3u, 6u})
+        table.GetCell(id, 0).SetText("");
+    table.GetCell(4, 0).SetLong(0);
+    ScanSongs(table, nullptr);
+
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA("MyMusic\\*.*", &data);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> albums;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::strcmp(data.cFileName, ".") != 0 &&
+            std::strcmp(data.cFileName, "..") != 0)
+            albums.push_back(data.cFileName);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    for (const std::string& album : albums)
+        ScanSongs(table, album.c_str());
+}
+
+void MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {
+    std::string albumName = kFolder;
+    std::string pattern = "MyMusic\\*.*";
+    uint32_t albumNumber = 0;
+    if (album) {
+        if (strcasecmp(album, kFolder) == 0) return;
+        albumName = album;
+        pattern = std::string(kFolder) + "\\" + album + "\\*.*";
+        albumNumber = NumberOf(album, kAlbumFile);
+    }
+    const std::string songFile = std::string(kFolder) + "\\" + albumName + "_SongUid_DB.ini";
+
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> songs;
+    do {
+        std::string extension;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            SplitExtension(data.cFileName, extension) && IsMusicFile(extension))
+            songs.push_back(data.cFileName);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+
+    const std::string shownAlbum =
+        albumName.size() <= kShownLength ? albumName : albumName.substr(0, kShownLength) + kEllipsis;
+    for (const std::string& song : songs) {
+        const uint32_t songNumber = NumberOf(song.c_str(), songFile);
+        int32_t row = table.GetColumn(1).GetRowCount();
+        if (row < 1) row = 1;
+        for (uint32_t id : kSongColumns)
+            table.GetColumn(id).Resize(row + 1);
+        const std::string title =
+            song.size() <= kShownLength ? song : kEllipsis + song.substr(song.size() - (kShownLength - 1));
+        table.GetCell(1, row).SetText(shownAlbum);
+        table.GetCell(2, row).SetText(title);
+        table.GetCell(3, row).SetText("1:00");
+        table.GetCell(4, row).SetLong(static_cast<int32_t>((albumNumber << 16) + (songNumber & 0xFFFFu)));
+        const std::string file =
+            album ? std::string(kFolder) + "\\" + album + "\\" + song : std::string(kFolder) + "\\" + song;
+        table.GetCell(6, row).SetText(file);
+    }
+}
+
+} // namespace NVQ

@@ -1,0 +1,17 @@
+#include "player/PadInput.h"
+
+#include "race/RaceServices.h"
+
+namespace {
+bool ValidPort(int32_t port) {
+    return port >= 0 && port < kInputPortCount;
+}
+} // namespace
+
+uint32_t PadState::Get(int32_t port) {
+    return ValidPort(port) ? InputPortDeviceMode[port] : 0;
+}
+
+bool PadState::IsActive(int32_t port) {
+    return ValidPort(port) && InputPortDevice[port] != nullptr;
+}

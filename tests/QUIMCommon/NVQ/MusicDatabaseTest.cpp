@@ -1,0 +1,119 @@
+#include "QUIMCommon/NVQ/MusicDatabase.h"
+#include "platform/ProfileIni.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using namespace NVQ;
+
+namespace {
+
+// id by File text of every song row.
+std::map<std::string, int32_t> Scan() {
+    CF_NDTabelle table;
+    table.SetId(85);
+    MusicDatabase::ScanAlbums(table);
+    std::map<std::string, int32_t> ids;
+    for (int32_t row = 1; row <= table.GetColumn(6).GetLastRowIndex(); ++row)
+        ids[table.GetCell(6, row).GetText()] = table.GetCell(4, row).GetLong();
+    return ids;
+}
+
+std::string Ini(const char* file, const char* section, const char* key) {
+    char buffer[64] = {};
+    GetPrivateProfileString(section, key, "", buffer, sizeof buffer, file);
+    return buffer;
+}
+
+} // namespace
+
+TEST(MusicDatabase, ExtensionsInAnyCase) {
+    struct Case {
+        const char* name;
+        bool split;
+        const char* extension;
+        bool music;
+    };
+    const Case cases[] = {
+        {"song.mp3", true, ".mp3", true}, {"SONG.MP3", true, ".MP3", true}, {"Song.Mp3", true, ".Mp3", true},
+        {"a.aiff", true, ".aiff", true},  {"a.txt", true, ".txt", false},   {"x.playlist", false, "", false},
+        {".mp3", false, "", false},       {"noext", false, "", false},      {"a.b.ogg", true, ".ogg", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string extension;
+        EXPECT_EQ(MusicDatabase::SplitExtension(c.name, extension), c.split);
+        if (c.split) {
+            EXPECT_EQ(extension, c.extension);
+            EXPECT_EQ(MusicDatabase::IsMusicFile(extension), c.music);
+        }
+    }
+}
+
+TEST(MusicDatabase, TableRowsAndStableIds) {
+    TempDir dir(true);
+    const std::string longAlbum = "AlbumNameThatIsThirtyChars0123";
+    const std::string longSong = "SongFileNameOfThirtyChars0.mp3";
+    ASSERT_EQ(longAlbum.size(), 30u);
+    ASSERT_EQ(longSong.size(), 30u);
+    dir.write("MyMusic/a.mp3", "x");
+    dir.write("MyMusic/B.MP3", "x");
+    dir.write("MyMusic/notes.txt", "x");
+    dir.write("MyMusic/Rock/one.Mp3", "x");
+    dir.write("MyMusic/Rock/two.ogg", "x");
+    dir.write("MyMusic/" + longAlbum + "/" + longSong, "x");
+
+    CF_NDTabelle table;
+    table.SetId(85);
+    TableColumn flag;
+    flag.SetId(5);
+    flag.Resize(3);
+    table.SetColumn(5, flag);
+    MusicDatabase::ScanAlbums(table);
+    ASSERT_EQ(table.GetColumn(1).GetLastRowIndex(), 5);
+    EXPECT_EQ(table.GetColumn(5).GetRowCount(), 3);
+    EXPECT_EQ(table.GetColumn(1).GetLabel(), "album");
+    EXPECT_EQ(table.GetColumn(6).GetLabel(), "File");
+    EXPECT_STREQ(table.GetCell(1, 1).GetText(), "MyMusic");
+    EXPECT_STREQ(table.GetCell(2, 1).GetText(), "a.mp3");
+    EXPECT_STREQ(table.GetCell(3, 1).GetText(), "1:00");
+    EXPECT_STREQ(table.GetCell(6, 1).GetText(), "MyMusic\\a.mp3");
+    EXPECT_STREQ(table.GetCell(1, 3).GetText(), (longAlbum.substr(0, 24) + "\x85").c_str());
+    EXPECT_STREQ(table.GetCell(2, 3).GetText(), ("\x85" + longSong.substr(7)).c_str());
+
+    std::map<std::string, int32_t> first = Scan();
+    EXPECT_EQ(first["MyMusic\\a.mp3"], 1);
+    EXPECT_EQ(first["MyMusic\\B.MP3"], 2);
+    EXPECT_EQ(first["MyMusic\\Rock\\one.Mp3"], 2 * 65536 + 1);
+    EXPECT_EQ(first["MyMusic\\Rock\\two.ogg"], 2 * 65536 + 2);
+    EXPECT_EQ(first["MyMusic\\" + longAlbum + "\\" + longSong], 1 * 65536 + 1);
+    EXPECT_EQ(Ini("MyMusic\\AlbUid_DB.ini", "UIDs", "Rock"), "2");
+    EXPECT_EQ(Ini("MyMusic\\AlbUid_DB.ini", "Current", "CurrentID"), "2");
+    EXPECT_EQ(Ini("MyMusic\\Rock_SongUid_DB.ini", "UIDs", "two.ogg"), "2");
+    EXPECT_EQ(Ini("MyMusic\\MyMusic_SongUid_DB.ini", "Current", "CurrentID"), "2");
+
+    dir.write("MyMusic/Rock/0new.wav", "x");
+    std::map<std::string, int32_t> second = Scan();
+    EXPECT_EQ(second["MyMusic\\Rock\\0new.wav"], 2 * 65536 + 3);
+    second.erase("MyMusic\\Rock\\0new.wav");
+    EXPECT_EQ(second, first);
+    for (const auto& [file, id] : first) {
+        if (file.find('\\', 8) == std::string::npos) {
+            EXPECT_LT(id, 65536);
+        }
+    }
+}
+
+TEST(MusicDatabase, MissingFolderLeavesTheHeaderRow) {
+    TempDir dir(true);
+    CF_NDTabelle table;
+    table.SetId(85);
+    MusicDatabase::ScanAlbums(table);
+    for (uint32_t id : {1u, 2u, 3u, 4u, 6u})
+        EXPECT_EQ(table.GetColumn(id).GetRowCount(), 1);
+    EXPECT_EQ(table.GetCell(4, 0).GetType(), CellValue::kLong);
+    EXPECT_TRUE(table.GetColumn(5).IsEmptyColumn());
+}
