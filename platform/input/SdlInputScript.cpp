@@ -188,8 +188,9 @@ void SdlInputScriptTarget::MoveMouse(int32_t dx, int32_t dy, uint32_t buttons) {
     static constexpr Uint8 kButtons[4] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE,
                                           SDL_BUTTON_X1};
     for (uint32_t i = 0; i < 4; ++i) {
-        const bool down = (buttons >> i) & 1;
-        if (down == bool((mouseButtons_ >> i) & 1)) continue;
+        const uint32_t bit = 1u << i;
+        if ((buttons & bit) == (mouseButtons_ & bit)) continue;
+        const bool down = (buttons & bit) != 0;
         SDL_Event b{};
         b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         b.button.windowID = WindowId();

@@ -34,9 +34,7 @@ const char* kScript = "device mouse\n"
                       "close\n"
                       "poll\n";
 
-// Disabled: in optimised (Release) builds the SDL backend does not see the scripted mouse buttons; to be
-// mended before it is enabled again.
-TEST(InputCommand, DISABLED_StatePrintsEveryDeviceAtEveryPollTheSameOnBothBackends) {
+TEST(InputCommand, StatePrintsEveryDeviceAtEveryPollTheSameOnBothBackends) {
     TempDir dir(true);
     dir.write("s.txt", kScript);
     std::string headless, sdl;
