@@ -60,3 +60,7 @@ extern CarRecord Cars[kMaxCars];
 extern int32_t CarCount;
 // The replay recorder's clock; particles carry it as their stamp.
 extern uint32_t ReplayRecordClock;
+
+// Milliseconds on the platform clock since the previous call, whoever made it. The scenery frame times
+// its stages with it.
+int32_t StageStopwatch();

@@ -1,0 +1,5 @@
+#include "engine/scenery/PathObjects.h"
+
+void UpdatePathObjects() {}
+
+void QueuePathObjects() {}
