@@ -61,3 +61,9 @@ extern uint8_t g_FrontEndInputEnable;
 // gives "shot0010", "a7" gives "a8"); all nines widen ("shot9999" gives "shot10000"); a name without trailing
 // digits gets "1" appended.
 std::string NextNumberedName(const std::string& name);
+
+// The front end's whole run: loads the project named by the command line ("FrontEnd\runtime.qvx" when it
+// is empty), runs the frame loop until the program quits, and unloads. The game main calls it once.
+void RunFrontEnd();
+// The program's one frame loop; it ends when g_QuitRequested is set.
+void FrontEndMainLoop();
