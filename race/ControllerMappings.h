@@ -61,3 +61,8 @@ std::string GuidToText(const GUID& guid);
 bool PovCentred(uint32_t angle);
 bool PovPointsInclusive(uint32_t angle, int32_t direction);
 int32_t PovDirectionStrict(uint32_t angle); // 0..3, or -1
+
+// Called right before each poll of ConfigPortBinding (tools and tests change the devices' state there);
+// null for none.
+using BindingPollHook = void (*)(void* user);
+void SetBindingPollHook(BindingPollHook hook, void* user);
