@@ -17,6 +17,11 @@ namespace {
 
 constexpr float kDefaultFrameTime = 0.02f;
 
+constexpr const char* kPortsUsage = "ports --script <file> [--backend headless|sdl]";
+constexpr const char* kBindingsUsage = "bindings --script <file> [--editing]";
+constexpr const char* kConfigUsage = "config --script <file> <port 1..4> <action 0..12>";
+constexpr const char* kSaveUsage = "save --script <file> <port 1..4>";
+
 // The tool's arguments: the session's options, and the rest in order.
 struct PortArgs {
     std::vector<std::string> session;
@@ -39,6 +44,11 @@ PortArgs SplitArgs(const std::vector<std::string>& args, bool allowEditing) {
     return out;
 }
 
+int Usage(const char* usage) {
+    std::fprintf(stderr, "usage: dravo-tool input %s\n", usage);
+    return 2;
+}
+
 bool ParseNumber(const std::string& text, int32_t lo, int32_t hi, int32_t* value) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
     return ec == std::errc() && end == text.data() + text.size() && *value >= lo && *value <= hi;
@@ -54,7 +64,11 @@ public:
     // Opens the session and starts the input; the exit status on failure, or 0.
     int Open(const std::vector<std::string>& sessionArgs) {
         RegisterInputPortStatements();
-        if (!ParseInputToolArgs(sessionArgs, &session_) || session_.scriptPath.empty()) return 2;
+        if (!ParseInputToolArgs(sessionArgs, &session_)) return 2;
+        if (session_.scriptPath.empty()) {
+            std::fprintf(stderr, "input: --script <file> is needed\n");
+            return 2;
+        }
         if (int status = OpenInputToolSession(&session_)) return status;
         InitInput();
         started_ = true;
@@ -159,7 +173,7 @@ void PrintBinding(int32_t action, const ActionBinding& b) {
 
 int Ports(const std::vector<std::string>& args) {
     PortArgs a = SplitArgs(args, false);
-    if (!a.positional.empty()) return 2;
+    if (!a.positional.empty()) return Usage(kPortsUsage);
     PortRun run;
     if (int status = run.Open(a.session)) return status;
     run.RunAll(true);
@@ -168,7 +182,7 @@ int Ports(const std::vector<std::string>& args) {
 
 int Bindings(const std::vector<std::string>& args) {
     PortArgs a = SplitArgs(args, true);
-    if (!a.positional.empty()) return 2;
+    if (!a.positional.empty()) return Usage(kBindingsUsage);
     PortRun run;
     if (int status = run.Open(a.session)) return status;
     run.RunAll(false);
@@ -195,7 +209,7 @@ int Config(const std::vector<std::string>& args) {
     int32_t port = 0, action = 0;
     if (a.positional.size() != 2 || !ParseNumber(a.positional[0], 1, kInputPortCount, &port) ||
         !ParseNumber(a.positional[1], 0, kStoredActionCount - 1, &action))
-        return 2;
+        return Usage(kConfigUsage);
     UseManualClock(0); // the binding's 50 ms sleeps pass at once
     PortRun run;
     if (int status = run.Open(a.session)) return status;
@@ -226,7 +240,8 @@ int Config(const std::vector<std::string>& args) {
 int Save(const std::vector<std::string>& args) {
     PortArgs a = SplitArgs(args, false);
     int32_t port = 0;
-    if (a.positional.size() != 1 || !ParseNumber(a.positional[0], 1, kInputPortCount, &port)) return 2;
+    if (a.positional.size() != 1 || !ParseNumber(a.positional[0], 1, kInputPortCount, &port))
+        return Usage(kSaveUsage);
     PortRun run;
     if (int status = run.Open(a.session)) return status;
     run.RunAll(false);
