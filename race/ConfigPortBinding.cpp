@@ -2,6 +2,7 @@
 // button, hat direction or moved axis to the action. It blocks the frame and polls every 50 ms.
 #include "race/ControllerMappings.h"
 #include "race/Input.h"
+#include "race/InputPoll.h"
 
 #include "engine/shell/ShellGlobals.h"
 #include "platform/Time.h"
@@ -66,12 +67,6 @@ bool WaitForRelease(const Sources& sources) {
     return false;
 }
 
-float AxisOf(const DIJOYSTATE& state, int32_t axis) {
-    const LONG axes[8] = {state.lX,  state.lY,  state.lZ,           state.lRx,
-                          state.lRy, state.lRz, state.rglSlider[0], state.rglSlider[1]};
-    return float(double(axes[axis]) - 32768.0) / 32768.0f;
-}
-
 // The first input of the sources, as a binding; false when there is none yet.
 bool FindInput(const Sources& sources, int32_t action, const DIJOYSTATE* rest, ActionBinding* found) {
     for (int32_t i = 0; i < sources.count; ++i) {
@@ -103,7 +98,7 @@ bool FindInput(const Sources& sources, int32_t action, const DIJOYSTATE* rest, A
         }
         if (action >= kAnalogActionCount) continue;
         for (int32_t axis = 0; axis < 8; ++axis)
-            if (std::fabs(AxisOf(state, axis) - AxisOf(rest[slot], axis)) > kAxisMoveThreshold) {
+            if (std::fabs(JoyAxisValue(state, axis) - JoyAxisValue(rest[slot], axis)) > kAxisMoveThreshold) {
                 *found = ActionBinding{kBindingAxis, kBindingOwnDevice, int16_t(axis), {}};
                 return true;
             }

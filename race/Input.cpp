@@ -1,5 +1,6 @@
 // Input start-up, port selection and shutdown; the module state of the input devices.
 #include "race/Input.h"
+#include "race/InputPoll.h"
 
 #include "engine/EngineDebugPrint.h"
 #include "engine/shell/ShellGlobals.h"
@@ -37,16 +38,6 @@ bool IsJoystickType(BYTE type) {
            type == DI8DEVTYPE_FLIGHT || type == DI8DEVTYPE_1STPERSON;
 }
 
-void SetDeviceProperty(IDirectInputDevice8* device, REFGUID property, DWORD value) {
-    DIPROPDWORD prop{};
-    prop.diph.dwSize = sizeof(DIPROPDWORD);
-    prop.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    prop.diph.dwObj = 0;
-    prop.diph.dwHow = DIPH_DEVICE;
-    prop.dwData = value;
-    device->SetProperty(property, &prop.diph);
-}
-
 // Creates the enumerated device into the slot; false leaves the slot free.
 bool CreateSlotDevice(int32_t slot, const DIDEVICEINSTANCE& instance, bool joystick) {
     InputDevice& d = g_InputDevices[slot];
@@ -58,7 +49,7 @@ bool CreateSlotDevice(int32_t slot, const DIDEVICEINSTANCE& instance, bool joyst
         EngineDebugPrint("Creating JoystickDevice...\n");
         d.device->SetCooperativeLevel(g_MainWindow, DISCL_EXCLUSIVE | DISCL_FOREGROUND);
         d.device->SetDataFormat(&c_dfDIJoystick);
-        SetDeviceProperty(d.device, DIPROP_DEADZONE, 0); // the ports apply their own dead zone
+        SetDeviceDword(d.device, DIPROP_DEADZONE, 0); // the ports apply their own dead zone
     } else {
         EngineDebugPrint("Creating KeyBoardDevice...\n");
         d.device->SetCooperativeLevel(g_MainWindow, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_NOWINKEY);

@@ -50,9 +50,9 @@ struct InputDevice {
 constexpr uint32_t kActionBitGearUp = 0x1;
 constexpr uint32_t kActionBitGearDown = 0x2;
 constexpr uint32_t kActionBitCamera = 0x4;
-constexpr uint32_t kActionBit12 = 0x8;
-constexpr uint32_t kActionBit11 = 0x10;
-constexpr uint32_t kActionBit07 = 0x80;
+constexpr uint32_t kActionBit12 = 0x8;  // look back, held
+constexpr uint32_t kActionBit11 = 0x10; // back onto the track, when newly pressed
+constexpr uint32_t kActionBit07 = 0x80; // hand brake, held
 constexpr uint32_t kActionBitKeyV = 0x800;
 constexpr uint32_t kActionBitPause = 0x40000;
 // The bit of each button action 06..12.

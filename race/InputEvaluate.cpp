@@ -16,7 +16,6 @@ namespace {
 enum Sum { kSteer, kThrottle, kBrake, kLook, kSumCount };
 
 constexpr float kRateLimit = 8.0f; // output change per second of frame time
-constexpr float kAxisScale = 32768.0f;
 constexpr LONG kMenuLow = 0x4000;
 constexpr LONG kMenuHigh = 0xC000;
 
@@ -28,9 +27,7 @@ constexpr uint32_t kMenuPovBits[4] = {kMenuUp, kMenuRight, kMenuDown, kMenuLeft}
 // The axis value -1..1 of an axis binding; false for an axis number outside 0..7.
 bool AxisValue(const ActionBinding& b, const DIJOYSTATE& state, float* v) {
     if (b.index < 0 || b.index >= 8) return false;
-    const LONG axes[8] = {state.lX,  state.lY,  state.lZ,           state.lRx,
-                          state.lRy, state.lRz, state.rglSlider[0], state.rglSlider[1]};
-    *v = float(double(axes[b.index]) - kAxisScale) / kAxisScale;
+    *v = JoyAxisValue(state, b.index);
     return true;
 }
 

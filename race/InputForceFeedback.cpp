@@ -10,14 +10,8 @@ namespace {
 constexpr DWORD kSinePeriodMicros = 100000;
 
 void SetAutoCenter(IDirectInputDevice8* device, bool on) {
-    DIPROPDWORD prop{};
-    prop.diph.dwSize = sizeof(DIPROPDWORD);
-    prop.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    prop.diph.dwObj = 0;
-    prop.diph.dwHow = DIPH_DEVICE;
-    prop.dwData = on ? DIPROPAUTOCENTER_ON : DIPROPAUTOCENTER_OFF;
     device->Unacquire();
-    device->SetProperty(DIPROP_AUTOCENTER, &prop.diph);
+    SetDeviceDword(device, DIPROP_AUTOCENTER, on ? DIPROPAUTOCENTER_ON : DIPROPAUTOCENTER_OFF);
     device->Acquire();
 }
 

@@ -48,6 +48,22 @@ int32_t SlotOf(const InputDevice& device) {
     return int32_t(&device - g_InputDevices);
 }
 
+float JoyAxisValue(const DIJOYSTATE& state, int32_t axis) {
+    const LONG axes[8] = {state.lX,  state.lY,  state.lZ,           state.lRx,
+                          state.lRy, state.lRz, state.rglSlider[0], state.rglSlider[1]};
+    return float((double(axes[axis]) - 32768.0) / 32768.0);
+}
+
+void SetDeviceDword(IDirectInputDevice8* device, REFGUID property, DWORD value) {
+    DIPROPDWORD prop{};
+    prop.diph.dwSize = sizeof(DIPROPDWORD);
+    prop.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    prop.diph.dwObj = 0;
+    prop.diph.dwHow = DIPH_DEVICE;
+    prop.dwData = value;
+    device->SetProperty(property, &prop.diph);
+}
+
 void ReadInputDevices() {
     if (g_MouseDevice) {
         DIMOUSESTATE mouse{};

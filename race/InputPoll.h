@@ -12,5 +12,9 @@ void ReadInputDevices();
 void EvaluatePort(int32_t port, PadState* pad);
 // Sets up, updates or tears down the slot's force-feedback effects.
 void UpdateForceFeedback(InputDevice& device);
+// Axis 0..7 (X, Y, Z, RX, RY, RZ, slider 0, slider 1) of a joystick state as -1..1.
+float JoyAxisValue(const DIJOYSTATE& state, int32_t axis);
+// Sets a device-wide DWORD property.
+void SetDeviceDword(IDirectInputDevice8* device, REFGUID property, DWORD value);
 // Whether the binding's key, button or POV direction is held (axis and unbound bindings: false).
 bool BindingHeld(const ActionBinding& binding, int32_t slot);
