@@ -152,7 +152,8 @@ void BuildBindingNames(InputDevice& device, bool editing) {
         IDirectInputDevice8* target = device.device;
         DWORD offset = 0;
         if (b.device == kBindingKeyboard || !device.isJoystick) {
-            target = g_InputDevices[0].device;
+            // Keys are named by the keyboard, which is slot 0 when there is one.
+            target = g_InputDevices[0].isJoystick ? nullptr : g_InputDevices[0].device;
             offset = DWORD(int32_t(b.index));
         } else if (b.type == kBindingButton) {
             offset = DIJOFS_BUTTON(b.index);

@@ -123,6 +123,14 @@ TEST_F(ControllerDefaultsTest, BindingNames) {
     EXPECT_STREQ(set[13].name, "---");
 }
 
+TEST_F(ControllerDefaultsTest, WithoutAKeyboardKeysAreNotNamedByAJoystick) {
+    AddDevices("device joystick buttons=16\n");
+    InitInput();
+    // Key 0x38 has the offset of button 9 on a joystick.
+    EXPECT_STREQ(g_InputDevices[0].active.action[7].name, "?0#$38?");
+    EXPECT_STREQ(g_InputDevices[0].active.action[9].name, "Button 3");
+}
+
 TEST(ControllerGuidTest, GuidToTextIsUpperCaseWithBraces) {
     const GUID g = {0x0123abcd, 0x4e5f, 0x0a0b, {0xc1, 0xd2, 0x03, 0x04, 0xe5, 0xf6, 0x07, 0x08}};
     EXPECT_EQ(GuidToText(g), "{0123ABCD-4E5F-0A0B-C1D2-0304E5F60708}");

@@ -436,7 +436,9 @@ TEST_F(InputForceFeedbackTest, SetUpSendsForcesAndRumbleOnlyWhenItChanged) {
         EXPECT_EQ(r[0].params.magnitude, s.constant) << s.steering;
         EXPECT_EQ(r[0].params.direction, 1);
         ASSERT_EQ(r.size(), s.sine < 0 ? 1u : 2u) << s.rumble;
-        if (s.sine >= 0) EXPECT_EQ(r[1].params.magnitude, s.sine);
+        if (s.sine >= 0) {
+            EXPECT_EQ(r[1].params.magnitude, s.sine);
+        }
     }
 }
 
