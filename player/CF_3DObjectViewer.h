@@ -73,8 +73,8 @@ public:
     static void CornerColours(const CF_Element& element, bool shadow, D3DCOLOR out[4]);
 
     // One pass of each element kind.
-    void DrawLine(CF_Line* line, bool shadow);
-    void DrawBox(CF_Box* box, bool shadow);
+    void DrawLinePass(CF_Line* line, bool shadow);
+    void DrawBoxPass(CF_Box* box, bool shadow);
     void DrawBitmapTiles(CF_Image* image, CF_Bitmap* bitmap, TextureRecord* texture, bool shadow);
     void DrawCarViewerImage(CF_Image* image, ViewerRecord* viewer, bool shadow);
 
