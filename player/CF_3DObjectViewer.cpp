@@ -80,6 +80,14 @@ tCTriple<float> Transform(const tCTriple<float>& v, const D3DXMATRIX& m) {
             v.x * m(0, 2) + v.y * m(1, 2) + v.z * m(2, 2) + m(3, 2)};
 }
 
+// A projected coordinate truncated less half a pixel. Values within a thousandth of a whole pixel count as
+// that pixel, so that the rounding of the projection matrices does not move a copy by a pixel.
+float ScreenPixel(float v) {
+    const float whole = std::round(v);
+    if (std::fabs(v - whole) < 1e-3f) v = whole;
+    return std::trunc(v) - 0.5f;
+}
+
 float Sign(float v) {
     return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
 }
@@ -352,8 +360,8 @@ void CF_3DObjectViewer::DrawBitmapTiles(CF_Image* image, CF_Bitmap*, TextureReco
                                                     {x + w, y + h, 0, 1, q[3], u, v}};
                             for (ScreenVertex& vertex : quad) {
                                 const D3DXVECTOR3 screen = project(vertex.x, vertex.y);
-                                vertex.x = std::trunc(screen.x) - 0.5f;
-                                vertex.y = std::trunc(screen.y) - 0.5f;
+                                vertex.x = ScreenPixel(screen.x);
+                                vertex.y = ScreenPixel(screen.y);
                             }
                             m_Device->SetTexture(0, tileTexture(tile));
                             m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));

@@ -13,6 +13,7 @@ public:
     // Records are kept only while printing is on (textures are counted always).
     void SetPrinting(bool on) { printing_ = on; }
     const std::string& Text() const { return text_; }
+    void Clear() { text_.clear(); }
 
     void OnClear(const D3D8ClearRecord& clear) override;
     void OnDraw(const D3D8DrawRecord& draw) override;
