@@ -9,6 +9,7 @@
 #include "race/RaceFrame.h"
 
 #include <list>
+#include <sstream>
 
 namespace QUIM {
 
@@ -89,9 +90,12 @@ void CFR_3DViewer::SelectDefaultMode(DeviceRecord* device) {
             break;
         }
     }
-    if (sixteenBit && m_Project->IsLoggingEnabled())
-        NVQ::g_ObjectLog << "Selected Defaultmode (Clientrect): " << display.PCResolution.x << " x "
-                         << display.PCResolution.y << "\n";
+    if (sixteenBit && m_Project->IsLoggingEnabled()) {
+        std::ostringstream line;
+        line << "Selected Defaultmode (Clientrect): " << display.PCResolution.x << " x "
+             << display.PCResolution.y << "\n";
+        NVQ::g_ObjectLog << line.str();
+    }
 }
 
 bool CFR_3DViewer::RenderFrame() {
