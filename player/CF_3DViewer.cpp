@@ -1,5 +1,9 @@
 #include "player/CF_3DViewer.h"
 
+#include "QUIMCommon/NVQ/TextNumbers.h"
+
+#include <algorithm>
+
 namespace NVQ {
 
 CF_3DViewer::CF_3DViewer() {
@@ -47,13 +51,9 @@ HRESULT CF_3DViewer::RestoreDeviceState() {
 }
 
 void CF_3DViewer::DrawShadowedText(float x, float y, const char* text, D3DCOLOR colour) {
-    // Coordinates outside the integer range are clamped rather than converted with undefined results.
-    auto toInt = [](float v) -> int32_t {
-        if (!(v > -2147483520.0f)) return v != v ? 0 : INT32_MIN + 128;
-        if (v > 2147483520.0f) return INT32_MAX - 128;
-        return static_cast<int32_t>(v);
-    };
-    const int32_t ix = toInt(x), iy = toInt(y);
+    // Truncated toward zero, saturating, and kept below the largest value so that the shadow's + 1 fits.
+    const int32_t ix = std::min(NVQ::FloatToLong(x), INT32_MAX - 1),
+                  iy = std::min(NVQ::FloatToLong(y), INT32_MAX - 1);
     DrawText(ix + 1, iy + 1, text, 0xFF000000u);
     DrawText(ix, iy, text, colour);
 }
