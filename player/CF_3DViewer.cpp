@@ -52,8 +52,7 @@ HRESULT CF_3DViewer::RestoreDeviceState() {
 
 void CF_3DViewer::DrawShadowedText(float x, float y, const char* text, D3DCOLOR colour) {
     // Truncated toward zero, saturating, and kept below the largest value so that the shadow's + 1 fits.
-    const int32_t ix = std::min(NVQ::FloatToLong(x), INT32_MAX - 1),
-                  iy = std::min(NVQ::FloatToLong(y), INT32_MAX - 1);
+    const int32_t ix = std::min(FloatToLong(x), INT32_MAX - 1), iy = std::min(FloatToLong(y), INT32_MAX - 1);
     DrawText(ix + 1, iy + 1, text, 0xFF000000u);
     DrawText(ix, iy, text, colour);
 }
