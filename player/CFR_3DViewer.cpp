@@ -14,34 +14,7 @@
 namespace QUIM {
 
 HRESULT CFR_3DViewer::RestoreDeviceState() {
-    if (!m_Device) return E_FAIL;
-    m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    m_Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    m_Device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-    m_Device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-    m_Device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
-    m_Device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
-    m_Device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFFu);
-    const D3DXVECTOR3 eye(0, 0, -1), at(0, 0, 0), up(0, 1, 0);
-    D3DXMatrixIdentity(&m_World);
-    D3DXMatrixLookAtLH(&m_View, &eye, &at, &up);
-    D3DXMatrixOrthoOffCenterLH(&m_Projection, 0, float(m_BackBufferDesc.Width),
-                               float(m_BackBufferDesc.Height), 0, -100, 100);
-    m_Device->SetTransform(D3DTS_WORLD, &m_World);
-    m_Device->SetTransform(D3DTS_VIEW, &m_View);
-    m_Device->SetTransform(D3DTS_PROJECTION, &m_Projection);
-    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    m_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    m_Device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    m_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    m_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    return S_OK;
+    return ApplyFrameState(&m_World, &m_View, &m_Projection);
 }
 
 void CFR_3DViewer::CheckDisplaySizes() {

@@ -68,6 +68,19 @@ void SetBlend(IDirect3DDevice8* device, DWORD source) {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
+// A picture's pass: alpha from texture x diffuse; the colour too, or in the shadow pass the diffuse
+// colour alone (the picture's silhouette in the shadow colour).
+void SetImagePassStates(IDirect3DDevice8* device, bool shadow, DWORD sourceBlend) {
+    device->SetVertexShader(kTexturedFvf);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, shadow ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
+    if (!shadow) device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, shadow ? D3DTOP_SELECTARG1 : D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    SetBlend(device, sourceBlend);
+}
+
 void SetAddressing(IDirect3DDevice8* device, DWORD mode) {
     device->SetTextureStageState(0, D3DTSS_ADDRESSU, mode);
     device->SetTextureStageState(0, D3DTSS_ADDRESSV, mode);
@@ -286,20 +299,7 @@ void CF_3DObjectViewer::DrawBitmapTiles(CF_Image* image, CF_Bitmap*, TextureReco
     SetAddressing(m_Device, D3DTADDRESS_CLAMP);
     D3DCOLOR q[4];
     CornerColours(*image, shadow, q);
-    m_Device->SetVertexShader(kTexturedFvf);
-    if (shadow) {
-        // The bitmap's silhouette in the shadow colour.
-        m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-        m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    } else {
-        m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        m_Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    }
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    SetBlend(m_Device, D3DBLEND_SRCALPHA);
+    SetImagePassStates(m_Device, shadow, D3DBLEND_SRCALPHA);
 
     tCTriple<float> p = image->GetPosition();
     if (shadow) {
@@ -401,19 +401,7 @@ void CF_3DObjectViewer::DrawCarViewerImage(CF_Image* image, ViewerRecord* viewer
         colour = a << 24 | scaled(colour >> 16 & 0xFF) << 16 | scaled(colour >> 8 & 0xFF) << 8 |
                  scaled(colour & 0xFF);
     }
-    m_Device->SetVertexShader(kTexturedFvf);
-    if (shadow) {
-        m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-        m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    } else {
-        m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        m_Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    }
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    m_Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    SetBlend(m_Device, shadow ? D3DBLEND_SRCALPHA : D3DBLEND_ONE);
+    SetImagePassStates(m_Device, shadow, shadow ? D3DBLEND_SRCALPHA : D3DBLEND_ONE);
     m_Device->SetTexture(0, m_Wireframe ? nullptr : viewer->m_RenderTarget);
 
     tCTriple<float> p = image->GetPosition();

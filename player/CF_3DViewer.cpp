@@ -19,6 +19,11 @@ HRESULT CF_3DViewer::AcceptDevice(const D3DCAPS8&, DWORD behavior, D3DFORMAT) {
 }
 
 HRESULT CF_3DViewer::RestoreDeviceState() {
+    D3DXMATRIX world, view, projection;
+    return ApplyFrameState(&world, &view, &projection);
+}
+
+HRESULT CF_3DViewer::ApplyFrameState(D3DXMATRIX* world, D3DXMATRIX* view, D3DXMATRIX* projection) {
     if (!m_Device) return E_FAIL;
     m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     m_Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -28,15 +33,14 @@ HRESULT CF_3DViewer::RestoreDeviceState() {
     m_Device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
     m_Device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
     m_Device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFFu);
-    D3DXMATRIX world, view, projection;
     const D3DXVECTOR3 eye(0, 0, -1), at(0, 0, 0), up(0, 1, 0);
-    D3DXMatrixIdentity(&world);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixOrthoOffCenterLH(&projection, 0, float(m_BackBufferDesc.Width), float(m_BackBufferDesc.Height),
+    D3DXMatrixIdentity(world);
+    D3DXMatrixLookAtLH(view, &eye, &at, &up);
+    D3DXMatrixOrthoOffCenterLH(projection, 0, float(m_BackBufferDesc.Width), float(m_BackBufferDesc.Height),
                                0, -100, 100);
-    m_Device->SetTransform(D3DTS_WORLD, &world);
-    m_Device->SetTransform(D3DTS_VIEW, &view);
-    m_Device->SetTransform(D3DTS_PROJECTION, &projection);
+    m_Device->SetTransform(D3DTS_WORLD, world);
+    m_Device->SetTransform(D3DTS_VIEW, view);
+    m_Device->SetTransform(D3DTS_PROJECTION, projection);
     m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     m_Device->SetRenderState(D3DRS_LIGHTING, FALSE);
     m_Device->SetRenderState(D3DRS_ZENABLE, FALSE);

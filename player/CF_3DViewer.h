@@ -45,6 +45,9 @@ public:
 
 protected:
     void TrimDebugLines();
+    // The frame's device state: filters, lighting and culling off, no depth test, texture x diffuse,
+    // alpha blending, and world, view and a pixel projection stored in the given matrices.
+    HRESULT ApplyFrameState(D3DXMATRIX* world, D3DXMATRIX* view, D3DXMATRIX* projection);
 
     bool m_DebugLinesVisible = true;
     uint32_t m_DebugLineLimit = kDebugLineLimit;
