@@ -10,6 +10,7 @@
 #include "QUIMCommon/NVQ/TextNumbers.h"
 #include "engine/scenery/MenuCarViewer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace NVQ {
@@ -109,7 +110,9 @@ float Sign(float v) {
 // still reach the screen range [low, high); `count` copies fill the element.
 void VisibleCopies(double start, double step, double low, double high, double count, int64_t* first,
                    int64_t* last) {
-    double a = 0, b = count;
+    *first = *last = 0;
+    if (!std::isfinite(start) || !std::isfinite(step)) return;
+    double a = 0, b = 0;
     if (step > 0) {
         a = std::floor((low - start) / step) - 1;
         b = std::floor((high - start) / step) + 1;
@@ -117,12 +120,14 @@ void VisibleCopies(double start, double step, double low, double high, double co
         a = std::floor((high - start) / step) - 1;
         b = std::floor((low - start) / step) + 1;
     } else {
-        b = 1; // every copy at the same place: one is enough
+        return; // copies that cannot be told apart (single precision lost at this distance) are not drawn
     }
     a = std::max(a, 0.0);
     b = std::min(b, count);
+    // Copies this far out cannot be placed in single precision any more: nothing is drawn.
+    if (!(b > a) || !(b < 1e15)) return;
     *first = static_cast<int64_t>(a);
-    *last = b > a ? static_cast<int64_t>(b) : *first;
+    *last = static_cast<int64_t>(b);
 }
 
 } // namespace

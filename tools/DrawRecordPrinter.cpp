@@ -1,8 +1,10 @@
 #include "tools/DrawRecordPrinter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 

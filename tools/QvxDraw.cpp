@@ -20,7 +20,6 @@
 #include "tools/DrawRecordPrinter.h"
 #include "tools/QvxLoad.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

@@ -136,6 +136,8 @@ TEST(ElementDrawing, BitmapsUnscaledScaledAndViewer) {
     auto huge = ParseDraws(w.Draw("24::Huge"));
     EXPECT_GT(huge.size(), 0u);
     EXPECT_LE(huge.size(), 12u);
+    w.Element("24::Huge")->MoveTo({-1e30f, 0, 0});
+    EXPECT_TRUE(ParseDraws(w.Draw("24::Huge")).empty()) << "copies beyond single precision";
     w.Element("24::Huge")->MoveTo({NAN, 0, 0});
     EXPECT_TRUE(ParseDraws(w.Draw("24::Huge")).empty());
 
