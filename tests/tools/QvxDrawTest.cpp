@@ -1,3 +1,4 @@
+#include "tests/support/BmpPixel.h"
 #include "tests/support/TempDir.h"
 #include "tools/TgaFile.h"
 
@@ -92,17 +93,6 @@ TEST(QvxDraw, Refusals) {
           "qvx draw menu.qvx --backend vulkan", "qvx draw menu.qvx --tick soon", "qvx draw menu.qvx --open",
           "qvx draw menu.qvx --frames 2"})
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
-}
-
-// The colour of a pixel of a 24-bit bottom-up BMP as 0xRRGGBB.
-uint32_t BmpPixel(const std::string& bmp, int x, int y) {
-    uint32_t offset, width, height;
-    std::memcpy(&offset, bmp.data() + 10, 4);
-    std::memcpy(&width, bmp.data() + 18, 4);
-    std::memcpy(&height, bmp.data() + 22, 4);
-    const size_t row = (width * 3 + 3) / 4 * 4;
-    const size_t i = offset + (height - 1 - size_t(y)) * row + size_t(x) * 3;
-    return uint32_t(uint8_t(bmp[i + 2])) << 16 | uint32_t(uint8_t(bmp[i + 1])) << 8 | uint8_t(bmp[i]);
 }
 
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
