@@ -14,17 +14,9 @@
 
 namespace {
 
-bool Floats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out) {
-    if (*pos + n > args.size()) return false;
-    for (size_t k = 0; k < n; ++k)
-        if (!ParseToolFloat(args[*pos + k], &out[k])) return false;
-    *pos += n;
-    return true;
-}
-
 bool SphereQuery(const std::vector<std::string>& args, size_t* pos, std::function<void()>* run) {
     float s[4];
-    if (!Floats(args, pos, 4, s)) return false;
+    if (!ParseToolFloats(args, pos, 4, s)) return false;
     *run = [=] {
         CollectSphereContacts(s[0], s[1], s[2], s[3]);
         std::printf("sphere triangles %d objects %d tested %d\n", CandidateTriangleCount,
@@ -39,7 +31,7 @@ bool SphereQuery(const std::vector<std::string>& args, size_t* pos, std::functio
 
 bool HitQuery(const std::vector<std::string>& args, size_t* pos, std::function<void()>* run) {
     float p[6];
-    if (!Floats(args, pos, 6, p)) return false;
+    if (!ParseToolFloats(args, pos, 6, p)) return false;
     *run = [=] {
         float hit[3] = {};
         const int32_t number = SegmentHitsTrack(p[0], p[1], p[2], p[3], p[4], p[5], hit);
@@ -76,7 +68,7 @@ bool PathsQuery(const std::vector<std::string>& args, size_t* pos, std::function
     if (!ParseToolInt(args[*pos], 0, 100000, &frames)) return false;
     ++*pos;
     float v[4];
-    if (!Floats(args, pos, 4, v)) return false;
+    if (!ParseToolFloats(args, pos, 4, v)) return false;
     *run = [=] {
         StartHeadlessSound();
         LoadPathObjectSounds();

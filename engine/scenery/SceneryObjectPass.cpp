@@ -83,10 +83,12 @@ const MoxObject* TypeObject(const ObjectType* type) {
 // The list of one pass. Its storage is kept between passes and sized from the actual counts.
 class ObjectList {
 public:
+    // Room for n entries, and a mark per grid cell.
     bool Reserve(size_t n) {
         try {
             SceneryObjectList.clear();
             SceneryObjectList.reserve(n);
+            seenCells.assign(GridCells.size(), 0);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -96,6 +98,15 @@ public:
     }
     void Add(float distance, int32_t value) { SceneryObjectList.push_back({DistanceKey(distance), value}); }
     size_t Count() const { return SceneryObjectList.size(); }
+    // True the first time a cell is seen in this pass.
+    bool FirstVisit(size_t cell) {
+        if (cell >= seenCells.size() || seenCells[cell]) return false;
+        seenCells[cell] = 1;
+        return true;
+    }
+
+private:
+    static inline std::vector<uint8_t> seenCells;
 };
 
 // Kind-5 objects beyond their limit are left out.
@@ -136,11 +147,9 @@ void CollectObjects(ObjectList& list, const PassLimits& l) {
             list.Add(DistanceFromView(WayPointList[i].position), int32_t(i) | kWayPointEntry);
     if (!ObjPositions.empty()) {
         // An edge cell repeated outside the grid lists its objects once, where they stand.
-        std::vector<uint8_t> seen(GridCells.size(), 0);
         for (int32_t v = 0; v < VisibleCellCount && v < kMaxVisibleCells; ++v) {
             const int32_t cellIndex = VisibleCells[v].Value & 0xFFFF;
-            if (size_t(cellIndex) >= GridCells.size() || seen[size_t(cellIndex)]) continue;
-            seen[size_t(cellIndex)] = 1;
+            if (!list.FirstVisit(size_t(cellIndex))) continue;
             if (!CollectCell(GridCells[size_t(cellIndex)], list, l)) break;
         }
     }
@@ -149,7 +158,7 @@ void CollectObjects(ObjectList& list, const PassLimits& l) {
 }
 
 // Cost and class of an entry; queued draws and way points count as plain objects and are never skipped.
-void EntryCost(int32_t value, int32_t weight, int32_t* cost, BudgetClass* cls, bool* exempt) {
+void EntryCost(int32_t value, int32_t weight, int64_t* cost, BudgetClass* cls, bool* exempt) {
     *cost = 0;
     *cls = kPlainObjects;
     *exempt = false;
@@ -168,13 +177,13 @@ void EntryCost(int32_t value, int32_t weight, int32_t* cost, BudgetClass* cls, b
         const ObjectType* type = TypeAt(ObjPositions[size_t(value)].type);
         if (type && type->kind == 3) {
             *cls = kBillboards;
-            *cost = ObjPosBBs[size_t(value)].triangleCount * weight;
+            *cost = int64_t(ObjPosBBs[size_t(value)].triangleCount) * weight;
             return;
         }
         object = TypeObject(type);
         if (type && type->kind == 5) *cls = kLimitedObjects;
     }
-    *cost = object ? object->triangleCount * weight : 0;
+    *cost = object ? int64_t(object->triangleCount) * weight : 0;
 }
 
 // Marks the entries the class budgets leave out (key 1), nearest first.
@@ -182,7 +191,7 @@ void ApplyBudgets(int32_t weight) {
     int64_t used[kClassCount] = {};
     for (SortPair& entry : SceneryObjectList) {
         const int32_t distance = entry.Key;
-        int32_t cost = 0;
+        int64_t cost = 0;
         BudgetClass cls = kPlainObjects;
         bool exempt = false;
         EntryCost(entry.Value, weight, &cost, &cls, &exempt);
@@ -312,7 +321,8 @@ int32_t QueueObjectDraw(float x, float y, float z, float scale, const float orie
     q.eighth = eighth;
     q.object = object;
     q.shade = shade;
-    std::memcpy(q.orientation, orientation, sizeof q.orientation);
+    static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(q.orientation, orientation ? orientation : kIdentity, sizeof q.orientation);
     q.distanceKey = g_CurrentView ? DistanceKey(DistanceFromView(q.position)) : 0;
     for (int k = 0; k < 3; ++k)
         q.lampPosition[k] = lampPosition ? lampPosition[k] : 0.0f;

@@ -161,6 +161,20 @@ TEST_F(SceneryObjectPassTest, DistanceLimitedObjectsDependOnScenarioAndKickClass
     }
 }
 
+TEST_F(SceneryObjectPassTest, EdgeCellsRepeatedOutsideTheGridListTheirObjectsOnce) {
+    Place(kHouse, -1800.0f, -1800.0f);
+    Place(kHouse, -1700.0f, -1800.0f);
+    // A camera beyond the grid's corner sees cell 0 three times: inside and translated outward.
+    VisibleCellCount = 3;
+    for (int32_t i = 0; i < 3; ++i) {
+        VisibleCells[i] = {i, i << 16};
+        CellOffsets[i][0] = -1024.0f * float(i);
+        CellOffsets[i][1] = 0.0f;
+    }
+    Pass();
+    EXPECT_EQ(SceneryObjectList.size(), 2u);
+}
+
 TEST_F(SceneryObjectPassTest, CountLimitByScenarioAndQuality) {
     struct Case {
         const char* scenario;
