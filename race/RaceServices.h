@@ -4,6 +4,7 @@
 #include "platform/d3d8/D3D8.h"
 #include "race/Input.h"
 #include "race/InputPorts.h"
+#include "race/Mixer.h" // samples and voices: the scenery's path objects play their sounds
 #include "race/RaceState.h"
 
 #include <cstdint>
