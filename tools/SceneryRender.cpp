@@ -41,6 +41,7 @@ bool OpenSceneryDevice(unsigned width, unsigned height, bool openGl) {
         g_Direct3D = nullptr;
         return false;
     }
+    g_PresentParams = p; // for a Reset
     g_HasStencil = 1;
     D3DCAPS8 caps{};
     g_Device->GetDeviceCaps(&caps);
