@@ -106,7 +106,8 @@ TEST_F(SceneryFrameTest, IdealLineMarkersOnlyInTrainingWithTheSwitchAndTheObject
             LookEverywhere(c.mirror);
             int32_t markers = 0;
             const D3D8DrawRecord* first = nullptr;
-            for (const D3D8DrawRecord& d : Frame())
+            const std::vector<D3D8DrawRecord> draws = Frame();
+            for (const D3D8DrawRecord& d : draws)
                 if (d.vertexBuffer == PoolObject(marker)->vertexBuffer &&
                     d.call == D3D8DrawRecord::Call::IndexedPrimitive) { // not the preload
                     if (!first) first = &d;
