@@ -152,27 +152,34 @@ int32_t ChunkKey(int32_t material, int32_t texChunk, int32_t vertexSlot, int32_t
     return int32_t(key & 0x7FFFFFFFu);
 }
 
+namespace {
+
+// Appends the chunks of one visible cell; false once the list is full.
+bool AppendCellChunks(const SortPair& visible, int32_t capacity) {
+    const int32_t number = visible.Value >> 16;
+    const GridCell& cell = GridCells[size_t(visible.Value & 0xFFFF)];
+    for (int32_t q = 0; q < cell.quadChunkCount; ++q) {
+        if (ChunkDrawCount >= capacity) return false;
+        const int64_t index = int64_t(cell.firstQuadChunk) + q;
+        // The value holds 18 bits of chunk index: a chunk beyond them could not be found again.
+        if (index < 0 || size_t(index) >= QuadChunks.size() || index > kChunkIndexMask) continue;
+        const QuadChunk& chunk = QuadChunks[size_t(index)];
+        const bool known = chunk.texChunk >= 0 && size_t(chunk.texChunk) < TexChunks.size();
+        const int32_t material = known ? TexChunks[size_t(chunk.texChunk)].material : 0;
+        ChunkList[size_t(ChunkDrawCount++)] = {
+            ChunkKey(material, chunk.texChunk, cell.vertexSlot, visible.Key),
+            number << kChunkIndexBits | int32_t(index)};
+    }
+    return true;
+}
+
+} // namespace
+
 void BuildChunkDrawList() {
     ChunkDrawCount = 0;
     const int32_t capacity = ChunkListCapacity();
-    for (int32_t i = 0; i < VisibleCellCount; ++i) {
-        const int32_t number = VisibleCells[i].Value >> 16;
-        const GridCell& cell = GridCells[size_t(VisibleCells[i].Value & 0xFFFF)];
-        for (int32_t q = 0; q < cell.quadChunkCount; ++q) {
-            if (ChunkDrawCount >= capacity) goto sort;
-            const int64_t index = int64_t(cell.firstQuadChunk) + q;
-            // The value holds 18 bits of chunk index: a chunk beyond them could not be found again.
-            if (index < 0 || size_t(index) >= QuadChunks.size() || index > kChunkIndexMask) continue;
-            const QuadChunk& chunk = QuadChunks[size_t(index)];
-            const int32_t material = chunk.texChunk >= 0 && size_t(chunk.texChunk) < TexChunks.size()
-                                         ? TexChunks[size_t(chunk.texChunk)].material
-                                         : 0;
-            ChunkList[size_t(ChunkDrawCount++)] = {
-                ChunkKey(material, chunk.texChunk, cell.vertexSlot, VisibleCells[i].Key),
-                number << kChunkIndexBits | int32_t(index)};
-        }
+    for (int32_t i = 0; i < VisibleCellCount && AppendCellChunks(VisibleCells[i], capacity); ++i) {
     }
-sort:
     QuickSortPairs(ChunkList.data(), ChunkDrawCount);
 }
 
