@@ -15,3 +15,4 @@ float EffectVolumeFactor = 1.0f;
 CarRecord Cars[kMaxCars];
 int32_t CarCount = 0;
 uint32_t ReplayRecordClock = 0;
+FrameStatistics FrameStats;

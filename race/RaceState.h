@@ -64,3 +64,21 @@ extern uint32_t ReplayRecordClock;
 // Milliseconds on the platform clock since the previous call, whoever made it. The scenery frame times
 // its stages with it.
 int32_t StageStopwatch();
+
+// The race frame's statistics, reset by the race frame; the scenery frame adds to them per view.
+struct FrameStatistics {
+    int32_t Triangles = 0;    // terrain triangles drawn
+    int32_t DrawCalls = 0;    // terrain draw calls
+    int32_t StateChanges = 0; // texture-chunk switches
+    int32_t Objects = 0;      // the object pass's count limit
+    // Milliseconds per stage: visibility, terrain, shadows and skid marks, objects.
+    int32_t VisibilityTime = 0;
+    int32_t TerrainTime = 0;
+    int32_t ShadowTime = 0;
+    int32_t ObjectTime = 0;
+};
+extern FrameStatistics FrameStats;
+
+// Draws the ground shadow of every car that has a shadow object; the scenery frame calls it after the
+// terrain.
+void DrawCarShadows();

@@ -116,8 +116,11 @@ bool TakeScenarioLoadOption(const std::vector<std::string>& args, size_t* i, Sce
 }
 
 bool LoadScenarioForTool(const ScenarioLoadOptions& o) {
+    return OpenToolDevice() && LoadScenarioOnDevice(o);
+}
+
+bool LoadScenarioOnDevice(const ScenarioLoadOptions& o) {
     UseManualClock(o.clock);
-    if (!OpenToolDevice()) return false;
     RaceSetup.SceneryOption = o.variant;
     RaceSetup.Variant = o.track - 1;
     GameMode = o.mode;

@@ -36,6 +36,8 @@ bool TakeScenarioLoadOption(const std::vector<std::string>& args, size_t* i, Sce
                             bool* ok);
 // Sets the race state from the options, opens the tool device and loads the scenario.
 bool LoadScenarioForTool(const ScenarioLoadOptions& o);
+// The same on the device that is already open.
+bool LoadScenarioOnDevice(const ScenarioLoadOptions& o);
 void UnloadScenarioForTool();
 
 bool ParseToolInt(const std::string& s, int64_t min, int64_t max, int64_t* out);

@@ -1,5 +1,5 @@
+#include "tests/support/BmpPixels.h"
 #include "tests/support/MoxFixtures.h"
-#include "tests/support/BmpPixel.h"
 
 #include <cmath>
 #include <cstring>
@@ -123,16 +123,8 @@ TEST(MoxCommand, InfoOptionsReachTheLoader) {
     EXPECT_EQ(out.find("slot 1"), std::string::npos) << out;
 }
 
-::testing::AssertionResult Near(uint32_t actual, const float expected[3]) {
-    for (int c = 0; c < 3; ++c) {
-        const int a = int((actual >> (16 - 8 * c)) & 0xFF),
-                  e = int(std::lround(std::min(expected[c], 1.0f) * 255));
-        if (std::abs(a - e) > 3)
-            return ::testing::AssertionFailure()
-                   << std::hex << "got 0x" << actual << ", channel " << c << " expected " << std::dec << e;
-    }
-    return ::testing::AssertionSuccess();
-}
+using test_support::BmpPixel;
+using test_support::Near;
 
 TEST(RenderObjectCommand, DrawsBothVariantsThroughOpenGl) {
     TempDir dir(true);

@@ -1,4 +1,4 @@
-#include "tests/support/BmpPixel.h"
+#include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
 #include "tools/TgaFile.h"
 
@@ -10,6 +10,7 @@
 #include <string>
 
 namespace {
+using test_support::BmpPixel;
 
 const char kProject[] =
     "Project 1::Menu\r\n"
