@@ -99,7 +99,7 @@ TEST(RenderScenarioCommand, GeneratedScenarioThroughOpenGl) {
     auto channel = [](uint32_t colour, int c) { return float((colour >> (16 - 8 * c)) & 0xFF) / 255.0f; };
     // The cloud plane fades the plain cloud colour into the fog colour, which is that colour lifted by 0x20
     // per channel: the sky lies between the two, clearly below the fog colour of the clear.
-    for (const auto [x, y] : {std::pair{80, 4}, std::pair{10, 10}, std::pair{150, 6}}) {
+    for (const auto& [x, y] : {std::pair{80, 4}, std::pair{10, 10}, std::pair{150, 6}}) {
         const uint32_t sky = BmpPixel(bmp, x, y);
         for (int k = 0; k < 3; ++k) {
             const int value = int((sky >> (16 - 8 * k)) & 0xFF), lifted = int((fog >> (16 - 8 * k)) & 0xFF);

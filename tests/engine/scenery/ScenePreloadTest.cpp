@@ -59,9 +59,13 @@ TEST_F(ScenePreloadTest, ScenarioTexturesBuffersAndBillboardsAreTouched) {
     std::multiset<const void*> textures, buffers;
     Touched(&textures, &buffers);
     for (int32_t i = 0; i < LoadedTextureCount; ++i)
-        if (LoadedTextures[i]) EXPECT_GE(textures.count(LoadedTextures[i]), 1u) << i;
+        if (LoadedTextures[i]) {
+            EXPECT_GE(textures.count(LoadedTextures[i]), 1u) << i;
+        }
     for (const ObjPosBB& bb : ObjPosBBs)
-        if (bb.texture) EXPECT_GE(textures.count(bb.texture), 1u);
+        if (bb.texture) {
+            EXPECT_GE(textures.count(bb.texture), 1u);
+        }
     for (int slot = 0; slot < kSceneryVertexSlots; ++slot)
         EXPECT_EQ(buffers.count(SceneryVertexBuffer[slot]), SceneryVertexCount[slot] > 0 ? 1u : 0u) << slot;
     int32_t objects = 0;

@@ -52,7 +52,9 @@ TEST_F(SceneryChunksTest, SharedTextureChunkDrawsBackToBackNearerFirstWithOneSet
         const int32_t slot = QuadChunks[size_t(draws[i].chunk)].vertexSlot;
         const int32_t previousSlot = QuadChunks[size_t(draws[i - 1].chunk)].vertexSlot;
         EXPECT_LE(previousSlot, slot);
-        if (slot == previousSlot) EXPECT_LE(ChunkList[i - 1].Key & 0x7FF, ChunkList[i].Key & 0x7FF);
+        if (slot == previousSlot) {
+            EXPECT_LE(ChunkList[i - 1].Key & 0x7FF, ChunkList[i].Key & 0x7FF);
+        }
     }
 }
 
@@ -90,15 +92,21 @@ TEST_F(SceneryChunksTest, ClassesSortOpaqueThenWaterAlphaTestedAndBlendedLast) {
         EXPECT_EQ(s.RenderState(D3DRS_ALPHABLENDENABLE), blended ? 1u : 0u) << c;
         EXPECT_EQ(s.RenderState(D3DRS_ALPHATESTENABLE), blended || tested ? 1u : 0u) << c;
         EXPECT_EQ(s.RenderState(D3DRS_ZWRITEENABLE), blended ? 0u : 1u) << c;
-        if (tested) EXPECT_EQ(s.RenderState(D3DRS_ALPHAREF), 0x80u);
-        if (blended) EXPECT_EQ(s.RenderState(D3DRS_ALPHAREF), 0u);
+        if (tested) {
+            EXPECT_EQ(s.RenderState(D3DRS_ALPHAREF), 0x80u);
+        }
+        if (blended) {
+            EXPECT_EQ(s.RenderState(D3DRS_ALPHAREF), 0u);
+        }
         const DWORD coords = s.StageState(0, D3DTSS_TEXCOORDINDEX);
         EXPECT_EQ(coords, c == 0 || c == 13 ? DWORD(D3DTSS_TCI_CAMERASPACEPOSITION) : 0u) << c;
         if (c == 4) {
             EXPECT_EQ(s.StageState(1, D3DTSS_TEXCOORDINDEX), DWORD(D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR));
             EXPECT_EQ(s.textures[1], g_CubeEnv);
         }
-        if (c == 2 || c == 14 || c == 15) EXPECT_EQ(s.textures[1], nullptr) << c;
+        if (c == 2 || c == 14 || c == 15) {
+            EXPECT_EQ(s.textures[1], nullptr) << c;
+        }
     }
     EXPECT_GE(drawsPerClass.size(), 5u);
 }

@@ -43,7 +43,9 @@ TEST_F(SceneryFrameTest, FixedStatesAndRangeFog) {
     for (const Case c : {Case{0, false}, Case{2, true}}) {
         WeatherMode = c.weather;
         ApplyWeatherPreset();
-        if (!ScenarioLoaded) ASSERT_TRUE(Load(Content()));
+        if (!ScenarioLoaded) {
+            ASSERT_TRUE(Load(Content()));
+        }
         LookFromStart();
         view.Mirror = c.mirror ? 1 : 0;
         const std::vector<D3D8DrawRecord> draws = Frame();

@@ -58,7 +58,9 @@ TEST_F(SceneryVisibilityTest, CameraFarOutsideDrawsEdgeCellsTranslated) {
         EXPECT_GT(ox, 0.0f);
         EXPECT_EQ(std::fmod(ox, 1024.0f), 0.0f);
         EXPECT_EQ(std::fmod(std::fabs(oz), 1024.0f), 0.0f);
-        if (i > 0) EXPECT_LE(VisibleCells[i - 1].Key, VisibleCells[i].Key);
+        if (i > 0) {
+            EXPECT_LE(VisibleCells[i - 1].Key, VisibleCells[i].Key);
+        }
     }
     // Looking away from the grid sees nothing behind the camera.
     const float east[3] = {1, 0, 0};
