@@ -3,6 +3,7 @@
 // operations they call. Lower folders include the race only through this header.
 #include "platform/d3d8/D3D8.h"
 #include "race/InputPorts.h"
+#include "race/InputSeam.h"
 #include "race/RaceState.h"
 
 #include <cstdint>
