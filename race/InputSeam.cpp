@@ -2,7 +2,10 @@
 #include "engine/shell/PumpMessages.h"
 #include "engine/shell/ShellGlobals.h"
 
-void UpdateInput(uint8_t pollOnly) {
+uint8_t g_FakeSplitScreen = 0;
+int32_t g_FakePorts[2] = {-1, -1};
+
+void UpdateInput(bool pollOnly) {
     g_KeyPressed = 0;
     g_KeyReleased = 0;
     g_LastCharCode = 0;

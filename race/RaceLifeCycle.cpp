@@ -1,6 +1,8 @@
 #include "race/RaceLifeCycle.h"
 #include "platform/Time.h"
 
+#include <cstdio>
+
 void StartRaceLoading(const RaceSetupRecord&) {
     while (Loading)
         Sleep(100);
@@ -13,7 +15,13 @@ void EndRace() {
     LoadEngineAllowed = 1;
 }
 
-void StartReplayLoader(const char*) {}
+char ReplayFilePath[64] = {};
+
+// The replay state begins as the loader's first step does; no file is read yet.
+void StartReplayLoader(const char* path) {
+    std::snprintf(ReplayFilePath, sizeof ReplayFilePath, "%s", path ? path : "");
+    EngineState = 1;
+}
 
 void UnloadReplay() {
     while (Loading)

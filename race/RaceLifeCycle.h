@@ -8,6 +8,8 @@
 void StartRaceLoading(const RaceSetupRecord& setup);
 // Tears the race down and allows the next "LoadEngine".
 void EndRace();
+// The replay file the last "LoadReplay" asked for.
+extern char ReplayFilePath[64];
 // Starts loading the replay file.
 void StartReplayLoader(const char* path);
 // Tears the replay down and allows the next "LoadEngine".

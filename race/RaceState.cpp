@@ -21,3 +21,5 @@ RelaxedAtomic<uint8_t> LoadDone{0};
 RelaxedAtomic<uint8_t> QuitSent{0};
 RelaxedAtomic<uint8_t> Paused{0};
 RelaxedAtomic<uint8_t> LoadEngineAllowed{1};
+uint8_t CameraCycling = 0;
+float PauseIdle = 0.0f;

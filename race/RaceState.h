@@ -96,6 +96,9 @@ extern RelaxedAtomic<uint8_t> LoadDone;
 extern RelaxedAtomic<uint8_t> QuitSent;
 extern RelaxedAtomic<uint8_t> Paused;
 extern RelaxedAtomic<uint8_t> LoadEngineAllowed;
+// The camera cycles between the cars (a long pause), and the seconds the pause menu has been idle.
+extern uint8_t CameraCycling;
+extern float PauseIdle;
 // Seconds since the race set-up, advanced every race frame.
 extern float SceneClock;
 // Factor on effect sounds (options percent / 100).
