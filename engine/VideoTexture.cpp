@@ -103,6 +103,8 @@ bool CreateVideoTextures(VideoObjects& v, DWORD width, DWORD height, VideoPlayba
             FAILED(g_Device->CreateTexture(texW, texH, 1, usage, D3DFMT_A8R8G8B8, pool, &texture)))
             texture = nullptr;
     if (!v.textures[0] || !v.textures[1]) return false;
+    figures.videoWidth = width;
+    figures.videoHeight = height;
     figures.textureWidth = texW;
     figures.textureHeight = texH;
     figures.u1 = float(width) / float(texW);

@@ -9,9 +9,10 @@
 // key ended it.
 bool PlayVideo(const char* name, uint8_t cropWide);
 
-// What the last PlayVideo did: the textures' size, the texture window (u1, s) and the quad drawn (x and v
-// ranges), and the frames shown. Zero for a playback that made no textures.
+// What the last PlayVideo did: the video's size, the textures' size, the texture window (u1, s) and the quad
+// drawn (x and v ranges), and the frames shown. Zero for a playback that made no textures.
 struct VideoPlaybackFigures {
+    uint32_t videoWidth = 0, videoHeight = 0;
     uint32_t textureWidth = 0, textureHeight = 0;
     float u1 = 0, s = 0;
     float x0 = 0, x1 = 0, v0 = 0, v1 = 0;
