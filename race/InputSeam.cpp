@@ -17,3 +17,6 @@ void UpdateInput(bool pollOnly) {
 }
 
 void SelectPort(int32_t) {}
+
+void InitInput() {}
+void ShutdownInput() {}

@@ -7,3 +7,5 @@ void UpdateInput(bool pollOnly);
 void SelectPort(int32_t port);
 extern uint8_t g_FakeSplitScreen;
 extern int32_t g_FakePorts[2];
+void InitInput();
+void ShutdownInput();
