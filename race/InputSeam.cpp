@@ -20,3 +20,4 @@ void SelectPort(int32_t) {}
 
 void InitInput() {}
 void ShutdownInput() {}
+int32_t g_DefaultPort = -1;

@@ -9,3 +9,4 @@ extern uint8_t g_FakeSplitScreen;
 extern int32_t g_FakePorts[2];
 void InitInput();
 void ShutdownInput();
+extern int32_t g_DefaultPort;
