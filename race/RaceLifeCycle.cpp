@@ -1,16 +1,27 @@
 #include "race/RaceLifeCycle.h"
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "platform/Time.h"
+#include "player/QUIMPlayer.h"
 
 #include <cstdio>
 
-void StartRaceLoading(const RaceSetupRecord&) {
+namespace {
+
+// Waits for a running load; the loading thread may need the data set meanwhile.
+void WaitWhileLoading() {
+    DataSetLock::Released wait(g_Player.GetDataSet().GetLock());
     while (Loading)
         Sleep(100);
 }
 
+} // namespace
+
+void StartRaceLoading(const RaceSetupRecord&) {
+    WaitWhileLoading();
+}
+
 void EndRace() {
-    while (Loading)
-        Sleep(100);
+    WaitWhileLoading();
     LoadDone = 0;
     LoadEngineAllowed = 1;
 }
@@ -24,8 +35,7 @@ void StartReplayLoader(const char* path) {
 }
 
 void UnloadReplay() {
-    while (Loading)
-        Sleep(100);
+    WaitWhileLoading();
     LoadDone = 0;
     LoadEngineAllowed = 1;
 }
