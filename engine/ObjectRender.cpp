@@ -315,6 +315,11 @@ void ResetObjectMaterial() {
     g_Device->SetMaterial(&g_ObjectMaterial);
 }
 
+void InvalidateObjectRenderCache() {
+    g_NormalizeCache = g_AddressCache = g_StageKeyCache = g_BlendCache = -1;
+    g_ObjectMaterial.Diffuse.a = -1.0f;
+}
+
 void DrawObject(float x, float y, float z, float scale, const float* orientation, int32_t slot, float shade,
                 int32_t unused, const float* lampPosition) {
     const MoxObject* object = PoolObject(slot);

@@ -16,6 +16,9 @@ void BeginObjectRender();
 void SetObjectLights(float intensity, const float* lampPosition);
 // Diffuse alpha 1, no emissive, ambient 0.6.
 void ResetObjectMaterial();
+// Forgets the cached material, stage, addressing, blending and normalising states, so that the next object
+// sets them again after other drawing (the scenery's billboards) changed them.
+void InvalidateObjectRenderCache();
 // Draws the object in `slot` at (x, y, z) with a uniform scale and a row-major 3x3 orientation. shade 0 is
 // full sunlight, 1 full shadow; `unused` is not read. Invalid and empty slots draw nothing.
 void DrawObject(float x, float y, float z, float scale, const float* orientation, int32_t slot, float shade,

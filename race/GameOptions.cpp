@@ -2,6 +2,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/scenery/Weather.h"
 #include "player/QUIMPlayer.h"
+#include "race/Input.h"
 #include "race/MusicPlayer.h"
 #include "race/RaceState.h"
 #include "race/SoundOutput.h"
@@ -39,8 +40,15 @@ int32_t PlusOne(int32_t v) {
     return int32_t(uint32_t(v) + 1u);
 }
 
-// The flag each port word keeps of its input device.
-void ReadPortSettingOptions() {}
+// The flag each port word keeps of its input device's automatic reverse; word 0 is the selected port's.
+void ReadPortSettingOptions() {
+    for (int32_t p = 0; p < kInputPortCount; ++p) {
+        const InputDevice* device = InputPortDevice[p];
+        AutoReverse[p + 1] = device && device->device && device->active.AutoRueck != 0;
+    }
+    const bool selected = g_DefaultPort >= 0 && g_DefaultPort < kInputPortCount;
+    AutoReverse[0] = selected ? AutoReverse[g_DefaultPort + 1] : 0;
+}
 
 bool OptionOn(NVQ::CF_NDDataSet& ds, uint32_t column, int32_t row) {
     return Option(ds, column, row) == 2;

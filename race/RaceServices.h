@@ -2,8 +2,9 @@
 // What the engine and the front end may use of the race: its state, frame time and the few race
 // operations they call. Lower folders include the race only through this header.
 #include "platform/d3d8/D3D8.h"
+#include "race/Input.h"
 #include "race/InputPorts.h"
-#include "race/InputSeam.h"
+#include "race/Mixer.h" // samples and voices: the scenery's path objects play their sounds
 #include "race/RaceState.h"
 
 #include <cstdint>

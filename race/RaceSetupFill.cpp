@@ -3,7 +3,7 @@
 #include "engine/EngineDebugPrint.h"
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
-#include "race/InputSeam.h"
+#include "race/Input.h"
 #include "race/RaceState.h"
 
 #include <algorithm>

@@ -7,6 +7,11 @@ uint32_t RumbleEnd[4] = {};
 
 void RumbleOutput(int32_t port, float low, float high, bool stop) {
     EngineDebugPrint("Rumble(%i): %.2f %.2f%s\n", port, low, high, stop ? " stop" : "");
+    if (port < 1 || port > kInputPortCount) return;
+    InputDevice* slot = InputPortDevice[port - 1];
+    if (!slot || !slot->device) return;
+    if (stop) low = high = 0.0f;
+    SetRumble(slot->device, low, high);
 }
 
 void UpdateRumble() {

@@ -2,6 +2,7 @@
 // [--computer <name>|-] <command>...: runs engine commands through ExecEngine against a data set, saves it
 // and prints the engine's state.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/shell/ShellGlobals.h"
 #include "platform/SystemInfo.h"
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
@@ -71,12 +72,20 @@ int Exec(std::vector<std::string> args) {
     if (userGiven) SetTestUserName(user);
     if (computerGiven) SetTestComputerName(computer);
     MakePlayerNames();
+    // An interactive "ConfigPort" polls until the user acts: each of its polls takes the script's next one,
+    // and a script that has run out ends it.
+    SetBindingPollHook(
+        [](void* user) {
+            if (!static_cast<EngineToolSession*>(user)->ApplyNextPoll()) g_QuitRequested = 1;
+        },
+        &session);
     for (size_t i = 2; i < positional.size(); ++i) {
         ExecEngine(positional[i].c_str());
         // A command that started a loading thread is waited for.
         while (Loading)
             Sleep(10);
     }
+    SetBindingPollHook(nullptr, nullptr);
     if (!g_Player.GetDataSet().SaveFile(positional[1])) {
         std::fprintf(stderr, "engine exec: cannot write %s\n", positional[1].c_str());
         return 1;

@@ -79,6 +79,14 @@ bool ParseToolFloat(const std::string& s, float* out) {
     return !s.empty() && end != s.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(*out);
 }
 
+bool ParseToolFloats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out) {
+    if (*pos + n > args.size()) return false;
+    for (size_t k = 0; k < n; ++k)
+        if (!ParseToolFloat(args[*pos + k], &out[k])) return false;
+    *pos += n;
+    return true;
+}
+
 bool TakeScenarioLoadOption(const std::vector<std::string>& args, size_t* i, ScenarioLoadOptions* o,
                             bool* ok) {
     const std::string& a = args[*i];
@@ -312,21 +320,12 @@ int Query(const std::vector<std::string>& args) {
     return 0;
 }
 
-// Reads n floats from args[*pos].
-bool Floats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out) {
-    if (*pos + n > args.size()) return false;
-    for (size_t k = 0; k < n; ++k)
-        if (!ParseToolFloat(args[*pos + k], &out[k])) return false;
-    *pos += n;
-    return true;
-}
-
 // One track position shared by the segment queries of a call.
 TrackPosition g_QueryPosition;
 
 bool SegmentQuery(const std::vector<std::string>& args, size_t* pos, std::function<void()>* run) {
     float p[3];
-    if (!Floats(args, pos, 3, p)) return false;
+    if (!ParseToolFloats(args, pos, 3, p)) return false;
     std::optional<int32_t> index;
     std::optional<float> lateral;
     int64_t i = 0;
@@ -357,14 +356,14 @@ bool SegmentQuery(const std::vector<std::string>& args, size_t* pos, std::functi
 
 bool ShadowQuery(const std::vector<std::string>& args, size_t* pos, std::function<void()>* run) {
     float p[3];
-    if (!Floats(args, pos, 3, p)) return false;
+    if (!ParseToolFloats(args, pos, 3, p)) return false;
     *run = [=] { std::printf("shadow %d\n", IsInShadow(p[0], p[1], p[2])); };
     return true;
 }
 
 bool LampQuery(const std::vector<std::string>& args, size_t* pos, std::function<void()>* run) {
     float p[3];
-    if (!Floats(args, pos, 3, p)) return false;
+    if (!ParseToolFloats(args, pos, 3, p)) return false;
     *run = [=] {
         float lamp[3];
         const bool found = FindNearestLamp(p[0], p[1], p[2], lamp);
@@ -376,7 +375,7 @@ bool LampQuery(const std::vector<std::string>& args, size_t* pos, std::function<
 
 bool LightQuery(const std::vector<std::string>& args, size_t* pos, std::function<void()>* run) {
     float v[4];
-    if (!Floats(args, pos, 4, v) || *pos >= args.size()) return false;
+    if (!ParseToolFloats(args, pos, 4, v) || *pos >= args.size()) return false;
     const std::string& colourText = args[(*pos)++];
     char* end = nullptr;
     errno = 0;

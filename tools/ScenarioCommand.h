@@ -40,3 +40,5 @@ void UnloadScenarioForTool();
 
 bool ParseToolInt(const std::string& s, int64_t min, int64_t max, int64_t* out);
 bool ParseToolFloat(const std::string& s, float* out);
+// Reads n finite floats from args[*pos] on and moves *pos past them.
+bool ParseToolFloats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out);

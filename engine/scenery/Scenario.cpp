@@ -26,6 +26,7 @@ int32_t GridColumns = 0;
 int32_t GridRows = 0;
 std::vector<GridCell> GridCells;
 std::vector<QuadChunk> QuadChunks;
+std::vector<int32_t> QuadChunkCells;
 std::vector<TexChunk> TexChunks;
 std::vector<SortPair> ChunkList;
 std::vector<uint8_t> CollisionGrid;
@@ -127,6 +128,7 @@ void UnloadScenario() {
     Free(ObjectTypes);
     Free(ChunkList);
     Free(QuadChunks);
+    Free(QuadChunkCells);
     Free(TexChunks);
     Free(GridCells);
     Free(SceneryIndices);

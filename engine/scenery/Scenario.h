@@ -48,6 +48,7 @@ extern int32_t GridColumns;
 extern int32_t GridRows;
 extern std::vector<GridCell> GridCells;
 extern std::vector<QuadChunk> QuadChunks;
+extern std::vector<int32_t> QuadChunkCells; // per QuadChunk the GridCell that lists it, -1 none
 extern std::vector<TexChunk> TexChunks;
 extern std::vector<SortPair> ChunkList; // one entry per QuadChunk, filled by the renderer
 extern std::vector<uint8_t> CollisionGrid;

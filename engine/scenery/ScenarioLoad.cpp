@@ -16,6 +16,7 @@
 #include "platform/Time.h"
 #include "race/RaceServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -258,9 +259,15 @@ bool LoadScenario(const char* name, int32_t track) {
     LogLoadTime(start, last);
     LoadSceneryObjects(files, names);
     LogLoadTime(start, last);
-    for (const GridCell& cell : GridCells)
-        for (int32_t i = 0; i < cell.quadChunkCount; ++i)
+    if (!TryResize(QuadChunkCells, QuadChunks.size())) return false;
+    std::fill(QuadChunkCells.begin(), QuadChunkCells.end(), -1);
+    for (size_t c = 0; c < GridCells.size(); ++c) {
+        const GridCell& cell = GridCells[c];
+        for (int32_t i = 0; i < cell.quadChunkCount; ++i) {
             QuadChunks[size_t(cell.firstQuadChunk + i)].vertexSlot = cell.vertexSlot;
+            QuadChunkCells[size_t(cell.firstQuadChunk + i)] = int32_t(c);
+        }
+    }
     LogLoadTime(start, last);
 
     EngineDebugPrint(" Melt Billboards...\n");

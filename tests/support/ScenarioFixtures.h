@@ -68,10 +68,10 @@ inline void ExpectNothingHeld() {
     EXPECT_EQ(CloudTexture, nullptr);
     EXPECT_EQ(SceneryIndices.capacity() + GridCells.capacity() + QuadChunks.capacity() +
                   TexChunks.capacity() + ChunkList.capacity() + CollisionGrid.capacity() +
-                  ObjectTypes.capacity() + ObjPositions.capacity() + ObjPosBBs.capacity() +
-                  LampPoints.capacity() + PathObjects.capacity() + PathPoints.capacity() +
-                  TrackObjects.capacity() + WayPointList.capacity() + TrackSegments.capacity() +
-                  ShadowDepths.capacity(),
+                  QuadChunkCells.capacity() + ObjectTypes.capacity() + ObjPositions.capacity() +
+                  ObjPosBBs.capacity() + LampPoints.capacity() + PathObjects.capacity() +
+                  PathPoints.capacity() + TrackObjects.capacity() + WayPointList.capacity() +
+                  TrackSegments.capacity() + ShadowDepths.capacity(),
               0u);
     EXPECT_EQ(TrackSegmentCount, 0);
     EXPECT_EQ(ShadowMap.columns, 0u);

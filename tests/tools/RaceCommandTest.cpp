@@ -128,3 +128,31 @@ TEST(EngineCommand, ExecRunsCommandsSavesAndPrintsTheState) {
           "engine exec in.ndds out.ndds --user", "engine exec in.ndds out.ndds --x VersionNo"})
         EXPECT_EQ(RunTool(bad), 2) << bad;
 }
+
+TEST(EngineCommand, PortsOfTheScriptsDevicesAndAnInteractiveBinding) {
+    TempDir dir(true);
+    WriteRaceDataSet("in.ndds");
+    SetCell(64, 1, 1, 1);
+    SetCell(3, 1, 14, 3);
+    SetCell(3, 1, 15, 0);
+    SetCellText(101, 1, 3, "");
+    SetCell(101, 2, 3, 0);
+    ASSERT_TRUE(g_Player.GetDataSet().SaveFile("in.ndds"));
+    dir.write("s.txt", "device keyboard\ndevice gamepad name=\"Pad\"\n"
+                       "poll\npoll\npoll\npoll\npoll\n"
+                       "poll\nkey 0x2C 1\npoll\nkey 0x2C 0\npoll\npoll\n");
+    std::string out;
+    ASSERT_EQ(RunTool("race setup in.ndds --script s.txt", &out), 0);
+    EXPECT_NE(out.find("\nDefaultPort 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nOption AutoReverse 1 1 1 0 0\n"), std::string::npos) << out;
+    ASSERT_EQ(RunTool("engine exec in.ndds out.ndds --script s.txt GetPortInfos ConfigPort LoadEngine", &out),
+              0);
+    EXPECT_EQ(out, "state allowed 0 engine 0 fakepc 0 -1 -1 replaycounter 1 replaymode 0 defaultport 0 "
+                   "rumble 0 0 0 0\n");
+    ASSERT_TRUE(g_Player.GetDataSet().ClearAndLoad("out.ndds"));
+    EXPECT_EQ(CellLong(3, 1, 15), 0);
+    EXPECT_EQ(CellLong(101, 2, 3), 1);
+    EXPECT_NE(CellText(101, 1, 3), "---");
+    EXPECT_NE(CellText(101, 1, 3), "");
+    EXPECT_EQ(CellLong(101, 2, 1), 0); // the keyboard is no joystick
+}
