@@ -25,9 +25,9 @@ InputDevice* PortDevice(int32_t port) {
     return slot && slot->device ? slot : nullptr;
 }
 
-// The selected port cell (64,1,1), 1-based.
-int32_t SelectedPortCell(CF_NDDataSet& ds) {
-    return Cell(ds, 64, 1, 1);
+// The selected port: cell (64,1,1) made 0-based, wrapping instead of overflowing.
+int32_t SelectedPort(CF_NDDataSet& ds) {
+    return int32_t(uint32_t(Cell(ds, 64, 1, 1)) - 1u);
 }
 
 // Column 1 the binding's text, column 2 its type + 1 (0 unbound, 1 key or button, 2 axis, 3 hat).
@@ -57,7 +57,7 @@ void ReadSettings(CF_NDDataSet& ds, BindingSet& set) {
 
 void SavePortInfos(CF_NDDataSet& ds) {
     EngineDebugPrint("ExecEngine: \"SavePortInfos\"\n");
-    const int32_t port = int32_t(uint32_t(SelectedPortCell(ds)) - 1u);
+    const int32_t port = SelectedPort(ds);
     InputDevice* device = PortDevice(port);
     if (!device) return;
     for (int32_t a = 0; a < kActionCount; ++a)
@@ -69,7 +69,7 @@ void SavePortInfos(CF_NDDataSet& ds) {
 
 void DefaultPortInfos(CF_NDDataSet& ds) {
     EngineDebugPrint("ExecEngine: \"DefaultPortInfos\"\n");
-    InputDevice* device = PortDevice(int32_t(uint32_t(SelectedPortCell(ds)) - 1u));
+    InputDevice* device = PortDevice(SelectedPort(ds));
     if (!device) return;
     CreateDefaultMapping(*device, true);
     WriteBindingSet(ds, device->editing);
@@ -78,7 +78,7 @@ void DefaultPortInfos(CF_NDDataSet& ds) {
 
 void ConfigPort(CF_NDDataSet& ds) {
     EngineDebugPrint("ExecEngine: \"ConfigPort\"\n");
-    const int32_t port = int32_t(uint32_t(SelectedPortCell(ds)) - 1u);
+    const int32_t port = SelectedPort(ds);
     const int32_t row = Cell(ds, 3, 1, 14);
     const int32_t action = int32_t(uint32_t(row) - 2u);
     InputDevice* device = PortDevice(port);
@@ -94,7 +94,7 @@ void ConfigPort(CF_NDDataSet& ds) {
 }
 
 void GetPortInfos(CF_NDDataSet& ds) {
-    const int32_t port = int32_t(uint32_t(SelectedPortCell(ds)) - 1u);
+    const int32_t port = SelectedPort(ds);
     EngineDebugPrint("ExecEngine: \"GetPortInfos(%i)\"\n", port);
     InputDevice* device = PortDevice(port);
     if (!device) return;
