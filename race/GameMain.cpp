@@ -1,6 +1,44 @@
 #include "race/GameMain.h"
+#include "engine/Direct3DDevice.h"
+#include "engine/EngineDebugPrint.h"
+#include "engine/MemoryLog.h"
+#include "engine/MtlMaterial.h"
+#include "platform/FileSystem.h"
+#include "platform/media/MediaAudio.h"
+#include "player/QUIMPlayer.h"
+#include "race/MusicPlayer.h"
+#include "race/RaceServices.h"
+#include "race/SoundOutput.h"
+
+bool StartGame() {
+    MakePlayerNames();
+    DeleteFile("debuglog.txt");
+    LogMemoryTotals();
+    if (!InitDirect3D()) return false;
+    EngineDebugPrint("DirectSound...\n");
+    InitDirectSound();
+    // Video sound plays on the engine's own device.
+    SetMediaAudioDevice(EngineDirectSound);
+    InitInput();
+    LogMemoryUsage();
+    RaceSetup.Realism = 50;
+    RaceSetup.OpponentPerformance = 90;
+    return true;
+}
+
+void ShutdownGame() {
+    FreeTextBuffer();
+    ShutdownInput();
+    StopMusic();
+    SetMediaAudioDevice(nullptr);
+    ReleaseDirectSound();
+    ShutdownDirect3D();
+}
 
 void GameMain() {
-    // Graphics, sound, input and the front end are started here as they join the game; until then the
-    // run ends at once and the entry point tears the window down.
+    if (!StartGame()) return;
+    EngineDebugPrint("Entering Frontend...\n");
+    RunFrontEnd();
+    EngineDebugPrint("Exiting...\n");
+    ShutdownGame();
 }

@@ -4,5 +4,6 @@
 
 // Set while a loaded race or replay runs; the front end then neither begins the scene nor clears.
 extern uint8_t RaceLoadedFlag;
-// The engine's per-frame driver, run once in every front-end frame. Nothing is loaded yet: it returns.
+// The engine's per-frame driver, run once in every front-end frame. Nothing is loaded yet: it only runs the
+// rumble pulses down.
 void RunEngineFrame();

@@ -8,12 +8,66 @@
 
 #include <cstdint>
 
-// The race set-up: the fields the scenario loader reads.
+// One car of the race set-up: its entry row of table 7, and the score values the race keeps for it.
+struct RaceCarEntry {
+    int32_t Control = 0;       // 1 the player's car; in a split-screen race the car's port word
+    int32_t CarTypeRow = 0;    // row of the car-type table 23
+    int32_t ColorIndex = 0;    // paint colour number
+    int32_t VariantFlag = 0;   // model-variant flag
+    int32_t DriverIndex = 0;   // driver figure number
+    int32_t PlateStyle = 0;    // number-plate style
+    char PlateText[32] = {};   // number-plate text, upper-cased
+    int32_t StartPosition = 0; // grid position
+    int32_t Place = 0;         // finishing place, kept by the race rules
+    int32_t AntiFairnessPoints = 0;
+    int32_t OvertakingPoints = 0;
+    int32_t CheatingPoints = 0;
+    int32_t DriftPoints = 0;
+    int32_t SkillPoints = 0;
+    int32_t MishapPoints = 0;
+    float KilometresDriven = 0.0f;
+    int32_t OpponentLevelPoints = 0;
+    int32_t LeadPoints = 0;
+};
+
+constexpr int32_t kMaxCars = 8;
+constexpr int32_t kRaceSetupGoals = 7;
+
+// The race set-up: filled by "LoadEngine" from the menus' cells, read by the loading thread, the scenario
+// loader and the race rules.
 struct RaceSetupRecord {
+    char TrackName[64] = {};    // scenario folder name
+    int32_t WeatherMode = 0;    // 0..3
     int32_t SceneryOption = -1; // 1..4 forces that scenario variant; anything else lets VariantMode choose
-    int32_t Variant = 0;        // the track number, counted from 0
     int32_t VariantMode = 0;    // 0 or 2: V1..V3, 1: V1..V2, 3: V4 (outside 0..3 counts as 0)
-    uint8_t SplitScreen = 0;    // a split-screen race
+    int32_t Variant = 0;        // the track number, counted from 0
+    int32_t TrackRecordRow = 0; // row of the track-record table 13
+    int32_t RaceMode = 0;       // 0 race, 1 sightseeing, 2 training, 3 test drive, 4 way-point race
+    int32_t NumCars = 0;        // 1..8
+    int32_t PlayerEntry = 0;    // index of the player's car
+    int32_t LapCount = 0;
+    int32_t Realism = 0;             // driving realism, percent
+    int32_t OpponentPerformance = 0; // percent
+    int32_t OpponentPerformanceAtStart = 0;
+    uint8_t SplitScreen = 0;     // a split-screen race
+    uint8_t TrackRecordFlag = 0; // the track has a record to beat
+    uint8_t WithOpponents = 1;
+    float RecordTime = 0.0f;   // seconds; 0 no record
+    int32_t RecordHolder = -1; // car that set a new record, -1 none
+    uint8_t MissionMode = 0;
+    uint8_t TimeHeadStart = 0;
+    int32_t HeadStartValue = 0;
+    float HeadStartSeconds = 0.0f;
+    int32_t HeadStartMetres = 0;
+    int32_t Goal5Extra = 0;
+    uint8_t GoalSet[kRaceSetupGoals] = {};
+    int32_t GoalValue[kRaceSetupGoals] = {};
+    float Goal4Scaled = 0.0f;
+    float Goal6Scaled = 0.0f;
+    int32_t MissionValue30 = -1;
+    int32_t MissionValue29 = -1;
+    RaceCarEntry Entries[kMaxCars]{};
+    int32_t CarPort[kMaxCars] = {}; // -1 computer driver, 0 the selected port, k (1..4) port k - 1
 };
 extern RaceSetupRecord RaceSetup;
 
@@ -34,6 +88,17 @@ extern int32_t IdealLineMarkerObject;
 extern uint8_t SharedScreenReduction;
 // Number of race views, 1..4.
 extern int32_t ViewCount;
+// The race's life-cycle flags: a loading thread runs, the last load failed, a race or replay is loaded
+// and may run, "QuitRace" was posted, a front-end menu pauses the race, and "LoadEngine" is accepted.
+extern RelaxedAtomic<uint8_t> Loading;
+extern RelaxedAtomic<uint8_t> LoadFailed;
+extern RelaxedAtomic<uint8_t> LoadDone;
+extern RelaxedAtomic<uint8_t> QuitSent;
+extern RelaxedAtomic<uint8_t> Paused;
+extern RelaxedAtomic<uint8_t> LoadEngineAllowed;
+// The camera cycles between the cars (a long pause), and the seconds the pause menu has been idle.
+extern uint8_t CameraCycling;
+extern float PauseIdle;
 // Seconds since the race set-up, advanced every race frame.
 extern float SceneClock;
 // Factor on effect sounds (options percent / 100).
@@ -54,7 +119,6 @@ struct CarRecord {
     WheelSkidRecord Wheels[4]{};
 };
 
-constexpr int32_t kMaxCars = 8;
 extern CarRecord Cars[kMaxCars];
 // Cars in the race, 0..8.
 extern int32_t CarCount;

@@ -1,0 +1,21 @@
+#pragma once
+// Video into a texture: plays a video file with its sound as a full-screen picture, frame by frame, until
+// it ends, a key is released or the program is asked to quit. Nothing else runs meanwhile.
+#include <cstdint>
+
+// Plays the file of that name with the extension "WMV". cropWide matters in 16:9 mode only: set, the top
+// and bottom eighths of the picture are cut off; clear, the picture keeps its shape between black bars.
+// True when the playback started and no key ended it; false when videos are off, the set-up failed or a
+// key ended it.
+bool PlayVideo(const char* name, uint8_t cropWide);
+
+// What the last PlayVideo did: the video's size, the textures' size, the texture window (u1, s) and the quad
+// drawn (x and v ranges), and the frames shown. Zero for a playback that made no textures.
+struct VideoPlaybackFigures {
+    uint32_t videoWidth = 0, videoHeight = 0;
+    uint32_t textureWidth = 0, textureHeight = 0;
+    float u1 = 0, s = 0;
+    float x0 = 0, x1 = 0, v0 = 0, v1 = 0;
+    int32_t frames = 0;
+};
+const VideoPlaybackFigures& LastVideoPlayback();

@@ -1,0 +1,32 @@
+#include "engine/EngineDebugPrint.h"
+#include "platform/SystemInfo.h"
+#include "race/GameMain.h"
+
+#include <cstring>
+
+char PlayerName[kPlayerNameLength + 1] = {};
+char PlateName[kPlayerNameLength + 1] = {};
+
+void MakePlayerNames() {
+    char name[64] = {};
+    DWORD size = sizeof name;
+    // An empty name counts as none, so the names are never empty.
+    if (!GetUserNameA(name, &size) || !name[0]) {
+        size = sizeof name;
+        if (!GetComputerNameA(name, &size) || !name[0]) std::strcpy(name, "MyName");
+    }
+    name[sizeof name - 1] = '\0';
+    std::strncpy(PlayerName, name, kPlayerNameLength);
+    PlayerName[kPlayerNameLength] = '\0';
+    for (int32_t i = 0; i <= kPlayerNameLength; ++i) {
+        unsigned char c = static_cast<unsigned char>(PlayerName[i]);
+        if (c == 0) {
+            PlateName[i] = '\0';
+            break;
+        }
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        PlateName[i] = (c < 33 || c > 90) ? '?' : char(c);
+    }
+    EngineDebugPrint("PlayerName: %s\n", PlayerName);
+    EngineDebugPrint("PlateName: %s\n", PlateName);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Loading and tearing down a race or a replay, and the replay operations the engine commands call. The
+// loading threads, the replay files and the race systems join with their own issues; until then a load
+// keeps its set-up and starts nothing, so the engine stays unloaded.
+#include "race/RaceState.h"
+
+// Waits for a running load, then starts loading the race of the set-up.
+void StartRaceLoading(const RaceSetupRecord& setup);
+// Tears the race down and allows the next "LoadEngine".
+void EndRace();
+// The replay file the last "LoadReplay" asked for.
+extern char ReplayFilePath[64];
+// Starts loading the replay file.
+void StartReplayLoader(const char* path);
+// Tears the replay down and allows the next "LoadEngine".
+void UnloadReplay();
+// Replay recording and playback of the race just driven.
+void CloseReplayRecording();
+bool OpenReplay(const char* path, int32_t afterRace);
+// Pylons back in place and the race's sounds stopped.
+void ResetPylonsAndSounds();
+// The car's body back to its undamaged shape.
+void RestoreCarBody(CarRecord& car);
+void ReleaseSkidSound();

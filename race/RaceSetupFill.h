@@ -1,0 +1,5 @@
+#pragma once
+// Fills the race set-up from the cells the menus wrote: weather, port and options, cars and laps, track,
+// race mode and mission, one entry per car and the cars' controller ports. "LoadEngine" runs it before
+// the load starts.
+void FillRaceSetup();

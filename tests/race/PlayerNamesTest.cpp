@@ -1,0 +1,30 @@
+#include "platform/SystemInfo.h"
+#include "race/GameMain.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+TEST(PlayerNames, NameFallbacksCutAndPlate) {
+    struct Case {
+        std::optional<std::string> user, computer;
+        const char* name;
+        const char* plate;
+    };
+    const Case cases[] = {
+        {std::string("Anna M\xFCller"), std::string("BOX"), "Anna M\xFCller", "ANNA?M?LLER"},
+        {std::string("abcdefghijklmnopqrst"), std::nullopt, "abcdefghijk", "ABCDEFGHIJK"},
+        {std::string("x[y]~!Z"), std::nullopt, "x[y]~!Z", "X?Y??!Z"},
+        {std::nullopt, std::string("RACEPC-01"), "RACEPC-01", "RACEPC-01"},
+        {std::string(""), std::string("pc"), "pc", "PC"},
+        {std::nullopt, std::nullopt, "MyName", "MYNAME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTestUserName(c.user);
+        SetTestComputerName(c.computer);
+        MakePlayerNames();
+        EXPECT_STREQ(PlayerName, c.name);
+        EXPECT_STREQ(PlateName, c.plate);
+    }
+    ClearTestIdentity();
+}

@@ -1,0 +1,33 @@
+// dravo-tool video texture: the engine's video player on a headless device.
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+TEST(VideoTextureCommand, PrintsTexturesQuadFramesAndResult) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("video make Intro.WMV --size 320x240 --frames 6"), 0);
+    struct Case {
+        const char* args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"video texture Intro.avi --nonpow2 0",
+         "texture 512x256 u1 0.6250 s 0.9375\nquad x 0.0000 800.0000 v 0.0000 0.9375\nframes 6\nresult 1\n"},
+        {"video texture Intro.avi --wide 1 --viewport 1024x576",
+         "texture 320x240 u1 1.0000 s 1.0000\nquad x 128.0000 896.0000 v 0.0000 1.0000\nframes 6\nresult "
+         "1\n"},
+        {"video texture Intro.avi --wide 1 --crop 1 --dynamic 0 --release 3",
+         "texture 320x240 u1 1.0000 s 1.0000\nquad x 0.0000 800.0000 v 0.1250 0.8750\nframes 3\nresult 0\n"},
+        {"video texture Intro.avi --playvideos 0",
+         "quad x 0.0000 0.0000 v 0.0000 0.0000\nframes 0\nresult 0\n"},
+        {"video texture Missing.avi", "quad x 0.0000 0.0000 v 0.0000 0.0000\nframes 0\nresult 0\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunTool(c.args, &out), 0) << c.args;
+        EXPECT_EQ(out, c.out) << c.args;
+    }
+    for (const char* bad : {"video texture", "video texture Intro.avi --wide 2", "video texture a b",
+                            "video texture Intro.avi --viewport 800", "video texture Intro.avi --release 0"})
+        EXPECT_EQ(RunTool(bad), 2) << bad;
+}

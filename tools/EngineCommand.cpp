@@ -1,0 +1,104 @@
+// dravo-tool engine exec <in data set> <out data set> [--script <input script>] [--user <name>|-]
+// [--computer <name>|-] <command>...: runs engine commands through ExecEngine against a data set, saves it
+// and prints the engine's state.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/shell/ShellGlobals.h"
+#include "platform/SystemInfo.h"
+#include "platform/Time.h"
+#include "player/QUIMPlayer.h"
+#include "race/EngineCommands.h"
+#include "race/GameMain.h"
+#include "race/RaceServices.h"
+#include "race/Rumble.h"
+#include "tools/DravoTool.h"
+#include "tools/EngineToolSession.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "engine exec <in data set> <out data set> [--script <input script>] "
+                               "[--user <name>|-] [--computer <name>|-] <command>...";
+
+int Usage() {
+    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
+    return 2;
+}
+
+// "-" makes the name call fail.
+std::optional<std::string> NameArgument(const std::string& text) {
+    if (text == "-") return std::nullopt;
+    return text;
+}
+
+void PrintState() {
+    std::printf(
+        "state allowed %d engine %d fakepc %d %d %d replaycounter %d replaymode %d defaultport %d rumble",
+        LoadEngineAllowed ? 1 : 0, int32_t(EngineState), g_FakeSplitScreen ? 1 : 0, g_FakePorts[0],
+        g_FakePorts[1], SavedReplayCounter, ReplayMode ? 1 : 0, g_DefaultPort);
+    for (uint32_t end : RumbleEnd)
+        std::printf(" %d", end ? 1 : 0);
+    std::printf("\n");
+}
+
+int Exec(std::vector<std::string> args) {
+    EngineToolSession session;
+    if (!session.TakeScriptArgument(&args)) return Usage();
+    std::vector<std::string> positional;
+    bool userGiven = false, computerGiven = false;
+    std::optional<std::string> user, computer;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--user" && hasValue) {
+            user = NameArgument(args[++i]);
+            userGiven = true;
+        } else if (args[i] == "--computer" && hasValue) {
+            computer = NameArgument(args[++i]);
+            computerGiven = true;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return Usage();
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() < 3) return Usage();
+    if (!session.LoadDataSet(positional[0])) {
+        std::fprintf(stderr, "engine exec: cannot load %s\n", positional[0].c_str());
+        return 1;
+    }
+    if (int status = session.StartInput()) return status;
+    if (userGiven) SetTestUserName(user);
+    if (computerGiven) SetTestComputerName(computer);
+    MakePlayerNames();
+    // An interactive "ConfigPort" polls until the user acts: each of its polls takes the script's next one,
+    // and a script that has run out ends it.
+    SetBindingPollHook(
+        [](void* user) {
+            if (!static_cast<EngineToolSession*>(user)->ApplyNextPoll()) g_QuitRequested = 1;
+        },
+        &session);
+    for (size_t i = 2; i < positional.size(); ++i) {
+        ExecEngine(positional[i].c_str());
+        // A command that started a loading thread is waited for.
+        while (Loading)
+            Sleep(10);
+    }
+    SetBindingPollHook(nullptr, nullptr);
+    if (!g_Player.GetDataSet().SaveFile(positional[1])) {
+        std::fprintf(stderr, "engine exec: cannot write %s\n", positional[1].c_str());
+        return 1;
+    }
+    PrintState();
+    return 0;
+}
+
+int Engine(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] != "exec") return Usage();
+    return Exec(std::vector<std::string>(args.begin() + 1, args.end()));
+}
+
+const ToolCommandRegistration g_engine("engine", kUsage, Engine);
+
+} // namespace
