@@ -62,7 +62,9 @@ TEST(ExecEngine, ZufallsWetterWritesAWeatherNumberFrom1To4) {
         const int32_t w = CellLong(20, 3, 25);
         EXPECT_GE(w, 1);
         EXPECT_LE(w, 4);
-        if (w > 1) EXPECT_NE(w, last);
+        if (w > 1) {
+            EXPECT_NE(w, last);
+        }
         last = w;
     }
 }

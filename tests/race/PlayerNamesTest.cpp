@@ -13,7 +13,7 @@ TEST(PlayerNames, NameFallbacksCutAndPlate) {
     const Case cases[] = {
         {std::string("Anna M\xFCller"), std::string("BOX"), "Anna M\xFCller", "ANNA?M?LLER"},
         {std::string("abcdefghijklmnopqrst"), std::nullopt, "abcdefghijk", "ABCDEFGHIJK"},
-        {std::string("x[y]~!Z"), std::nullopt, "x[y]~!Z", "X?Y??!Z"},
+        {std::string("x[y]~!Z"), std::nullopt, "x[y]~!Z", "X?Y?" "?!Z"},
         {std::nullopt, std::string("RACEPC-01"), "RACEPC-01", "RACEPC-01"},
         {std::string(""), std::string("pc"), "pc", "PC"},
         {std::nullopt, std::nullopt, "MyName", "MYNAME"},

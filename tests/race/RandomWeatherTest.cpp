@@ -13,7 +13,9 @@ TEST(RandomWeather, NoEntryTwiceInARow) {
         ASSERT_GE(w, 0);
         ASSERT_LE(w, 3);
         ++counts[w];
-        if (w != 0) EXPECT_NE(w, last) << "pick " << i;
+        if (w != 0) {
+            EXPECT_NE(w, last) << "pick " << i;
+        }
         if (w == 0 && last == 0) ++zeroRepeats;
         last = w;
     }
