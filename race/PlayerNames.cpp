@@ -2,6 +2,7 @@
 #include "platform/SystemInfo.h"
 #include "race/GameMain.h"
 
+#include <algorithm>
 #include <cstring>
 
 char PlayerName[kPlayerNameLength + 1] = {};
@@ -16,8 +17,10 @@ void MakePlayerNames() {
         if (!GetComputerNameA(name, &size) || !name[0]) std::strcpy(name, "MyName");
     }
     name[sizeof name - 1] = '\0';
-    std::strncpy(PlayerName, name, kPlayerNameLength);
-    PlayerName[kPlayerNameLength] = '\0';
+    // The name is cut to its first kPlayerNameLength characters.
+    const size_t kept = std::min(std::strlen(name), size_t(kPlayerNameLength));
+    std::memcpy(PlayerName, name, kept);
+    PlayerName[kept] = '\0';
     for (int32_t i = 0; i <= kPlayerNameLength; ++i) {
         unsigned char c = static_cast<unsigned char>(PlayerName[i]);
         if (c == 0) {

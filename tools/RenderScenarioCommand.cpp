@@ -58,7 +58,8 @@ bool ParsePoint(const std::string& s, std::optional<std::vector<float>>* out) {
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o) {
-    std::vector<std::string> positional;
+    std::string positional[2];
+    size_t positionalCount = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -77,14 +78,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o) {
             o->openGl = args[++i] == "gl";
         } else if (a == "--out" && hasValue) {
             o->out = args[++i];
-        } else if (a.rfind("--", 0) == 0 || positional.size() == 2) {
+        } else if (a.rfind("--", 0) == 0 || positionalCount == 2) {
             return false;
         } else {
-            positional.push_back(a);
+            positional[positionalCount++] = a;
         }
     }
     int64_t variant = 0;
-    if (positional.size() != 2 || !ParseToolInt(positional[1], -1000, 1000, &variant)) return false;
+    if (positionalCount != 2 || !ParseToolInt(positional[1], -1000, 1000, &variant)) return false;
     o->load.name = positional[0];
     o->load.variant = int32_t(variant);
     return true;
