@@ -152,7 +152,8 @@ void CombinedDirections() {
         }
         return 0;
     };
-    const int32_t before = first(g_PreviousActive, g_PreviousStates), now = first(g_CurrentActive, g_CurrentStates);
+    const int32_t before = first(g_PreviousActive, g_PreviousStates),
+                  now = first(g_CurrentActive, g_CurrentStates);
     if (now == before) return;
     if (before != 0) {
         Post(kDirectionCode[before], 1, 1);

@@ -23,8 +23,8 @@ NVQ::tCTriple<float> CQUIMPlayerimpl::MappedMouse() {
 bool CQUIMPlayerimpl::Update(int32_t elapsedMs) {
     g_Player.ClearDebugLines();
     for (size_t port = 0; port < processor.GetPorts().size(); ++port)
-        g_Player.AddDebugLine("Port " + std::to_string(port) + ", Fokus '" + processor.GetPorts()[port].focus +
-                              "'");
+        g_Player.AddDebugLine("Port " + std::to_string(port) + ", Fokus '" +
+                              processor.GetPorts()[port].focus + "'");
 
     const NVQ::tCTriple<float> position = MappedMouse();
     if (auto* pointer = dynamic_cast<NVQ::CF_Element*>(project.FindObject(project.GetMausObjekt())))

@@ -221,25 +221,27 @@ void CF_Processor::ProcessMessages(const tCTriple<float>& mouse) {
     }
 
     if (!mouseEnabled) return;
+    // A slider's change cancels an edit of its cell first: the cancel restores the cell's old value, which
+    // would otherwise undo the change.
     if (underMouse && clicked) {
         if (auto* slider = dynamic_cast<CF_Slider*>(underMouse)) {
-            slider->SetValueFromPoint(mouse);
             CancelEditOf(*slider);
+            slider->SetValueFromPoint(mouse);
         }
         if (CF_Slider* owner = FindOwningSlider(underMouse->GetName())) {
             if (underMouse->GetName() == owner->GetMinArrowId()) {
+                CancelEditOf(*owner);
                 owner->StepDown();
-                CancelEditOf(*owner);
             } else if (underMouse->GetName() == owner->GetMaxArrowId()) {
-                owner->StepUp();
                 CancelEditOf(*owner);
+                owner->StepUp();
             }
         }
     }
     if (!g_LeftMouseHeld) draggedSlider = nullptr;
     if (draggedSlider) {
-        draggedSlider->SetValueFromPoint(mouse);
         CancelEditOf(*draggedSlider);
+        draggedSlider->SetValueFromPoint(mouse);
     }
     if (underMouse && clicked && g_LeftMouseHeld) {
         CF_Slider* owner = FindOwningSlider(underMouse->GetName());
