@@ -5,6 +5,18 @@
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
 
+namespace {
+FrontEndObserver* g_Observer = nullptr;
+} // namespace
+
+void SetFrontEndObserver(FrontEndObserver* observer) {
+    g_Observer = observer;
+}
+
+FrontEndObserver* GetFrontEndObserver() {
+    return g_Observer;
+}
+
 void RunFrontEnd() {
     LogMemoryUsage();
     g_Player.SetDebugLinesVisible(false);
@@ -18,6 +30,7 @@ void FrontEndMainLoop() {
     DWORD t0 = GetTickCount();
     LogMemoryUsage();
     for (;;) {
+        if (g_Observer && !g_Observer->OnFrame()) break;
         if (!HandleLostDevice()) {
             // Lost time never reaches the front end or the race.
             t0 = GetTickCount();
@@ -35,6 +48,7 @@ void FrontEndMainLoop() {
         if (HandleLostDevice()) g_Player.Render();
         if (!goOn || g_QuitRequested) break;
     }
+    if (g_Observer) g_Observer->OnLoopEnd();
     LogMemoryUsage();
     g_Player.Unload();
     LogMemoryUsage();

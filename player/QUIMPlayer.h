@@ -10,6 +10,7 @@
 #include "player/PadInput.h"
 
 #include <cstdint>
+#include <list>
 #include <string>
 
 namespace NVQ {
@@ -108,6 +109,20 @@ extern uint8_t g_FrontEndInputEnable;
 // gives "shot0010", "a7" gives "a8"); all nines widen ("shot9999" gives "shot10000"); a name without trailing
 // digits gets "1" appended.
 std::string NextNumberedName(const std::string& name);
+
+// Watches the frame loop (tools and tests): OnFrame at the start of every pass (false ends the loop before
+// the frame runs), OnMessages with the message list before Update empties it, OnLoopEnd when the loop ends,
+// before it unloads the project.
+class FrontEndObserver {
+public:
+    virtual ~FrontEndObserver() = default;
+    virtual bool OnFrame() { return true; }
+    virtual void OnMessages(const std::list<NVQ::QueuedMessage>&) {}
+    virtual void OnLoopEnd() {}
+};
+// Null for none (the default).
+void SetFrontEndObserver(FrontEndObserver* observer);
+FrontEndObserver* GetFrontEndObserver();
 
 // The front end's whole run: loads the project named by the command line ("FrontEnd\runtime.qvx" when it
 // is empty), runs the frame loop until the program quits, and unloads. The game main calls it once.

@@ -32,6 +32,7 @@ bool CQUIMPlayerimpl::Update(int32_t elapsedMs) {
 
     DataSetLock::Guard hold(project.GetDataSet().GetLock());
     processor.ProcessMessages(position);
+    if (FrontEndObserver* observer = GetFrontEndObserver()) observer->OnMessages(processor.GetMessages());
     processor.GetMessages().clear();
     return processor.Update(elapsedMs < 0 ? 0u : static_cast<uint32_t>(elapsedMs));
 }
