@@ -9,4 +9,6 @@ mkdir -p build/game
 cd build/game
 # The standard textures of the demo.
 ../tools/dravo-tool stdstuff make stdstuff
+# The bundled front-end menu.
+../tools/dravo-tool fe demo FrontEnd
 exec ../dravosprint "$@"
