@@ -54,6 +54,54 @@ TEST(FeCommand, RunStartsTheMenu) {
     EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1)), "frames 2\nexit close");
 }
 
+// The bundled menu driven through one input file: focus moves, the options with the volume slider and the
+// name, the list stepped over its empty rows, and Quit.
+const char kMenuInput[] =
+    "# down to the list entry and back up\n"
+    "2 key down VK_DOWN\n3 key up VK_DOWN\n4 key down VK_UP\n5 key up VK_UP\n"
+    "# Enter opens the options; the volume's upper arrow (logical 556,155: client 452,155)\n"
+    "6 key down VK_RETURN\n7 key up VK_RETURN\n"
+    "8 mouse move 452 155\n9 mouse ldown\n10 mouse lup\n"
+    "# the name: Enter starts the edit, two characters, a click on Done commits it\n"
+    "11 key down VK_RETURN\n12 key up VK_RETURN\n13 char 66\n13 char 111\n"
+    "14 mouse move 320 314\n15 mouse ldown\n16 mouse lup\n"
+    "# the list: two steps over empty rows, then back\n"
+    "18 key down VK_DOWN\n20 key down VK_RETURN\n22 key down VK_RETURN\n24 key down VK_RETURN\n"
+    "26 key down VK_BACK\n"
+    "# down twice to Quit\n"
+    "28 key down VK_DOWN\n29 key down VK_DOWN\n30 key down VK_RETURN\n";
+
+TEST(FeCommand, RunDrivesTheBundledMenu) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("fe demo FrontEnd"), 0);
+    dir.write("input.txt", kMenuInput);
+    std::string out;
+    ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames 100 --input input.txt --cells cells.txt", &out),
+              0);
+    EXPECT_EQ(out.substr(0, out.find("sound ")), "frames 31\nexit script\ndialogs 100::Main\n"
+                                                 "focus 0 103::Quit\nfocus 1 103::Quit\nfocus 2 103::Quit\n"
+                                                 "focus 3 103::Quit\nfocus 4 103::Quit\n");
+    const std::string click = "FrontEnd\\\\Sounds\\\\click.wav",
+                      confirm = "FrontEnd\\\\Sounds\\\\confirm.wav";
+    // Focus clicks at volume step 80 until the slider's arrow raised it to 90 (-152).
+    const std::vector<std::string> sounds = Lines(out, "sound");
+    ASSERT_GE(sounds.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(sounds.begin(), sounds.begin() + 6),
+              (std::vector<std::string>{"sound 0 " + click + " -322", "sound 3 " + click + " -322",
+                                        "sound 5 " + click + " -322", "sound 7 " + confirm + " -322",
+                                        "sound 7 " + click + " -322", "sound 15 " + click + " -152"}));
+    // The keyboard's messages reach the scheduler in the frame after they were pumped.
+    const std::vector<std::string> messages = Lines(out, "message");
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + 4),
+              (std::vector<std::string>{"message 3 4,10,2 1", "message 4 4,10,1 1", "message 5 4,9,2 1",
+                                        "message 6 4,9,1 1"}));
+    const std::string cells = dir.read("cells.txt");
+    EXPECT_NE(cells.find("      13, 90\n"), std::string::npos);           // the volume
+    EXPECT_NE(cells.find("      1, \"PlayerBo\",\n"), std::string::npos); // the name
+    EXPECT_NE(cells.find("      2, 6,\n"), std::string::npos);            // the list's index: 1, 3, 6
+}
+
 TEST(FeCommand, RunExitCodes) {
     TempDir dir(true);
     ASSERT_EQ(RunTool("fe demo FrontEnd"), 0);
