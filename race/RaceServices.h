@@ -2,6 +2,7 @@
 // What the engine and the front end may use of the race: its state, frame time and the few race
 // operations they call. Lower folders include the race only through this header.
 #include "platform/d3d8/D3D8.h"
+#include "race/Input.h"
 #include "race/InputPorts.h"
 #include "race/RaceState.h"
 

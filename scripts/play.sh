@@ -11,4 +11,6 @@ cd build/game
 ../tools/dravo-tool stdstuff make stdstuff
 # The bundled front-end menu.
 ../tools/dravo-tool fe demo FrontEnd
+# The controller mappings, made once so that the controller menu's changes are kept.
+[ -f CtrlMappings.ini ] || ../tools/dravo-tool input save --script ../../demo/input/keyboard.txt 1
 exec ../dravosprint "$@"

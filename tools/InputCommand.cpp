@@ -188,7 +188,7 @@ int Input(const std::vector<std::string>& args) {
     return it->second.fn(std::vector<std::string>(args.begin() + 1, args.end()));
 }
 
-const ToolCommandRegistration kInput("input", "input <subcommand> ... (list, state)", Input);
+const ToolCommandRegistration kInput("input", "input <subcommand> ... (list, state, ports, bindings, config, save)", Input);
 const InputSubcommandRegistration kList("list", "list [--script <file>] [--backend headless|sdl]", List);
 const InputSubcommandRegistration kState("state", "state --script <file> [--backend headless|sdl]", State);
 

@@ -12,3 +12,6 @@ bool ViewerCommand(NVQ::CF_Image*, const char*) {
 }
 
 void UnloadViewer(ViewerRecord*) {}
+
+// No viewer exists yet, so there is no picture to render.
+void RenderViewer(NVQ::CF_Image*) {}

@@ -84,6 +84,10 @@ public:
     virtual void OnText(const D3D8TextRecord&) {}
     virtual void OnPresent() {}
     virtual void OnReset(const D3DPRESENT_PARAMETERS&) {}
+    // A projection transform was set.
+    virtual void OnProjection(const D3DMATRIX&) {}
+    // A texture was created (its size after any rounding by the device).
+    virtual void OnTextureCreated(IDirect3DTexture8*, UINT /*width*/, UINT /*height*/) {}
 };
 
 // Implemented by devices that can record text drawn by the D3DX font.

@@ -232,7 +232,10 @@ bool HeadlessInput::UnloadEffect(int32_t effect) {
 }
 
 void HeadlessInput::ReleaseEffect(int32_t effect) {
-    if (Effect* e = FindEffect(effect)) e->released = true;
+    Effect* e = FindEffect(effect);
+    if (!e) return;
+    records_.push_back(Record{Record::Kind::ReleaseEffect, e->device, effect});
+    e->released = true;
 }
 
 bool HeadlessInput::Rumble(const GUID& device, float low, float high) {

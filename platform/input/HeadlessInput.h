@@ -16,7 +16,8 @@ public:
             StartEffect,
             StopEffect,
             UnloadEffect,
-            Rumble
+            Rumble,
+            ReleaseEffect
         };
         Kind kind;
         GUID device;

@@ -1,4 +1,5 @@
 #include "tests/support/MoxFixtures.h"
+#include "tests/support/BmpPixel.h"
 
 #include <cmath>
 #include <cstring>
@@ -120,17 +121,6 @@ TEST(MoxCommand, InfoOptionsReachTheLoader) {
     ASSERT_EQ(RunTool("mox info 'Cars\\dr_2.mox' broken.mox 'Cars\\dr_3.mox' 2>/dev/null", &out), 1);
     EXPECT_EQ(out.find("slot 0\n"), 0u) << out;
     EXPECT_EQ(out.find("slot 1"), std::string::npos) << out;
-}
-
-// The picture's pixel (x, y from the top) as 0xRRGGBB; the BMP is 24-bit, rows bottom-up.
-uint32_t BmpPixel(const std::string& bmp, int x, int y) {
-    uint32_t offset, width, height;
-    std::memcpy(&offset, bmp.data() + 10, 4);
-    std::memcpy(&width, bmp.data() + 18, 4);
-    std::memcpy(&height, bmp.data() + 22, 4);
-    const size_t row = (width * 3 + 3) / 4 * 4;
-    const size_t i = offset + (height - 1 - size_t(y)) * row + size_t(x) * 3;
-    return uint32_t(uint8_t(bmp[i + 2])) << 16 | uint32_t(uint8_t(bmp[i + 1])) << 8 | uint8_t(bmp[i]);
 }
 
 ::testing::AssertionResult Near(uint32_t actual, const float expected[3]) {

@@ -137,7 +137,7 @@ TEST(QvxCommand, ExitCodes) {
         {"qvx dump blank.qvx", 1},
         {"qvx", 2},
         {"qvx print", 2},
-        {"qvx draw p.qvx", 2},
+        {"qvx paint p.qvx", 2},
         {"qvx print p.qvx p.qvx", 2},
         {"qvx dump", 2},
     };

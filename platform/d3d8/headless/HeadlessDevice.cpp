@@ -307,6 +307,7 @@ HRESULT HeadlessDevice::CreateTexture(UINT width, UINT height, UINT levels, DWOR
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+    if (setup_.sink) setup_.sink->OnTextureCreated(*texture, width, height);
     return D3D_OK;
 }
 

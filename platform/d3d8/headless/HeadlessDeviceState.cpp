@@ -220,8 +220,11 @@ HRESULT HeadlessDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETY
 
 HRESULT HeadlessDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (state >= D3DTS_STATE_COUNT || !matrix) return D3DERR_INVALIDCALL;
-    Guard lock(core_->mutex);
-    state_.transforms[state] = *matrix;
+    {
+        Guard lock(core_->mutex);
+        state_.transforms[state] = *matrix;
+    }
+    if (state == D3DTS_PROJECTION && setup_.sink) setup_.sink->OnProjection(*matrix);
     return D3D_OK;
 }
 
