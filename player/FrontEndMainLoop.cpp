@@ -1,6 +1,5 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/MemoryLog.h"
-#include "engine/shell/PumpMessages.h"
 #include "engine/shell/ShellGlobals.h"
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
@@ -42,13 +41,7 @@ void FrontEndMainLoop() {
         if (dt > 500) dt = 100;
         t0 = GetTickCount();
         const bool goOn = g_Player.Update(static_cast<int32_t>(dt));
-#if __has_include("race/Input.h")
         PollInput();
-#else
-        // Until the input devices join, the frame's window messages are handed on here.
-        while (PumpMessages()) {
-        }
-#endif
         PadInput::UpdateAll();
         if (HandleLostDevice()) g_Player.Render();
         if (!goOn || g_QuitRequested) break;

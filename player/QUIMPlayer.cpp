@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "player/OMBVideo.h"
 #include "player/QUIMPlayerimpl.h"
+#include "player/CF_3DObjectViewer.h"
 
 #include <new>
 
@@ -130,19 +131,19 @@ void CQUIMPlayer::ToggleWireframe() {
 }
 
 void CQUIMPlayer::SetDebugLinesVisible(bool visible) {
-    Impl().debugLinesVisible = visible;
+    Impl().renderer.SetDebugLinesVisible(visible);
 }
 
 bool CQUIMPlayer::GetDebugLinesVisible() {
-    return Impl().debugLinesVisible;
+    return Impl().renderer.GetDebugLinesVisible();
 }
 
 void CQUIMPlayer::SetDebugDrawFlag(bool on) {
-    Impl().debugDraw = on;
+    NVQ::CF_3DObjectViewer::SetDebugDrawFlag(on);
 }
 
 bool CQUIMPlayer::GetDebugDrawFlag() {
-    return Impl().debugDraw;
+    return NVQ::CF_3DObjectViewer::GetDebugDrawFlag();
 }
 
 bool CQUIMPlayer::AreDebugKeysEnabled() {
@@ -150,11 +151,11 @@ bool CQUIMPlayer::AreDebugKeysEnabled() {
 }
 
 void CQUIMPlayer::AddDebugLine(const std::string& line) {
-    Impl().debugLines.push_back(line);
+    Impl().renderer.AddDebugLine(line);
 }
 
 void CQUIMPlayer::ClearDebugLines() {
-    Impl().debugLines.clear();
+    Impl().renderer.ClearDebugLines();
 }
 
 void CQUIMPlayer::SetMousePosition(float x, float y, float z) {

@@ -6,12 +6,11 @@
 #include "player/QUIMPlayerimpl.h"
 
 NVQ::tCTriple<float> CQUIMPlayerimpl::MappedMouse() {
-    // The back buffer shows the logical screen of the project's display settings: its size over the window's
-    // pixels, moved by its offset.
-    const NVQ::DisplaySettings& display = project.GetDisplaySettings();
-    const bool wide = display.WideScreenFlag;
-    const auto& size = wide ? display.DisplaySize16x9 : display.DisplaySize4x3;
-    const auto& offset = wide ? display.DisplayOffset16x9 : display.DisplayOffset4x3;
+    // The back buffer shows the renderer's logical screen for this frame: its size over the window's pixels,
+    // moved by its offset.
+    renderer.CheckDisplaySizes();
+    const D3DXVECTOR3& size = renderer.GetLogicalSize();
+    const D3DXVECTOR3& offset = renderer.GetLogicalOffset();
     const auto width = static_cast<int32_t>(g_PresentParams.BackBufferWidth);
     const auto height = static_cast<int32_t>(g_PresentParams.BackBufferHeight);
     NVQ::tCTriple<float> mapped{offset.x, offset.y, offset.z};
@@ -38,5 +37,5 @@ bool CQUIMPlayerimpl::Update(int32_t elapsedMs) {
 }
 
 void CQUIMPlayerimpl::Render() {
-    renderer.EndFrame();
+    renderer.RenderFrame();
 }

@@ -58,6 +58,7 @@ bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND windo
     if (!LoadProject(path)) return false;
     const bool logging = project.IsLoggingEnabled();
     NVQ::g_ObjectLog.SetMuted(!logging);
+    NVQ::g_MissingResourceSwitch = logging ? 1 : 0;
 
     NVQ::CF_NDDataSet& dataSet = project.GetDataSet();
     if (!project.GetDatensetPfad().empty()) {
@@ -69,6 +70,7 @@ bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND windo
         }
     }
 
+    renderer.SetProject(&project);
     project.SetParent(&processor);
     processor.SetParent(&project);
     processor.InitializeIndex();

@@ -5,7 +5,7 @@
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "QUIMCommon/NVQ/tCTriple.h"
-#include "player/D3DViewer.h"
+#include "player/CFR_3DViewer.h"
 #include "platform/WinUser.h"
 
 #include <bitset>
@@ -32,13 +32,8 @@ struct CQUIMPlayerimpl : NVQ::CF_NamedObject {
 
     NVQ::CF_Project project;
     NVQ::CF_Processor processor;
-    CD3DViewer renderer;
+    QUIM::CFR_3DViewer renderer;
     NVQ::tCTriple<float> mouse{0.0f, 0.0f, 0.0f}; // window client pixels
-
-    // The renderer's debug lines and the element drawing's debug-draw switch.
-    std::vector<std::string> debugLines;
-    bool debugLinesVisible = true;
-    bool debugDraw = false;
 
 private:
     // Posts a keyboard event.

@@ -300,9 +300,7 @@ int FeRun(const std::vector<std::string>& args) {
         status = 1;
     } else {
         InitDirectSound();
-#if __has_include("race/Input.h")
         InitInput();
-#endif
         SetEngineCommandObserver([](const char* text, void* user) { static_cast<Run*>(user)->Engine(text); },
                                  &run);
         g_SoundSystem.SetPlayObserver([](const std::string& path, int32_t volume,
@@ -321,9 +319,7 @@ int FeRun(const std::vector<std::string>& args) {
         g_SoundSystem.SetPlayObserver(nullptr, nullptr);
         SetEngineCommandObserver(nullptr, nullptr);
         g_CommandLine = "";
-#if __has_include("race/Input.h")
         ShutdownInput();
-#endif
         ReleaseDirectSound();
         if (!run.Ran()) {
             std::fprintf(stderr, "fe run: cannot load %s\n", options.project.c_str());
