@@ -18,6 +18,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
+#include "tools/DrawRecordPrinter.h"
 #include "tools/FeInput.h"
 #include "tools/ScriptRunText.h"
 #include "tools/WholeFile.h"
@@ -140,11 +141,13 @@ public:
         : options_(options), events_(std::move(events)), window_(window), pads_(std::move(pads)) {}
 
     bool OnFrame() override {
+        FinishDraws();
         if (frame_ >= options_.frames) {
             countReached_ = true;
             return false;
         }
         ++frame_;
+        if (options_.draws.count(frame_)) printer.SetPrinting(true);
         AdvanceManualClock(options_.ms);
         for (const FeInputEvent& e : events_)
             if (e.frame == frame_) Apply(e);
@@ -161,6 +164,7 @@ public:
     }
 
     void OnLoopEnd() override {
+        FinishDraws();
         NVQ::CF_Processor& processor = g_Player.GetProcessor();
         NVQ::CF_Project& project = g_Player.GetProject();
         const char* reason = processor.IsExitRequested() ? "script"
@@ -197,8 +201,24 @@ public:
     std::string Report() const { return state_ + lines_ + (options_.state ? "--\n" + writeBack_ : ""); }
     bool Ran() const { return frame_ > 0 || countReached_; }
     std::string log;
+    DrawRecordPrinter printer;
 
 private:
+    // Writes the device records of the frame that just ended when they were asked for.
+    void FinishDraws() {
+        auto draws = options_.draws.find(frame_);
+        if (draws == options_.draws.end() || !printer.Text().size()) {
+            printer.SetPrinting(false);
+            return;
+        }
+        if (std::FILE* f = std::fopen(draws->second.c_str(), "wb")) {
+            std::fwrite(printer.Text().data(), 1, printer.Text().size(), f);
+            std::fclose(f);
+        }
+        printer.SetPrinting(false);
+        printer.Clear();
+    }
+
     void Apply(const FeInputEvent& e) {
         HeadlessInput& input = GetHeadlessInput();
         const auto device = pads_.find(e.pad);
@@ -294,6 +314,7 @@ int FeRun(const std::vector<std::string>& args) {
     g_Closed = false;
 
     Run run(options, events, g_MainWindow, pads);
+    if (!options.gl) HeadlessConfiguration().sink = &run.printer;
     int status = 0;
     if (!InitDirect3D()) {
         std::fprintf(stderr, "fe run: no Direct3D device\n");
@@ -327,6 +348,7 @@ int FeRun(const std::vector<std::string>& args) {
         }
     }
     ShutdownDirect3D();
+    HeadlessConfiguration().sink = nullptr;
     DestroyWindow(g_MainWindow);
     g_MainWindow = nullptr;
     UnregisterClass(kWindowClass, nullptr);

@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/CF_Bitmap.h"
+#include "QUIMCommon/NVQ/CF_Font.h"
 #include "QUIMCommon/NVQ/CF_Process.h"
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
@@ -7,6 +8,7 @@
 #include "player/OMBVideo.h"
 #include "tests/platform/media/MediaTestSupport.h"
 #include "tests/player/PlayerWorld.h"
+#include "tools/FontImage.h"
 #include "tools/TgaFile.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,34 @@ TEST(ResourceBinding, BitmapsLoadAndReleaseThroughTheRenderer) {
     Call("5::Take");
     EXPECT_NE(a->GetTexture(), nullptr);
     EXPECT_EQ(viewer.TextureRecordCount(), 1u);
+}
+
+TEST(ResourceBinding, AFontUnloadedIsBuiltAgainByTheNextFrame) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    RgbaImage font;
+    std::string error;
+    ASSERT_TRUE(MakeFontImage("Liberation Sans", 12, 96, &font, &error)) << error;
+    w.dir.write("FrontEnd/Fonts/f.tga", BuildTga(font, 32, true));
+    w.dir.write(
+        "FrontEnd/runtime.qvx",
+        ProjectWith("Font 2::F { Pfad(\"Fonts\\\\f.tga\"); }\r\nStartDialog(3::D);\r\n"
+                    "Dialog 3::D { Groesse(100,100,0); }\r\n"
+                    "Text 4::T { Position(110,10,0); Groesse(80,20,0); String(\"Ab\"); Font(2::F); }\r\n"
+                    "Hierarchie { 3::D\r\n :4::T }\r\nScript 5::Drop { 2::F.Unload(); }"));
+    ASSERT_TRUE(w.Load(nullptr));
+    auto* f = dynamic_cast<NVQ::CF_Font*>(g_Player.GetProject().FindObject("2::F"));
+    ASSERT_NE(f, nullptr);
+    CD3DViewer& viewer = *g_Player.GetViewer();
+    g_Player.Render();
+    ASSERT_NE(f->GetFont(), nullptr);
+    EXPECT_EQ(viewer.Fonts().size(), 1u);
+    Call("5::Drop");
+    EXPECT_EQ(f->GetFont(), nullptr);
+    EXPECT_TRUE(viewer.Fonts().empty());
+    g_Player.Render();
+    EXPECT_NE(f->GetFont(), nullptr);
+    EXPECT_EQ(viewer.Fonts().size(), 1u);
 }
 
 TEST(ResourceBindingThreadTest, VideoPlayAndStopReachThePlayer) {
