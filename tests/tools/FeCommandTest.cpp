@@ -102,6 +102,60 @@ TEST(FeCommand, RunDrivesTheBundledMenu) {
     EXPECT_NE(cells.find("      2, 6,\n"), std::string::npos);            // the list's index: 1, 3, 6
 }
 
+TEST(FeCommand, RunWithPads) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("fe demo FrontEnd"), 0);
+    // Two pads; pad 0's stick down, then pad 1's hat down (both steer port 1's focus), then the window
+    // closes.
+    dir.write("input.txt", "1 pad 0 32768 32768 -1 0\n1 pad 1 32768 32768 -1 0\n"
+                           "8 pad 0 32768 65535 -1 0\n10 pad 0 32768 32768 -1 0\n"
+                           "12 pad 1 32768 32768 18000 0\n14 pad 1 32768 32768 -1 0\n16 close\n");
+    std::string out;
+    ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames 100 --input input.txt", &out), 0);
+    EXPECT_EQ(out.substr(0, out.find("sound ")), "frames 16\nexit close\ndialogs 100::Main\n"
+                                                 "focus 0 103::Quit\nfocus 1 103::Quit\nfocus 2 103::Quit\n"
+                                                 "focus 3 103::Quit\nfocus 4 103::Quit\n");
+    // The pads come up on the fifth poll (frame 5), so the scheduler sees them in frame 6.
+    EXPECT_EQ(
+        Lines(out, "message"),
+        (std::vector<std::string>{"message 6 2,0,0 1", "message 6 2,0,0 2", "message 9 2,10,2 1",
+                                  "message 11 2,10,1 1", "message 13 2,10,2 1", "message 15 2,10,1 1"}));
+}
+
+TEST(FeCommand, RunPicturesAndDeviceRecords) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("fe demo FrontEnd"), 0);
+    ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames 2 --draws 2:draws.txt"), 0);
+    const std::string draws = dir.read("draws.txt");
+    EXPECT_EQ(draws.find("clear 0xFF101830\n"), draws.find("clear ")); // the main dialog's colour
+    EXPECT_NE(draws.find("\npresent"), std::string::npos);
+
+    ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames 2 --backend gl --shot 2:shot.bmp"), 0);
+    const std::string bmp = dir.read("shot.bmp");
+    ASSERT_GT(bmp.size(), 54u);
+    auto pixel = [&](int x, int y) {
+        // 24-bit rows from the bottom, each 640 x 3 bytes, behind the header's pixel offset.
+        const size_t offset = uint8_t(bmp[10]) | size_t(uint8_t(bmp[11])) << 8;
+        const size_t at = offset + size_t(479 - y) * 640 * 3 + size_t(x) * 3;
+        return (uint32_t(uint8_t(bmp[at + 2])) << 16) | (uint32_t(uint8_t(bmp[at + 1])) << 8) |
+               uint8_t(bmp[at]);
+    };
+    struct Sample {
+        int x, y;
+        uint32_t rgb;
+    } samples[] = {
+        {500, 300, 0x101830}, // the main dialog's colour
+        {5, 5, 0xFFFFFF},     // the mouse pointer, at the window's corner
+        {50, 50, 0x2060E0},   // the logo's centre
+        {30, 40, 0xFFB000},   // its ring
+    };
+    for (const Sample& s : samples)
+        EXPECT_EQ(pixel(s.x, s.y), s.rgb) << s.x << "," << s.y;
+    // The band's gradient runs from blue on the left to green on the right.
+    EXPECT_GT(pixel(5, 120) & 0xFF, pixel(635, 120) & 0xFF);
+    EXPECT_LT((pixel(5, 120) >> 8) & 0xFF, (pixel(635, 120) >> 8) & 0xFF);
+}
+
 TEST(FeCommand, RunExitCodes) {
     TempDir dir(true);
     ASSERT_EQ(RunTool("fe demo FrontEnd"), 0);
