@@ -84,7 +84,7 @@ NVQ::CF_Processor& CQUIMPlayer::GetProcessor() {
     return Impl().processor;
 }
 
-CD3DViewer* CQUIMPlayer::GetViewer() {
+QUIM::CFR_3DViewer* CQUIMPlayer::GetViewer() {
     return &Impl().renderer;
 }
 

@@ -3,7 +3,7 @@
 // owns the project, the scheduler and the renderer, loads the project file, turns window messages and
 // gamepads into input events and runs the program's one frame loop.
 #include "platform/WinUser.h"
-#include "player/D3DViewer.h"
+#include "player/CFR_3DViewer.h"
 #include "player/FileList.h"
 #include "player/FileUtil.h"
 #include "player/OMBSoundSystem.h"
@@ -58,7 +58,7 @@ public:
     NVQ::CF_NDDataSet& GetDataSet();
     NVQ::CF_Project& GetProject();
     NVQ::CF_Processor& GetProcessor();
-    CD3DViewer* GetViewer();
+    QUIM::CFR_3DViewer* GetViewer();
     // Appends a message to the scheduler's incoming list.
     void PostEvent(const NVQ::QueuedMessage& message);
     // Posts the engine event {1, 32, 0} on port 0.

@@ -1,3 +1,4 @@
+#include "QUIMCommon/NVQ/CF_Element.h"
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
@@ -107,6 +108,28 @@ TEST(FrontEndMainLoop, ExitAndTheQuitFlagEndTheLoop) {
     ASSERT_TRUE(quit.Go());
     EXPECT_EQ(quit.run.frame, 3u);
     EXPECT_EQ(quit.run.updated, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST(FrontEndMainLoop, UpdateWritesThePortLinesAndMovesThePointer) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    w.dir.write("FrontEnd/runtime.qvx",
+                "Project 1::P\r\n{\r\nEnableLogging(false); MausObjekt(2::Ptr); StartDialog(3::D);\r\n"
+                "Box 2::Ptr { Groesse(4,4,0); }\r\nDialog 3::D { }\r\nBox 4::A { Tabstop(true); }\r\n"
+                "Hierarchie { 3::D\r\n :4::A\r\n 2::Ptr }\r\n}\r\n");
+    ASSERT_TRUE(w.Load(nullptr));
+    g_Player.GetProcessor().ChangeFocus("4::A", 1);
+    g_Player.SetMousePosition(320, 240, 0);
+    ASSERT_TRUE(g_Player.Update(16));
+    const std::list<std::string>& lines = g_Player.GetViewer()->GetDebugLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines.front(), "Port 0, Fokus '4::A'");
+    EXPECT_EQ(lines.back(), "Port 4, Fokus '4::A'");
+    // The window's 640 x 480 pixels show the logical 4:3 screen at x 104..744.
+    auto* pointer = dynamic_cast<NVQ::CF_Element*>(g_Player.GetProject().FindObject("2::Ptr"));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->GetPosition().x, 424.0f);
+    EXPECT_EQ(pointer->GetPosition().y, 240.0f);
 }
 
 } // namespace
