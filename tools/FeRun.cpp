@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -207,10 +208,11 @@ private:
     // Writes the device records of the frame that just ended when they were asked for.
     void FinishDraws() {
         auto draws = options_.draws.find(frame_);
-        if (draws == options_.draws.end() || !printer.Text().size()) {
+        if (draws == options_.draws.end() || written_.count(frame_)) {
             printer.SetPrinting(false);
             return;
         }
+        written_.insert(frame_);
         if (std::FILE* f = std::fopen(draws->second.c_str(), "wb")) {
             std::fwrite(printer.Text().data(), 1, printer.Text().size(), f);
             std::fclose(f);
@@ -253,6 +255,7 @@ private:
     std::vector<FeInputEvent> events_;
     HWND window_;
     std::map<int32_t, int32_t> pads_; // pad -> headless device number
+    std::set<uint32_t> written_;      // frames whose records were written
     uint32_t frame_ = 0;
     bool countReached_ = false;
     std::string lines_, state_, writeBack_;
