@@ -21,6 +21,7 @@
 #include "tools/DrawRecordPrinter.h"
 #include "tools/FeInput.h"
 #include "tools/ScriptRunText.h"
+#include "tools/SizeArgument.h"
 #include "tools/WholeFile.h"
 
 #include <algorithm>
@@ -57,16 +58,6 @@ bool ParseCount(const std::string& text, unsigned long limit, unsigned long* out
     return *out <= limit;
 }
 
-bool ParseSize(const std::string& text, unsigned* w, unsigned* h) {
-    const size_t x = text.find('x');
-    unsigned long a = 0, b = 0;
-    if (x == std::string::npos || !ParseCount(text.substr(0, x), 4096, &a) ||
-        !ParseCount(text.substr(x + 1), 4096, &b) || a == 0 || b == 0)
-        return false;
-    *w = unsigned(a), *h = unsigned(b);
-    return true;
-}
-
 // "<k>:<file>" with k from 1.
 bool ParseFrameFile(const std::string& text, std::map<uint32_t, std::string>* out) {
     const size_t colon = text.find(':');
@@ -95,7 +86,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options* o) {
             o->frames = uint32_t(number);
         else if (key == "--ms" && ParseCount(value, 100000, &number))
             o->ms = uint32_t(number);
-        else if (key == "--size" && ParseSize(value, &o->width, &o->height))
+        else if (key == "--size" && ParseSizeArgument(value, &o->width, &o->height))
             continue;
         else if (key == "--backend" && !backendGiven && (value == "headless" || value == "gl")) {
             o->gl = value == "gl";
