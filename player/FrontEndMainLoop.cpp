@@ -1,6 +1,53 @@
+#include "engine/Direct3DDevice.h"
+#include "engine/MemoryLog.h"
+#include "engine/shell/ShellGlobals.h"
+#include "platform/Time.h"
 #include "player/QUIMPlayer.h"
+#include "race/RaceServices.h"
 
-// The front end is not loaded yet: with nothing to run, the run returns at once.
-void RunFrontEnd() {}
+namespace {
+FrontEndObserver* g_Observer = nullptr;
+} // namespace
 
-void FrontEndMainLoop() {}
+void SetFrontEndObserver(FrontEndObserver* observer) {
+    g_Observer = observer;
+}
+
+FrontEndObserver* GetFrontEndObserver() {
+    return g_Observer;
+}
+
+void RunFrontEnd() {
+    LogMemoryUsage();
+    g_Player.SetDebugLinesVisible(false);
+    g_Player.SetDebugDrawFlag(false);
+    if (!g_Player.Load(g_CommandLine, g_AppInstance, g_MainWindow)) return;
+    FrontEndMainLoop();
+    g_Player.Unload();
+}
+
+void FrontEndMainLoop() {
+    DWORD t0 = GetTickCount();
+    LogMemoryUsage();
+    for (;;) {
+        if (g_Observer && !g_Observer->OnFrame()) break;
+        if (!HandleLostDevice()) {
+            // Lost time never reaches the front end or the race.
+            t0 = GetTickCount();
+            if (g_QuitRequested) break;
+            continue;
+        }
+        DWORD dt = GetTickCount() - t0;
+        if (dt > 500) dt = 100;
+        t0 = GetTickCount();
+        const bool goOn = g_Player.Update(static_cast<int32_t>(dt));
+        PollInput();
+        PadInput::UpdateAll();
+        if (HandleLostDevice()) g_Player.Render();
+        if (!goOn || g_QuitRequested) break;
+    }
+    if (g_Observer) g_Observer->OnLoopEnd();
+    LogMemoryUsage();
+    g_Player.Unload();
+    LogMemoryUsage();
+}

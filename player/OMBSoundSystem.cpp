@@ -140,6 +140,7 @@ uint32_t COMBSoundSystem::PlaySound(uint32_t id) {
     buffer->SetCurrentPosition(0);
     buffer->SetVolume(VolumeTable()[m_VolumeStep]);
     buffer->Play(0, 0, 0);
+    if (m_PlayObserver) m_PlayObserver(record->path, VolumeTable()[m_VolumeStep], m_PlayObserverUser);
     return 1;
 }
 

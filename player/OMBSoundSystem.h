@@ -44,6 +44,13 @@ public:
     uint8_t GetVolumeStep() const { return m_VolumeStep; }
     bool IsReady() const { return m_Ready != 0; }
 
+    // Called after every PlaySound that played its buffer, with the path as loaded and the volume set.
+    using PlayObserver = void (*)(const std::string& path, int32_t volume, void* user);
+    void SetPlayObserver(PlayObserver observer, void* user) {
+        m_PlayObserver = observer;
+        m_PlayObserverUser = user;
+    }
+
     // DirectSound volume per step 0..100: silence, then 1000 x log2(step / 100) rounded.
     static const std::array<int32_t, 101>& VolumeTable();
 
@@ -55,6 +62,8 @@ private:
     IDirectSound8* m_DirectSound = nullptr;
     uint8_t m_VolumeStep = 100;
     std::map<uint32_t, std::unique_ptr<SoundRecord>> m_Sounds;
+    PlayObserver m_PlayObserver = nullptr;
+    void* m_PlayObserverUser = nullptr;
 };
 
 // The front end's one sound table.

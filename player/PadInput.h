@@ -2,6 +2,8 @@
 // The gamepad records of the front end: the input poll hands over the four ports' active words and records
 // each frame; the previous ones are kept for the press and release tests. Also the two switches that the
 // script statement "FilterPorts" writes.
+#include "QUIMCommon/NVQ/QueuedMessage.h"
+
 #include <array>
 #include <cstdint>
 
@@ -35,5 +37,36 @@ extern bool g_PadLost;
 // Whether events are filtered per port, and whether the held-direction repeaters are to be cleared.
 extern uint8_t g_PortsFiltered;
 extern uint8_t g_ClearRepeaters;
+
+// One held direction of a pad: due time (GetTickCount milliseconds) and the pressed message it repeats.
+struct RepeatEntry {
+    uint8_t held = 0;
+    uint32_t due = 0;
+    NVQ::QueuedMessage message;
+};
+// A pad's four repeat entries: 0 left, 1 right, 2 up, 3 down.
+struct PadRepeater {
+    std::array<RepeatEntry, 4> entries;
+    int32_t pad = 0;
+};
+extern std::array<PadRepeater, 4> g_Repeaters;
+
+// Once a frame: pad buttons and directions become gamepad events, held directions repeat (first after
+// more than 300 ms, then every 150 ms). Nothing while the front end's input switch is off.
+void UpdateAll();
+// Press and release events of the pad's menu buttons (only when it is active and its stamp changed).
+void Buttons(int32_t pad);
+// The pad's own direction changes, for ports filtered.
+void Directions(int32_t pad);
+// The direction of the first active pad that gives one, for all pads steering as one player on port 1.
+void CombinedDirections();
+// 0 none, 1 left, 2 right, 3 up, 4 down; later tests win (down over up over right over left).
+int32_t GetDirection(const PadState& state);
+// -1, 0 or +1 for one stick axis, after a dead zone of a quarter of the travel.
+int32_t StickSign(int16_t axis);
+// Stops every entry of the pad, then holds the direction's entry, due in 150 ms.
+void StartRepeat(int32_t pad, int32_t direction);
+void StopRepeat(int32_t pad, int32_t direction);
+void StopAllRepeats();
 
 } // namespace PadInput

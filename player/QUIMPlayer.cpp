@@ -3,24 +3,24 @@
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "platform/FileSystem.h"
+#include "player/OMBVideo.h"
+#include "player/QUIMPlayerimpl.h"
+#include "player/CF_3DObjectViewer.h"
 
 #include <new>
 
 CQUIMPlayer g_Player;
 uint8_t g_FrontEndInputEnable = 1;
 
-// The player's state: the project (parent of the scheduler's processes through the scheduler) and the
-// scheduler, which is the project's parent.
-struct CQUIMPlayerimpl {
-    NVQ::CF_Project project;
-    NVQ::CF_Processor processor;
+CQUIMPlayerimpl::CQUIMPlayerimpl() {
+    project.SetParent(&processor);
+    processor.SetParent(&project);
+    DeleteFileA("cf_object_log.txt");
+}
 
-    CQUIMPlayerimpl() {
-        project.SetParent(&processor);
-        processor.SetParent(&project);
-        DeleteFileA("cf_object_log.txt");
-    }
-};
+CQUIMPlayerimpl::~CQUIMPlayerimpl() {
+    Unload(false);
+}
 
 CQUIMPlayer::~CQUIMPlayer() {
     delete m_impl;
@@ -31,10 +31,45 @@ CQUIMPlayerimpl& CQUIMPlayer::Impl() {
     return *m_impl;
 }
 
-int CQUIMPlayer::OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT*) {
-    // The front end turns messages into input events only once a project is loaded; no project is loaded
-    // yet, so every message is passed over.
-    return 0;
+bool CQUIMPlayer::EditHandleKey(int32_t key, int32_t character) {
+    return Impl().processor.GetEditControl().HandleKey(key, character);
+}
+
+bool CQUIMPlayer::EditOkay() {
+    return Impl().processor.GetEditControl().Okay();
+}
+
+bool CQUIMPlayer::EditCancel() {
+    return Impl().processor.GetEditControl().Cancel();
+}
+
+bool CQUIMPlayer::IsEditing() {
+    return Impl().processor.GetEditControl().IsEditing();
+}
+
+bool CQUIMPlayer::Load(const char* projectPath, HINSTANCE instance, HWND window) {
+    const std::string path = projectPath && *projectPath ? projectPath : "FrontEnd\\runtime.qvx";
+    return Impl().Load(path, instance, window);
+}
+
+bool CQUIMPlayer::LoadProject(const std::string& path) {
+    return Impl().LoadProject(path);
+}
+
+void CQUIMPlayer::Unload() {
+    Impl().Unload();
+}
+
+bool CQUIMPlayer::Update(int32_t elapsedMs) {
+    return Impl().Update(elapsedMs);
+}
+
+void CQUIMPlayer::Render() {
+    Impl().Render();
+}
+
+int CQUIMPlayer::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
+    return Impl().OnWindowMessage(message, wParam, lParam);
 }
 
 NVQ::CF_NDDataSet& CQUIMPlayer::GetDataSet() {
@@ -49,14 +84,89 @@ NVQ::CF_Processor& CQUIMPlayer::GetProcessor() {
     return Impl().processor;
 }
 
+QUIM::CFR_3DViewer* CQUIMPlayer::GetViewer() {
+    return &Impl().renderer;
+}
+
 void CQUIMPlayer::PostEvent(const NVQ::QueuedMessage& message) {
-    Impl().processor.GetMessages().push_back(message);
+    Impl().PostEvent(message);
 }
 
 void CQUIMPlayer::PostEngineEvent() {
     NVQ::QueuedMessage message;
     message.primary = {1, 32, 0};
     PostEvent(message);
+}
+
+bool CQUIMPlayer::PlayVideo(const char* path) {
+    Impl().renderer.PresentPending();
+    return g_Video.Play(path) != 0;
+}
+
+bool CQUIMPlayer::StopVideo() {
+    return static_cast<int32_t>(g_Video.Stop()) > 0;
+}
+
+bool CQUIMPlayer::DumpDataSet() {
+    GetDataSet().SaveText("ds_dump.txt");
+    return true;
+}
+
+int32_t CQUIMPlayer::RefreshCursor() {
+    if (g_Video.IsPlaying()) return 0;
+    CD3DViewer& renderer = Impl().renderer;
+    if (renderer.WantsCursor()) {
+        // The display count only moves by one per call; a bound keeps a broken count from looping for ever.
+        for (int i = 0; i < 256 && ShowCursor(TRUE) < 0; ++i) {
+        }
+    } else {
+        for (int i = 0; i < 256 && ShowCursor(FALSE) >= 0; ++i) {
+        }
+    }
+    return static_cast<int32_t>(renderer.ApplySelectedMode());
+}
+
+void CQUIMPlayer::ToggleWireframe() {
+    Impl().renderer.ToggleWireframe();
+}
+
+void CQUIMPlayer::SetDebugLinesVisible(bool visible) {
+    Impl().renderer.SetDebugLinesVisible(visible);
+}
+
+bool CQUIMPlayer::GetDebugLinesVisible() {
+    return Impl().renderer.GetDebugLinesVisible();
+}
+
+void CQUIMPlayer::SetDebugDrawFlag(bool on) {
+    NVQ::CF_3DObjectViewer::SetDebugDrawFlag(on);
+}
+
+bool CQUIMPlayer::GetDebugDrawFlag() {
+    return NVQ::CF_3DObjectViewer::GetDebugDrawFlag();
+}
+
+bool CQUIMPlayer::AreDebugKeysEnabled() {
+    return Impl().project.AreDebugKeysEnabled();
+}
+
+void CQUIMPlayer::AddDebugLine(const std::string& line) {
+    Impl().renderer.AddDebugLine(line);
+}
+
+void CQUIMPlayer::ClearDebugLines() {
+    Impl().renderer.ClearDebugLines();
+}
+
+void CQUIMPlayer::SetMousePosition(float x, float y, float z) {
+    Impl().mouse = {x, y, z};
+}
+
+void CQUIMPlayer::GetMousePosition(float* x, float* y, float* z) {
+    const NVQ::tCTriple<float>& m = Impl().mouse;
+    if (x) *x = m.x;
+    if (y) *y = m.y;
+    if (z) *z = m.z;
 }
 
 std::string NextNumberedName(const std::string& name) {
@@ -83,7 +193,9 @@ std::string CQUIMPlayer::NextScreenshotName() {
     return m_shotName;
 }
 
-void CQUIMPlayer::SaveScreenshot() {
+bool CQUIMPlayer::SaveScreenshot() {
     m_pendingShot = NextScreenshotName() + ".bmp";
     m_shotName = NextNumberedName(m_shotName);
+    Impl().renderer.RequestScreenshot(m_pendingShot.c_str());
+    return true;
 }

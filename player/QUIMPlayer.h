@@ -1,11 +1,16 @@
 #pragma once
-// The front-end player: the one object through which the rest of the program reaches the front end.
+// The front-end player: the one object through which the rest of the program reaches the front end. It
+// owns the project, the scheduler and the renderer, loads the project file, turns window messages and
+// gamepads into input events and runs the program's one frame loop.
 #include "platform/WinUser.h"
+#include "player/CFR_3DViewer.h"
 #include "player/FileList.h"
 #include "player/FileUtil.h"
+#include "player/OMBSoundSystem.h"
 #include "player/PadInput.h"
 
 #include <cstdint>
+#include <list>
 #include <string>
 
 namespace NVQ {
@@ -24,23 +29,66 @@ public:
     CQUIMPlayer(const CQUIMPlayer&) = delete;
     CQUIMPlayer& operator=(const CQUIMPlayer&) = delete;
 
+    // The scheduler's edit control: key and character entry (both words passed on), Okay, Cancel, and
+    // whether a text is being edited.
+    virtual bool EditHandleKey(int32_t key, int32_t character);
+    virtual bool EditOkay();
+    virtual bool EditCancel();
+    virtual bool IsEditing();
+
+    // Loads the project (null or empty: "FrontEnd\runtime.qvx"; quotes, tabs and blanks trimmed) and binds
+    // the renderer, the video and the sound table to the window. False when the project cannot be read or
+    // the renderer's device side cannot be set up.
+    bool Load(const char* projectPath, HINSTANCE instance, HWND window);
+    // Reads the project file into a fresh project (false when it cannot be read or is empty); writes
+    // "dump.txt" when the project enables logging.
+    bool LoadProject(const std::string& path);
+    // Renderer shut down, sound table released, project and scheduler emptied; safe to repeat.
+    void Unload();
+    // One frame of the front end: debug lines, mouse mapped and the pointer element moved, the messages
+    // dispatched and emptied, the scheduler's update. False when a script ended the front end.
+    bool Update(int32_t elapsedMs);
+    // Draws the frame.
+    void Render();
+
     // Takes one window message for the front end's input events. Returns 0; *result is left unchanged.
     int OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
-    // The project's data set, the project and the scheduler (the impl is made on first use).
+    // The project's data set, the project, the scheduler and the renderer (the impl is made on first use).
     NVQ::CF_NDDataSet& GetDataSet();
     NVQ::CF_Project& GetProject();
     NVQ::CF_Processor& GetProcessor();
+    QUIM::CFR_3DViewer* GetViewer();
     // Appends a message to the scheduler's incoming list.
     void PostEvent(const NVQ::QueuedMessage& message);
     // Posts the engine event {1, 32, 0} on port 0.
     void PostEngineEvent();
-    // Requests a screenshot under the next free name "shotNNNN.bmp"; the renderer writes it when the frame
-    // is presented (nothing is written while no renderer is bound).
-    void SaveScreenshot();
-    // The name the next screenshot gets ("shot0000" onward, without ".bmp"), and the pending request.
+
+    // Presents a pending frame, then plays the file over the whole window; true when playback started.
+    bool PlayVideo(const char* path);
+    // True when the video player's stop reported success.
+    bool StopVideo();
+    // Requests a screenshot under the next free name "shotNNNN.bmp", written when the frame is presented.
+    bool SaveScreenshot();
+    // The name the next screenshot gets ("shot0000" onward, without ".bmp"), and the last request.
     std::string NextScreenshotName();
     const std::string& GetPendingScreenshot() const { return m_pendingShot; }
+    // The data set's text form to "ds_dump.txt"; true.
+    bool DumpDataSet();
+    // Shows or hides the cursor as the renderer wants it and applies the display mode again; 0 while a
+    // video plays.
+    int32_t RefreshCursor();
+    void ToggleWireframe();
+    void SetDebugLinesVisible(bool visible);
+    bool GetDebugLinesVisible();
+    void SetDebugDrawFlag(bool on);
+    bool GetDebugDrawFlag();
+    bool AreDebugKeysEnabled();
+    void AddDebugLine(const std::string& line);
+    void ClearDebugLines();
+    void SetMousePosition(float x, float y, float z);
+    // The mouse in window client pixels.
+    void GetMousePosition(float* x, float* y, float* z);
 
 private:
     CQUIMPlayerimpl& Impl();
@@ -53,8 +101,8 @@ private:
 // The one player, made before the program's entry runs.
 extern CQUIMPlayer g_Player;
 
-// The front end's input switch (1: game controllers drive the front end), written by
-// "ControllerInputEnable".
+// The front end's input switch: while 0 no window message and no gamepad state becomes an input event.
+// Load sets it; the script statement "ControllerInputEnable" writes it.
 extern uint8_t g_FrontEndInputEnable;
 
 // The name after a numbered name: its trailing digits counted up with carry, at the same width ("shot0009"
@@ -62,8 +110,22 @@ extern uint8_t g_FrontEndInputEnable;
 // digits gets "1" appended.
 std::string NextNumberedName(const std::string& name);
 
+// Watches the frame loop (tools and tests): OnFrame at the start of every pass (false ends the loop before
+// the frame runs), OnMessages with the message list before Update empties it, OnLoopEnd when the loop ends,
+// before it unloads the project.
+class FrontEndObserver {
+public:
+    virtual ~FrontEndObserver() = default;
+    virtual bool OnFrame() { return true; }
+    virtual void OnMessages(const std::list<NVQ::QueuedMessage>&) {}
+    virtual void OnLoopEnd() {}
+};
+// Null for none (the default).
+void SetFrontEndObserver(FrontEndObserver* observer);
+FrontEndObserver* GetFrontEndObserver();
+
 // The front end's whole run: loads the project named by the command line ("FrontEnd\runtime.qvx" when it
 // is empty), runs the frame loop until the program quits, and unloads. The game main calls it once.
 void RunFrontEnd();
-// The program's one frame loop; it ends when g_QuitRequested is set.
+// The program's one frame loop; it ends when a script runs Exit or g_QuitRequested is set.
 void FrontEndMainLoop();

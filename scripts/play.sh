@@ -9,6 +9,8 @@ mkdir -p build/game
 cd build/game
 # The standard textures of the demo.
 ../tools/dravo-tool stdstuff make stdstuff
+# The bundled front-end menu.
+../tools/dravo-tool fe demo FrontEnd
 # The controller mappings, made once so that the controller menu's changes are kept.
 [ -f CtrlMappings.ini ] || ../tools/dravo-tool input save --script ../../demo/input/keyboard.txt 1
 exec ../dravosprint "$@"

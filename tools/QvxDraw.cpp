@@ -19,6 +19,7 @@
 #include "player/CFR_3DViewer.h"
 #include "tools/DrawRecordPrinter.h"
 #include "tools/QvxLoad.h"
+#include "tools/SizeArgument.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,17 +45,6 @@ bool ParseNumber(const std::string& text, unsigned long limit, unsigned long* ou
     return *out <= limit;
 }
 
-bool ParseSize(const std::string& text, unsigned* w, unsigned* h) {
-    const size_t x = text.find('x');
-    unsigned long a = 0, b = 0;
-    if (x == std::string::npos || !ParseNumber(text.substr(0, x), 4096, &a) ||
-        !ParseNumber(text.substr(x + 1), 4096, &b) || a == 0 || b == 0)
-        return false;
-    *w = unsigned(a);
-    *h = unsigned(b);
-    return true;
-}
-
 bool ParseArgs(const std::vector<std::string>& args, Options* o) {
     if (args.size() < 2 || args[0] != "draw") return false;
     o->project = args[1];
@@ -71,7 +61,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options* o) {
         else if (key == "--bmp")
             o->bmp = value;
         else if (key == "--size") {
-            if (!ParseSize(value, &o->width, &o->height)) return false;
+            if (!ParseSizeArgument(value, &o->width, &o->height)) return false;
         } else if (key == "--tick") {
             if (!ParseNumber(value, 0xFFFFFFFFul, &number)) return false;
             o->tick = DWORD(number);

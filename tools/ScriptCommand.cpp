@@ -14,6 +14,7 @@
 #include "race/RaceServices.h"
 #include "tools/DravoTool.h"
 #include "tools/QvxLoad.h"
+#include "tools/ScriptRunText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,22 +67,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options* o) {
     return true;
 }
 
-// Bytes as they are, with "\" doubled and LF, CR and TAB written as \n, \r and \t.
 std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else
-            out += c;
-    }
-    return out;
+    return EscapedRunText(text);
 }
 
 struct Run {

@@ -5,6 +5,7 @@
 #include "QUIMCommon/NVQ/ElementKeywords.h"
 #include "QUIMCommon/NVQ/TextNumbers.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
+#include "player/QUIMPlayer.h"
 
 namespace NVQ {
 
@@ -87,18 +88,22 @@ uint32_t CF_Bitmap::GetColourKey() const {
 
 bool CF_Bitmap::Load() {
     if (IsResetPending()) {
+        if (m_texture) g_Player.GetViewer()->ReleaseTexture(m_texture);
         m_texture = nullptr;
         ClearLoadState();
     }
     if (IsLoaded() || GetLoadAttempts() >= 1) return true;
     SetLoadAttempts(GetLoadAttempts() + 1);
-    // No texture cache is bound to the front end's objects here: the attempt is counted and the texture
-    // stays empty, so the bitmap is not tried again until it is unloaded or reset.
+    // One attempt per reset: a file that cannot be loaded leaves the texture empty and is not tried again
+    // every frame.
+    m_texture = g_Player.GetViewer()->GetTexture(ResolvePath().c_str(), GetLoadFlags(), GetColourKey());
+    if (m_texture) SetLoaded(true);
     return true;
 }
 
 bool CF_Bitmap::Unload() {
     if (!m_texture) return false;
+    g_Player.GetViewer()->ReleaseTexture(m_texture);
     m_texture = nullptr;
     SetLoaded(false);
     SetResetPending(true);

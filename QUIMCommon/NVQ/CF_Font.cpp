@@ -3,6 +3,7 @@
 #include "QUIMCommon/NVQ/CF_Vector.h"
 #include "QUIMCommon/NVQ/ElementKeywords.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
+#include "player/QUIMPlayer.h"
 
 namespace NVQ {
 
@@ -65,6 +66,7 @@ bool CF_Font::Load() {
 
 bool CF_Font::Unload() {
     if (!m_font) return false;
+    g_Player.GetViewer()->RemoveFont(m_font);
     m_font = nullptr;
     SetLoaded(false);
     SetResetPending(true);

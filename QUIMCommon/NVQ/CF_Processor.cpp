@@ -124,8 +124,6 @@ bool CF_Processor::Update(uint32_t elapsedMs) {
     return true;
 }
 
-void CF_Processor::ProcessMessages(const tCTriple<float>&) {}
-
 bool CF_Processor::RunProcess(CF_Project* project, CF_Process* process, uint32_t elapsedMs) {
     if (!process) return true;
     ++m_runDepth;

@@ -22,6 +22,7 @@
 namespace NVQ {
 
 class CF_Dialog;
+class CF_Element;
 class CF_Process;
 class CF_Project;
 class CF_ScriptOwner;
@@ -59,7 +60,9 @@ public:
     // One frame: animators, sliders, processes; processes started during it joined, ended ones deleted.
     // False when a script ended the front end.
     virtual bool Update(uint32_t elapsedMs);
-    // The message dispatch; does nothing yet.
+    // The frame's message dispatch with the mouse in front-end coordinates: hover, the message dump, the
+    // port records, every message (also those posted meanwhile) to its handler, the sliders' mouse
+    // handling. The list is left for the player to empty.
     virtual void ProcessMessages(const tCTriple<float>& mouse);
     // Runs a process once; a false result (Exit) is remembered for Update.
     virtual bool RunProcess(CF_Project* project, CF_Process* process, uint32_t elapsedMs);
@@ -82,6 +85,11 @@ public:
     void InitializeEvents();
     bool ReleaseAllResources();
     CF_Dialog* GetParentDialog(const std::string& name);
+
+    // The slider whose button or arrow the element is, or null.
+    CF_Slider* FindOwningSlider(const std::string& element) const;
+    // The indexed element at this address, or null.
+    CF_Element* ElementAt(uintptr_t address) const;
 
     // Focus.
     std::string FindFocusInDirection(const PortFocus& record, float angle, int32_t port);
@@ -120,6 +128,13 @@ public:
 
 private:
     void ResetPorts();
+    // Mouse hover: moves port 0's focus to the tab-stop element under the mouse with focus messages;
+    // returns the element under the mouse (null when none).
+    CF_Element* HoverElement(const tCTriple<float>& mouse);
+    // The message list to the object log.
+    void DumpMessages() const;
+    // Cancels the edit control when it edits the slider's cell.
+    void CancelEditOf(const CF_Slider& slider);
     void DeleteProcesses();
     // The script a handler names (its cell's text when bound to a cell), when the index holds it as a
     // script of an owner.
@@ -144,5 +159,9 @@ private:
 
     static uint16_t s_classToken;
 };
+
+// Whether the left and the right mouse button is held (set by a press, cleared by a release).
+extern uint8_t g_LeftMouseHeld;
+extern uint8_t g_RightMouseHeld;
 
 } // namespace NVQ

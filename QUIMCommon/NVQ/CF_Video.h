@@ -13,9 +13,10 @@ public:
 
     // The class token only.
     void RegisterKeywords() override;
-    // No video player is bound to the front end's objects here: nothing plays, false.
-    bool Play() override { return false; }
-    bool Stop() override { return false; }
+    // Plays the resolved path full-window through the player; its result.
+    bool Play() override;
+    // Stops the player's video; its result.
+    bool Stop() override;
 
     static uint16_t ClassToken() { return s_classToken; }
 

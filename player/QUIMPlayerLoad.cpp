@@ -1,0 +1,115 @@
+// Loading and unloading the front end: the project file, the data set, the renderer, the video window and
+// the sound table.
+#include "QUIMCommon/NVQ/CF_Tokenizer.h"
+#include "QUIMCommon/NVQ/ObjectLog.h"
+#include "QUIMCommon/NVQ/ProjectDumpText.h"
+#include "QUIMCommon/NVQ/RegisterAllKeywords.h"
+#include "platform/FileSystem.h"
+#include "platform/ShellPath.h"
+#include "player/OMBSoundSystem.h"
+#include "player/OMBVideo.h"
+#include "player/QUIMPlayer.h"
+#include "player/QUIMPlayerimpl.h"
+
+namespace {
+
+constexpr const char* kDefaultProject = "FrontEnd\\runtime.qvx";
+
+std::string Trimmed(const std::string& text) {
+    const char* strip = "\"\t ";
+    const size_t first = text.find_first_not_of(strip);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(strip) - first + 1);
+}
+
+// The data set's file: a relative DatensetPfad lies in the project file's folder. "" when the path does
+// not fit a path buffer.
+std::string DataSetPath(const NVQ::CF_Project& project) {
+    const std::string pfad = project.GetDatensetPfad();
+    char joined[MAX_PATH] = {};
+    if (PathIsRelativeA(pfad.c_str())) {
+        const std::string file = project.GetProjectFilePath();
+        if (file.size() >= MAX_PATH) return std::string();
+        file.copy(joined, file.size());
+        PathRemoveFileSpecA(joined);
+        if (!PathAppendA(joined, pfad.c_str())) return std::string();
+    } else {
+        if (pfad.size() >= MAX_PATH) return std::string();
+        pfad.copy(joined, pfad.size());
+    }
+    char canonical[MAX_PATH] = {};
+    if (!PathCanonicalizeA(canonical, joined)) return std::string();
+    return canonical;
+}
+
+} // namespace
+
+bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND window) {
+    g_FrontEndInputEnable = 1;
+    const std::string path = Trimmed(commandLine.empty() ? kDefaultProject : commandLine);
+    NVQ::RegisterAllKeywords();
+
+    // The renderer's device side, the video window and the sound table come first, so that a "Load();"
+    // in the project text and the start dialog's first scripts find them.
+    if (!renderer.Init()) return false;
+    g_Video.SetWindow(window);
+    g_SoundSystem.Init(window);
+
+    if (!LoadProject(path)) return false;
+    const bool logging = project.IsLoggingEnabled();
+    NVQ::g_ObjectLog.SetMuted(!logging);
+    NVQ::g_MissingResourceSwitch = logging ? 1 : 0;
+
+    NVQ::CF_NDDataSet& dataSet = project.GetDataSet();
+    if (!project.GetDatensetPfad().empty()) {
+        const std::string file = DataSetPath(project);
+        if (!file.empty()) {
+            DataSetLock::Guard hold(dataSet.GetLock());
+            dataSet.ClearAndLoad(file);
+            dataSet.SetStandardAddress(project.GetStdTable());
+        }
+    }
+
+    renderer.SetProject(&project);
+    project.SetParent(&processor);
+    processor.SetParent(&project);
+    processor.InitializeIndex();
+    processor.InitializeEvents();
+    {
+        DataSetLock::Guard hold(dataSet.GetLock());
+        processor.RunObjectScript(project.GetStartDialog(), false);
+    }
+    g_Player.AddDebugLine("Kommandozeile: '" + path + "'");
+    return true;
+}
+
+bool CQUIMPlayerimpl::LoadProject(const std::string& path) {
+    project = NVQ::CF_Project();
+    processor.Reset();
+    processor.SetParent(&project);
+    processor.SetRenderer(&renderer);
+    // The project knows its file before it is read: resources loaded by the text resolve against it.
+    project.SetProjectPath(path);
+
+    std::string text;
+    if (path.empty() || !ReadAllBytes(path, &text) || text.empty()) return false;
+    NVQ::TokenSequence tokens;
+    tokens.reserve(100000);
+    NVQ::CF_Tokenizer(true).Tokenize(text, tokens);
+    project.ExtractTopLevel(tokens);
+
+    if (project.IsLoggingEnabled()) {
+        const std::string dump = NVQ::ProjectDumpText(project);
+        WriteAllBytes("dump.txt", dump);
+    }
+    return true;
+}
+
+void CQUIMPlayerimpl::Unload(bool releaseSounds) {
+    renderer.Shutdown();
+    if (releaseSounds) g_SoundSystem.ReleaseAll();
+    project = NVQ::CF_Project();
+    processor.Reset();
+    project.SetParent(&processor);
+    processor.SetParent(&project);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The player's state behind the facade: the project (which holds the data set), the scheduler whose
+// incoming list is the player's input-event list, the renderer and the mouse position.
+#include "QUIMCommon/NVQ/CF_NamedObject.h"
+#include "QUIMCommon/NVQ/CF_Processor.h"
+#include "QUIMCommon/NVQ/CF_Project.h"
+#include "QUIMCommon/NVQ/tCTriple.h"
+#include "player/CFR_3DViewer.h"
+#include "platform/WinUser.h"
+
+#include <bitset>
+#include <string>
+#include <vector>
+
+struct CQUIMPlayerimpl : NVQ::CF_NamedObject {
+    // The project, the scheduler and the renderer, then the object log file is deleted.
+    CQUIMPlayerimpl();
+    // Unload, then the members.
+    ~CQUIMPlayerimpl() override;
+
+    bool Load(const std::string& path, HINSTANCE instance, HWND window);
+    bool LoadProject(const std::string& path);
+    // releaseSounds is false at exit, when the sound table (another global) may be gone already: it
+    // releases its sounds itself.
+    void Unload(bool releaseSounds = true);
+    bool Update(int32_t elapsedMs);
+    void Render();
+    int OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    size_t PostEvent(const NVQ::QueuedMessage& message);
+    // The mouse in front-end coordinates.
+    NVQ::tCTriple<float> MappedMouse();
+
+    NVQ::CF_Project project;
+    NVQ::CF_Processor processor;
+    QUIM::CFR_3DViewer renderer;
+    NVQ::tCTriple<float> mouse{0.0f, 0.0f, 0.0f}; // window client pixels
+
+private:
+    // Posts a keyboard event.
+    void PostKey(uint8_t code, uint8_t state, uint8_t port);
+    // A key while a text is edited: the edit control acts, nothing is posted.
+    void EditKey(WPARAM key);
+    // The debug keys (EnableDebugKeys), before the key table.
+    void DebugKey(WPARAM key);
+    void KeyDown(WPARAM key);
+    void KeyUp(WPARAM key);
+
+    // Keys whose key-down the edit control took: their key-up is swallowed too.
+    std::bitset<256> m_keysTakenByEdit;
+};

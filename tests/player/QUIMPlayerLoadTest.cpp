@@ -1,0 +1,143 @@
+#include "QUIMCommon/NVQ/CF_Bitmap.h"
+#include "QUIMCommon/NVQ/CF_Processor.h"
+#include "QUIMCommon/NVQ/CF_Project.h"
+#include "QUIMCommon/NVQ/ObjectLog.h"
+#include "QUIMCommon/NVQ/TokenTable.h"
+#include "platform/FileSystem.h"
+#include "tests/player/PlayerWorld.h"
+#include "tools/NddsText.h"
+#include "tools/SoundFileWriter.h"
+#include "tools/TgaFile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::string Project(const std::string& name, const std::string& body) {
+    return "Project " + name + "\r\n{\r\n" + body + "\r\n}\r\n";
+}
+
+TEST(QUIMPlayerLoad, CommandLines) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    w.dir.write("FrontEnd/runtime.qvx", Project("1::Default", "EnableLogging(false);"));
+    w.dir.write("my dir/p.qvx", Project("2::Given", "EnableLogging(false);"));
+    struct Case {
+        const char* commandLine;
+        bool loads;
+        const char* name;
+    } cases[] = {
+        {nullptr, true, "1::Default"},
+        {"", true, "1::Default"},
+        {"\"my dir\\p.qvx\"  \t ", true, "2::Given"},
+        {"   ", false, ""},
+        {"missing.qvx", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine ? c.commandLine : "(null)");
+        EXPECT_EQ(w.Load(c.commandLine), c.loads);
+        if (c.loads) EXPECT_EQ(g_Player.GetProject().GetName(), c.name);
+    }
+    // An empty file is no project.
+    w.dir.write("empty.qvx", "");
+    EXPECT_FALSE(w.Load("empty.qvx"));
+}
+
+TEST(QUIMPlayerLoad, KeywordTypesAreThoseOfTheTokensCommand) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    const std::string text =
+        Project("1::P", "Dialog 2::D { Farbe(1,2,3); } Sound 3::S { Pfad(\"a.wav\"); }\r\n"
+                        "Script 4::X { Exit; } StartDialog(2::D); EnableLogging(false);");
+    w.dir.write("p.qvx", text);
+    ASSERT_TRUE(w.Load("p.qvx"));
+    std::map<std::string, uint16_t> types;
+    for (size_t id = 0; id < NVQ::TokenTable::Size(); ++id)
+        types[NVQ::TokenTable::TextOf(NVQ::TokenId(id))] = NVQ::TokenTable::TypeOf(NVQ::TokenId(id));
+    std::string out;
+    ASSERT_EQ(RunTool("tokens p.qvx", &out), 0);
+    std::istringstream lines(out);
+    int compared = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        const std::string word = line.substr(tab + 1);
+        if (word == "Dialog" || word == "Farbe" || word == "Sound" || word == "Pfad" || word == "Exit" ||
+            word == "StartDialog" || word == "Project") {
+            EXPECT_EQ(std::to_string(types[word]), line.substr(0, tab)) << word;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 7);
+}
+
+TEST(QUIMPlayerLoad, DumpOnlyWithLogging) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    w.dir.write("off.qvx", Project("1::Off", "EnableLogging(false); Sound 5::S { Pfad(\"s.wav\"); }"));
+    w.dir.write("on.qvx", Project("1::On", "EnableLogging(true); Sound 5::S { Pfad(\"s.wav\"); }"));
+    ASSERT_TRUE(w.Load("off.qvx"));
+    EXPECT_EQ(GetFileAttributesA("dump.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(NVQ::g_ObjectLog.IsMuted());
+    ASSERT_TRUE(w.Load("on.qvx"));
+    EXPECT_FALSE(NVQ::g_ObjectLog.IsMuted());
+    EXPECT_EQ(w.dir.read("dump.txt"), "Projekt 1::On\r\n\r\nUsed IDs:\r\n{\r\n  1\r\n  5\r\n}\r\n\r\n"
+                                      "Used ressourcefiles:\r\n{\r\n  \"s.wav\" by 5::S\r\n}\r\n\r\n");
+}
+
+// The project text's "Load();" and the start dialog's first script run after the renderer, the video
+// window and the sound table are up; the data set lies beside the project given on the command line.
+TEST(QUIMPlayerLoad, ResourcesAndDataSetAtStart) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    w.dir.write("menu/Bitmaps/logo.tga", BuildTga(RgbaImage(4, 4, 0xFF00FF00u), 32));
+    w.dir.write("menu/click.wav", WavBytes(SineSamples(100, 440, 1000)));
+    NVQ::CF_NDDataSet set;
+    int line = 0;
+    std::string message;
+    std::string rows;
+    for (int row = 0; row < 14; ++row)
+        rows += "  " + std::to_string(row) + ", " + (row == 13 ? "50" : "0") + (row < 13 ? ",\n" : "\n");
+    ASSERT_TRUE(ReadNddsText("NDDataSet D\n{\n StandardUID( 64, 1, 1 );\n Autoupdate( false );\n"
+                             " NDTabelle T\n {\n ID( 64 );\n IsConstant( false );\n Groesse( 1 );\n"
+                             " Spalte C\n {\n ID( 1 );\n Userdefined( 0 );\n Source_MDB( \"\" );\n"
+                             " Source_Table( \"\" );\n Source_Column( \"\" );\n Source_IndexColumn( \"\" );\n"
+                             " Groesse( 14 );\n Data\n {\n" +
+                                 rows + " }\n }\n }\n}\n",
+                             set, &line, &message))
+        << line << message;
+    ASSERT_TRUE(set.SaveFile(w.dir.file("menu/data.nds")));
+    w.dir.write("menu/p.qvx",
+                Project("1::P", "EnableLogging(false); DatensetPfad(\"data.nds\"); StartDialog(2::D);\r\n"
+                                "Bitmap 3::Logo { Pfad(\"Bitmaps\\\\logo.tga\"); Load(); }\r\n"
+                                "Sound 4::Click { Pfad(\"click.wav\"); }\r\n"
+                                "Dialog 2::D { Event 5::I { Launch( 6::Init ); EventID(1,17,0); } }\r\n"
+                                "Script 6::Init { 4::Click.Play(); }\r\nHierarchie { 2::D }"));
+    ASSERT_TRUE(w.Load("menu\\p.qvx"));
+    auto* logo = dynamic_cast<NVQ::CF_Bitmap*>(g_Player.GetProject().FindObject("3::Logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_NE(logo->GetTexture(), nullptr);
+    EXPECT_TRUE(logo->IsLoaded());
+    // Played at the data set's volume step 50: 1000 x log2(0.5).
+    EXPECT_EQ(w.sounds, (std::vector<std::string>{"menu\\click.wav -1000"}));
+    EXPECT_EQ(g_Player.GetDataSet().GetCell(CellAddress(64, 1, 13)).GetLong(), 50);
+    EXPECT_EQ(g_Player.GetProject().GetOpenDialogs().front(), "2::D");
+
+    // Unload releases the sound table and empties project and scheduler; a second Unload finds nothing.
+    g_Player.Unload();
+    EXPECT_EQ(g_SoundSystem.NextFreeId(), 1u);
+    EXPECT_TRUE(g_Player.GetProject().GetObjects().empty());
+    g_Player.Unload();
+}
+
+TEST(QUIMPlayerLoad, FailsWithoutARendererDevice) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    w.dir.write("FrontEnd/runtime.qvx", Project("1::P", "EnableLogging(false);"));
+    ShutdownDirect3D();
+    EXPECT_FALSE(w.Load(nullptr));
+}
+
+} // namespace
