@@ -39,7 +39,9 @@ TEST(QUIMPlayerLoad, CommandLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine ? c.commandLine : "(null)");
         EXPECT_EQ(w.Load(c.commandLine), c.loads);
-        if (c.loads) EXPECT_EQ(g_Player.GetProject().GetName(), c.name);
+        if (c.loads) {
+            EXPECT_EQ(g_Player.GetProject().GetName(), c.name);
+        }
     }
     // An empty file is no project.
     w.dir.write("empty.qvx", "");
