@@ -10,16 +10,28 @@
 
 namespace {
 
-std::mutex g_mutex;                      // guards the tables
-std::map<uintptr_t, HWND> g_dcs;         // device context -> its window
-std::map<uintptr_t, COLORREF> g_brushes; // brushes made by CreateSolidBrush
-
 struct LogicalFont {
     std::string face;
     int height;
     int weight;
 };
-std::map<uintptr_t, LogicalFont> g_fonts; // fonts made by CreateFontA
+
+// The tables live until the process ends: objects destroyed during static destruction (the player and
+// its renderer) still release their fonts and brushes here.
+struct GdiTables {
+    std::mutex mutex;                       // guards the tables
+    std::map<uintptr_t, HWND> dcs;          // device context -> its window
+    std::map<uintptr_t, COLORREF> brushes;  // brushes made by CreateSolidBrush
+    std::map<uintptr_t, LogicalFont> fonts; // fonts made by CreateFontA
+};
+GdiTables& Tables() {
+    static GdiTables* const tables = new GdiTables;
+    return *tables;
+}
+std::mutex& g_mutex = Tables().mutex;
+std::map<uintptr_t, HWND>& g_dcs = Tables().dcs;
+std::map<uintptr_t, COLORREF>& g_brushes = Tables().brushes;
+std::map<uintptr_t, LogicalFont>& g_fonts = Tables().fonts;
 uintptr_t g_nextId = 0x20010;
 
 // Stock brushes have fixed handles below the made ones.
