@@ -113,9 +113,10 @@ void QueueGate(int32_t index) {
                     nullptr);
 }
 
-// The start and finish gates of an open track.
+// The start and finish gates of an open track. A closed track's first usable segment is 0, so the
+// track's kind is checked, not only the index.
 void QueueGates() {
-    if (FirstUsableSegment < 0 || StartMarkerObject < 0) return;
+    if (TrackClosed || FirstUsableSegment < 0 || StartMarkerObject < 0) return;
     QueueGate(FirstUsableSegment);
     QueueGate(LastUsableSegment);
 }

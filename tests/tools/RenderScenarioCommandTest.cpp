@@ -1,8 +1,11 @@
 #include "tests/support/BmpPixels.h"
+#include "tests/support/MoxFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/ScenarioWriter.h"
 #include "tools/StdStuffWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <regex>
@@ -50,9 +53,10 @@ TEST(RenderScenarioCommand, FiguresOfOneViewAndRefusals) {
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
 }
 
-// The generated scenario made plain: one texture lit evenly on flat ground, no objects. From the start pose
-// the sky shows the clouds' colour (which is also the fog colour) and the ground shows its texture doubled by
-// the vertices' light; the fog is negligible this close.
+// The generated scenario made plain: one texture lit evenly on flat ground and one placed object 200 units
+// ahead of the start pose. The sky shows the clouds' colour (which is also the fog colour), the ground shows
+// its texture doubled by the vertices' light (the fog is negligible this close), and the object shows its
+// texture lit by the ambient terms alone, faded a little into the fog colour.
 TEST(RenderScenarioCommand, GeneratedScenarioThroughOpenGl) {
     TempDir dir(true);
     ScenarioOptions o;
@@ -76,6 +80,38 @@ TEST(RenderScenarioCommand, GeneratedScenarioThroughOpenGl) {
         cell.sphere[1] = 0.0f;
     }
     c.objPos.clear();
+    // Two crossed squares, 80 x 80 units at scale 2, seen from both sides; their normals point down, away
+    // from the sun, so the sun's diffuse term adds nothing. Placed on the ground 200 units ahead.
+    ScenarioObjectFile sign;
+    sign.name = "Schild";
+    sign.model.vertices = {{-20, 40, 0, 0, -1, 0, 0, 0}, {20, 40, 0, 0, -1, 0, 1, 0},
+                           {20, 0, 0, 0, -1, 0, 1, 1},   {-20, 0, 0, 0, -1, 0, 0, 1},
+                           {0, 40, -20, 0, -1, 0, 0, 0}, {0, 40, 20, 0, -1, 0, 1, 0},
+                           {0, 0, 20, 0, -1, 0, 1, 1},   {0, 0, -20, 0, -1, 0, 0, 1}};
+    sign.model.triangles = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2},
+                            {4, 5, 6}, {4, 6, 7}, {4, 6, 5}, {4, 7, 6}};
+    sign.model.parts = {{0, 0, 8, 0, 7}};
+    sign.model.materialIds = {1};
+    MtlMaterialText paint = test_support::TexturedMaterial(1, "schild.tga");
+    paint.diffuse = {0x808080};
+    paint.ambient = {0x404040};
+    sign.materials = {paint};
+    c.objects.push_back(sign);
+    const uint32_t texel = 0xE0A040;
+    c.objectTextures["schild.tga"] = 0xFF000000u | texel;
+    const float forward[3] = {c.orientation[2], 0.0f, c.orientation[8]};
+    const float flat = std::sqrt(forward[0] * forward[0] + forward[2] * forward[2]);
+    ASSERT_GT(flat, 0.5f);
+    ScenarioFileObjPos placed;
+    placed.type = uint16_t(c.objects.size() - 1);
+    placed.position[0] = c.start[0] + 200.0f * forward[0] / flat;
+    placed.position[2] = c.start[2] + 200.0f * forward[2] / flat;
+    placed.scale = 2.0f;
+    c.objPos.push_back(placed);
+    const int32_t column = int32_t(std::floor(placed.position[0] / kGridCellSize)) + c.columns / 2,
+                  row = int32_t(std::floor(placed.position[2] / kGridCellSize)) + c.rows / 2;
+    ASSERT_TRUE(column >= 0 && column < c.columns && row >= 0 && row < c.rows);
+    c.cells[size_t(row * c.columns + column)].objPosCount = 1;
     c.pathObjects.clear();
     c.pathPoints.clear();
     c.tracks[0].trackObjects.clear();
@@ -85,10 +121,11 @@ TEST(RenderScenarioCommand, GeneratedScenarioThroughOpenGl) {
     std::string info;
     ASSERT_EQ(RunTool("scenario info Alpen 1 --vertex 0:0", &info), 0);
     unsigned fog = 0, diffuse = 0;
-    const size_t weather = info.find(" fog 0x"), vertex = info.find("diffuse 0x");
+    float density = 0.0f;
+    const size_t weather = info.find("weather density "), vertex = info.find("diffuse 0x");
     ASSERT_NE(weather, std::string::npos);
     ASSERT_NE(vertex, std::string::npos);
-    ASSERT_EQ(std::sscanf(info.c_str() + weather, " fog 0x%x", &fog), 1);
+    ASSERT_EQ(std::sscanf(info.c_str() + weather, "weather density %f fog 0x%x", &density, &fog), 2);
     ASSERT_EQ(std::sscanf(info.c_str() + vertex, "diffuse 0x%x", &diffuse), 1);
 
     std::string out;
@@ -113,6 +150,19 @@ TEST(RenderScenarioCommand, GeneratedScenarioThroughOpenGl) {
         ground[k] = 2.0f * channel(grass, k) * channel(diffuse, k);
     EXPECT_TRUE(Near(BmpPixel(bmp, 80, 115), ground, 6));
     EXPECT_TRUE(Near(BmpPixel(bmp, 20, 110), ground, 6));
+    // The object: variant A doubles texture x texture factor (the diffuse colour) x the lit colour, which is
+    // 0.6 x the material's ambient colour plus 0.6 x the sun's ambient light; then the range fog, EXP2 at
+    // about 200 units, mixes in the fog colour.
+    const float ambientDay[3] = {0.16f, 0.18f, 0.2f};
+    const float seen = density * 200.0f, kept = std::exp(-seen * seen);
+    float object[3];
+    for (int k = 0; k < 3; ++k) {
+        const float lit = std::min(0.6f * 64.0f / 255 + 0.6f * ambientDay[k], 1.0f);
+        const float colour = std::min(2.0f * channel(texel, k) * (128.0f / 255) * lit, 1.0f);
+        object[k] = kept * colour + (1.0f - kept) * channel(fog, k);
+    }
+    EXPECT_TRUE(Near(BmpPixel(bmp, 80, 50), object, 6));
+    EXPECT_TRUE(Near(BmpPixel(bmp, 74, 44), object, 6));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/scenery/SceneryFrame.h"
 
 #include "engine/ObjectPool.h"
+#include "engine/scenery/SceneryObjectPass.h"
 #include "engine/scenery/TrackSegment.h"
 #include "tests/support/MoxFixtures.h"
 #include "tests/support/SceneryFixture.h"
@@ -124,6 +125,81 @@ TEST_F(SceneryFrameTest, IdealLineMarkersOnlyInTrainingWithTheSwitchAndTheObject
             const D3DMATRIX& world = first->state.transforms[D3DTS_WORLD];
             EXPECT_NEAR(world.m[3][0], s.position[0] + s.frame[0] * s.idealOffset, 1e-2f);
             EXPECT_NEAR(world.m[3][2], s.position[2] + s.frame[6] * s.idealOffset, 1e-2f);
+        }
+    }
+}
+
+// The start and finish gates stand at the first and last usable segments of an open track, scaled from the
+// narrower road edge and turned along the flattened forward direction; nothing without "Startz" or on a
+// closed track.
+TEST_F(SceneryFrameTest, GatesOfAnOpenTrackFromTheStartMarkerObject) {
+    struct Case {
+        bool oval, startz;
+    };
+    for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}}) {
+        UnloadScenario();
+        for (int32_t s = 0; s < kObjectPoolSize; ++s)
+            FreeObject(s);
+        ScenarioContent content = Content(c.oval);
+        if (!c.startz)
+            for (ScenarioObjectFile& o : content.objects)
+                if (o.name == "Startz") o.name = "Startx";
+        ASSERT_TRUE(Load(content));
+        ASSERT_EQ(StartMarkerObject >= 0, c.startz);
+        const bool open = !c.oval;
+        if (open) {
+            ASSERT_GE(FirstUsableSegment, 0);
+            ASSERT_GT(LastUsableSegment, FirstUsableSegment);
+            ASSERT_LT(LastUsableSegment, TrackSegmentCount);
+            // Uneven edges and a forward direction that climbs, so that the minimum and the flattening show.
+            struct Shape {
+                int32_t segment;
+                int16_t left, right;
+                float forward[3];
+            };
+            for (const Shape& sh : {Shape{FirstUsableSegment, -300, 420, {0.48f, 0.6f, -0.64f}},
+                                    Shape{LastUsableSegment, -700, 200, {-0.64f, -0.6f, 0.48f}}}) {
+                TrackSegment& s = TrackSegments[size_t(sh.segment)];
+                s.leftEdge = sh.left;
+                s.rightEdge = sh.right;
+                s.frame[2] = sh.forward[0];
+                s.frame[5] = sh.forward[1];
+                s.frame[8] = sh.forward[2];
+            }
+        }
+        LookEverywhere();
+        Frame();
+        // The marker object's slot, under either name; the path object is queued too and is left out.
+        const int32_t marker = ObjectTypes[content.objects.size() - 1].slot;
+        ASSERT_GE(marker, 0);
+        std::vector<const QueuedDraw*> gates;
+        for (const SortPair& entry : SceneryObjectList)
+            if (entry.Value < 0 && RenderQueue[size_t(-1 - entry.Value)].object == marker)
+                gates.push_back(&RenderQueue[size_t(-1 - entry.Value)]);
+        const size_t expected = open && c.startz ? 2 : 0;
+        ASSERT_EQ(gates.size(), expected) << "oval " << c.oval << " Startz " << c.startz;
+        if (!expected) continue;
+        struct Gate {
+            int32_t segment;
+            float scale, forward[3];
+        };
+        for (const Gate& g : {Gate{FirstUsableSegment, (30.0f + 12.5f) / 55.0f, {0.6f, 0.0f, -0.8f}},
+                              Gate{LastUsableSegment, (20.0f + 12.5f) / 55.0f, {-0.8f, 0.0f, 0.6f}}}) {
+            const TrackSegment& s = TrackSegments[size_t(g.segment)];
+            const QueuedDraw* found = nullptr;
+            for (const QueuedDraw* q : gates)
+                if (q->position[0] == s.position[0] && q->position[1] == s.position[1] &&
+                    q->position[2] == s.position[2])
+                    found = q;
+            ASSERT_NE(found, nullptr) << "segment " << g.segment;
+            EXPECT_EQ(found->object, StartMarkerObject);
+            EXPECT_NEAR(found->scale, g.scale, 1e-6f) << "segment " << g.segment;
+            EXPECT_EQ(found->shade, 0.0f);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(found->orientation[k * 3 + 2], g.forward[k], 1e-5f) << "segment " << g.segment;
+                EXPECT_NEAR(found->orientation[k * 3 + 1], k == 1 ? 1.0f : 0.0f, 1e-5f);
+                EXPECT_EQ(found->lampPosition[k], 0.0f);
+            }
         }
     }
 }
