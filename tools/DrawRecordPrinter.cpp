@@ -1,4 +1,5 @@
 #include "tools/DrawRecordPrinter.h"
+#include "tools/ScriptRunText.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -113,22 +114,7 @@ uint32_t WordAt(const BYTE* p) {
 } // namespace
 
 std::string EscapedRecordText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '"')
-            out += "\\\"";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else
-            out += c;
-    }
-    return out;
+    return EscapedRunText(text, true);
 }
 
 void DrawRecordPrinter::Append(const char* format, ...) {

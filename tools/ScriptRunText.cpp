@@ -1,10 +1,12 @@
 #include "tools/ScriptRunText.h"
 
-std::string EscapedRunText(const std::string& text) {
+std::string EscapedRunText(const std::string& text, bool escapeQuotes) {
     std::string out;
     for (char c : text) {
         if (c == '\\')
             out += "\\\\";
+        else if (c == '"' && escapeQuotes)
+            out += "\\\"";
         else if (c == '\n')
             out += "\\n";
         else if (c == '\r')
