@@ -57,7 +57,7 @@ void DrawTrackRadar(int32_t x, int32_t y) {
     const float originX = static_cast<float>(x - half), originY = static_cast<float>(y + half);
 
     const CarRecord& car = Cars[CameraCar];
-    float hx = car.Frame[2], hz = car.Frame[8];
+    float hx = car.Orientation[2], hz = car.Orientation[8];
     const float length = std::sqrt(hx * hx + hz * hz);
     if (length > 0) {
         hx /= length;
@@ -68,7 +68,7 @@ void DrawTrackRadar(int32_t x, int32_t y) {
         *sx = originX + (hz * dx - hx * dz) / scale;
         *sy = originY - (hx * dx + hz * dz) / scale;
     };
-    const SegmentWindow window = WindowAround(car.Track.segment, count, TrackClosed != 0);
+    const SegmentWindow window = WindowAround(car.TrackPos.segment, count, TrackClosed != 0);
 
     if (LockOverlayVertices()) {
         // Two strips of two vertices per segment, as many segments as the buffer has room for.
@@ -117,7 +117,7 @@ void DrawTrackRadar(int32_t x, int32_t y) {
         }
         // Restored after the dots.
         for (int32_t other = 0; other < std::clamp(CarCount, 0, kMaxCars); ++other) {
-            if (other == CameraCar || !window.Contains(Cars[other].Track.segment)) continue;
+            if (other == CameraCar || !window.Contains(Cars[other].TrackPos.segment)) continue;
             float sx, sy;
             toScreen(Cars[other].Position[0] - car.Position[0], Cars[other].Position[2] - car.Position[2],
                      &sx, &sy);

@@ -14,6 +14,8 @@ float SceneClock = 0.0f;
 float EffectVolumeFactor = 1.0f;
 CarRecord Cars[kMaxCars];
 int32_t CarCount = 0;
+int32_t PlayerCar = 0;
+const uint8_t DriverTable[12] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0};
 uint32_t ReplayRecordClock = 0;
 FrameStatistics FrameStats;
 RelaxedAtomic<uint8_t> Loading{0};

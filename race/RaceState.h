@@ -2,7 +2,7 @@
 // The race's state that the engine reads: the set-up fields of the scenario load, the engine's race mode
 // and state, the views and display switches. The race issues fill these; the values here are the start
 // values. Values the loading threads and the main thread share are relaxed atomics.
-#include "engine/Particles.h"
+#include "race/CarRecord.h"
 #include "engine/RelaxedAtomic.h"
 #include "engine/scenery/TrackSegment.h"
 
@@ -30,7 +30,6 @@ struct RaceCarEntry {
     int32_t LeadPoints = 0;
 };
 
-constexpr int32_t kMaxCars = 8;
 constexpr int32_t kRaceSetupGoals = 7;
 
 // The race set-up: filled by "LoadEngine" from the menus' cells, read by the loading thread, the scenario
@@ -104,24 +103,6 @@ extern float SceneClock;
 // Factor on effect sounds (options percent / 100).
 extern float EffectVolumeFactor;
 
-// One wheel's tyre mark in the making.
-struct WheelSkidRecord {
-    uint16_t State = 0;       // 2 = a mark is being laid
-    SkidSegment Segment{};    // the open segment
-    uint32_t ReplayValue = 0; // handed to the replay recorder with the segment
-};
-
-// A car of the race: the fields the engine reads so far.
-struct CarRecord {
-    float Position[3] = {}; // world units
-    float Frame[9] = {};    // row-major; columns right, up, forward
-    TrackPosition Track{};  // Track.segment: the current track segment
-    WheelSkidRecord Wheels[4]{};
-};
-
-extern CarRecord Cars[kMaxCars];
-// Cars in the race, 0..8.
-extern int32_t CarCount;
 // The replay recorder's clock; particles carry it as their stamp.
 extern uint32_t ReplayRecordClock;
 

@@ -87,7 +87,7 @@ void DrawIdealLineMarkers(const RenderView& view) {
         TrackSegmentCount <= 0 || view.Mirror || CameraCar < 0 || CameraCar >= kMaxCars)
         return;
     const int32_t count = TrackSegmentCount;
-    int32_t segment = Cars[CameraCar].Track.segment;
+    int32_t segment = Cars[CameraCar].TrackPos.segment;
     if (segment < 0 || segment >= count) segment = 0;
     for (int32_t i = 0; i < kIdealLineMarkers; ++i) {
         ++segment;

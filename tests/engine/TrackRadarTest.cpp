@@ -33,8 +33,8 @@ protected:
         car = CarRecord{};
         car.Position[2] = 100.0f * segment;
         const float frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::copy(frame, frame + 9, car.Frame);
-        car.Track.segment = segment;
+        std::copy(frame, frame + 9, car.Orientation);
+        car.TrackPos.segment = segment;
         CarCount = std::max(CarCount, i + 1);
     }
     // The segment of each vertex pair of the line strip, read back from its map position.

@@ -89,7 +89,7 @@ TEST_F(SceneryFrameTest, IdealLineMarkersOnlyInTrainingWithTheSwitchAndTheObject
         const int32_t marker = LoadObject("marker.mox", "Textures", false);
         ASSERT_GE(marker, 0);
         CameraCar = 0;
-        Cars[0].Track.segment = 10;
+        Cars[0].TrackPos.segment = 10;
         const int32_t expected = oval ? 48 : std::min(48, TrackSegmentCount - 11);
         struct Case {
             int32_t mode, display, object, engineState, testCentre;

@@ -1,0 +1,254 @@
+#pragma once
+// A car of the race: its technical description read from the car-type tables (CarType) and its record
+// (CarRecord) with object slots, derived physics constants and the state the race keeps for it.
+// Lengths, positions and radii are world units (0.1 m); velocities m/s; angles radians.
+#include "engine/Particles.h"
+#include "engine/scenery/TrackSegment.h"
+
+#include <cstdint>
+#include <vector>
+
+// The car's technical description, filled from the car-type table 23 and the model, engine, gearbox and
+// tyre tables 30, 39, 40 and 41 it points into. The German field names are the tables' own.
+struct CarType {
+    int32_t TypeId = 0; // row of table 23, at least 1
+    char TypeName[128] = {};
+    char Lettering1[24] = {}; // "ZEL" is stored as "[", the lettering font's logo glyph
+    char Lettering2[24] = {};
+    int16_t ModelRow = 0;     // row of table 30
+    int16_t GearboxRow = 0;   // row of table 40
+    int16_t EngineRow = 0;    // row of table 39
+    int16_t FrontTyreRow = 0; // rows of table 41
+    int16_t RearTyreRow = 0;
+    float FederMin = 0.0f; // spring travel limits (the minimum negated)
+    float FederMax = 0.0f;
+    float Daempfer = 0.0f;  // damper rate
+    float FederCof = 0.0f;  // spring rate
+    float Stabi = 0.0f;     // anti-roll bar
+    float Masse = 0.0f;     // mass
+    float DrehImp = 0.0f;   // rotational inertia
+    float LuftWider = 0.0f; // air drag
+    int16_t GewichtV = 0;   // percent of the weight on the front axle
+    float Grip = 0.0f;
+    float GripHX = 0.0f;   // rear grip factor
+    int16_t Antrieb = 0;   // drive layout 0..2
+    int16_t SperrDiff = 0; // differential lock, percent
+    float HintAchs = 0.0f; // axle ratio
+    float SchlupfV = 0.0f; // front and rear slip
+    float SchlupfH = 0.0f;
+    int16_t SchRedV = 0; // front and rear slip reduction
+    int16_t SchRedH = 0;
+    float SchwpHoch = 0.0f;   // height of the centre of mass
+    float RuekStell = 0.0f;   // self-aligning torque
+    int16_t NMFaktor = 0;     // torque scale, percent
+    int16_t TachoDialKmh = 0; // 1..8
+    int16_t TachoDialMph = 0; // 1..6
+    char ModelName[14] = {};  // folder and file name stem under "Autos"
+    float ReifXposV = 0.0f;   // front and rear wheel x
+    float ReifXposH = 0.0f;
+    float ReifZposV = 0.0f; // front and rear axle z
+    float ReifZposH = 0.0f;
+    int16_t ModelShortSet[3] = {}; // brake-light material numbers, 1-based, 0 none
+    float ModelSet[9] = {};
+    float ReifYpos = 0.0f; // wheel height
+    float SeatPoint[3] = {};
+    // The cockpit: steering-wheel-and-arms position and tilt, the two instruments' kinds, then per value i
+    // (position x, y, z; facing a, b, c; scale; angle offset; size percent) one value per dial.
+    struct CockpitWords {
+        float ArmsPosition[3] = {};
+        float ArmsTilt = 0.0f;
+        int32_t DialKind[2] = {};
+        float Dial[9][2] = {};
+    } CockpitSet;
+    float GearRatios[9] = {};   // reverse, neutral (0), gears 1..7
+    int32_t GearCount = 0;      // forward gears
+    float NMStep = 0.0f;        // rpm between torque points
+    float TorqueCurve[21] = {}; // torque at 0, 1 ... 20 steps
+    int32_t ZeroWord = 0;
+    float RevLimit = 0.0f; // rpm
+    float Sound0 = 0.0f;
+    char EngineSoundName[24] = {};
+    int32_t EngineSoundKind = 0; // 0..2
+    int32_t SndVolume = 0;       // percent, 50..140
+    float ReifRadV = 0.0f;       // tyre radius front, rear
+    float ReifRadH = 0.0f;
+    float FelgeV = 0.0f; // rim radius front, rear
+    float FelgeH = 0.0f;
+    float RfBreitV = 0.0f; // tyre width front, rear
+    float RfBreitH = 0.0f;
+};
+
+// A loaded ".cob" collision hull: its counts, bounds and arrays, checked against the file on load.
+struct CollisionHullData {
+    uint32_t VertexCount = 0;
+    uint32_t TriangleCount = 0;
+    float Bounds[6] = {};            // min x, max x, min y, max y, min z, max z
+    std::vector<float> Vertices;     // three floats per vertex
+    std::vector<uint16_t> Triangles; // three vertex indices per triangle
+};
+
+// One wheel's tyre mark in the making.
+struct WheelSkidRecord {
+    uint16_t State = 0;       // 2 = a mark is being laid
+    SkidSegment Segment{};    // the open segment
+    uint32_t ReplayValue = 0; // handed to the replay recorder with the segment
+};
+
+constexpr int32_t kMaxCars = 8;
+
+// Car flag bits.
+constexpr uint32_t kCarWheelContactBits = 0xF;
+constexpr uint32_t kCarFinished = 0x1000; // finished or parked
+constexpr uint32_t kCarInCarContact = 0x4000;
+constexpr uint32_t kCarGridHold = 0x40000;
+constexpr uint32_t kCarComputerDriven = 0x200000;
+
+// A car of the race. Wheels are numbered 0 front left, 1 front right, 2 rear left, 3 rear right.
+struct CarRecord {
+    CarType* Type = nullptr; // always &TypeData once the type is read
+    CarType TypeData{};
+    // From the race entry.
+    int32_t ColorIndex = 0;
+    int32_t VariantFlag = 0;
+    int32_t DriverIndex = 0; // 0..11
+    int32_t PlateStyle = 0;  // 0-based, 0..11
+    char PlateText[32] = {};
+    // Object pool slots, -1 none.
+    int32_t BodyObject = -1;
+    int32_t WheelObjects[4] = {-1, -1, -1, -1};
+    int32_t BodyLowObject = -1;
+    int32_t WheelLowObjects[4] = {-1, -1, -1, -1};
+    int32_t ShadowObject = -1;
+    int32_t DriverObject = -1;
+    int32_t HeadObject = -1;
+    int32_t CockpitObject = -1;
+    int32_t ArmsObject = -1;
+    CollisionHullData* CollisionHull = nullptr; // owned; freed with the car's objects
+    // Lights and shading.
+    float BrakeLight = 0.0f;
+    int32_t InShadow = 0;
+    float ShadeLevel = 0.0f;
+    // Computer driver plan.
+    float PlanBrake = 0.0f;
+    float PlanSpeed = 0.0f;
+    float TrafficSpeed = 0.0f;
+    float TargetSpeed = 0.0f;
+    float TrafficBrake = 0.0f;
+    float SteerGainTarget = 0.0f;
+    float SteerGain = 0.0f;
+    float BrakeOut = 0.0f;
+    float ThrottleOut = 0.0f;
+    float PathRadius = 0.0f;
+    float GridRpmTarget = 0.0f;
+    int32_t GridRevState = 0;
+    float StuckTime = 0.0f;
+    float StuckCheckDistance = 0.0f;
+    float PlanDistance = 0.0f;
+    int32_t PlanSegments = 0;
+    float StopDistance = 0.0f;
+    float ThrottleCutTime = 0.0f;
+    int32_t Index = 0;        // own index in Cars
+    TrackPosition TrackPos{}; // where the car is on the track
+    // Body extents.
+    float BodyHalfWidth = 0.0f;
+    float BodyRearZ = 0.0f;
+    float BodyFrontZ = 0.0f;
+    float ModelValues[9] = {};
+    int16_t DrawnFlag = 0;
+    float SeatPointCar[3] = {};
+    CarType::CockpitWords CockpitValues{};
+    uint32_t Flags = 0; // kCar* bits
+    float Position[3] = {};
+    float PrevPosition[3] = {};
+    float Orientation[9] = {}; // row-major 3x3; columns side, up, forward
+    float CentreOfMass[3] = {};
+    float WheelMounts[6] = {}; // front x, y, z; rear x, y, z
+    // Suspension and steering.
+    float SpringRate = 0.0f;
+    float AntiRoll = 0.0f;
+    float WheelTravel[4] = {};
+    float SpringMin = 0.0f;
+    float SpringMax = 0.0f;
+    float WheelTilt[4] = {};
+    float Mass = 0.0f;
+    float SteerControl = 0.0f;
+    float SteerAngle = 0.0f;
+    float WheelSteerAngles[2] = {};
+    float DamperRate = 0.0f;
+    // Tyres.
+    float GripFactor = 0.0f;
+    float Inertia = 0.0f;
+    float RearGripFactor = 0.0f;
+    float FrontWeightShare = 0.0f;
+    float FrontTyreRadius = 0.0f;
+    float RearTyreRadius = 0.0f;
+    // Drive train.
+    float DiffLock = 0.0f;
+    int16_t DriveLayout = 0;
+    float Torque[22] = {};
+    float RpmStep = 0.0f;
+    float OverallRatios[9] = {}; // entry Gear + 1 is the engaged gear's
+    int16_t Gear = 0;            // -1 reverse, 0 neutral, 1.. forward
+    int16_t GearCount = 0;
+    float RevLimit = 0.0f;
+    float TorqueMax2 = 0.0f;
+    float TorqueDrop = 0.0f;
+    float EngineFriction = 0.0f;
+    // Engine and controls.
+    float EngineRpm = 0.0f;
+    float Throttle = 0.0f;
+    float Brake = 0.0f;
+    float EngineRpmStart = 0.0f;
+    int16_t PedalSwap = 0; // 1 swaps throttle and brake
+    // Slip.
+    float FrontSlip = 0.0f;
+    float RearSlip = 0.0f;
+    float SelfAlign = 0.0f;
+    float FrontSlipReduction = 0.0f;
+    float RearSlipReduction = 0.0f;
+    float Drag = 0.0f;
+    // Engine sound.
+    float EngineSoundPitch = 0.0f;
+    float EngineSoundVolume = 0.0f;
+    float BodyRadius = 0.0f;
+    float ResetTimer = 0.0f; // above 10 the car is put back on the ideal line
+    // Hull geometry for collisions.
+    float HullCorners[8][3] = {};
+    float HullMin[3] = {};
+    float HullMax[3] = {};
+    float ContactProbes[6][3] = {};
+    // Computer driver lanes and traffic.
+    float LaneTarget = 0.0f;
+    float LaneOffset = 0.0f;
+    int32_t EvadeRequest = 0;
+    int32_t LaneBlendingIn = 0;
+    float LaneBlend = 0.0f;
+    float ExtentLeft = 0.0f;
+    float ExtentRight = 0.0f;
+    float ExtentBack = 0.0f;
+    float ExtentFront = 0.0f;
+    float PassMemory[8] = {};
+    int32_t OvertakeTarget = -1;
+    float PassSide = 0.0f;
+    uint8_t Evading = 0;
+    float PerformanceFactor = 0.0f;
+    float GripScale = 0.0f;
+    float LaneRampLeft = 0.0f;
+    float LaneRampRight = 0.0f;
+
+    // Tyre marks: one record per wheel.
+    WheelSkidRecord Wheels[4]{};
+
+    // Motion, contact and drive-train state of the physics step.
+
+    // Race control and scoring state.
+};
+
+// The cars of the race; index = car number, car 0 is the race set-up's first entry.
+extern CarRecord Cars[kMaxCars];
+// Cars in the race, 0..8.
+extern int32_t CarCount;
+// Index of the car the local player drives.
+extern int32_t PlayerCar;
+// Driver figures 0..11: 1 marks the figures whose seat point comes from the second column set.
+extern const uint8_t DriverTable[12];
