@@ -26,3 +26,15 @@ void WriteSkidRecord(const SkidSegment& segment, uint32_t value);
 int32_t ExecEngine(const char* command);
 using EngineCommandObserver = void (*)(const char* command, void* user);
 void SetEngineCommandObserver(EngineCommandObserver observer, void* user);
+
+// Cars outside the race loop (the menu car viewer) and their drawing.
+// Loads a car into the record from a race entry: index -1 is a car shown outside a race. 1 loaded, 0 not.
+int32_t InitCar(CarRecord& record, int32_t index, const RaceCarEntry* entry);
+// Frees every object slot of the record (each set to -1) and its collision hull.
+void FreeCarObjects(CarRecord& record);
+// The car's label and number-plate textures.
+void CreateCarLabelTexture(CarRecord& record);
+void CreatePlateTexture(CarRecord& record);
+// Queues the car's body and wheels into the object render queue; draws its ground shadow.
+void DrawCar(CarRecord& record);
+void DrawCarShadow(CarRecord& record, float strength);
