@@ -6,12 +6,15 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/ObjectPool.h"
 #include "platform/Time.h"
+#include "race/RaceServices.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "race/RaceLifeCycle.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/TempDir.h"
+#include "tools/CarWriter.h"
 #include "tools/SceneryRender.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -56,14 +59,25 @@ protected:
         CloseSceneryDevice();
     }
 
-    // A car model in the model table's row and its files.
-    void WriteCar(const char* model, int32_t row) { SetCellText(30, 2, row, model); }
+    // A car model in the model table's row (wheels at the corners, tyre row 1) and its folder.
+    void WriteCar(const char* model, int32_t row) {
+        CarFolderSpec spec;
+        spec.model = model;
+        std::string failed;
+        ASSERT_TRUE(WriteCarFolder(".", spec, &failed)) << failed;
+        SetCellText(30, 2, row, model);
+        SetCell(41, 2, 1, 3); // tyre radius, width and rim
+        SetCell(41, 3, 1, 2);
+        SetCell(41, 4, 1, 2);
+    }
     // The menu's choice: car type and the model row it names.
     static void ChooseCar(int32_t type, int32_t row) {
         SetCell(1, 1, 11, type);
         SetCell(1, 1, 12, 0);
         SetCell(1, 1, 13, 1);
         SetCell(23, 2, type, row);
+        SetCell(23, 13, type, 1);
+        SetCell(23, 14, type, 1);
     }
 
     TestImage& Viewer() {
@@ -76,13 +90,15 @@ protected:
     static bool Busy(TestImage& image) { return V(image).m_LoaderBusy.load() != 0; }
     static bool Loaded(TestImage& image) { return V(image).m_CarLoaded.load() != 0; }
 
-    // One front-end frame: every viewer renders. No two loads ever run at once.
+    // One front-end frame: every viewer renders in the frame's scene. No two loads ever run at once.
     void Frame() {
+        g_Device->BeginScene();
         int busy = 0;
         for (auto& image : images) {
             RenderViewer(image.get());
             if (image->GetCarViewer() && Busy(*image)) ++busy;
         }
+        g_Device->EndScene();
         EXPECT_LE(busy, 1);
     }
     template <class Done> bool FramesUntil(Done done) {
@@ -129,6 +145,30 @@ TEST_F(MenuCarViewerThreadTest, LoadWaitsThreeFramesThenRunsOnceAndTheSameCarAga
     EXPECT_TRUE(Loaded(a));
     EXPECT_EQ(Loading.load(), 0);
     EXPECT_EQ(ViewerTicketServed.load(), firstTicket + 1);
+    EXPECT_GE(V(a).m_Car.BodyObject, 0);
+
+    // The loaded car is drawn into the viewer's target, turned about its middle with all wheels down; the
+    // device's target, the current view and the frame time are put back.
+    RenderView* view = g_CurrentView;
+    FrameTime = 0.5f;
+    headless->Present(nullptr, nullptr, nullptr, nullptr);
+    Sleep(20);
+    Frame();
+    size_t draws = 0;
+    for (const D3D8DrawRecord& d : headless->FrameDraws())
+        draws += d.state.renderTarget == V(a).m_RenderSurface ? 1 : 0;
+    EXPECT_GT(draws, 0u);
+    EXPECT_EQ(headless->FrameDraws().size(), draws);
+    EXPECT_EQ(g_CurrentView, view);
+    EXPECT_EQ(FrameTime, 0.5f);
+    const CarRecord& car = V(a).m_Car;
+    EXPECT_EQ(car.Flags & kCarWheelContactBits, kCarWheelContactBits);
+    EXPECT_GT(V(a).m_Angle, 0.0f);
+    EXPECT_LT(V(a).m_Angle, 0.21f);
+    const float mid = (car.BodyRearZ + car.BodyFrontZ) * 0.5f;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(car.Position[k], -mid * car.Orientation[3 * k + 2], 1e-5) << k;
+    EXPECT_NEAR(car.Orientation[0], std::cos(V(a).m_Angle), 1e-5);
 
     // The same name, colour and driver again: dropped at the next frame, no ticket, no load.
     const int32_t body = V(a).m_Car.BodyObject;
