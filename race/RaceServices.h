@@ -8,6 +8,7 @@
 #include "race/RaceState.h"
 
 #include <cstdint>
+#include <string>
 
 // Seconds of the current frame.
 extern float FrameTime;
@@ -38,3 +39,21 @@ void CreatePlateTexture(CarRecord& record);
 // Queues the car's body and wheels into the object render queue; draws its ground shadow.
 void DrawCar(CarRecord& record);
 void DrawCarShadow(CarRecord& record, float strength);
+
+// The front end's data set as the engine reads it: cells copied under the data set's lock (any thread),
+// and a scope in which the calling thread gives up the lock levels it holds, for a wait on a thread that
+// reads cells.
+// The integer of a cell (0 when it is missing).
+int32_t CopyFrontEndCellLong(uint32_t table, uint32_t column, uint32_t row);
+// The text of a cell; false and an empty text when it is missing.
+bool CopyFrontEndCellText(uint32_t table, uint32_t column, uint32_t row, std::string* text);
+class FrontEndLockReleased {
+public:
+    FrontEndLockReleased();
+    ~FrontEndLockReleased();
+    FrontEndLockReleased(const FrontEndLockReleased&) = delete;
+    FrontEndLockReleased& operator=(const FrontEndLockReleased&) = delete;
+
+private:
+    uint32_t m_Levels;
+};

@@ -18,7 +18,7 @@ int32_t PlayerCar = 0;
 const uint8_t DriverTable[12] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0};
 uint32_t ReplayRecordClock = 0;
 FrameStatistics FrameStats;
-RelaxedAtomic<uint8_t> Loading{0};
+std::atomic<uint8_t> Loading{0};
 RelaxedAtomic<uint8_t> LoadFailed{0};
 RelaxedAtomic<uint8_t> LoadDone{0};
 RelaxedAtomic<uint8_t> QuitSent{0};

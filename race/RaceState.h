@@ -6,6 +6,7 @@
 #include "engine/RelaxedAtomic.h"
 #include "engine/scenery/TrackSegment.h"
 
+#include <atomic>
 #include <cstdint>
 
 // One car of the race set-up: its entry row of table 7, and the score values the race keeps for it.
@@ -87,9 +88,11 @@ extern int32_t IdealLineMarkerObject;
 extern uint8_t SharedScreenReduction;
 // Number of race views, 1..4.
 extern int32_t ViewCount;
-// The race's life-cycle flags: a loading thread runs, the last load failed, a race or replay is loaded
-// and may run, "QuitRace" was posted, a front-end menu pauses the race, and "LoadEngine" is accepted.
-extern RelaxedAtomic<uint8_t> Loading;
+// The engine's loading byte: a race, replay or menu car load runs. Whoever starts a load takes it by an
+// exchange from 0 to 1 (acquire) and the load gives it back (release), so no two loads run at once.
+extern std::atomic<uint8_t> Loading;
+// The race's life-cycle flags: the last load failed, a race or replay is loaded and may run, "QuitRace"
+// was posted, a front-end menu pauses the race, and "LoadEngine" is accepted.
 extern RelaxedAtomic<uint8_t> LoadFailed;
 extern RelaxedAtomic<uint8_t> LoadDone;
 extern RelaxedAtomic<uint8_t> QuitSent;

@@ -29,8 +29,7 @@ void CF_Image::RegisterKeywords() {
 }
 
 void CF_Image::UnloadCarViewer() {
-    if (m_carViewer) UnloadViewer(m_carViewer);
-    m_carViewer = nullptr;
+    UnloadViewer(this);
 }
 
 void CF_Image::Reset() {

@@ -2,14 +2,13 @@
 // An element that shows a bitmap resource by name, scaled to its size or not. It can host a menu car
 // viewer, which its "ExecEngine" commands drive.
 #include "QUIMCommon/NVQ/CF_AbstractBitmapped.h"
+#include "engine/scenery/MenuCarViewer.h"
 
 #include <string>
 
-struct ViewerRecord;
-
 namespace NVQ {
 
-class CF_Image : public CF_AbstractBitmapped {
+class CF_Image : public CF_AbstractBitmapped, public ViewerElement {
     NVQ_OBJECT_CLASS(CF_Image)
 
 public:
@@ -34,8 +33,14 @@ public:
 
     virtual void SetBitmap(const std::string& name) { m_bitmap = name; }
     virtual std::string GetBitmap() const { return m_bitmap; }
-    virtual void SetCarViewer(ViewerRecord* viewer) { m_carViewer = viewer; }
-    virtual ViewerRecord* GetCarViewer() const { return m_carViewer; }
+    // The car viewer's engine data and the size it renders at (the element's size).
+    void SetCarViewer(ViewerRecord* viewer) override { m_carViewer = viewer; }
+    ViewerRecord* GetCarViewer() const override { return m_carViewer; }
+    void GetPixelSize(float* width, float* height) const override {
+        const tCTriple<float> size = GetSize();
+        *width = size.x;
+        *height = size.y;
+    }
     virtual void SetBitmapScaling(bool on) { m_bitmapScaling = on; }
     virtual bool GetBitmapScaling() const { return m_bitmapScaling != 0; }
 

@@ -10,7 +10,7 @@
 
 char ScenarioName[64] = "nix";
 int32_t ScenarioVariant = 0;
-uint8_t ScenarioVariant3 = 0;
+RelaxedAtomic<uint8_t> ScenarioVariant3{0};
 uint8_t ScenarioLoaded = 0;
 SunDirectionValue SunDirection;
 float StartPosition[3] = {};

@@ -3,6 +3,7 @@
 // other threads read them only after that flag (the sun direction excepted: it has its own lock).
 #include "engine/scenery/SceneryRecords.h"
 #include "engine/PairSort.h"
+#include "engine/RelaxedAtomic.h"
 #include "platform/d3d8/D3D8.h"
 
 #include <cstdint>
@@ -12,7 +13,9 @@
 // "nix" while no scenario is loaded.
 extern char ScenarioName[64];
 extern int32_t ScenarioVariant;
-extern uint8_t ScenarioVariant3; // variant 3 was chosen: its own cloud column
+// Variant 3 was chosen: its own cloud column. The car viewer clears it on the main thread while a loader
+// may set it.
+extern RelaxedAtomic<uint8_t> ScenarioVariant3;
 extern uint8_t ScenarioLoaded;
 
 // The unit sun direction: a surface whose normal has a non-negative dot product with it faces the sun.
