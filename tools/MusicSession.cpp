@@ -125,6 +125,7 @@ void MusicSession::TitleOpened(const std::string& path, int32_t index, int32_t f
     Add(line);
     std::lock_guard lock(mutex_);
     ++titles;
+    opened.push_back(path);
 }
 
 void MusicSession::TitleFailed(const std::string& path, int32_t count) {
@@ -135,6 +136,8 @@ void MusicSession::TitleFailed(const std::string& path, int32_t count) {
 
 void MusicSession::TitleEnded(const std::string& path, int64_t n) {
     Add("end " + std::to_string(Now()) + " " + Quoted(path) + " frames " + std::to_string(n));
+    std::lock_guard lock(mutex_);
+    ended.emplace_back(path, n);
 }
 
 void MusicSession::VolumeApplied(int32_t hundredthsDb) {
@@ -160,6 +163,9 @@ void MusicSession::RingWrite(int32_t n, int32_t writeCursor, int32_t playCursor)
     {
         std::lock_guard lock(mutex_);
         frames += n;
+        if (firstWriteFrame < 0)
+            firstWriteFrame = int64_t(rendered.size() / 2) + (writeCursor - playCursor + kMusicBufferFrames) %
+                                                                  kMusicBufferFrames;
     }
     if (keepWrites)
         Add("write " + std::to_string(Now()) + " frames " + std::to_string(n) + " at " +
