@@ -17,8 +17,8 @@
 #include <vector>
 
 constexpr DWORD kMusicBufferBytes = 0x20000;
-constexpr int32_t kMusicBufferFrames = 32768; // 16-bit stereo frames in the ring
-constexpr DWORD kMusicChunkBytes = 8192;      // one decode
+constexpr int32_t kMusicBufferFrames = 32768;  // 16-bit stereo frames in the ring
+constexpr DWORD kMusicChunkBytes = 8192;       // one decode
 constexpr int32_t kMusicFirstWriteLead = 1024; // frames ahead of the play cursor at the first write
 constexpr uint32_t kMusicTurnMs = 50;
 
@@ -46,7 +46,7 @@ extern uint8_t MusicFirstWrite;
 
 // One open title.
 struct MusicStream {
-    WAVEFORMATEX format{}; // the file's own format
+    WAVEFORMATEX format{};    // the file's own format
     std::vector<BYTE> buffer; // kMusicChunkBytes
     IAMMultiMediaStream* multiMediaStream = nullptr;
     IMediaStream* primaryAudio = nullptr;

@@ -74,7 +74,8 @@ bool CreateMusicBuffer() {
         EngineDebugPrint(" MusicThread: CreateSoundBuffer failed !\n");
         return false;
     }
-    const HRESULT hr = buffer->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(&MusicBuffer));
+    const HRESULT hr =
+        buffer->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(&MusicBuffer));
     buffer->Release();
     if (FAILED(hr) || !MusicBuffer) {
         MusicBuffer = nullptr;
@@ -140,15 +141,16 @@ MusicStream* OpenMusicTitle(const MusicTitle& title) {
         CloseMusicTitle(s);
         return nullptr;
     };
-    if (FAILED(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER, IID_IAMMultiMediaStream,
-                                reinterpret_cast<void**>(&s->multiMediaStream))))
+    if (FAILED(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAMMultiMediaStream, reinterpret_cast<void**>(&s->multiMediaStream))))
         return fail();
     if (FAILED(s->multiMediaStream->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr))) return fail();
     if (FAILED(s->multiMediaStream->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr))) return fail();
     if (MultiByteToWideChar(CP_ACP, 0, title.path.c_str(), -1, wide, kMaxWidePath) == 0) return fail();
     if (FAILED(s->multiMediaStream->OpenFile(wide, AMMSF_NOCLOCK | AMMSF_RUN))) return fail();
     if (FAILED(s->multiMediaStream->GetMediaStream(MSPID_PrimaryAudio, &s->primaryAudio))) return fail();
-    if (FAILED(s->primaryAudio->QueryInterface(IID_IAudioMediaStream, reinterpret_cast<void**>(&s->audioStream))))
+    if (FAILED(s->primaryAudio->QueryInterface(IID_IAudioMediaStream,
+                                               reinterpret_cast<void**>(&s->audioStream))))
         return fail();
     if (FAILED(s->audioStream->GetFormat(&s->format))) return fail();
     if (FAILED(CoCreateInstance(CLSID_AMAudioData, nullptr, CLSCTX_INPROC_SERVER, IID_IAudioData,

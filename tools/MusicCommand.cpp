@@ -195,7 +195,8 @@ int Play(const std::vector<std::string>& args) {
         WavFormat format;
         format.channels = 2;
         format.rate = 44100;
-        const std::string data(reinterpret_cast<const char*>(rendered.data()), rendered.size() * sizeof(int16_t));
+        const std::string data(reinterpret_cast<const char*>(rendered.data()),
+                               rendered.size() * sizeof(int16_t));
         if (!WriteSoundFile(ResolveGamePath(wav), WavBytes(format, data))) {
             std::fprintf(stderr, "music play: cannot write %s\n", wav.c_str());
             return 1;

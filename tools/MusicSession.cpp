@@ -79,7 +79,8 @@ void MusicSession::RenderUntil(uint32_t ms) {
     renderedMs_ = ms;
     const size_t at = rendered.size();
     rendered.resize(at + size_t(to - from) * 2);
-    if (!EngineDirectSound || !DSoundHeadlessRender(EngineDirectSound, rendered.data() + at, uint32_t(to - from)))
+    if (!EngineDirectSound ||
+        !DSoundHeadlessRender(EngineDirectSound, rendered.data() + at, uint32_t(to - from)))
         std::fill(rendered.begin() + std::ptrdiff_t(at), rendered.end(), int16_t(0));
 }
 
@@ -164,8 +165,8 @@ void MusicSession::RingWrite(int32_t n, int32_t writeCursor, int32_t playCursor)
         std::lock_guard lock(mutex_);
         frames += n;
         if (firstWriteFrame < 0)
-            firstWriteFrame = int64_t(rendered.size() / 2) + (writeCursor - playCursor + kMusicBufferFrames) %
-                                                                  kMusicBufferFrames;
+            firstWriteFrame = int64_t(rendered.size() / 2) +
+                              (writeCursor - playCursor + kMusicBufferFrames) % kMusicBufferFrames;
     }
     if (keepWrites)
         Add("write " + std::to_string(Now()) + " frames " + std::to_string(n) + " at " +

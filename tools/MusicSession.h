@@ -40,9 +40,9 @@ public:
     int32_t titles = 0, failures = 0;
     int64_t frames = 0; // written into the ring
     std::vector<int32_t> volumes;
-    std::vector<std::string> opened;                      // paths in the order they opened
-    std::vector<std::pair<std::string, int64_t>> ended;   // paths and frames written
-    int64_t firstWriteFrame = -1; // rendered frame that plays the first ring write
+    std::vector<std::string> opened;                    // paths in the order they opened
+    std::vector<std::pair<std::string, int64_t>> ended; // paths and frames written
+    int64_t firstWriteFrame = -1;                       // rendered frame that plays the first ring write
 
     // MusicObserver
     void ThreadStarted() override;

@@ -53,7 +53,8 @@ inline std::string NddsColumn(uint32_t id, const std::vector<std::string>& value
     return s + "}\n}\n";
 }
 
-inline std::string NddsTable(uint32_t id, const std::vector<std::pair<uint32_t, std::vector<std::string>>>& cols) {
+inline std::string NddsTable(uint32_t id,
+                             const std::vector<std::pair<uint32_t, std::vector<std::string>>>& cols) {
     std::string s = "NDTabelle T" + std::to_string(id) + "\n{\nID( " + std::to_string(id) + " );\nGroesse( " +
                     std::to_string(cols.size()) + " );\n";
     for (const auto& [column, values] : cols)

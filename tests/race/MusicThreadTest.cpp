@@ -40,8 +40,8 @@ std::vector<std::string> SongPaths() {
 std::vector<int16_t> DecodeAlone(const std::string& path) {
     std::vector<int16_t> out;
     IAMMultiMediaStream* mms = nullptr;
-    EXPECT_EQ(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER, IID_IAMMultiMediaStream,
-                               reinterpret_cast<void**>(&mms)),
+    EXPECT_EQ(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IAMMultiMediaStream, reinterpret_cast<void**>(&mms)),
               S_OK);
     mms->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr);
     mms->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr);
@@ -207,8 +207,8 @@ TEST_F(MusicThreadTest, MonoTitleAtHalfTheRateKeepsItsPitchAndLength) {
     EXPECT_EQ(session->lines[2], "open 0 \"MyMusic\\Mono.mp3\" index 0 source 22050 1");
     const int64_t frames = session->ended[0].second;
     EXPECT_NEAR(double(frames), 88200.0, 2048.0);
-    EXPECT_NEAR(ToneHz(session->rendered, size_t(session->firstWriteFrame + 4096), size_t(frames - 8192)), 440.0,
-                8.8);
+    EXPECT_NEAR(ToneHz(session->rendered, size_t(session->firstWriteFrame + 4096), size_t(frames - 8192)),
+                440.0, 8.8);
 }
 
 TEST_F(MusicThreadTest, EmptyPlayListGivesUpAfterOneFailure) {
@@ -262,8 +262,8 @@ TEST_F(MusicThreadTest, PathsThatAreNoPlainFilesFailWithoutHanging) {
     dir.write("MyMusic/bad.mp3", "this is text, not sound");
     ASSERT_EQ(mkfifo(dir.file("MyMusic/pipe.mp3").c_str(), 0600), 0);
     const std::string absolute = dir.file("MyMusic/Album/Song1.mp3");
-    const std::vector<std::string> list{"MyMusic\\bad.mp3", "MyMusic\\..\\MyMusic\\Album\\Song1.mp3", absolute,
-                                        "MyMusic\\pipe.mp3"};
+    const std::vector<std::string> list{"MyMusic\\bad.mp3", "MyMusic\\..\\MyMusic\\Album\\Song1.mp3",
+                                        absolute, "MyMusic\\pipe.mp3"};
     LoadDataSet(MusicDataSetText(list, list));
     Exec("StartPlayList");
     for (int turn = 0; turn < 100 && session->Settle(); ++turn)
@@ -403,7 +403,8 @@ TEST_F(MusicThreadTest, FailedThreadStartIsReportedAndRetried) {
     };
     testing::internal::CaptureStderr();
     Exec("StartPlayList");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Creating MusicThread failed !\n"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Creating MusicThread failed !\n"),
+              std::string::npos);
     EXPECT_FALSE(MusicThreadHandle.joinable());
     EXPECT_EQ(MusicRun.load(), 0);
     EXPECT_EQ(MusicAlive.load(), 0);
