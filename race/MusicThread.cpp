@@ -80,7 +80,7 @@ void MusicThread() {
             } else {
                 ++failures;
                 if (MusicObserver* o = g_observer.load()) o->TitleFailed(title.path, failures);
-                if (failures > 2 * PlayListSize) {
+                if (int64_t(failures) > 2 * int64_t(PlayListSize)) {
                     EngineDebugPrint(" MusicThread: Giving up...\n");
                     if (MusicObserver* o = g_observer.load()) o->GaveUp(failures);
                     break;

@@ -101,6 +101,7 @@ void MusicSession::RunFor(uint32_t ms) {
     const uint32_t end = Now() + ms;
     while (Now() < end)
         Turn();
+    Settle();
 }
 
 void MusicSession::Add(const std::string& line) {

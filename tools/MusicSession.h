@@ -27,7 +27,7 @@ public:
     bool Settle();
     // One turn: Settle, render up to 50 ms past now, then let the thread go or advance the clock by 50 ms.
     void Turn();
-    // Turns until the clock has advanced by ms.
+    // Turns until the clock has advanced by ms, then Settle.
     void RunFor(uint32_t ms);
     // Also waits at each title request (Settle then reports it as well); Release lets it go.
     void ParkAtTitleRequests(bool park);
