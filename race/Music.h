@@ -25,7 +25,7 @@ constexpr uint32_t kMusicTurnMs = 50;
 // ---- Play-list state ----
 struct PlayListPair {
     int32_t wait;
-    int32_t index; // title index, 0-based (row index + 1 of table 84)
+    int32_t index; // title index, 0-based: the title's row in table 84 is index + 1
 };
 extern int32_t PlayListSize;
 extern std::vector<PlayListPair> PlayListSchedule;

@@ -33,13 +33,10 @@ template <class T> void ReleaseAndClear(T*& p) {
 bool PlayablePath(const std::string& path) {
     if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
     if (path.size() > 1 && path[1] == ':') return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = path.find_first_of("/\\", start);
-        if (path.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0 &&
-            (end == std::string::npos ? path.size() - start : end - start) == 2)
-            return false;
-        if (end == std::string::npos) break;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        if (end - start == 2 && path.compare(start, 2, "..") == 0) return false;
         start = end + 1;
     }
     std::error_code error;
