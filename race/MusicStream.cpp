@@ -7,6 +7,7 @@
 #include "race/Music.h"
 #include "race/SoundOutput.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
