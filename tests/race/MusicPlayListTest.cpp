@@ -54,9 +54,12 @@ TEST_F(MusicPlayList, ShuffleKeepsTitlesApartAndPlaysEveryOne) {
             ASSERT_GE(t.index, 0);
             ASSERT_LT(t.index, size);
             EXPECT_EQ(t.path, "t" + std::to_string(t.index));
-            if (auto it = lastPlay.find(t.index); it != lastPlay.end())
+            if (auto it = lastPlay.find(t.index); it != lastPlay.end()) {
                 EXPECT_GE(pick - it->second - 1, size / 2) << "title " << t.index << " at pick " << pick;
-            if (size == 2 && pick > 0) EXPECT_EQ(pick - lastPlay[1 - t.index], 1);
+            }
+            if (size == 2 && pick > 0) {
+                EXPECT_EQ(pick - lastPlay[1 - t.index], 1);
+            }
             lastPlay[t.index] = pick;
         }
         EXPECT_EQ(int32_t(lastPlay.size()), size);
