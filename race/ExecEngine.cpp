@@ -8,7 +8,7 @@
 #include "race/EngineCommands.h"
 #include "race/GameMain.h"
 #include "race/GameOptions.h"
-#include "race/MusicPlayer.h"
+#include "race/Music.h"
 #include "race/RaceLifeCycle.h"
 #include "race/RaceResults.h"
 #include "race/RaceServices.h"

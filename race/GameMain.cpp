@@ -6,7 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/media/MediaAudio.h"
 #include "player/QUIMPlayer.h"
-#include "race/MusicPlayer.h"
+#include "race/Music.h"
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
 

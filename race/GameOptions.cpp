@@ -3,7 +3,7 @@
 #include "engine/scenery/Weather.h"
 #include "player/QUIMPlayer.h"
 #include "race/Input.h"
-#include "race/MusicPlayer.h"
+#include "race/Music.h"
 #include "race/RaceState.h"
 #include "race/SoundOutput.h"
 

@@ -140,6 +140,12 @@ TableColumn CF_NDDataSet::CopyColumn(uint32_t table, uint32_t column) {
     return GetColumn(table, column);
 }
 
+int32_t CF_NDDataSet::CopyRowCount(uint32_t table, uint32_t column) {
+    DataSetLock::Guard guard(m_lock);
+    const TableColumn& c = GetColumn(table, column);
+    return c.IsEmptyColumn() ? 0 : c.GetRowCount();
+}
+
 void CF_NDDataSet::StoreCell(const CellAddress& address, const CellValue& value) {
     DataSetLock::Guard guard(m_lock);
     GetCell(address) = value;

@@ -146,6 +146,8 @@ public:
     CellValue CopyCell(const CellAddress& address, bool* found = nullptr);
     std::string CopyCellText(const CellAddress& address);
     TableColumn CopyColumn(uint32_t table, uint32_t column);
+    // The column's row count (header row included); 0 for a missing column.
+    int32_t CopyRowCount(uint32_t table, uint32_t column);
     // Assigns the value to the cell; dropped when the cell is missing.
     void StoreCell(const CellAddress& address, const CellValue& value);
     DataSetLock& GetLock() { return m_lock; }

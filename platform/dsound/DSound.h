@@ -47,6 +47,22 @@ constexpr DWORD SPEAKER_BACK_RIGHT = 0x20;
 inline constexpr GUID KSDATAFORMAT_SUBTYPE_PCM = {
     0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
+// The extensible form of 16-bit PCM at `rate` Hz with `channels` channels and the speaker mask.
+inline WAVEFORMATEXTENSIBLE Pcm16ExtensibleFormat(DWORD rate, WORD channels, DWORD channelMask) {
+    WAVEFORMATEXTENSIBLE f{};
+    f.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
+    f.Format.nChannels = channels;
+    f.Format.nSamplesPerSec = rate;
+    f.Format.wBitsPerSample = 16;
+    f.Format.nBlockAlign = WORD(channels * 2);
+    f.Format.nAvgBytesPerSec = rate * f.Format.nBlockAlign;
+    f.Format.cbSize = sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX);
+    f.Samples.wValidBitsPerSample = 16;
+    f.dwChannelMask = channelMask;
+    f.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
+    return f;
+}
+
 // ---- Results ----
 constexpr HRESULT DS_OK = S_OK;
 constexpr HRESULT DSERR_GENERIC = E_FAIL;

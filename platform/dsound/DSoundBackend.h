@@ -31,3 +31,9 @@ DSoundHeadlessSettings DSoundHeadlessCurrentSettings();
 // render rate, with each buffer's volume, pan and frequency, and advances their cursors, exactly as the SDL
 // callback does. Only for headless objects created with manualRender; false otherwise.
 bool DSoundHeadlessRender(IDirectSound8* directSound, int16_t* out, uint32_t frames);
+
+// While set, CreateSoundBuffer of every device object (headless or not) fails with DSERR_ALLOCATED, as a
+// device out of buffers does.
+void DSoundRefuseBuffers(bool refuse);
+// Secondary buffers alive now, on every device object.
+int32_t DSoundLiveBufferCount();

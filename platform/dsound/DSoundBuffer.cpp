@@ -1,5 +1,6 @@
 // A secondary buffer: a PCM ring with its play state, kept in the device's shared state.
 #include "platform/ComObject.h"
+#include "platform/dsound/DSoundBackend.h"
 #include "platform/dsound/DSoundDevice.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr size_t kKeepStagingBytes = 256 * 1024;
+
+std::atomic<int32_t> g_liveBuffers{0};
 
 // Checks a buffer format; fills the state's format fields.
 HRESULT TakeFormat(const WAVEFORMATEX* f, DSoundBufferState& s) {
@@ -63,11 +66,13 @@ public:
         s_.anchorMs = DSoundClockMs();
         device_->Attach(&s_);
         attached_ = true;
+        g_liveBuffers.fetch_add(1);
         return DS_OK;
     }
 
     ~DSoundBuffer() override {
         if (!attached_) return;
+        g_liveBuffers.fetch_sub(1);
         std::lock_guard lock(device_->mutex);
         device_->Detach(&s_);
     }
@@ -253,4 +258,8 @@ HRESULT DSoundCreateBuffer(const std::shared_ptr<DSoundDevice>& device, const DS
     }
     *out = buffer;
     return DS_OK;
+}
+
+int32_t DSoundLiveBufferCount() {
+    return g_liveBuffers.load();
 }

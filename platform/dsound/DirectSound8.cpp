@@ -15,6 +15,7 @@ namespace {
 std::mutex g_settingsMutex;
 DSoundBackendKind g_backend = DSoundBackendKind::Default;
 DSoundHeadlessSettings g_headless;
+std::atomic<bool> g_refuseBuffers{false};
 
 class DirectSoundObject final : public ComObject<IDirectSound8, IID_IDirectSound8> {
 public:
@@ -30,6 +31,10 @@ public:
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer,
                               IUnknown* outer) override {
         if (outer) return DSERR_INVALIDPARAM;
+        if (g_refuseBuffers.load()) {
+            if (buffer) *buffer = nullptr;
+            return DSERR_ALLOCATED;
+        }
         return DSoundCreateBuffer(device_, desc, buffer);
     }
 
@@ -90,6 +95,10 @@ DSoundBackendKind DSoundActiveBackend() {
 void DSoundHeadlessConfigure(const DSoundHeadlessSettings& settings) {
     std::lock_guard lock(g_settingsMutex);
     g_headless = settings;
+}
+
+void DSoundRefuseBuffers(bool refuse) {
+    g_refuseBuffers.store(refuse);
 }
 
 DSoundHeadlessSettings DSoundHeadlessCurrentSettings() {

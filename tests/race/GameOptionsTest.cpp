@@ -1,6 +1,6 @@
 #include "race/GameOptions.h"
 #include "engine/scenery/Weather.h"
-#include "race/MusicPlayer.h"
+#include "race/Music.h"
 #include "race/RaceState.h"
 #include "race/SoundOutput.h"
 #include "tests/race/DataSetCells.h"

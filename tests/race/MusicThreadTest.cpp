@@ -1,0 +1,428 @@
+// The music thread on the headless device, in lock-step with the test on the manual clock.
+#include "engine/shell/EngineConfig.h"
+#include "platform/Com.h"
+#include "platform/Thread.h"
+#include "platform/Time.h"
+#include "platform/dsound/DSoundBackend.h"
+#include "platform/dsound/DSoundDevice.h"
+#include "race/GameOptions.h"
+#include "race/Music.h"
+#include "race/RaceServices.h"
+#include "race/SoundOutput.h"
+#include "tests/race/DataSetCells.h"
+#include "tests/race/MusicTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tools/MusicSession.h"
+#include "tools/NddsText.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+const MusicFixtureFile kSongs[] = {
+    {"MyMusic\\Album\\Song1.mp3", MusicFormat::Mp3, 440},
+    {"MyMusic\\Album\\Song2.ogg", MusicFormat::Ogg, 660},
+    {"MyMusic\\Album\\Song3.wma", MusicFormat::Wma, 880},
+};
+
+std::vector<std::string> SongPaths() {
+    return {kSongs[0].path, kSongs[1].path, kSongs[2].path};
+}
+
+// The whole file decoded alone as 44100 Hz 16-bit stereo, the way the music thread asks for it.
+std::vector<int16_t> DecodeAlone(const std::string& path) {
+    std::vector<int16_t> out;
+    IAMMultiMediaStream* mms = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IAMMultiMediaStream, reinterpret_cast<void**>(&mms)),
+              S_OK);
+    mms->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr);
+    mms->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr);
+    WCHAR wide[1024];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, 1024);
+    EXPECT_EQ(mms->OpenFile(wide, AMMSF_NOCLOCK | AMMSF_RUN), S_OK);
+    IMediaStream* primary = nullptr;
+    mms->GetMediaStream(MSPID_PrimaryAudio, &primary);
+    IAudioMediaStream* audio = nullptr;
+    primary->QueryInterface(IID_IAudioMediaStream, reinterpret_cast<void**>(&audio));
+    IAudioData* data = nullptr;
+    CoCreateInstance(CLSID_AMAudioData, nullptr, CLSCTX_INPROC_SERVER, IID_IAudioData,
+                     reinterpret_cast<void**>(&data));
+    std::vector<BYTE> buffer(8192);
+    data->SetBuffer(DWORD(buffer.size()), buffer.data(), 0);
+    WAVEFORMATEX f{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+    data->SetFormat(&f);
+    IAudioStreamSample* sample = nullptr;
+    audio->CreateSample(data, 0, &sample);
+    for (;;) {
+        const HRESULT hr = sample->Update(0, nullptr, nullptr, 0);
+        DWORD actual = 0;
+        data->GetInfo(nullptr, nullptr, &actual);
+        if (FAILED(hr) || hr == MS_S_ENDOFSTREAM || actual == 0) break;
+        const int16_t* s = reinterpret_cast<const int16_t*>(buffer.data());
+        out.insert(out.end(), s, s + actual / 2);
+    }
+    sample->Release();
+    data->Release();
+    audio->Release();
+    primary->Release();
+    mms->Release();
+    return out;
+}
+
+} // namespace
+
+class MusicThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("DRAVO_LOG", "1", 1);
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        DSoundSelectBackend(DSoundBackendKind::Headless);
+        DSoundHeadlessSettings settings;
+        settings.manualRender = true;
+        settings.renderRate = 44100;
+        DSoundHeadlessConfigure(settings);
+        g_Config = EngineConfig{};
+        session.emplace(64);
+        ASSERT_TRUE(InitDirectSound());
+        ASSERT_TRUE(SoundOn);
+        SoundVolumes[1] = 1.0f;
+    }
+
+    void TearDown() override {
+        session.reset();
+        ReleaseDirectSound();
+        DSoundRefuseBuffers(false);
+        DSoundHeadlessConfigure({});
+        DSoundSelectBackend(DSoundBackendKind::Default);
+        UseRealClock();
+        g_Config = EngineConfig{};
+        CoUninitialize();
+    }
+
+    static void WriteSongs() {
+        for (const MusicFixtureFile& f : kSongs)
+            WriteMusicFixture(f);
+    }
+
+    static void LoadDataSet(const std::string& text) {
+        int line = 0;
+        std::string message;
+        ASSERT_TRUE(ReadNddsText(text, g_Player.GetDataSet(), &line, &message)) << line << ": " << message;
+    }
+
+    // As a script step: under the data set's lock.
+    static void Exec(const char* command) {
+        DataSetLock::Guard hold(g_Player.GetDataSet().GetLock());
+        ExecEngine(command);
+    }
+
+    static LONG BufferVolume() {
+        LONG volume = 1;
+        EXPECT_TRUE(MusicBuffer);
+        if (MusicBuffer) MusicBuffer->GetVolume(&volume);
+        return volume;
+    }
+
+    static void ExpectStoppedClean(int32_t liveBuffers = 1) {
+        EXPECT_FALSE(MusicThreadHandle.joinable());
+        EXPECT_EQ(MusicAlive.load(), 0);
+        EXPECT_EQ(MusicRun.load(), 0);
+        EXPECT_EQ(MusicCurrentStream, nullptr);
+        EXPECT_EQ(MusicBuffer, nullptr);
+        EXPECT_EQ(DSoundLiveBufferCount(), liveBuffers); // the engine's own output buffer
+    }
+
+    TempDir dir{true};
+    std::optional<MusicSession> session;
+};
+
+TEST_F(MusicThreadTest, PlaysEachTitleWithItsToneWithoutGaps) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
+    session->keepWrites = true;
+    Exec("StartPlayList");
+    session->RunFor(6800);
+    ASSERT_GE(session->ended.size(), 3u);
+    // The first write lands 1024 frames ahead of the play cursor.
+    bool sawWrite = false;
+    for (const std::string& line : session->lines) {
+        int t, n, at, play;
+        if (std::sscanf(line.c_str(), "write %d frames %d at %d play %d", &t, &n, &at, &play) == 4) {
+            EXPECT_EQ(at, (play + 1024) % 32768);
+            sawWrite = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(sawWrite);
+    std::map<std::string, int32_t> tones;
+    for (const MusicFixtureFile& f : kSongs)
+        tones[f.path] = f.tone;
+    const std::vector<int16_t>& out = session->rendered;
+    int64_t at = session->firstWriteFrame;
+    ASSERT_GE(at, 0);
+    std::vector<int16_t> expected;
+    for (size_t k = 0; k < 3; ++k) {
+        const auto& [path, frames] = session->ended[k];
+        SCOPED_TRACE(path);
+        EXPECT_EQ(session->opened[k], path);
+        EXPECT_NEAR(double(frames), 88200.0, 2048.0);
+        EXPECT_NEAR(ToneHz(out, size_t(at + 4096), size_t(frames - 8192)), tones[path], tones[path] * 0.02);
+        const std::vector<int16_t> alone = DecodeAlone(path);
+        EXPECT_EQ(int64_t(alone.size() / 2), frames);
+        expected.insert(expected.end(), alone.begin(), alone.end());
+        at += frames;
+    }
+    // Sample by sample, across several wraps of the 32768-frame ring, at the buffer's volume.
+    const float gain = DSoundVolumeGain(VolumeToDecibels(0.66f));
+    const size_t first = size_t(session->firstWriteFrame) * 2;
+    ASSERT_LE(first + expected.size(), out.size());
+    size_t worst = 0, quietRun = 0, longestQuiet = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const float want = float(expected[i]) / 32768.0f * gain * 32767.0f;
+        worst = std::max(worst, size_t(std::abs(float(out[first + i]) - want) + 0.5f));
+        if (i % 2 == 0) {
+            quietRun = std::abs(out[first + i]) <= 1 ? quietRun + 1 : 0;
+            longestQuiet = std::max(longestQuiet, quietRun);
+        }
+    }
+    EXPECT_LE(worst, 1u);
+    EXPECT_LE(longestQuiet, 441u); // no silence over 10 ms
+}
+
+TEST_F(MusicThreadTest, MonoTitleAtHalfTheRateKeepsItsPitchAndLength) {
+    const MusicFixtureFile mono{"MyMusic\\Mono.mp3", MusicFormat::Mp3, 440, 22050, 1};
+    WriteMusicFixture(mono);
+    LoadDataSet(MusicDataSetText({mono.path}, {mono.path}));
+    Exec("StartPlayList");
+    session->RunFor(3000);
+    ASSERT_GE(session->ended.size(), 1u);
+    EXPECT_EQ(session->lines[2], "open 0 \"MyMusic\\Mono.mp3\" index 0 source 22050 1");
+    const int64_t frames = session->ended[0].second;
+    EXPECT_NEAR(double(frames), 88200.0, 2048.0);
+    EXPECT_NEAR(ToneHz(session->rendered, size_t(session->firstWriteFrame + 4096), size_t(frames - 8192)),
+                440.0, 8.8);
+}
+
+TEST_F(MusicThreadTest, EmptyPlayListGivesUpAfterOneFailure) {
+    LoadDataSet(MusicDataSetText({}, {}));
+    dir.write("XXX", "a file of that name is still not opened");
+    testing::internal::CaptureStderr();
+    Exec("StartPlayList");
+    EXPECT_FALSE(session->Settle());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(" MusicThread: Giving up...\n"), std::string::npos);
+    EXPECT_EQ(session->failures, 1);
+    EXPECT_EQ(session->lines[2], "fail 0 \"XXX\" count 1");
+    EXPECT_EQ(session->lines[3], "giveup 0 count 1");
+    // The thread has released its buffer and ended; StopMusic joins at once.
+    for (int i = 0; i < 1000 && MusicAlive.load(); ++i)
+        std::this_thread::yield();
+    EXPECT_EQ(MusicAlive.load(), 0);
+    EXPECT_EQ(DSoundLiveBufferCount(), 1);
+    Exec("StopMusic");
+    ExpectStoppedClean();
+}
+
+TEST_F(MusicThreadTest, GivesUpAtTheSeventhFailureOfThreeTitles) {
+    const MusicFixtureFile good1{"MyMusic\\A\\g1.ogg", MusicFormat::Ogg, 440, 44100, 2, 0.5};
+    const MusicFixtureFile good2{"MyMusic\\A\\g2.ogg", MusicFormat::Ogg, 660, 44100, 2, 0.5};
+    WriteMusicFixture(good1);
+    WriteMusicFixture(good2);
+    struct Case {
+        std::vector<std::string> list;
+        bool goodPlays;
+    };
+    for (const Case& c : {Case{{"MyMusic\\no1.mp3", "MyMusic\\no2.mp3", "MyMusic\\no3.mp3"}, false},
+                          Case{{good1.path, "MyMusic\\missing.mp3", good2.path}, true}}) {
+        SCOPED_TRACE(c.list[1]);
+        g_Player.GetDataSet().Reset();
+        LoadDataSet(MusicDataSetText(c.list, c.list));
+        session.emplace(64);
+        Exec("StartPlayList");
+        for (int turn = 0; turn < 4000 && session->Settle(); ++turn)
+            session->Turn();
+        EXPECT_EQ(session->failures, 7);
+        EXPECT_EQ(session->lines.back().rfind("giveup ", 0), 0u);
+        EXPECT_EQ(session->titles > 0, c.goodPlays);
+        Exec("StopMusic");
+        ExpectStoppedClean();
+    }
+}
+
+TEST_F(MusicThreadTest, PathsThatAreNoPlainFilesFailWithoutHanging) {
+    WriteMusicFixture(kSongs[0]);
+    dir.write("MyMusic/bad.mp3", "this is text, not sound");
+    ASSERT_EQ(mkfifo(dir.file("MyMusic/pipe.mp3").c_str(), 0600), 0);
+    const std::string absolute = dir.file("MyMusic/Album/Song1.mp3");
+    const std::vector<std::string> list{"MyMusic\\bad.mp3", "MyMusic\\..\\MyMusic\\Album\\Song1.mp3",
+                                        absolute, "MyMusic\\pipe.mp3"};
+    LoadDataSet(MusicDataSetText(list, list));
+    Exec("StartPlayList");
+    for (int turn = 0; turn < 100 && session->Settle(); ++turn)
+        session->Turn();
+    EXPECT_EQ(session->titles, 0);
+    EXPECT_EQ(session->failures, 9);
+    std::map<std::string, int> failed;
+    for (const std::string& line : session->lines)
+        for (const std::string& path : list)
+            if (line.find("\"" + path + "\"") != std::string::npos) ++failed[path];
+    EXPECT_EQ(failed.size(), list.size());
+    Exec("StopMusic");
+    ExpectStoppedClean();
+}
+
+TEST_F(MusicThreadTest, VolumeFollowsTheOptionsWithinOneTurn) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths(), 0, 100));
+    Exec("StartPlayList");
+    session->RunFor(200);
+    ASSERT_TRUE(session->Settle());
+    SetCell(64, 1, 14, 50);
+    Exec("SoundVolume");
+    session->Turn();
+    ASSERT_TRUE(session->Settle());
+    EXPECT_EQ(BufferVolume(), VolumeToDecibels(0.5f * 0.66f));
+    MuteSoundOptions();
+    session->Turn();
+    ASSERT_TRUE(session->Settle());
+    EXPECT_EQ(BufferVolume(), VolumeToDecibels(0.0f));
+    const size_t applied = session->volumes.size();
+    MuteSoundOptions();
+    session->Turn();
+    session->Turn();
+    EXPECT_EQ(session->volumes.size(), applied);
+}
+
+TEST_F(MusicThreadTest, PlayTrackRestartsWithTheForcedTitleThenTheShuffle) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
+    Exec("StartPlayList");
+    session->RunFor(500);
+    ASSERT_EQ(session->titles, 1);
+    SetCell(3, 1, 10, 2);
+    Exec("PlayTrack");
+    session->RunFor(3000);
+    std::vector<std::string> kinds;
+    for (const std::string& line : session->lines) {
+        if (line.rfind("stop ", 0) == 0 || line.rfind("start ", 0) == 0) kinds.push_back(line.substr(0, 5));
+        if (line.rfind("open ", 0) == 0) kinds.push_back(line.substr(line.rfind('"') + 2, 6));
+    }
+    ASSERT_GE(kinds.size(), 6u);
+    EXPECT_EQ(kinds[0], "start");
+    EXPECT_EQ(kinds[1], "index ");
+    EXPECT_EQ(kinds[2], "stop ");
+    EXPECT_EQ(kinds[3], "start");
+    EXPECT_EQ(kinds[4], "forced");
+    EXPECT_EQ(kinds[5], "index ");
+    EXPECT_EQ(session->opened[1], kSongs[1].path);
+}
+
+TEST_F(MusicThreadTest, StartsOnlyWithSoundAndMusicAndOnce) {
+    LoadDataSet(MusicDataSetText({}, {}));
+    SoundOn = 0;
+    StartMusic();
+    EXPECT_FALSE(MusicThreadHandle.joinable());
+    SoundOn = 1;
+    g_Config.MusicEnable = 0;
+    StartMusic();
+    EXPECT_FALSE(MusicThreadHandle.joinable());
+    g_Config.MusicEnable = 1;
+    StartMusic();
+    ASSERT_TRUE(MusicThreadHandle.joinable());
+    const std::thread::id first = MusicThreadHandle.get_id();
+    StartMusic();
+    EXPECT_EQ(MusicThreadHandle.get_id(), first);
+    StopMusic();
+    EXPECT_EQ(std::count(session->lines.begin(), session->lines.end(), "start 0"), 1);
+}
+
+TEST_F(MusicThreadTest, RefusedBufferEndsTheThreadInSilence) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
+    DSoundRefuseBuffers(true);
+    Exec("StartPlayList");
+    EXPECT_FALSE(session->Settle());
+    session->RunFor(500);
+    EXPECT_EQ(session->titles, 0);
+    for (int16_t s : session->rendered)
+        ASSERT_EQ(s, 0);
+    Exec("StopMusic");
+    ExpectStoppedClean();
+}
+
+TEST_F(MusicThreadTest, StartAndStopRoundsLeaveNothingBehind) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
+    SetCell(3, 1, 10, 1);
+    const char* commands[] = {"StartPlayList", "PlayTrack", "SoundVolume", "StopMusic"};
+    for (int round = 0; round < 50; ++round) {
+        for (int c = 0; c < 4; ++c) {
+            Exec(commands[c]);
+            for (int turn = 0; turn < (round + c) % 4; ++turn)
+                session->Turn();
+        }
+        ExpectStoppedClean();
+    }
+}
+
+TEST_F(MusicThreadTest, StopWhileHoldingTheLockThatTheThreadWaitsFor) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
+    session->ParkAtTitleRequests(true);
+    Exec("StartPlayList");
+    ASSERT_TRUE(session->Settle()); // at its title request
+    DataSetLock& lock = g_Player.GetDataSet().GetLock();
+    {
+        DataSetLock::Guard outer(lock);
+        DataSetLock::Guard inner(lock);
+        session->Release(); // the title request now waits for the lock
+        StopMusic();
+        EXPECT_FALSE(MusicThreadHandle.joinable());
+        EXPECT_TRUE(lock.HeldByThisThread());
+        const uint32_t levels = lock.ReleaseAll();
+        EXPECT_EQ(levels, 2u);
+        lock.Reacquire(levels);
+    }
+    EXPECT_FALSE(lock.HeldByThisThread());
+    ExpectStoppedClean();
+}
+
+TEST_F(MusicThreadTest, FailedThreadStartIsReportedAndRetried) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
+    MusicStartThread = [](std::function<void()>, int) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    testing::internal::CaptureStderr();
+    Exec("StartPlayList");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Creating MusicThread failed !\n"),
+              std::string::npos);
+    EXPECT_FALSE(MusicThreadHandle.joinable());
+    EXPECT_EQ(MusicRun.load(), 0);
+    EXPECT_EQ(MusicAlive.load(), 0);
+    MusicStartThread = StartThread;
+    Exec("StartPlayList");
+    session->RunFor(200);
+    EXPECT_EQ(session->titles, 1);
+}
+
+TEST_F(MusicThreadTest, ShutdownWithATitlePlayingLeavesNothing) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
+    Exec("StartPlayList");
+    session->RunFor(300);
+    ASSERT_EQ(session->titles, 1);
+    StopMusic();
+    ReleaseDirectSound();
+    ExpectStoppedClean(0);
+}
