@@ -254,9 +254,9 @@ struct CarRecord {
     int32_t PrevRacePosition = 0;
     float LapTimer = 0.0f; // time in the current lap or stage
     float PrevLapTimer = 0.0f;
-    float Progress = 0.0f;    // distance raced along the ideal line
-    float StartOffset = 0.0f; // ideal-line offset of the grid slot
-    float SteadyTime = 0.0f;  // sightseeing: seconds of steady driving
+    float Progress = 0.0f;     // distance raced along the ideal line
+    float StartOffset = 0.0f;  // ideal-line offset of the grid slot
+    float SteadyTime = 0.0f;   // sightseeing: seconds of steady driving
     float WayPointSide = 0.0f; // signed distance to the next way point's plane, previous frame
     float Countdown = -1.0f;   // seconds until release; -1 none shown
     float TopSpeedTimer = 0.0f;

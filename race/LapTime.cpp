@@ -10,19 +10,20 @@
 
 namespace {
 // The largest time whose hundredths fit a 32-bit integer.
-constexpr float kLongestLapTime = 21474836.47f;
+constexpr double kLongestLapTime = 21474836.47;
 } // namespace
 
 int32_t FormatLapTime(float seconds, char* text, uint8_t display) {
     if (!text) return 0;
     if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
-    const double scaled = std::min(double(seconds), double(kLongestLapTime)) * 100.0;
+    const double scaled = std::min(double(seconds), kLongestLapTime) * 100.0;
     const int64_t c = std::min(int64_t(scaled), int64_t(INT32_MAX));
     const int32_t total = int32_t(c / 100);
     const int32_t hundredths = int32_t(c % 100);
     const int32_t minutes = total / 60;
     const int32_t rest = total % 60;
-    const int n = std::snprintf(text, 16, display ? "%i:%02d>%02d" : "%i:%02d.%02d", minutes, rest, hundredths);
+    const int n =
+        std::snprintf(text, 16, display ? "%i:%02d>%02d" : "%i:%02d.%02d", minutes, rest, hundredths);
     return n < 0 ? 0 : std::min(n, 15);
 }
 

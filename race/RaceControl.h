@@ -9,20 +9,20 @@
 
 // -1 no race running (also the end of a sightseeing drive), 0 start phase, 1 racing, 2 finish phase.
 extern int32_t RaceState;
-extern float StateTimer;           // seconds in the current state
-extern float RaceClock;            // seconds since PrepareRace
-extern uint8_t RaceClockRunning;   // a car was released: race times run
-extern uint8_t LapRace;            // laps make a car finish
-extern uint8_t SomeoneFinished;    // the first car has finished
-extern int32_t StartSegment;       // point-to-point start segment; circuit 0; -1 without an ideal line
-extern int32_t FinishSegment;      // point-to-point finish segment; circuit and no line -1
-extern float OpponentFactor;       // 0.4..1.0, kept from race to race
-extern uint8_t ScoringOn;          // points are given (not in sightseeing and test drives)
-extern uint8_t RecordRowFlag;      // the track's record row is flagged: no mishap points
+extern float StateTimer;                 // seconds in the current state
+extern float RaceClock;                  // seconds since PrepareRace
+extern uint8_t RaceClockRunning;         // a car was released: race times run
+extern uint8_t LapRace;                  // laps make a car finish
+extern uint8_t SomeoneFinished;          // the first car has finished
+extern int32_t StartSegment;             // point-to-point start segment; circuit 0; -1 without an ideal line
+extern int32_t FinishSegment;            // point-to-point finish segment; circuit and no line -1
+extern float OpponentFactor;             // 0.4..1.0, kept from race to race
+extern uint8_t ScoringOn;                // points are given (not in sightseeing and test drives)
+extern uint8_t RecordRowFlag;            // the track's record row is flagged: no mishap points
 extern uint8_t FixedOpponentPerformance; // a mission fixed the opponents' performance
-extern uint8_t MissionLimits;      // a mission fixes realism or opponents' performance
+extern uint8_t MissionLimits;            // a mission fixes realism or opponents' performance
 extern uint8_t WayPointRace;
-extern uint8_t MissionDisplay;     // the display shows the damage limit
+extern uint8_t MissionDisplay; // the display shows the damage limit
 extern uint8_t ShowTurnSigns;
 // Mixer sample slot of "Sounds\waypoint.wav", -1 until the race loading loads it.
 extern int32_t WayPointSample;

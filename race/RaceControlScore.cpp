@@ -110,8 +110,8 @@ void Sightseeing(CarRecord& car) {
     float up[3], forward[3];
     Column(car.Orientation, 1, up);
     Column(car.Orientation, 2, forward);
-    bool steady = car.Speed > 12.0f && (car.Flags & kAllWheels) == kAllWheels && up[1] > 0.9f &&
-                  car.CrashTimer > 0.2f;
+    bool steady =
+        car.Speed > 12.0f && (car.Flags & kAllWheels) == kAllWheels && up[1] > 0.9f && car.CrashTimer > 0.2f;
     if (steady) {
         const float v = std::sqrt(Dot(car.Velocity, car.Velocity));
         steady = v > 0.0f && Dot(car.Velocity, forward) / v > 0.9f;

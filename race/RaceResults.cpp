@@ -192,8 +192,7 @@ void ExtraSkillPoints(int32_t n) {
         const float f2 = std::clamp(float(20 - e.AntiFairnessPoints) * 0.05f, 0.0f, 1.0f);
         const float f3 = std::clamp(float(10 - e.CheatingPoints) * 0.1f, 0.0f, 1.0f);
         const float product = f1 * f1 * f2 * f2 * f3 * f3;
-        const int32_t extra =
-            Truncated(std::floor(float(e.LeadPoints) * std::pow(product, 0.3333f) + 0.5f));
+        const int32_t extra = Truncated(std::floor(float(e.LeadPoints) * std::pow(product, 0.3333f) + 0.5f));
         e.SkillPoints += extra;
         if (i == PlayerCar) EngineDebugPrint("  ExtraSkillPunkte: %i\n", extra);
     }
