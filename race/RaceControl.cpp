@@ -41,7 +41,7 @@ bool Finished(const CarRecord& car) {
     return (car.Flags & kCarFinished) != 0;
 }
 
-int32_t Cars_() {
+int32_t RaceCars() {
     return std::clamp(CarCount, 0, kMaxCars);
 }
 
@@ -79,7 +79,7 @@ void PrepareRace() {
     OpponentFactor = float(p) * 0.01f;
     EngineDebugPrint("Using Default-GegPerf %i%%\n", p);
 
-    for (int32_t i = 0; i < Cars_(); ++i) {
+    for (int32_t i = 0; i < RaceCars(); ++i) {
         CarRecord& car = Cars[i];
         car.Flags |= kCarGridHold;
         car.Gear = 0;
@@ -104,7 +104,7 @@ void FreeRaceControl() {
 }
 
 void UpdateRacePositions() {
-    const int32_t n = Cars_();
+    const int32_t n = RaceCars();
     bool taken[kMaxCars + 1] = {};
     int32_t order[kMaxCars];
     int32_t count = 0;
@@ -133,7 +133,7 @@ void UpdateRacePositions() {
 }
 
 void AdaptOpponentPerformance() {
-    const int32_t n = Cars_();
+    const int32_t n = RaceCars();
     if (RaceSetup.SplitScreen || GameMode != 0 || !PerfAdaptOption || FixedOpponentPerformance || n <= 1)
         return;
     if (PlayerCar < 0 || PlayerCar >= n) return;
@@ -183,7 +183,7 @@ namespace {
 
 void UpdateOffTrack() {
     if (!HasIdealLine() || GameMode == 1) return;
-    for (int32_t i = 0; i < Cars_(); ++i) {
+    for (int32_t i = 0; i < RaceCars(); ++i) {
         CarRecord& car = Cars[i];
         const TrackPosition& t = car.TrackPos;
         if (t.lateral < t.leftEdge - 240.0f || t.lateral > t.rightEdge + 240.0f)
@@ -200,7 +200,7 @@ void ReleaseCar(CarRecord& car) {
 }
 
 void ReleaseAll() {
-    for (int32_t i = 0; i < Cars_(); ++i)
+    for (int32_t i = 0; i < RaceCars(); ++i)
         ReleaseCar(Cars[i]);
     RaceClockRunning = 1;
 }
@@ -208,7 +208,7 @@ void ReleaseAll() {
 void StartPhase() {
     StateTimer += FrameTime;
     const int32_t mode = GameMode;
-    const int32_t n = Cars_();
+    const int32_t n = RaceCars();
     if (mode == 0 || mode == 4) {
         LapRace = mode == 0 ? 1 : 0;
         const RaceSetupRecord& s = RaceSetup;
@@ -245,7 +245,7 @@ void StartPhase() {
 }
 
 bool AllFinished() {
-    for (int32_t i = 0; i < Cars_(); ++i)
+    for (int32_t i = 0; i < RaceCars(); ++i)
         if (!Finished(Cars[i])) return false;
     return true;
 }
@@ -263,7 +263,7 @@ uint8_t UpdateRace() {
         StartPhase();
         break;
     case 1: {
-        const bool playerDone = PlayerCar >= 0 && PlayerCar < Cars_() && Finished(Cars[PlayerCar]);
+        const bool playerDone = PlayerCar >= 0 && PlayerCar < RaceCars() && Finished(Cars[PlayerCar]);
         if (AllFinished() || (!split && playerDone)) {
             RaceState = 2;
             StateTimer = 0.0f;

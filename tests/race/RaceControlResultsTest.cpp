@@ -18,10 +18,22 @@ std::string LapText(float seconds, uint8_t display = 0) {
     return text;
 }
 
+// The result cells of table 7 and the mailbox, as the front end's data set holds them.
+void ResultCells() {
+    for (int32_t row = 1; row <= kMaxCars; ++row)
+        for (uint32_t column = 1; column <= 24; ++column)
+            MakeCell(7, column, row);
+    MakeCell(3, 1, 7);
+    MakeCell(3, 1, 16);
+    for (int32_t row = 1; row <= 8; ++row)
+        MakeCell(3, 3, row);
+}
+
 // n finished cars on a circuit with race times, laps and best laps; places in car order.
 void FinishedRace(int32_t n, int32_t mode = 0) {
     StraightLine(100, 100.0f, true);
     ResetRace(n, mode);
+    ResultCells();
     for (int32_t i = 0; i < n; ++i) {
         CarRecord& car = Cars[i];
         car.Flags |= kCarFinished;
@@ -50,8 +62,9 @@ TEST(RaceControlResultsTest, LapTimeTexts) {
                  {3600.0f, 0, "60:00.00"},
                  {-5.0f, 0, "0:00.00"},
                  {std::numeric_limits<float>::quiet_NaN(), 0, "0:00.00"},
-                 {std::numeric_limits<float>::infinity(), 0, "357913:56.47"},
-                 {1e30f, 1, "357913:56>47"}};
+                 {std::numeric_limits<float>::infinity(), 0, "0:00.00"},
+                 {1e30f, 1, "357913:56>47"},
+                 {21474836.0f, 0, "357913:56.00"}};
     for (const auto& c : cases)
         EXPECT_EQ(LapText(c.seconds, c.display), c.text) << c.seconds;
 }

@@ -233,7 +233,7 @@ TEST(RaceControlLapTest, CrossingsLapsAndTimes) {
     CarRecord& car = Cars[0];
     Release(car);
     LapRace = 1;
-    auto cross = [&car](float from, float to) {
+    auto cross = [&](float from, float to) {
         SetTrack(car, from);
         car.PrevTrackPos = car.TrackPos;
         SetTrack(car, to);
@@ -509,5 +509,31 @@ TEST(RaceControlWayPointTest, PassedWithinSeventyUnitsOnASideChange) {
         EXPECT_EQ(car.WayPoint, passed ? 1 : 0) << distance;
         EXPECT_FALSE(car.Flags & kCarFinished);
         EXPECT_NEAR(car.LapTimer, 0.1f, 1e-6f);
+    }
+}
+
+TEST(RaceControlDamageTest, TopSpeedCountsOncePerEpisode) {
+    NoLine();
+    ResetRace(2, 2);
+    RaceSetup.MissionMode = 1;
+    RaceSetup.GoalSet[5] = 1;
+    RaceSetup.Goal6Scaled = 30.0f;
+    const struct {
+        float speed;
+        uint32_t wheels;
+        int32_t frames;
+        int32_t count;
+    } steps[] = {{31.0f, 0xF, 20, 1}, {29.0f, 0xF, 1, 1}, {31.0f, 0x7, 20, 1}, {30.0f, 0xF, 11, 2}};
+    for (const auto& s : steps) {
+        for (int32_t i = 0; i < 2; ++i) {
+            Cars[i].Speed = s.speed;
+            Cars[i].Flags = s.wheels;
+        }
+        for (int32_t k = 0; k < s.frames; ++k) {
+            UpdateScore(Cars[0]);
+            UpdateScore(Cars[1]);
+        }
+        EXPECT_EQ(Cars[0].TopSpeedCount, s.count) << s.speed;
+        EXPECT_EQ(Cars[1].TopSpeedCount, 0); // only the player's car
     }
 }

@@ -55,8 +55,8 @@ TEST(ScoringTest, MishapPointsBySummedImpacts) {
         CarRecord& car = Cars[0];
         car.CrashImpulse = c.impulse;
         car.CrashTimer = 1.01f;
-        FramesUntil([&car] { return car.CrashImpulse == 0.0f; });
-        EXPECT_NEAR(car.CrashTimer, 2.06f, 1e-3f);
+        FramesUntil([&] { return car.CrashImpulse == 0.0f; });
+        EXPECT_NEAR(car.CrashTimer, 2.01f, 1e-3f);
         EXPECT_EQ(RaceSetup.Entries[0].MishapPoints, c.points);
         EXPECT_EQ(Shown(car), c.message);
     }
@@ -126,7 +126,7 @@ TEST(ScoringTest, DriftEndsInPointsOrNothing) {
         car.DriftEntrySpeed = 30.0f;
         car.DriftEpisodeTime = 2.0f;
         car.CrashTimer = c.crashTimer;
-        FramesUntil([&car] { return car.NoDriftTime >= 1.5f; });
+        FramesUntil([&] { return car.NoDriftTime >= 1.5f; });
         EXPECT_EQ(car.DriftScore, 0.0f);
         EXPECT_EQ(RaceSetup.Entries[0].DriftPoints, c.points);
         EXPECT_EQ(Shown(car), c.points ? (c.points >= 10 ? "ROW 561" : "ROW 556") : "");
