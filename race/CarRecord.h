@@ -297,6 +297,10 @@ struct CarRecord {
     char HudMessage[96] = {};
     float HudMessageTimer = 0.0f;
 
+    // Chase camera: the trail point (two copies) and the up direction, set when the car is placed.
+    float ChaseCameraPoints[2][3] = {};
+    float ChaseCameraUp[3] = {};
+
     // Shared with the physics step (defined by it).
     float Velocity[3] = {};
     float Speed = 0.0f;
