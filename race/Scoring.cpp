@@ -43,7 +43,7 @@ void Message(CarRecord& car, int32_t row, int32_t count = -1) {
     char text[96];
     if (!ReadStandardText(row, text, sizeof text)) return;
     if (count >= 0) {
-        char withCount[96];
+        char withCount[112];
         std::snprintf(withCount, sizeof withCount, "%i%s", count, text);
         ShowHudMessage(car, withCount);
     } else {
