@@ -195,7 +195,9 @@ TEST(RaceControlStateTest, StartPhaseByMode) {
         EXPECT_EQ(RaceClockRunning, 1);
         for (int32_t k = 0; k < 400; ++k)
             EXPECT_EQ(RunFrame(), 0);
-        if (c.mode == 1) EXPECT_EQ(RaceState, -1);
+        if (c.mode == 1) {
+            EXPECT_EQ(RaceState, -1);
+        }
     }
 }
 

@@ -96,7 +96,9 @@ TEST(ScoringTest, OvertakingCountsSettledGainsAwayFromContacts) {
             if (frames == 20 && c.contactLater >= 0.0f) car.SinceCarContact = c.contactLater;
             UpdateScorePoints(car);
             ++frames;
-            if (car.OvertakeTimer > 0.0f) EXPECT_EQ(RaceSetup.Entries[0].OvertakingPoints, 0);
+            if (car.OvertakeTimer > 0.0f) {
+                EXPECT_EQ(RaceSetup.Entries[0].OvertakingPoints, 0);
+            }
         }
         EXPECT_NEAR(float(frames) * 0.05f, 3.0f, 0.051f);
         EXPECT_EQ(RaceSetup.Entries[0].OvertakingPoints, c.points);
@@ -285,7 +287,9 @@ TEST(ScoringTest, ContactBlameByGeometry) {
         EXPECT_EQ(b.RearBlame[0], c.bRear);
         EXPECT_EQ(b.SideBlame[0], c.bSide);
         EXPECT_EQ(b.SinceRammedBy[0], c.name == std::string("nose to tail") ? 0.0f : 10.0f);
-        if (c.name == std::string("hit from behind")) EXPECT_EQ(a.SinceRammedBy[1], 0.0f);
+        if (c.name == std::string("hit from behind")) {
+            EXPECT_EQ(a.SinceRammedBy[1], 0.0f);
+        }
         EXPECT_EQ(a.RearBlameTimer[1], c.aRear > 0 ? 0.0f : 10.0f);
     }
 }
