@@ -242,10 +242,85 @@ struct CarRecord {
     // Motion, contact and drive-train state of the physics step.
 
     // Race control and scoring state.
+    TrackPosition PrevTrackPos{}; // TrackPos one frame earlier
+    float PrevClock = 0.0f;       // RaceClock of the previous frame
+    float LastLapTime = 0.0f;     // 0 none
+    float BestLapTime = 0.0f;
+    float SlowestLapTime = 0.0f;
+    float LapDisplayTimer = 0.0f; // seconds the last lap time stays shown
+    int32_t Lap = 0;              // laps started; point-to-point: 0 before start, 1 racing, 2 finished
+    int32_t LineCrossings = 0;    // signed start-line crossings of a circuit
+    int32_t RacePosition = 0;     // 1 leading
+    int32_t PrevRacePosition = 0;
+    float LapTimer = 0.0f; // time in the current lap or stage
+    float PrevLapTimer = 0.0f;
+    float Progress = 0.0f;     // distance raced along the ideal line
+    float StartOffset = 0.0f;  // ideal-line offset of the grid slot
+    float SteadyTime = 0.0f;   // sightseeing: seconds of steady driving
+    float WayPointSide = 0.0f; // signed distance to the next way point's plane, previous frame
+    float Countdown = -1.0f;   // seconds until release; -1 none shown
+    float TopSpeedTimer = 0.0f;
+    int32_t TopSpeedCount = 0;
+    uint8_t LapInvalid = 0; // the current lap gets no time
+    float MisfirePause = 0.0f;
+    float RaceTime = 0.0f;
+    uint8_t OffTrack = 0; // far off the road
+    float BasePerformance = 0.0f;
+    float PerformanceSum = 0.0f;
+    float PerformanceTime = 0.0f;
+    float WindowSum = 0.0f;
+    float WindowTime = 0.0f;
+    // Contact blame per other car.
+    float RearBlameTimer[kMaxCars] = {};
+    float RearBlame[kMaxCars] = {};
+    float SinceRammedBy[kMaxCars] = {};
+    float SideBlameTimer[kMaxCars] = {};
+    float SideBlame[kMaxCars] = {};
+    // Short cuts.
+    float OffRoadOdometer = 0.0f;
+    float OffRoadTime = 0.0f;
+    float OffRoadDistance = 0.0f;
+    uint8_t OffRoad = 0;
+    float OffRoadExitLine = 0.0f;
+    int32_t OffRoadExitSegment = 0;
+    // Overtaking, time integrals and drifts.
+    int32_t PendingOvertakes = 0;
+    float OvertakeTimer = 0.0f;
+    float PositionBalance = 0.0f;
+    float FieldShare = 0.0f;
+    float RacingTime = 0.0f;
+    float NoDriftTime = 0.0f;
+    float DriftEpisodeTime = 0.0f;
+    float DriftEntrySpeed = 0.0f;
+    float DriftScore = 0.0f;
+    // The message on the car's display: upper-case text and seconds left.
+    char HudMessage[96] = {};
+    float HudMessageTimer = 0.0f;
 
     // Chase camera: the trail point (two copies) and the up direction, set when the car is placed.
     float ChaseCameraPoints[2][3] = {};
     float ChaseCameraUp[3] = {};
+
+    // Shared with the physics step (defined by it).
+    float Velocity[3] = {};
+    float Speed = 0.0f;
+    float Acceleration[3] = {};
+    float LocalAcceleration[3] = {};
+    float SideAcceleration = 0.0f;
+    float ForwardAcceleration = 0.0f;
+    float Odometer = 0.0f;
+    float ContactGrace = 0.0f;
+    float CrashTimer = 0.0f;
+    float CrashImpulse = 0.0f;
+    float DamagePoints = 0.0f;
+    float DamageFactor = 0.0f;
+    float DamagePull = 0.0f;
+    float MisfireTimer = 0.0f;
+    float ResetLock = 0.0f;
+    float SinceCarContact = 0.0f;
+    int32_t WayPoint = 0;
+    float ResetPosition[3] = {};
+    float ResetOrientation[9] = {};
 };
 
 // The cars of the race; index = car number, car 0 is the race set-up's first entry.

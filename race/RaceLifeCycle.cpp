@@ -2,6 +2,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
+#include "race/RaceControl.h"
 
 #include <cstdio>
 
@@ -35,6 +36,7 @@ void StartRaceLoading(const RaceSetupRecord&) {
 
 void EndRace() {
     WaitWhileLoading();
+    FreeRaceControl();
     LoadDone = 0;
     LoadEngineAllowed = 1;
 }

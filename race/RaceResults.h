@@ -3,8 +3,8 @@
 // and the random weather that "ZufallsWetter" draws.
 #include <cstdint>
 
-// Computes the results of the race just driven and writes them into the data set. Nothing is written
-// while the race's scoring is not built; the command still hands the options back.
+// Computes the results of the race just driven and writes them into table 7 and the mailbox cells. With no
+// race loaded nothing is written; the command still hands the options back.
 void ComputeRaceResults();
 // A weather number 0..3 from the weather table; the number returned leaves the table's front place, so
 // the same entry never comes twice in a row.

@@ -14,5 +14,3 @@ int32_t PickRandomWeather() {
     std::swap(g_WeatherTable[0], g_WeatherTable[r + 1]);
     return weather;
 }
-
-void ComputeRaceResults() {}

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+int RaceRunCommand(const std::vector<std::string>& args); // tools/RaceControlCommand.cpp
+
 namespace {
 
 constexpr const char* kUsage = "race setup <data set file> [--script <input script>]";
@@ -110,6 +112,8 @@ int Setup(std::vector<std::string> args) {
 }
 
 int Race(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "run")
+        return RaceRunCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.empty() || args[0] != "setup") return Usage();
     return Setup(std::vector<std::string>(args.begin() + 1, args.end()));
 }
