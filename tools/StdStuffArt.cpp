@@ -143,7 +143,7 @@ RgbaImage BuildTachoDial(int32_t maximum, bool mph) {
         TextCentred(image, std::to_string(v), kPivotX + 33 * std::cos(angle), kPivotY + 33 * std::sin(angle),
                     numberScale, 0xFFFFFF);
     }
-    TextCentred(image, mph ? "mph" : "km/h", kPivotX, kPivotY - 14, StrokeScale{0.55f, 0.5f, 2.0f}, 0xC0C8D0);
+    TextCentred(image, mph ? "mph" : "km/h", kPivotX, kPivotY + 16, StrokeScale{0.55f, 0.5f, 2.0f}, 0xC0C8D0);
     // Inner rev scale over pi, red above 90 percent.
     CoverageImage revWhite(128, 128), revRed(128, 128);
     for (int i = 0; i <= 16; ++i) {

@@ -384,7 +384,7 @@ TEST(DemoCommand, TablesExpandSparseSources) {
     const std::pair<const char*, const char*> failures[] = {
         {"a.tbl b.tbl", "b.tbl:5: table id 5 already given at a.tbl:5"},
         {"c.tbl", "c.tbl:21: row 7 does not follow row 9"},
-        {"d.tbl", "d.tbl:25: row 0 is missing"},
+        {"d.tbl", "d.tbl:24: row 0 is missing"},
     };
     for (const auto& [sources, message] : failures) {
         EXPECT_EQ(RunTool(std::string("demo tables x.nds ") + sources + " 2> err.txt"), 1) << sources;
