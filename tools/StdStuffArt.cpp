@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr uint32_t kClear = 0x00FFFFFFu;
+// Columns of the lettering font's badge glyph.
+constexpr int32_t kBadgeWidth = 18;
 
 // Pivot of the needles in the dial texture and the scales' angles.
 constexpr float kPivotX = 68.0f, kPivotY = 75.0f;
@@ -55,7 +57,7 @@ std::vector<MeasuredGlyph> PlaceGlyphs(RgbaImage* image, const std::vector<int>&
     const int32_t height = image ? image->height : 32;
     int32_t x = 2;
     for (const int c : chars) {
-        const int32_t width = c == '[' && alphaInk ? 21 : StrokeGlyphWidth(c, scale);
+        const int32_t width = c == '[' && alphaInk ? kBadgeWidth : StrokeGlyphWidth(c, scale);
         if (image) {
             CoverageImage ink(width, height);
             if (c == '[' && alphaInk) {
@@ -106,7 +108,7 @@ std::vector<int> PlateChars() {
     return chars;
 }
 
-const StrokeScale kLetteringScale{1.0f, 1.0f, 2.0f};
+const StrokeScale kLetteringScale{0.75f, 1.0f, 2.0f};
 constexpr float kLetteringTop = 0.0f;
 const StrokeScale kPlateScale{1.6f, 1.75f, 2.0f};
 constexpr float kPlateTop = 3.0f;
@@ -386,4 +388,30 @@ std::string CheckMoxIndices(const MoxFileModel& model) {
         }
     }
     return {};
+}
+
+int32_t LetteringTextWidth(const std::string& text) {
+    const auto glyphs = LetteringFontGlyphs();
+    int32_t width = 0;
+    for (const char c : text) {
+        if (c == ' ')
+            width += 5;
+        else if (c >= '0' && c <= '9')
+            width += glyphs[size_t(c - '0')].width;
+        else if (c >= 'A' && c <= '[')
+            width += glyphs[size_t(c - 'A' + 10)].width;
+    }
+    return width;
+}
+
+int32_t PlateTextWidth(const std::string& text) {
+    const auto glyphs = PlateFontGlyphs();
+    int32_t width = 0;
+    for (const char c : text) {
+        if (c == ' ')
+            width += 8;
+        else
+            width += glyphs[size_t((c < '!' || c > '[' ? '?' : c) - '!')].width;
+    }
+    return width;
 }

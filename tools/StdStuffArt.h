@@ -39,6 +39,11 @@ std::vector<MeasuredGlyph> MeasureGlyphColumns(const RgbaImage& image, int32_t c
 std::vector<MeasuredGlyph> LetteringFontGlyphs();
 std::vector<MeasuredGlyph> PlateFontGlyphs();
 
+// Widths of texts as the lettering code lays them out (a blank 5 columns) and as the plate code does (a
+// blank 8 columns, characters outside "!".."[" as "?").
+int32_t LetteringTextWidth(const std::string& text);
+int32_t PlateTextWidth(const std::string& text);
+
 // Plate text boxes of the 12 styles: width, left, top.
 struct PlateBox {
     int32_t width, left, top;

@@ -402,6 +402,12 @@ std::string CheckStdStuff() {
     if (failure.empty()) failure = CheckStrokeFont("platefont1", BuildPlateFont(), PlateFontGlyphs(), false);
     if (failure.empty() && LetteringFontGlyphs().size() != 37) failure = "bezfont does not hold 37 glyphs";
     if (failure.empty() && PlateFontGlyphs().size() != 59) failure = "platefont1 does not hold 59 glyphs";
+    // The demo's lettering fits the narrow lettering texture and its plate every style's text box whole.
+    if (failure.empty() && LetteringTextWidth("DEMO [") > 64)
+        failure = "bezfont: \"DEMO [\" is wider than 64";
+    for (size_t style = 0; failure.empty() && style < kPlateBoxes.size(); ++style)
+        if (PlateTextWidth("DS 100") > kPlateBoxes[style].width)
+            failure = "platefont1: \"DS 100\" is wider than the box of style " + std::to_string(style);
     if (failure.empty()) {
         failure = CheckMoxIndices(BuildArrowModel());
         if (!failure.empty()) failure = "Pfeil1.mox: " + failure;

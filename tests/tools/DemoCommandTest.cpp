@@ -1,4 +1,5 @@
 #include "engine/Direct3DDevice.h"
+#include "engine/GameFile.h"
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/ShellGlobals.h"
 #include "platform/AdapterInfo.h"
@@ -243,6 +244,11 @@ TEST(DemoCommand, PackedStdStuffReadsLikeTheLooseFiles) {
     for (IDirect3DTexture8* texture : {g_TexFont1, g_TexFont1Big, g_TexArrows, g_TexNeedles, g_TexRangeFog,
                                        g_TexWhite, g_TexSkid, g_TexParticle, g_TexCarShadow})
         EXPECT_NE(texture, nullptr);
+    // The sky reads the panorama as "StdStuff\envmap.tga": the archive answers that spelling too.
+    GameFile* panorama = OpenGameFile("StdStuff\\envmap.tga");
+    ASSERT_NE(panorama, nullptr);
+    EXPECT_EQ(panorama->inMemory, 1);
+    StreamClose(panorama);
     ShutdownDirect3D();
     DestroyWindow(g_MainWindow);
     g_MainWindow = nullptr;
