@@ -222,13 +222,22 @@ TEST(DemoCommand, PackedStdStuffReadsLikeTheLooseFiles) {
     EXPECT_TRUE(packed.count("stdstuff/stdstuff.VDR"));
     EXPECT_TRUE(packed.count("stdstuff/tachos/tachos.VDR"));
     fs::current_path("packed");
+    // Every file through the engine's file layer (what "cat" prints), one of them through "cat" itself.
     for (const auto& [path, bytes] : loose) {
         if (path == "MANIFEST.txt") continue;
-        std::string game = path, out;
+        std::string game = path;
         std::replace(game.begin(), game.end(), '/', '\\');
-        ASSERT_EQ(RunTool("cat '" + game + "'", &out), 0) << path;
-        EXPECT_TRUE(out == bytes) << path;
+        GameFile* file = OpenGameFile(game.c_str());
+        ASSERT_NE(file, nullptr) << path;
+        EXPECT_EQ(file->inMemory, 1) << path;
+        std::string read(bytes.size() + 1, '\0');
+        read.resize(StreamRead(read.data(), static_cast<uint32_t>(read.size()), file));
+        StreamClose(file);
+        EXPECT_TRUE(read == bytes) << path;
     }
+    std::string out;
+    ASSERT_EQ(RunTool("cat 'stdstuff\\tachos\\tachomph3.PTX'", &out), 0);
+    EXPECT_TRUE(out == loose.at("stdstuff/tachos/tachomph3.PTX"));
     // The device set-up finds every standard texture in the archive.
     ResetHeadlessConfiguration();
     g_Config = EngineConfig{};
