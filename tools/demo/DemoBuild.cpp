@@ -116,9 +116,12 @@ int RunDemoBuild(const DemoBuildOptions& options) {
         // files just written.
         for (const std::string& folder : out.packFolders) {
             if (options.pack) {
+                std::vector<fs::path> loose;
                 for (const fs::directory_entry& e : fs::directory_iterator(root / folder, error))
                     if (e.is_regular_file(error) && e.path().filename() != NameOf(ArchivePathOf(folder)))
-                        fs::remove(e.path(), error);
+                        loose.push_back(e.path());
+                for (const fs::path& path : loose)
+                    fs::remove(path, error);
             } else {
                 fs::remove(root / ArchivePathOf(folder), error);
             }
