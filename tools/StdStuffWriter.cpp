@@ -1,10 +1,14 @@
 #include "tools/StdStuffWriter.h"
 
+#include "tools/Panorama.h"
 #include "tools/PtxWriter.h"
+#include "tools/StdStuffArt.h"
+#include "tools/StrokeFont.h"
 #include "tools/TgaFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -105,6 +109,12 @@ std::array<GlyphPlace, kBigFontGlyphCount> BigGlyphPlaces() {
         x += width + 2;
     }
     return places;
+}
+
+void FillRect(RgbaImage& image, int left, int top, int right, int bottom, uint32_t pixel) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            Put(image, x, y, pixel);
 }
 
 void FillPolygon(RgbaImage& image, const float (*corners)[2], int n, uint32_t pixel) {
@@ -217,6 +227,28 @@ RgbaImage BuildBigFontAtlas() {
             const float r = std::sqrt(dx * dx + dy * dy);
             if (r >= 36 && r <= 60 && dy < 0) atlas.at(x, y) = kInk;
         }
+    // Countdown digits "0".."9" in 24 x 25 cells at (24d, 2) and the cockpit's 23 x 32 digits at (23d, 35).
+    CoverageImage digits(256, 256);
+    for (int d = 0; d < 10; ++d) {
+        DrawStrokeGlyph(digits, '0' + d, static_cast<float>(24 * d + 2), 3, StrokeScale{3.0f, 1.75f, 2.0f});
+        DrawStrokeGlyph(digits, '0' + d, static_cast<float>(23 * d + 2), 37, StrokeScale{2.8f, 2.15f, 2.0f});
+    }
+    PaintCoverage(atlas, digits, 0, 0, 0xFFFFFF);
+    // Header bar, tinted by the panel colours.
+    FillRect(atlas, 2, 138, 142, 149, kInk);
+    // Damage limit marker.
+    FillRect(atlas, 142, 160, 144, 175, kInk);
+    // Damage bar background: a dark frame with a slot where the fill is drawn over it.
+    FillRect(atlas, 128, 182, 256, 198, 0xFFB0B4B8u);
+    FillRect(atlas, 129, 183, 255, 197, 0xE0202428u);
+    FillRect(atlas, 138, 184, 236, 196, 0xFF000000u);
+    // Damage bar fill: green at no damage to red at full damage.
+    for (int x = 139; x < 235; ++x) {
+        const float t = static_cast<float>(x - 139) / 95.0f;
+        const uint32_t red = static_cast<uint32_t>(40 + 200 * t),
+                       green = static_cast<uint32_t>(200 - 170 * t);
+        FillRect(atlas, x, 201, x + 1, 212, 0xFF000000u | red << 16 | green << 8 | 0x20u);
+    }
     // The map dot: a disc in (127, 159)-(136, 168).
     for (int y = 159; y < 168; ++y)
         for (int x = 127; x < 136; ++x) {
@@ -235,57 +267,165 @@ std::array<BigFontGlyph, kBigFontGlyphCount> BigFontAtlasGlyphs() {
     return glyphs;
 }
 
-bool WriteStdStuff(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(folder, error);
-    const fs::path dir(folder);
-    auto ptx = [&](const char* name, const RgbaImage& image, int levels) {
-        return WriteFile(dir / name, BuildPtx(image, PtxPixelFormat::A8R8G8B8, levels));
-    };
+std::vector<AtlasRegion> BigFontAtlasRegions() {
+    return {{"countdown digits", 0, 2, 240, 27}, {"cockpit digits", 0, 35, 230, 67},
+            {"display digits", 0, 70, 195, 86},  {"header bar", 2, 138, 142, 149},
+            {"needle 0", 1, 152, 57, 166},       {"needle 1", 12, 166, 69, 174},
+            {"map dot", 127, 159, 136, 168},     {"damage marker", 142, 160, 144, 175},
+            {"damage bar", 128, 182, 256, 198},  {"damage fill", 139, 201, 235, 212},
+            {"arc band", 0, 174, 120, 234}};
+}
+
+namespace {
+
+std::string Ptx(const RgbaImage& image, PtxPixelFormat format, int levels) {
+    return BuildPtx(image, format, levels);
+}
+
+std::string CheckAtlas() {
     const RgbaImage atlas = BuildBigFontAtlas();
-    RgbaImage panorama = Gradient(256, 256, [](float, float v) {
-        // Sky above the horizon, ground below.
-        return v < 0.5f ? 0xFF000000u | (Grey(0.55f + 0.4f * v) & 0xFFFF00u) | 0xFFu
-                        : 0xFF000000u | Grey(0.3f) | 0x00200000u;
-    });
-    bool ok = true;
-    ok &= ptx("Font1.PTX", BuildSmallFontImage(), 1);
-    ok &= WriteFile(dir / "font1_big_.tga", BuildTga(atlas, 32, false));
-    ok &= ptx("Font1_big.PTX", atlas, 1);
-    ok &= ptx("Pfeile.PTX", BuildArrows(), 1);
-    ok &= ptx("Needles1.PTX", BuildNeedles(), 1);
+    const auto glyphs = BigFontAtlasGlyphs();
+    const auto regions = BigFontAtlasRegions();
+    char message[160];
+    for (int i = 0; i < kBigFontGlyphCount; ++i) {
+        const BigFontGlyph& g = glyphs[static_cast<size_t>(i)];
+        if ((g.y != 92 && g.y != 106 && g.y != 120) || g.x < 0 || g.x + g.width > 256 || g.width <= 2) {
+            std::snprintf(message, sizeof message, "big-font glyph '%c' leaves its rows", 33 + i);
+            return message;
+        }
+        for (const AtlasRegion& r : regions)
+            if (g.x < r.right && g.x + g.width > r.left && g.y < r.bottom && g.y + 13 > r.top) {
+                std::snprintf(message, sizeof message, "big-font glyph '%c' touches the %s", 33 + i, r.name);
+                return message;
+            }
+    }
+    for (const AtlasRegion& r : regions) {
+        bool ink = false;
+        for (int y = r.top; y < r.bottom && !ink; ++y)
+            for (int x = r.left; x < r.right && !ink; ++x)
+                ink = (atlas.at(x, y) >> 24) >= 16;
+        if (!ink) return std::string("atlas region without ink: ") + r.name;
+    }
+    return {};
+}
+
+std::string CheckStrokeFont(const char* name, const RgbaImage& image,
+                            const std::vector<MeasuredGlyph>& placed, bool alphaInk) {
+    const auto measured = MeasureGlyphColumns(image, static_cast<int32_t>(placed.size()), alphaInk);
+    char message[160];
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (i >= measured.size() || measured[i].x != placed[i].x || measured[i].width != placed[i].width) {
+            std::snprintf(message, sizeof message, "%s glyph %zu lacks the blank column around it", name, i);
+            return message;
+        }
+        if (placed[i].x + placed[i].width > image.width) {
+            std::snprintf(message, sizeof message, "%s glyph %zu runs past the image", name, i);
+            return message;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<StdStuffFile> BuildStdStuffFiles() {
+    std::vector<StdStuffFile> files;
+    const auto add = [&files](std::string name, std::string bytes) {
+        files.push_back({std::move(name), std::move(bytes)});
+    };
+    const auto argb = PtxPixelFormat::A8R8G8B8;
+    const RgbaImage atlas = BuildBigFontAtlas();
+    add("Font1.PTX", Ptx(BuildSmallFontImage(), argb, 1));
+    add("font1_big_.tga", BuildTga(atlas, 32, false));
+    add("Font1_big.PTX", Ptx(atlas, argb, 1));
+    add("Pfeile.PTX", Ptx(BuildArrows(), argb, 1));
+    add("Needles1.PTX", Ptx(BuildNeedles(), argb, 1));
     // The fog grows with the range: alpha from 0 near to 255 far.
-    ok &= ptx("rangefogtable.PTX", Gradient(256, 4, [](float u, float) { return Alpha(u) | 0xFFFFFFu; }), 1);
-    ok &= ptx("White.PTX", RgbaImage(8, 8, 0xFFFFFFFFu), 0);
+    add("rangefogtable.PTX",
+        Ptx(Gradient(256, 4, [](float u, float) { return Alpha(u) | 0xFFFFFFu; }), argb, 1));
+    add("White.PTX", Ptx(RgbaImage(8, 8, 0xFFFFFFFFu), argb, 0));
     // Sampled across the mark: dark rubber, soft at both edges.
-    ok &= ptx(
-        "skid1.PTX",
-        Gradient(64, 64, [](float u, float) { return Alpha(0.8f * std::sin(3.1415927f * u)) | Grey(0.1f); }),
-        0);
-    ok &= ptx("particle1.PTX",
-              Gradient(64, 64,
-                       [](float u, float v) {
-                           const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2;
-                           return Alpha((1 - r) * (1 - r)) | Grey(0.9f);
-                       }),
-              0);
-    ok &= ptx("carshdw.PTX",
-              Gradient(64, 64,
-                       [](float u, float v) {
-                           const float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v)) * 5;
-                           return Alpha(0.7f * std::min(e, 1.0f));
-                       }),
-              0);
+    add("skid1.PTX",
+        Ptx(Gradient(64, 64,
+                     [](float u, float) { return Alpha(0.8f * std::sin(3.1415927f * u)) | Grey(0.1f); }),
+            argb, 0));
+    add("particle1.PTX",
+        Ptx(Gradient(64, 64,
+                     [](float u, float v) {
+                         const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2;
+                         return Alpha((1 - r) * (1 - r)) | Grey(0.9f);
+                     }),
+            argb, 0));
+    add("carshdw.PTX", Ptx(Gradient(64, 64,
+                                    [](float u, float v) {
+                                        const float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v)) * 5;
+                                        return Alpha(0.7f * std::min(e, 1.0f));
+                                    }),
+                           argb, 0));
     // Tileable ripples around a mid-grey bump.
-    ok &=
-        ptx("wasserbump.PTX",
-            Gradient(128, 128,
+    add("wasserbump.PTX",
+        Ptx(Gradient(128, 128,
                      [](float u, float v) {
                          const float t = 6.2831853f;
                          return 0xFF000000u | Grey(0.5f + 0.25f * std::sin(t * 2 * u) * std::cos(t * 3 * v));
                      }),
-            0);
-    ok &= WriteFile(dir / "envmap.tga", BuildTga(panorama, 24, true));
+            argb, 0));
+    add("envmap.tga", BuildPanoramaTga(105));
+    add("MultiDummy.PTX", Ptx(BuildMultiDummy(), PtxPixelFormat::X1R5G5B5, 1));
+    add("bezfont.tga", BuildTga(BuildLetteringFont(), 32, false));
+    add("platefont1.tga", BuildTga(BuildPlateFont(), 8, false));
+    for (int style = 0; style < 12; ++style) {
+        char name[32];
+        std::snprintf(name, sizeof name, "plate%02d.tga", style + 1);
+        add(name, BuildTga(BuildPlateImage(style), 32, false));
+    }
+    std::string mtl, error;
+    add("Pfeil1.mox", BuildMox(BuildArrowModel()));
+    if (WriteMtlText(ArrowMaterials(), &mtl, &error)) add("Pfeil1.MTL", mtl);
+    add("idealobp.mox", BuildMox(BuildMarkerModel()));
+    if (WriteMtlText(MarkerMaterials(), &mtl, &error)) add("idealobp.MTL", mtl);
+    add("tachos/tachokmh0.PTX", Ptx(BuildRevPanel(false), argb, 1));
+    add("tachos/tachomph0.PTX", Ptx(BuildRevPanel(true), argb, 1));
+    for (size_t i = 0; i < kTachoKmhMaxima.size(); ++i)
+        add("tachos/tachokmh" + std::to_string(i + 1) + ".PTX",
+            Ptx(BuildTachoDial(kTachoKmhMaxima[i], false), argb, 1));
+    for (size_t i = 0; i < kTachoMphMaxima.size(); ++i)
+        add("tachos/tachomph" + std::to_string(i + 1) + ".PTX",
+            Ptx(BuildTachoDial(kTachoMphMaxima[i], true), argb, 1));
+    return files;
+}
+
+std::string CheckStdStuff() {
+    std::string failure = CheckAtlas();
+    if (failure.empty())
+        failure = CheckStrokeFont("bezfont", BuildLetteringFont(), LetteringFontGlyphs(), true);
+    if (failure.empty()) failure = CheckStrokeFont("platefont1", BuildPlateFont(), PlateFontGlyphs(), false);
+    if (failure.empty() && LetteringFontGlyphs().size() != 37) failure = "bezfont does not hold 37 glyphs";
+    if (failure.empty() && PlateFontGlyphs().size() != 59) failure = "platefont1 does not hold 59 glyphs";
+    // The demo's lettering fits the narrow lettering texture and its plate every style's text box whole.
+    if (failure.empty() && LetteringTextWidth("DEMO [") > 64)
+        failure = "bezfont: \"DEMO [\" is wider than 64";
+    for (size_t style = 0; failure.empty() && style < kPlateBoxes.size(); ++style)
+        if (PlateTextWidth("DS 100") > kPlateBoxes[style].width)
+            failure = "platefont1: \"DS 100\" is wider than the box of style " + std::to_string(style);
+    if (failure.empty()) {
+        failure = CheckMoxIndices(BuildArrowModel());
+        if (!failure.empty()) failure = "Pfeil1.mox: " + failure;
+    }
+    if (failure.empty()) {
+        failure = CheckMoxIndices(BuildMarkerModel());
+        if (!failure.empty()) failure = "idealobp.mox: " + failure;
+    }
+    return failure;
+}
+
+bool WriteStdStuff(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path dir(folder);
+    fs::create_directories(dir / "tachos", error);
+    bool ok = true;
+    for (const StdStuffFile& file : BuildStdStuffFiles())
+        ok &= WriteFile(dir / fs::path(file.name), file.bytes);
     return ok;
 }
