@@ -321,6 +321,10 @@ struct CarRecord {
     float SinceCarContact = 0.0f;
 
     // Race control and scoring state.
+
+    // Chase camera: the trail point (two copies) and the up direction, set when the car is placed.
+    float ChaseCameraPoints[2][3] = {};
+    float ChaseCameraUp[3] = {};
 };
 
 // The cars of the race; index = car number, car 0 is the race set-up's first entry.

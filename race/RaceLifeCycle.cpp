@@ -45,5 +45,4 @@ bool OpenReplay(const char*, int32_t) {
     return false;
 }
 void ResetPylonsAndSounds() {}
-void RestoreCarBody(CarRecord&) {}
 void ReleaseSkidSound() {}

@@ -1,0 +1,15 @@
+#pragma once
+// Reading a car's type from the car-type tables and deriving its physics constants.
+#include "race/RaceState.h"
+
+#include <cstdint>
+
+// Fills the record's CarType from tables 23, 30, 39, 40 and 41 and copies the entry's paint, variant,
+// driver, plate style and plate text into the record. Reads the player's data set through its value-copying
+// accessors, so a loading thread may call it.
+void ReadCarType(CarRecord& record, const RaceCarEntry& entry);
+// Derives the record's physics constants from its CarType, its objects and the race set-up's driving-aid
+// setting. Overwrites every value it derives, so it may run again after option changes or a restart.
+void ComputeCarPhysics(CarRecord& record);
+// The driving-aid percentage the record's physics use (the set-up's realism, or the mission's).
+int32_t DrivingAidPercent(const CarRecord& record);

@@ -1,0 +1,78 @@
+#include "race/CollisionHull.h"
+#include "engine/EngineMath.h"
+#include "engine/GameFile.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+float ReadF32(const uint8_t* p) {
+    const uint32_t bits = ReadU32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+} // namespace
+
+CollisionHullData* ParseCollisionHull(const uint8_t* bytes, size_t size) {
+    if (!bytes || size < kCollisionHullHeaderSize) return nullptr;
+    const uint32_t n = ReadU32(bytes);
+    const uint32_t m = ReadU32(bytes + 4);
+    const uint64_t triangleStart = uint64_t(kCollisionHullHeaderSize) + 12u * uint64_t(n);
+    if (triangleStart + 6u * uint64_t(m) > size) return nullptr;
+    CollisionHullData* hull = new (std::nothrow) CollisionHullData();
+    if (!hull) return nullptr;
+    try {
+        hull->VertexCount = n;
+        hull->TriangleCount = m;
+        for (int i = 0; i < 6; ++i)
+            hull->Bounds[i] = ReadF32(bytes + 20 + 4 * i);
+        hull->Vertices.resize(size_t(n) * 3);
+        for (size_t i = 0; i < hull->Vertices.size(); ++i)
+            hull->Vertices[i] = ReadF32(bytes + kCollisionHullHeaderSize + 4 * i);
+        hull->Triangles.resize(size_t(m) * 3);
+        for (size_t i = 0; i < hull->Triangles.size(); ++i) {
+            const uint8_t* p = bytes + triangleStart + 2 * i;
+            hull->Triangles[i] = uint16_t(p[0] | p[1] << 8);
+            if (hull->Triangles[i] >= n) {
+                delete hull;
+                return nullptr;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        delete hull;
+        return nullptr;
+    }
+    return hull;
+}
+
+CollisionHullData* LoadCollisionHull(const char* path) {
+    if (!path) return nullptr;
+    std::string name = path;
+    ChangeExtension(name, "cob");
+    GameFile* file = OpenGameFile(name.c_str());
+    if (!file) return nullptr;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(file->size);
+    } catch (const std::bad_alloc&) {
+        StreamClose(file);
+        return nullptr;
+    }
+    const uint32_t read = bytes.empty() ? 0 : StreamRead(bytes.data(), uint32_t(bytes.size()), file);
+    StreamClose(file);
+    if (read != bytes.size()) return nullptr;
+    return ParseCollisionHull(bytes.data(), bytes.size());
+}
+
+void FreeCollisionHull(CollisionHullData*& hull) {
+    delete hull;
+    hull = nullptr;
+}
