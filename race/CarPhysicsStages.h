@@ -79,3 +79,4 @@ void UpdateWheelSlipStates(CarRecord& car);
 void UpdateWheelAngles(CarRecord& car, float dt);
 // Mean spin of the driven wheels.
 float DrivenWheelSpin(const CarRecord& car);
+void SteerAndMinGrip(CarRecord& car, float dt, const PhysicsStepLocal& local);

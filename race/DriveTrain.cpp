@@ -112,7 +112,6 @@ float DrivenWheelSpin(const CarRecord& car) {
     return (car.WheelSpin[2] + car.WheelSpin[3]) * 0.5f;
 }
 
-void SteerAndMinGrip(CarRecord& car, float dt, const PhysicsStepLocal& local);
 
 void DriveTrainBeforeTyres(CarRecord& car, float dt, PhysicsStepLocal& local) {
     const bool computer = ComputerDriven(car);
