@@ -176,14 +176,7 @@ void ReadCarType(CarRecord& record, const RaceCarEntry& entry) {
     t.Antrieb = int16_t(antrieb < 0 || antrieb > 2 ? 0 : antrieb);
 }
 
-int32_t InitCar(CarRecord& record, int32_t index, const RaceCarEntry* entry) {
-    record = CarRecord{};
-    const RaceCarEntry none{};
-    ReadCarType(record, entry ? *entry : none);
-    const bool shownOutsideRace = index < 0;
-    record.Index = shownOutsideRace ? 0 : index;
-    if (!LoadCarFiles(record, shownOutsideRace)) return 0;
-
+void StartCarState(CarRecord& record) {
     for (int i = 0; i < 9; ++i)
         record.Orientation[i] = (i % 4 == 0) ? 1.0f : 0.0f;
     record.GearCount = int16_t(std::clamp(record.TypeData.GearCount, 1, kMaxGears));
@@ -192,6 +185,17 @@ int32_t InitCar(CarRecord& record, int32_t index, const RaceCarEntry* entry) {
     record.EngineRpm = 1000.0f;
     record.EngineRpmStart = 1000.0f;
     record.ResetTimer = 0.0f;
+}
+
+int32_t InitCar(CarRecord& record, int32_t index, const RaceCarEntry* entry) {
+    record = CarRecord{};
+    const RaceCarEntry none{};
+    ReadCarType(record, entry ? *entry : none);
+    const bool shownOutsideRace = index < 0;
+    record.Index = shownOutsideRace ? 0 : index;
+    if (!LoadCarFiles(record, shownOutsideRace)) return 0;
+
+    StartCarState(record);
     ComputeCarPhysics(record);
     return 1;
 }

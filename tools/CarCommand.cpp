@@ -1,0 +1,298 @@
+// dravo-tool car make <model> [--tyre <radius> <rim> <width>] [--box <minx> <maxx> <miny> <maxy> <minz>
+// <maxz>] dravo-tool car info <data set file> <type row> [--colour <n>] [--variantflag <0|1>] [--driver <n>]
+//                     [--platestyle <n>] [--plate <text>] [--realism <p>] [--load]
+#include "engine/GamePath.h"
+#include "engine/ObjectPool.h"
+#include "race/CarType.h"
+#include "race/RaceServices.h"
+#include "tools/CarWriter.h"
+#include "tools/DravoTool.h"
+#include "tools/EngineToolSession.h"
+#include "tools/ToolDevice.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: dravo-tool car make <model> [--tyre <radius> <rim> <width>] "
+    "[--box <minx> <maxx> <miny> <maxy> <minz> <maxz>] | car info <data set file> <type row> [--colour <n>] "
+    "[--variantflag <0|1>] [--driver <n>] [--platestyle <n>] [--plate <text>] [--realism <p>] [--load]";
+
+int Usage() {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 2;
+}
+
+bool ParseFloat(const std::string& s, float* out) {
+    char* end = nullptr;
+    errno = 0;
+    *out = std::strtof(s.c_str(), &end);
+    return end != s.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(*out);
+}
+
+bool ParseInt(const std::string& s, int32_t* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (end == s.c_str() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    *out = int32_t(v);
+    return true;
+}
+
+int Make(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage();
+    CarFolderSpec spec;
+    spec.model = args[0];
+    if (spec.model.empty() || !IsPlainFileName(spec.model.c_str())) return Usage();
+    for (size_t i = 1; i < args.size(); ++i) {
+        const size_t left = args.size() - i - 1;
+        if (args[i] == "--tyre" && left >= 3) {
+            if (!ParseFloat(args[i + 1], &spec.tyreRadius) || !ParseFloat(args[i + 2], &spec.rimRadius) ||
+                !ParseFloat(args[i + 3], &spec.tyreWidth))
+                return Usage();
+            i += 3;
+        } else if (args[i] == "--box" && left >= 6) {
+            for (size_t k = 0; k < 6; ++k)
+                if (!ParseFloat(args[i + 1 + k], &spec.box[k])) return Usage();
+            i += 6;
+        } else {
+            return Usage();
+        }
+    }
+    std::string failed;
+    if (!WriteCarFolder(".", spec, &failed)) {
+        std::fprintf(stderr, "car make: cannot write %s\n", failed.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+struct InfoOptions {
+    std::string dataSet;
+    RaceCarEntry entry{};
+    int32_t realism = 50;
+    bool load = false;
+};
+
+bool ParseInfo(const std::vector<std::string>& args, InfoOptions* o) {
+    if (args.size() < 2 || !ParseInt(args[1], &o->entry.CarTypeRow)) return false;
+    o->dataSet = args[0];
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool value = i + 1 < args.size();
+        if (a == "--load") {
+            o->load = true;
+        } else if (a == "--plate" && value) {
+            std::snprintf(o->entry.PlateText, sizeof o->entry.PlateText, "%s", args[++i].c_str());
+        } else if (a == "--variantflag" && value) {
+            if (!ParseInt(args[++i], &o->entry.VariantFlag) || o->entry.VariantFlag < 0 ||
+                o->entry.VariantFlag > 1)
+                return false;
+        } else if (value && (a == "--colour" || a == "--driver" || a == "--platestyle" || a == "--realism")) {
+            int32_t* field = a == "--colour"       ? &o->entry.ColorIndex
+                             : a == "--driver"     ? &o->entry.DriverIndex
+                             : a == "--platestyle" ? &o->entry.PlateStyle
+                                                   : &o->realism;
+            if (!ParseInt(args[++i], field)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrintFloats(const char* name, const float* values, int count) {
+    std::printf("%s", name);
+    for (int i = 0; i < count; ++i)
+        std::printf(" %.4f", double(values[i]));
+    std::printf("\n");
+}
+
+void PrintFloat(const char* name, float value) {
+    PrintFloats(name, &value, 1);
+}
+
+void PrintInt(const char* name, int32_t value) {
+    std::printf("%s %d\n", name, value);
+}
+
+void PrintType(const CarType& t) {
+    PrintInt("TypeId", t.TypeId);
+    std::printf("TypeName \"%s\"\nLettering1 \"%s\"\nLettering2 \"%s\"\n", t.TypeName, t.Lettering1,
+                t.Lettering2);
+    PrintInt("ModelRow", t.ModelRow);
+    PrintInt("GearboxRow", t.GearboxRow);
+    PrintInt("EngineRow", t.EngineRow);
+    PrintInt("FrontTyreRow", t.FrontTyreRow);
+    PrintInt("RearTyreRow", t.RearTyreRow);
+    PrintFloat("FederMin", t.FederMin);
+    PrintFloat("FederMax", t.FederMax);
+    PrintFloat("Daempfer", t.Daempfer);
+    PrintFloat("FederCof", t.FederCof);
+    PrintFloat("Stabi", t.Stabi);
+    PrintFloat("Masse", t.Masse);
+    PrintFloat("DrehImp", t.DrehImp);
+    PrintFloat("LuftWider", t.LuftWider);
+    PrintInt("GewichtV", t.GewichtV);
+    PrintFloat("Grip", t.Grip);
+    PrintFloat("GripHX", t.GripHX);
+    PrintInt("Antrieb", t.Antrieb);
+    PrintInt("SperrDiff", t.SperrDiff);
+    PrintFloat("HintAchs", t.HintAchs);
+    PrintFloat("SchlupfV", t.SchlupfV);
+    PrintFloat("SchlupfH", t.SchlupfH);
+    PrintInt("SchRedV", t.SchRedV);
+    PrintInt("SchRedH", t.SchRedH);
+    PrintFloat("SchwpHoch", t.SchwpHoch);
+    PrintFloat("RuekStell", t.RuekStell);
+    PrintInt("NMFaktor", t.NMFaktor);
+    PrintInt("TachoDialKmh", t.TachoDialKmh);
+    PrintInt("TachoDialMph", t.TachoDialMph);
+    std::printf("ModelName \"%s\"\n", t.ModelName);
+    PrintFloat("ReifXposV", t.ReifXposV);
+    PrintFloat("ReifXposH", t.ReifXposH);
+    PrintFloat("ReifZposV", t.ReifZposV);
+    PrintFloat("ReifZposH", t.ReifZposH);
+    std::printf("ModelShortSet %d %d %d\n", t.ModelShortSet[0], t.ModelShortSet[1], t.ModelShortSet[2]);
+    PrintFloats("ModelSet", t.ModelSet, 9);
+    PrintFloat("ReifYpos", t.ReifYpos);
+    PrintFloats("SeatPoint", t.SeatPoint, 3);
+    const CarType::CockpitWords& c = t.CockpitSet;
+    std::printf("CockpitSet %.4f %.4f %.4f %.4f %d %d", double(c.ArmsPosition[0]), double(c.ArmsPosition[1]),
+                double(c.ArmsPosition[2]), double(c.ArmsTilt), c.DialKind[0], c.DialKind[1]);
+    for (const auto& pair : c.Dial)
+        std::printf(" %.4f %.4f", double(pair[0]), double(pair[1]));
+    std::printf("\n");
+    PrintFloats("GearRatios", t.GearRatios, 9);
+    PrintInt("GearCount", t.GearCount);
+    PrintFloat("NMStep", t.NMStep);
+    PrintFloats("TorqueCurve", t.TorqueCurve, 21);
+    PrintInt("ZeroWord", t.ZeroWord);
+    PrintFloat("RevLimit", t.RevLimit);
+    PrintFloat("Sound0", t.Sound0);
+    std::printf("EngineSoundName \"%s\"\n", t.EngineSoundName);
+    PrintInt("EngineSoundKind", t.EngineSoundKind);
+    PrintInt("SndVolume", t.SndVolume);
+    PrintFloat("ReifRadV", t.ReifRadV);
+    PrintFloat("ReifRadH", t.ReifRadH);
+    PrintFloat("FelgeV", t.FelgeV);
+    PrintFloat("FelgeH", t.FelgeH);
+    PrintFloat("RfBreitV", t.RfBreitV);
+    PrintFloat("RfBreitH", t.RfBreitH);
+}
+
+void PrintRecord(const CarRecord& r) {
+    PrintInt("ColorIndex", r.ColorIndex);
+    PrintInt("VariantFlag", r.VariantFlag);
+    PrintInt("DriverIndex", r.DriverIndex);
+    PrintInt("PlateStyle", r.PlateStyle);
+    std::printf("PlateText \"%s\"\n", r.PlateText);
+    PrintInt("DriveLayout", r.DriveLayout);
+    PrintFloat("DiffLock", r.DiffLock);
+    PrintFloat("BodyHalfWidth", r.BodyHalfWidth);
+    PrintFloat("BodyRearZ", r.BodyRearZ);
+    PrintFloat("BodyFrontZ", r.BodyFrontZ);
+    PrintFloat("BodyRadius", r.BodyRadius);
+    PrintFloats("HullMin", r.HullMin, 3);
+    PrintFloats("HullMax", r.HullMax, 3);
+    PrintFloats("CentreOfMass", r.CentreOfMass, 3);
+    PrintFloats("WheelMounts", r.WheelMounts, 6);
+    PrintFloat("Inertia", r.Inertia);
+    PrintFloat("Drag", r.Drag);
+    PrintFloat("FrontSlip", r.FrontSlip);
+    PrintFloat("RearSlip", r.RearSlip);
+    PrintFloat("SelfAlign", r.SelfAlign);
+    PrintFloat("FrontSlipReduction", r.FrontSlipReduction);
+    PrintFloat("RearSlipReduction", r.RearSlipReduction);
+    PrintFloat("Mass", r.Mass);
+    PrintFloat("SpringMin", r.SpringMin);
+    PrintFloat("SpringMax", r.SpringMax);
+    PrintFloat("SpringRate", r.SpringRate);
+    PrintFloat("DamperRate", r.DamperRate);
+    PrintFloat("AntiRoll", r.AntiRoll);
+    PrintFloat("GripFactor", r.GripFactor);
+    PrintFloat("RearGripFactor", r.RearGripFactor);
+    PrintFloat("FrontWeightShare", r.FrontWeightShare);
+    PrintFloat("FrontTyreRadius", r.FrontTyreRadius);
+    PrintFloat("RearTyreRadius", r.RearTyreRadius);
+    PrintInt("GearCount", r.GearCount);
+    PrintFloats("OverallRatios", r.OverallRatios, 9);
+    PrintFloats("Torque", r.Torque, 22);
+    PrintFloat("RpmStep", r.RpmStep);
+    PrintFloat("RevLimit", r.RevLimit);
+    PrintFloat("TorqueMax2", r.TorqueMax2);
+    PrintFloat("TorqueDrop", r.TorqueDrop);
+    PrintFloat("EngineFriction", r.EngineFriction);
+    PrintFloat("EngineSoundPitch", r.EngineSoundPitch);
+    PrintFloat("EngineSoundVolume", r.EngineSoundVolume);
+}
+
+void PrintObjects(const CarRecord& r) {
+    const int32_t* w = r.WheelObjects;
+    const int32_t* l = r.WheelLowObjects;
+    std::printf(
+        "Objects body %d wheels %d %d %d %d bodylow %d wheelslow %d %d %d %d shadow %d driver %d head %d "
+        "cockpit %d arms %d hull %d\n",
+        r.BodyObject, w[0], w[1], w[2], w[3], r.BodyLowObject, l[0], l[1], l[2], l[3], r.ShadowObject,
+        r.DriverObject, r.HeadObject, r.CockpitObject, r.ArmsObject, r.CollisionHull ? 1 : 0);
+}
+
+int Info(const std::vector<std::string>& args) {
+    InfoOptions o;
+    if (!ParseInfo(args, &o)) return Usage();
+    EngineToolSession session;
+    if (!session.LoadDataSet(o.dataSet)) {
+        std::fprintf(stderr, "car info: cannot load %s\n", o.dataSet.c_str());
+        return 1;
+    }
+    RaceSetup.Realism = o.realism;
+    CarRecord& car = Cars[0];
+    PlayerCar = 0;
+    CameraCar = 0;
+    int status = 0;
+    if (o.load) {
+        if (!OpenToolDevice()) {
+            std::fprintf(stderr, "car info: no device\n");
+            return 1;
+        }
+        if (!InitCar(car, 0, &o.entry)) {
+            std::fprintf(stderr, "car info: the car did not load\n");
+            status = 1;
+        }
+    } else {
+        car = CarRecord{};
+        ReadCarType(car, o.entry);
+        StartCarState(car);
+        ComputeCarPhysics(car);
+    }
+    if (status == 0) {
+        PrintType(car.TypeData);
+        PrintRecord(car);
+        if (o.load) PrintObjects(car);
+    }
+    if (o.load) {
+        FreeCarObjects(car);
+        CloseToolDevice();
+    }
+    return status;
+}
+
+int CarCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage();
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "make") return Make(rest);
+    if (args[0] == "info") return Info(rest);
+    return Usage();
+}
+
+const ToolCommandRegistration kRegistration("car", kUsage, CarCommand);
+
+} // namespace
