@@ -90,11 +90,12 @@ TEST_F(CarPhysicsDrive, FullThrottleShiftsUpToATopSpeedThatDragLimits) {
             car.Throttle = 1.0f;
             car.Brake = 0.0f;
             car.Flags |= kCarComputerDriven;
-            for (int k = 0; k < 1; ++k)
-                CarPhysicsStep(car, 1.0f / 60.0f);
+            CarPhysicsStep(car, 1.0f / 60.0f);
             EXPECT_GE(car.Gear, gear);
             gear = car.Gear;
-            if (f == 60 * 5) EXPECT_GT(car.Speed, speed);
+            if (f == 60 * 5) {
+                EXPECT_GT(car.Speed, speed);
+            }
             if (f == 60) speed = car.Speed;
         }
         top[pass] = car.Speed;
@@ -166,7 +167,9 @@ TEST_F(CarPhysicsDrive, TractionControlCutsWheelSlip) {
         car.Throttle = 1.0f;
         car.Brake = 0.0f;
         CarPhysicsStep(car, 1.0f / 60.0f);
-        if (car.ShiftPause <= 0.0f) EXPECT_FLOAT_EQ(car.EffectiveThrottle, 1.0f);
+        if (car.ShiftPause <= 0.0f) {
+            EXPECT_FLOAT_EQ(car.EffectiveThrottle, 1.0f);
+        }
     }
 }
 
