@@ -77,6 +77,14 @@ void SolveTyreForces(CarRecord& car, float dt, PhysicsStepLocal& local);
 void UpdateEngineSpeed(CarRecord& car, float dt, const PhysicsStepLocal& local);
 void UpdateWheelSlipStates(CarRecord& car);
 void UpdateWheelAngles(CarRecord& car, float dt);
+// Tyre model pieces: the lateral grip P of a lateral slip (and the aligning share e'), the friction circle,
+// the drive torque per wheel and a wheel's inverse inertia.
+float LateralGrip(float lambda, float* aligningShare);
+void FrictionCircle(float available, float* longitudinal, float* lateral);
+void SplitDriveTorque(const CarRecord& car, float torque, float out[4]);
+float WheelInverseInertia(const CarRecord& car, int wheel);
+// Rear grip factor k at a forward speed.
+float RearGripAtSpeed(const CarRecord& car, float forwardSpeed);
 // Mean spin of the driven wheels.
 float DrivenWheelSpin(const CarRecord& car);
 void SteerAndMinGrip(CarRecord& car, float dt, const PhysicsStepLocal& local);

@@ -141,6 +141,12 @@ bool Finite(const float* v, int n) {
 
 } // namespace
 
+float RearGripAtSpeed(const CarRecord& car, float f) {
+    if (!(f > 0.0f)) return 1.0f;
+    const float x = std::min(2.0f, f * 0.0180018f);
+    return (car.RearGripFactor - 1.0f) * x * x + 1.0f;
+}
+
 void ReintegratePose(CarRecord& car, float t) {
     float increment[9], com0[3], com1[3];
     MatrixFromAngles(increment, t * car.AngularVelocity[0], t * car.AngularVelocity[1],
@@ -175,12 +181,7 @@ void CarPhysicsStep(CarRecord& car, float dt) {
     PhysicsStepLocal local;
     float forward[3];
     Column3(car.Orientation, 2, forward);
-    const float f = Dot3(car.Velocity, forward);
-    float k = 1.0f;
-    if (f > 0.0f) {
-        const float x = std::min(2.0f, f * 0.0180018f);
-        k = (car.RearGripFactor - 1.0f) * x * x + 1.0f;
-    }
+    const float k = RearGripAtSpeed(car, Dot3(car.Velocity, forward));
     for (int w = 0; w < 4; ++w)
         local.Grip[w] = w < 2 ? car.GripFactor : car.GripFactor * k;
 

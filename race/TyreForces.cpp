@@ -52,9 +52,44 @@ float FeedbackShape(float x) {
 
 } // namespace
 
+float LateralGrip(float lambda, float* aligningShare) {
+    const float p = std::pow(lambda, 0.3f);
+    const float e = 1.8f * p;
+    *aligningShare = e <= 1.0f ? std::sqrt(e) : std::exp(-0.05f * (e - 1.0f));
+    return p;
+}
+
+void FrictionCircle(float available, float* longitudinal, float* lateral) {
+    const float root = std::sqrt(*longitudinal * *longitudinal + *lateral * *lateral);
+    if (root > available && root > 0.0001f) {
+        *longitudinal *= available / root;
+        *lateral *= available / root;
+    }
+}
+
+void SplitDriveTorque(const CarRecord& car, float t, float out[4]) {
+    const float lock = car.DiffLock;
+    for (int i = 0; i < 4; ++i)
+        out[i] = 0.0f;
+    if (car.DriveLayout == 1) {
+        SplitPair(t, lock, car.WheelLoads[0], car.WheelLoads[1], &out[0], &out[1]);
+    } else if (car.DriveLayout == 2) {
+        SplitPair(0.4f * t, lock, car.WheelLoads[0], car.WheelLoads[1], &out[0], &out[1]);
+        SplitPair(0.6f * t, lock, car.WheelLoads[2], car.WheelLoads[3], &out[2], &out[3]);
+    } else {
+        SplitPair(t, lock, car.WheelLoads[2], car.WheelLoads[3], &out[2], &out[3]);
+    }
+}
+
+float WheelInverseInertia(const CarRecord& car, int wheel) {
+    const float ratio = GearRatio(car, car.Gear);
+    if (ratio == 0.0f || !WheelDriven(car, wheel)) return 2.0f;
+    const float h = car.DriveLayout == 2 ? 0.25f : 0.5f;
+    return 1.0f / (std::fabs(ratio * ratio * car.TorqueDrop * h) * car.Clutch + 0.5f);
+}
+
 void SolveTyreForces(CarRecord& car, float dt, PhysicsStepLocal& local) {
     const bool computer = (car.Flags & kCarComputerDriven) != 0;
-    const bool neutral = GearRatio(car, car.Gear) == 0.0f;
     const float mass = SafeMass(car);
     WheelSetUp wheels[4];
 
@@ -85,13 +120,7 @@ void SolveTyreForces(CarRecord& car, float dt, PhysicsStepLocal& local) {
         const float root = std::sqrt(vLat * vLat + rim * rim);
         car.SlipSine[i] = root > 0.0001f ? std::copysign(std::fabs(vLat) / root, vLat) : 0.0f;
         if (vLat == 0.0f) car.SlipSine[i] = std::fabs(car.SlipSine[i]);
-        if (neutral || !WheelDriven(car, i)) {
-            w.InverseInertia = 2.0f;
-        } else {
-            const float ratio = GearRatio(car, car.Gear);
-            const float h = car.DriveLayout == 2 ? 0.25f : 0.5f;
-            w.InverseInertia = 1.0f / (std::fabs(ratio * ratio * car.TorqueDrop * h) * car.Clutch + 0.5f);
-        }
+        w.InverseInertia = WheelInverseInertia(car, i);
         if (computer) local.Grip[i] *= 1.2f;
     }
 
@@ -109,19 +138,13 @@ void SolveTyreForces(CarRecord& car, float dt, PhysicsStepLocal& local) {
         std::max(brakeRear, car.HandBrake * mass * car.GripFactor * 4.905f * car.RearTyreRadius * 0.1f);
     for (int i = 0; i < 4; ++i) {
         wheels[i].Brake = i < 2 ? brakeFront : brakeRear;
-        wheels[i].Drive = 0.0f;
     }
 
     // The drive torque's split.
-    const float t = local.DriveTorque, lock = car.DiffLock;
-    if (car.DriveLayout == 1) {
-        SplitPair(t, lock, car.WheelLoads[0], car.WheelLoads[1], &wheels[0].Drive, &wheels[1].Drive);
-    } else if (car.DriveLayout == 2) {
-        SplitPair(0.4f * t, lock, car.WheelLoads[0], car.WheelLoads[1], &wheels[0].Drive, &wheels[1].Drive);
-        SplitPair(0.6f * t, lock, car.WheelLoads[2], car.WheelLoads[3], &wheels[2].Drive, &wheels[3].Drive);
-    } else {
-        SplitPair(t, lock, car.WheelLoads[2], car.WheelLoads[3], &wheels[2].Drive, &wheels[3].Drive);
-    }
+    float drive[4];
+    SplitDriveTorque(car, local.DriveTorque, drive);
+    for (int i = 0; i < 4; ++i)
+        wheels[i].Drive = drive[i];
 
     // The solver.
     const float h = dt / float(kTyreIterations);
@@ -143,9 +166,8 @@ void SolveTyreForces(CarRecord& car, float dt, PhysicsStepLocal& local) {
             const float f = car.WheelLoads[i] * local.Grip[i];
             const float lambdaLat = std::fabs(vLat) / (r + 0.00001f) / w.Slip * sigma;
             if (i < 2) feedback += (vLat <= 0.0f ? 1.0f : -1.0f) * lambdaLat * std::min(r, 1.0f);
-            const float p = std::pow(lambdaLat, 0.3f);
-            const float e = 1.8f * p;
-            const float eShare = e <= 1.0f ? std::sqrt(e) : std::exp(-0.05f * (e - 1.0f));
+            float eShare = 0.0f;
+            const float p = LateralGrip(lambdaLat, &eShare);
             float a = std::min(std::fabs(vLong), 1.0f) * eShare;
             if (rim * vLat < 0.0f) a = -a;
             aligning += f * a;
@@ -155,11 +177,7 @@ void SolveTyreForces(CarRecord& car, float dt, PhysicsStepLocal& local) {
                 std::fabs(rim - vLong) / (rim > vLong ? std::fabs(vLong) + 0.00001f : r + 0.00001f);
             float fLong = f * std::pow(1.66f * lambdaLong / w.Slip * sigma, 0.3f) * mu[i];
             if (!(vLong - rim < 0.0f)) fLong = -fLong;
-            const float root = std::sqrt(fLong * fLong + fLat * fLat);
-            if (root > f && root > 0.0001f) {
-                fLong *= f / root;
-                fLat *= f / root;
-            }
+            FrictionCircle(f, &fLong, &fLat);
             car.GripUse[i] = std::sqrt(fLong * fLong + fLat * fLat) / (f + 0.001f);
             for (int k = 0; k < 3; ++k) {
                 list[i].Point[k] = w.Point[k];

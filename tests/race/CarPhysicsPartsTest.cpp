@@ -254,3 +254,62 @@ TEST_F(CarPhysicsControls, ResetWithoutTrackDataDoesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CarPhysicsTyres, LateralGripFrictionCircleSplitAndInertia) {
+    struct Lateral {
+        float lambda, p, e;
+    };
+    for (const Lateral& c : {Lateral{0.1f, 0.5012f, 0.9498f}, Lateral{1.0f, 1.0f, 0.9608f}}) {
+        float e = 0.0f;
+        EXPECT_NEAR(LateralGrip(c.lambda, &e), c.p, 1e-4f) << c.lambda;
+        EXPECT_NEAR(e, c.e, 1e-4f) << c.lambda;
+    }
+    // A slip asking 1.66^0.3 = 1.164 F is held to F.
+    float fLong = 1000.0f * std::pow(1.66f, 0.3f), fLat = 0.0f;
+    EXPECT_NEAR(fLong, 1164.0f, 1.0f);
+    FrictionCircle(1000.0f, &fLong, &fLat);
+    EXPECT_NEAR(fLong, 1000.0f, 1e-2f);
+
+    CarRecord car;
+    MakeTestCar(car);
+    car.WheelLoads[2] = 3000.0f;
+    car.WheelLoads[3] = 1000.0f;
+    float out[4];
+    car.DiffLock = 0.0f;
+    SplitDriveTorque(car, 100.0f, out);
+    EXPECT_FLOAT_EQ(out[2], 50.0f);
+    EXPECT_FLOAT_EQ(out[3], 50.0f);
+    EXPECT_FLOAT_EQ(out[0] + out[1], 0.0f);
+    car.DiffLock = 1.0f;
+    SplitDriveTorque(car, 100.0f, out);
+    EXPECT_NEAR(out[2], 100.0f * 3001.0f / 4002.0f, 1e-3f);
+    car.DriveLayout = 2;
+    car.DiffLock = 0.0f;
+    SplitDriveTorque(car, 100.0f, out);
+    EXPECT_FLOAT_EQ(out[0], 20.0f);
+    EXPECT_FLOAT_EQ(out[3], 30.0f);
+
+    car.DriveLayout = 0;
+    car.Gear = 0;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(WheelInverseInertia(car, i), 2.0f);
+    car.Gear = 1;
+    car.Clutch = 1.0f;
+    EXPECT_FLOAT_EQ(WheelInverseInertia(car, 0), 2.0f); // undriven
+    const float ratio = car.OverallRatios[2];
+    EXPECT_FLOAT_EQ(WheelInverseInertia(car, 2), 1.0f / (ratio * ratio * car.TorqueDrop * 0.5f + 0.5f));
+}
+
+TEST(CarPhysicsTyres, RearGripRisesWithForwardSpeed) {
+    CarRecord car;
+    MakeTestCar(car);
+    car.RearGripFactor = 1.5f;
+    EXPECT_NEAR(RearGripAtSpeed(car, 55.56f), 1.5f, 1e-3f);
+    EXPECT_NEAR(RearGripAtSpeed(car, 111.1f), 4.0f * 0.5f + 1.0f, 1e-3f);
+    EXPECT_NEAR(RearGripAtSpeed(car, 200.0f), 3.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(RearGripAtSpeed(car, -10.0f), 1.0f);
+}
+
+} // namespace
