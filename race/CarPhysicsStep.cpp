@@ -139,6 +139,11 @@ bool Finite(const float* v, int n) {
     return true;
 }
 
+void ZeroNonFinite(float* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) v[i] = 0.0f;
+}
+
 } // namespace
 
 float RearGripAtSpeed(const CarRecord& car, float f) {
@@ -228,8 +233,25 @@ void CarPhysicsStep(CarRecord& car, float dt) {
         std::memcpy(car.Orientation, car.PrevOrientation, sizeof car.Orientation);
         std::memset(car.Velocity, 0, sizeof car.Velocity);
         std::memset(car.AngularVelocity, 0, sizeof car.AngularVelocity);
+        // Per-wheel and engine values the bad motion may have spoilt start again from rest.
+        ZeroNonFinite(car.WheelSpin, 4);
+        ZeroNonFinite(car.WheelLoads, 4);
+        ZeroNonFinite(&car.WheelVelocity[0][0], 12);
+        ZeroNonFinite(car.WheelLongSpeed, 4);
+        ZeroNonFinite(car.WheelLatSpeed, 4);
+        ZeroNonFinite(car.TravelAverage, 4);
+        ZeroNonFinite(car.WheelTravel, 4);
+        ZeroNonFinite(car.SlipSine, 4);
+        ZeroNonFinite(car.LateralForce, 4);
+        ZeroNonFinite(car.LongitudinalForce, 4);
+        ZeroNonFinite(car.TyreLatSpeed, 4);
+        ZeroNonFinite(car.TyreSlipSpeed, 4);
+        ZeroNonFinite(car.HeadVelocity, 3);
+        ZeroNonFinite(&car.Rumble, 1);
+        ZeroNonFinite(&car.SteerFeedback, 1);
         for (int w = 0; w < 4; ++w)
-            if (!std::isfinite(car.WheelSpin[w])) car.WheelSpin[w] = 0.0f;
+            if (!Finite(car.ContactPoints[w], 3))
+                std::memcpy(car.ContactPoints[w], car.Position, sizeof car.Position);
         if (!std::isfinite(car.EngineRpm)) car.EngineRpm = 1000.0f;
     }
 

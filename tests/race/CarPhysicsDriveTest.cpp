@@ -209,11 +209,12 @@ TEST_F(CarPhysicsDrive, HolesLandingsAndZeroSteps) {
         EXPECT_EQ(car.Flags & (1u << i), 0u);
         EXPECT_EQ(car.WheelContacts[i].Colour, 0x808080u);
     }
-    // Dropped 30 units: the landing step lifts the body by the excess.
-    PlaceTestCar(car, 0.0f, 1.0f, 0.0f);
-    car.Velocity[1] = -60.0f;
-    CarPhysicsStep(car, 1.0f / 60.0f);
-    EXPECT_GE(car.Position[1] + 1e-3f, -car.SpringMax);
+    // Landed 5 units deep: the same step lifts the body by the excess over the spring's stop.
+    PlaceTestCar(car, 0.0f, -5.0f, 0.0f);
+    CarPhysicsStep(car, 0.001f);
+    EXPECT_NEAR(car.Position[1], -5.0f + (5.0f - car.SpringMax), 0.05f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(car.WheelTravel[i], car.SpringMax) << i;
     // dt = 0: pose kept, acceleration the plain difference, head lean kept.
     Run(car, 1.0f);
     float pos[3], orientation[9];
@@ -318,6 +319,16 @@ TEST_F(CarPhysicsDrive, BrokenTypeValuesStayFinite) {
             EXPECT_TRUE(std::isfinite(v[k]));
     EXPECT_TRUE(std::isfinite(car.EngineRpm));
     EXPECT_TRUE(std::isfinite(car.SteerFeedback));
+    // A motion the guards miss puts the car back at the step's start, at rest.
+    float start[3];
+    std::memcpy(start, car.Position, sizeof start);
+    car.AngularVelocity[1] = INFINITY;
+    CarPhysicsStep(car, 1.0f / 60.0f);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(car.Position[k], start[k]);
+        EXPECT_FLOAT_EQ(car.Velocity[k], 0.0f);
+        EXPECT_FLOAT_EQ(car.AngularVelocity[k], 0.0f);
+    }
 }
 
 } // namespace
