@@ -94,6 +94,21 @@ struct WheelSkidRecord {
     uint32_t ReplayValue = 0; // handed to the replay recorder with the segment
 };
 
+// Where a wheel meets the ground.
+struct WheelContact {
+    int32_t Triangle = 0; // the track hit number minus 1
+    int32_t Cell = 0;
+    int32_t TriangleIndex = 0;
+    float U = 0.0f; // hit weights of the triangle's second and third vertex
+    float V = 0.0f;
+    uint32_t Colour = 0x808080; // 0xRRGGBB
+    int16_t Surface = 0;
+    uint16_t SurfaceClass = 0;
+    uint16_t SurfaceWord = 0;
+    uint8_t Touching = 0;
+    float Normal[3] = {0.0f, 1.0f, 0.0f};
+};
+
 constexpr int32_t kMaxCars = 8;
 
 // Car flag bits.
@@ -240,6 +255,70 @@ struct CarRecord {
     WheelSkidRecord Wheels[4]{};
 
     // Motion, contact and drive-train state of the physics step.
+    float PrevOrientation[9] = {};
+    float Velocity[3] = {};        // world axes, m/s
+    float AngularVelocity[3] = {}; // about the car's side, up and forward axes, rad/s
+    float Speed = 0.0f;
+    float PrevSpeed = 0.0f;
+    float Acceleration[3] = {};      // world, m/s^2
+    float LocalAcceleration[3] = {}; // along side, up, forward
+    float SideAcceleration = 0.0f;
+    float ForwardAcceleration = 0.0f;
+    float Odometer = 0.0f; // metres
+    float HeadVelocity[3] = {};
+    float HeadPitch = 0.0f;
+    float HeadRoll = 0.0f;
+    float ContactGrace = 0.0f; // s; car contacts are not answered while positive
+    float CrashTimer = 0.0f;
+    float CrashImpulse = 0.0f;
+    float Rumble = 0.0f;        // 0..1
+    float SteerFeedback = 0.0f; // force-feedback steering value
+    // Controls and drive train.
+    float HandBrake = 0.0f; // 0 or 1
+    float Clutch = 0.0f;    // 0..1
+    float ShiftPause = 0.0f;
+    float ShiftDelay = 0.0f;
+    float EngineTorque = 0.0f;
+    float ClutchTorque = 0.0f;
+    float EffectiveThrottle = 0.0f;
+    float MinGrip = 0.0f;
+    uint8_t LookBack = 0;
+    // Per wheel.
+    float TravelAverage[4] = {};
+    float RawTravel[4] = {};
+    float WheelLoads[4] = {};
+    float ContactPoints[4][3] = {}; // world
+    WheelContact WheelContacts[4]{};
+    float ContactFrames[4][9] = {}; // columns lateral, ground normal, longitudinal
+    float WheelFrames[4][9] = {};
+    float WheelVelocity[4][3] = {};
+    float WheelLongSpeed[4] = {};
+    float WheelLatSpeed[4] = {};
+    float WheelSpin[4] = {}; // rad/s
+    float WheelSpinAngles[4] = {};
+    float SlipSine[4] = {};
+    float LateralForce[4] = {};
+    float LongitudinalForce[4] = {};
+    float LateralFactor[4] = {};
+    float LongitudinalFactor[4] = {};
+    float GripUse[4] = {};
+    float TyreLatSpeed[4] = {};     // the last tyre iteration's lateral speed
+    float TyreSlipSpeed[4] = {};    // and its longitudinal slip speed (v_long - rim)
+    uint8_t WheelSlipState[4] = {}; // 0 grip, 1 spinning, 2 locked or sliding
+    float SkidAmount[4] = {};
+    float SmokeTimer[4] = {};
+    float ParticleClock[4] = {};
+    float ParticleNext[4] = {};
+    // Kept by race control and the contacts, read by the controls and the drive train.
+    float DamageFactor = 0.0f; // 0..1
+    float DamagePull = 1.0f;   // +1 or -1
+    float MisfireTimer = 0.0f;
+    float ResetLock = 0.0f;
+    int32_t WayPoint = 0; // the last way point passed
+    float ResetPosition[3] = {};
+    float ResetOrientation[9] = {};
+    float DamagePoints = 0.0f; // 0..100
+    float SinceCarContact = 0.0f;
 
     // Race control and scoring state.
     TrackPosition PrevTrackPos{}; // TrackPos one frame earlier

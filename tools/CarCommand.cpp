@@ -5,6 +5,7 @@
 #include "engine/ObjectPool.h"
 #include "race/CarType.h"
 #include "race/RaceServices.h"
+#include "tools/CarDriveCommand.h"
 #include "tools/CarWriter.h"
 #include "tools/DravoTool.h"
 #include "tools/EngineToolSession.h"
@@ -290,6 +291,7 @@ int CarCommand(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "make") return Make(rest);
     if (args[0] == "info") return Info(rest);
+    if (args[0] == "drive") return CarDrive(rest);
     return Usage();
 }
 

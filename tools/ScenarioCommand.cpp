@@ -179,6 +179,18 @@ int Make(const std::vector<std::string>& args) {
             o.oval = args[++i] == "oval";
         } else if (a == "--clouds") {
             o.clouds = true;
+        } else if (a == "--slope" && hasValue && ParseToolFloat(args[i + 1], &o.slope) &&
+                   std::fabs(o.slope) <= 1000.0f) {
+            o.plane = true;
+            ++i;
+        } else if (a == "--surface" && i + 5 < args.size()) {
+            std::array<uint16_t, 5> values{};
+            for (size_t k = 0; k < 5; ++k) {
+                if (!ParseToolInt(args[i + 1 + k], 0, 32767, &v)) return Usage();
+                values[k] = uint16_t(v);
+            }
+            o.surface = values;
+            i += 5;
         } else if (a.rfind("--", 0) == 0 || !o.name.empty()) {
             return Usage();
         } else {
@@ -393,7 +405,9 @@ bool LightQuery(const std::vector<std::string>& args, size_t* pos, std::function
 
 const ScenarioSubcommandRegistration
     kMake("make",
-          "make <name> [--variant <1..4>] [--cells <n>] [--track oval|line] [--tracks <k>] [--clouds]", Make);
+          "make <name> [--variant <1..4>] [--cells <n>] [--track oval|line] [--tracks <k>] [--clouds] "
+          "[--slope <percent>] [--surface <particles> <front grip> <rear grip> <rolling> <marks>]",
+          Make);
 const ScenarioSubcommandRegistration
     kInfo("info",
           "info <name> <variant> [--track <n>] [--mode <0..4>] [--weather <0..3>] "

@@ -267,6 +267,32 @@ ScenarioTrackFiles MakeTrack(const ScenarioContent& c, bool oval, int32_t number
     return t;
 }
 
+// One plane y = slope x z over the whole grid, every texture on the first surface, no objects on it.
+void MakePlaneGround(ScenarioContent& c, float slope) {
+    const float n = 1.0f / std::sqrt(1.0f + slope * slope);
+    for (auto& slot : c.slots)
+        for (ScenarioFileVertex& v : slot) {
+            v.y = slope * v.z;
+            v.normal = PackNormal(0.0f, n, -slope * n);
+        }
+    for (ScenarioFileCell& cell : c.cells) {
+        cell.sphere[1] = slope * cell.sphere[2];
+        cell.sphere[3] = 724.0f * std::sqrt(1.0f + slope * slope);
+        cell.firstObjPos = 0;
+        cell.objPosCount = 0;
+    }
+    c.objPos.clear();
+    c.surfaceMap.assign(kSurfaceMapEntries, 0);
+    for (ScenarioTrackFiles& t : c.tracks) {
+        t.trackObjects.clear();
+        for (ScenarioFileTrackRecord& r : t.records)
+            r.position[1] = slope * r.position[2];
+        for (WaterRecord& w : t.wayPoints)
+            w.position[1] = slope * w.position[2];
+    }
+    c.start[1] = slope * c.start[2];
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -353,6 +379,12 @@ ScenarioContent MakeScenarioContent(const ScenarioOptions& o) {
     for (uint32_t j = 0; j < shadow.rows; ++j)
         for (uint32_t i = 0; i < shadow.columns; ++i)
             c.shadowDepths.push_back(i >= 4 ? 90.0f : 200.0f);
+    if (o.plane) MakePlaneGround(c, o.slope * 0.01f);
+    if (o.surface) {
+        const auto& v = *o.surface;
+        c.surfaces[0] = Surface("Boden", {v[0], v[1], v[2], v[3], 0, v[4]}, 0);
+        c.surfaceMap.assign(kSurfaceMapEntries, 0);
+    }
     return c;
 }
 

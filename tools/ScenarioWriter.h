@@ -109,6 +109,11 @@ struct ScenarioOptions {
     bool oval = true;  // closed oval, else an open line
     int32_t tracks = 1;
     bool clouds = false;
+    // The whole grid one plane rising along +z by slope percent, on one surface, without scenery objects.
+    bool plane = false;
+    float slope = 0.0f;
+    // The ground's surface record: particles, front grip, rear grip, rolling resistance, marks flag.
+    std::optional<std::array<uint16_t, 5>> surface;
 };
 
 ScenarioContent MakeScenarioContent(const ScenarioOptions& options);

@@ -1,0 +1,23 @@
+// The collision operations and the contact judgement the physics step calls, as "no contact" and
+// "nothing changes" until the scenery and car collisions and the scoring of contacts are built.
+#include "race/CarPhysics.h"
+
+bool CollideCarWithObjects(CarRecord&, CarContactRecord*) {
+    return false;
+}
+
+float ResolveContactWithFriction(CarRecord&, const float*, const float*) {
+    return 0.0f;
+}
+
+bool CarsOverlap(const CarRecord&, const CarRecord&, float*) {
+    return false;
+}
+
+float CollideCars(CarRecord&, CarRecord&, const float*, const float*) {
+    return 0.0f;
+}
+
+void AddDamage(CarRecord&, const float*, const float*) {}
+
+void JudgeCarContact(CarRecord&, CarRecord&, const float*, const float*, float) {}

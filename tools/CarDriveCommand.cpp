@@ -1,0 +1,392 @@
+// dravo-tool car drive <data set file> <scenario> <variant> <drive script> [--frame <s>] [--frames <n>]
+// [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--load]
+#include "tools/CarDriveCommand.h"
+
+#include "engine/ObjectPool.h"
+#include "engine/scenery/TrackCollision.h"
+#include "race/CarFiles.h"
+#include "race/CarPhysics.h"
+#include "race/CarType.h"
+#include "race/GameOptions.h"
+#include "race/Input.h"
+#include "race/RaceServices.h"
+#include "tools/EngineToolSession.h"
+#include "tools/ScenarioCommand.h"
+#include "tools/ToolDevice.h"
+#include "tools/WholeFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: dravo-tool car drive <data set file> <scenario> <variant> <drive script> [--frame <s>] "
+    "[--frames <n>] [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--load]";
+
+enum class Driver { Human, Raw, Computer };
+
+struct CarLine {
+    int32_t typeRow = 0;
+    float x = 0.0f, z = 0.0f, heading = 0.0f, speed = 0.0f;
+    Driver driver = Driver::Human;
+    int32_t word = 0;
+    bool hold = false;
+};
+
+// The values an "at" line sets; unset ones keep what held before.
+struct Controls {
+    std::optional<float> steer, throttle, brake;
+    std::optional<int32_t> hand, wheel, ff, gear;
+    std::optional<uint32_t> press;
+};
+
+struct Event {
+    float time = 0.0f;
+    int32_t car = 0;
+    Controls set;
+};
+
+struct Script {
+    std::vector<CarLine> cars;
+    std::vector<Event> events;
+    uint8_t abs = 0, tc = 0, autogear = 1, autoreverse = 0;
+};
+
+bool Float(const std::string& s, float* out) {
+    return ParseToolFloat(s, out);
+}
+
+bool Int(const std::string& s, int64_t lo, int64_t hi, int32_t* out) {
+    int64_t v = 0;
+    if (!ParseToolInt(s, lo, hi, &v)) return false;
+    *out = int32_t(v);
+    return true;
+}
+
+bool ParseCar(const std::vector<std::string>& w, CarLine* c) {
+    if (w.size() < 7 || w[2] != "at" || w[5] != "heading") return false;
+    if (!Int(w[1], 1, 100000, &c->typeRow) || !Float(w[3], &c->x) || !Float(w[4], &c->z) ||
+        !Float(w[6], &c->heading))
+        return false;
+    for (size_t i = 7; i < w.size(); ++i) {
+        const bool value = i + 1 < w.size();
+        if (w[i] == "speed" && value) {
+            if (!Float(w[++i], &c->speed)) return false;
+        } else if (w[i] == "word" && value) {
+            c->driver = Driver::Human;
+            if (!Int(w[++i], 0, kControlRecords - 1, &c->word)) return false;
+        } else if (w[i] == "raw") {
+            c->driver = Driver::Raw;
+        } else if (w[i] == "computer") {
+            c->driver = Driver::Computer;
+        } else if (w[i] == "hold") {
+            c->hold = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseAt(const std::vector<std::string>& w, size_t carCount, Event* e) {
+    if (w.size() < 4 || w[2] != "car" || !Float(w[1], &e->time) || e->time < 0.0f) return false;
+    if (!Int(w[3], 0, int64_t(carCount) - 1, &e->car)) return false;
+    for (size_t i = 4; i < w.size(); i += 2) {
+        if (i + 1 >= w.size()) return false;
+        const std::string& key = w[i];
+        const std::string& v = w[i + 1];
+        float f = 0.0f;
+        int32_t n = 0;
+        if (key == "steer" || key == "throttle" || key == "brake") {
+            if (!Float(v, &f)) return false;
+            (key == "steer" ? e->set.steer : key == "throttle" ? e->set.throttle : e->set.brake) = f;
+        } else if (key == "hand" || key == "wheel" || key == "ff") {
+            if (!Int(v, 0, 1, &n)) return false;
+            (key == "hand" ? e->set.hand : key == "wheel" ? e->set.wheel : e->set.ff) = n;
+        } else if (key == "gear") {
+            if (!Int(v, -1, 7, &n)) return false;
+            e->set.gear = n;
+        } else if (key == "press") {
+            char* end = nullptr;
+            const unsigned long bits = std::strtoul(v.c_str(), &end, 16);
+            if (v.rfind("0x", 0) != 0 || v.size() < 3 || *end != '\0' || bits > 0xFFFFFFFFul) return false;
+            e->set.press = uint32_t(bits);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the script; on a bad line returns its number (1-based), else 0.
+int32_t ParseScript(const std::string& text, Script* s) {
+    std::istringstream in(text);
+    int32_t number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty()) continue;
+        if (w[0] == "car") {
+            CarLine c;
+            if (s->cars.size() >= size_t(kMaxCars) || !ParseCar(w, &c)) return number;
+            s->cars.push_back(c);
+        } else if (w[0] == "option") {
+            int32_t v = 0;
+            if (w.size() != 3 || !Int(w[2], 0, 1, &v)) return number;
+            if (w[1] == "abs") {
+                s->abs = uint8_t(v);
+            } else if (w[1] == "tc") {
+                s->tc = uint8_t(v);
+            } else if (w[1] == "autogear") {
+                s->autogear = uint8_t(v);
+            } else if (w[1] == "autoreverse") {
+                s->autoreverse = uint8_t(v);
+            } else {
+                return number;
+            }
+        } else if (w[0] == "at") {
+            Event e;
+            if (!ParseAt(w, s->cars.size(), &e)) return number;
+            s->events.push_back(e);
+        } else {
+            return number;
+        }
+    }
+    return 0;
+}
+
+struct Options {
+    std::string dataSet, script;
+    ScenarioLoadOptions scenario;
+    float frame = 1.0f / 60.0f;
+    int32_t frames = 60, every = 1, realism = 50;
+    bool load = false;
+};
+
+bool ParseOptions(const std::vector<std::string>& args, Options* o) {
+    if (args.size() < 4) return false;
+    o->dataSet = args[0];
+    o->scenario.name = args[1];
+    o->script = args[3];
+    if (!Int(args[2], -1000, 1000, &o->scenario.variant)) return false;
+    for (size_t i = 4; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool value = i + 1 < args.size();
+        if (a == "--load") {
+            o->load = true;
+        } else if (a == "--frame" && value) {
+            if (!Float(args[++i], &o->frame) || o->frame < 0.0f || o->frame > 1.0f) return false;
+        } else if (a == "--frames" && value) {
+            if (!Int(args[++i], 0, 1000000, &o->frames)) return false;
+        } else if (a == "--every" && value) {
+            if (!Int(args[++i], 1, 1000000, &o->every)) return false;
+        } else if (a == "--realism" && value) {
+            if (!Int(args[++i], 0, 100, &o->realism)) return false;
+        } else if (a == "--mode" && value) {
+            if (!Int(args[++i], 0, 4, &o->scenario.mode)) return false;
+        } else if (a == "--weather" && value) {
+            if (!Int(args[++i], 0, 3, &o->scenario.weather)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Puts the car on the ground below (x, z), heading turned onto the ground, wheels at travel 0.
+bool PlaceOnGround(CarRecord& car, const CarLine& c) {
+    CollectSphereContacts(c.x, 0.0f, c.z, 2000.0f);
+    float hit[3];
+    if (SegmentHitsTrack(c.x, 2000.0f, c.z, c.x, -2000.0f, c.z, hit) == 0) return false;
+    const float up[3] = {HitNormal[0], HitNormal[1], HitNormal[2]};
+    float f[3] = {std::sin(c.heading), 0.0f, std::cos(c.heading)};
+    const float along = f[0] * up[0] + f[1] * up[1] + f[2] * up[2];
+    for (int k = 0; k < 3; ++k)
+        f[k] -= up[k] * along;
+    const float len = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (!(len > 0.0001f)) return false;
+    for (float& v : f)
+        v /= len;
+    const float side[3] = {up[1] * f[2] - up[2] * f[1], up[2] * f[0] - up[0] * f[2],
+                           up[0] * f[1] - up[1] * f[0]};
+    float frame[9];
+    for (int r = 0; r < 3; ++r) {
+        frame[r * 3] = side[r];
+        frame[r * 3 + 1] = up[r];
+        frame[r * 3 + 2] = f[r];
+    }
+    const float lift = car.FrontTyreRadius - car.WheelMounts[1];
+    if (c.hold) car.Flags |= kCarGridHold;
+    PlaceCar(car, car.Index, hit[0] + up[0] * lift, hit[1] + up[1] * lift, hit[2] + up[2] * lift, frame, 0);
+    for (int k = 0; k < 3; ++k)
+        car.Velocity[k] = f[k] * c.speed;
+    for (int w = 0; w < 4; ++w) {
+        const float r = (w < 2 ? car.FrontTyreRadius : car.RearTyreRadius) * 0.1f;
+        car.WheelSpin[w] = r > 0.0f ? c.speed / r : 0.0f;
+    }
+    car.Speed = std::fabs(c.speed);
+    return true;
+}
+
+void Print(int32_t n, float time, const CarRecord& c) {
+    const float* o = c.Orientation;
+    std::printf(
+        "frame %d time %.4f car %d pos %.4f %.4f %.4f fwd %.4f %.4f %.4f up %.4f %.4f %.4f vel %.4f %.4f "
+        "%.4f angvel %.4f %.4f %.4f speed %.4f\n",
+        n, double(time), c.Index, double(c.Position[0]), double(c.Position[1]), double(c.Position[2]),
+        double(o[2]), double(o[5]), double(o[8]), double(o[1]), double(o[4]), double(o[7]),
+        double(c.Velocity[0]), double(c.Velocity[1]), double(c.Velocity[2]), double(c.AngularVelocity[0]),
+        double(c.AngularVelocity[1]), double(c.AngularVelocity[2]), double(c.Speed));
+    std::printf("frame %d car %d drive gear %d rpm %.4f clutch %.4f throttle %.4f effective %.4f brake %.4f "
+                "control %.4f steer %.4f wheels %.4f %.4f swap %d odometer %.4f feedback %.4f\n",
+                n, c.Index, int(c.Gear), double(c.EngineRpm), double(c.Clutch), double(c.Throttle),
+                double(c.EffectiveThrottle), double(c.Brake), double(c.SteerControl), double(c.SteerAngle),
+                double(c.WheelSteerAngles[0]), double(c.WheelSteerAngles[1]), int(c.PedalSwap),
+                double(c.Odometer), double(c.SteerFeedback));
+    for (int w = 0; w < 4; ++w)
+        std::printf(
+            "frame %d car %d wheel %d touch %d travel %.4f load %.4f spin %.4f state %d skid %.4f grip %.4f "
+            "surface %d colour 0x%06X\n",
+            n, c.Index, w, (c.Flags >> w) & 1, double(c.WheelTravel[w]), double(c.WheelLoads[w]),
+            double(c.WheelSpin[w]), int(c.WheelSlipState[w]), double(c.SkidAmount[w]), double(c.GripUse[w]),
+            int(c.WheelContacts[w].Surface), unsigned(c.WheelContacts[w].Colour & 0xFFFFFF));
+}
+
+// The held values of every car at a time.
+void ApplyEvents(const Script& s, float time, std::vector<Controls>* held, std::vector<bool>* applied) {
+    for (size_t i = 0; i < s.events.size(); ++i) {
+        const Event& e = s.events[i];
+        if ((*applied)[i] || e.time > time + 1e-6f) continue;
+        (*applied)[i] = true;
+        Controls& h = (*held)[size_t(e.car)];
+        const Controls& v = e.set;
+        if (v.steer) h.steer = v.steer;
+        if (v.throttle) h.throttle = v.throttle;
+        if (v.brake) h.brake = v.brake;
+        if (v.hand) h.hand = v.hand;
+        if (v.wheel) h.wheel = v.wheel;
+        if (v.ff) h.ff = v.ff;
+        if (v.press) h.press = v.press;
+        if (v.gear) Cars[e.car].Gear = int16_t(*v.gear);
+    }
+}
+
+void SetControls(CarRecord& car, const CarLine& line, const Controls& h, uint32_t* lastPressed) {
+    if (line.driver == Driver::Human) {
+        PlayerControlState& p = g_PlayerControls[line.word];
+        p.steer = h.steer.value_or(0.0f);
+        p.throttle = h.throttle.value_or(0.0f);
+        p.brake = h.brake.value_or(0.0f);
+        uint32_t pressed = h.press.value_or(0u);
+        if (h.hand.value_or(0)) pressed |= 0x80;
+        p.changed = pressed ^ *lastPressed;
+        p.pressed = pressed;
+        *lastPressed = pressed;
+        p.wheel = uint32_t(h.wheel.value_or(0));
+        p.ffActive = uint8_t(h.ff.value_or(0));
+        p.connected = 1;
+        ApplyPlayerControls(car);
+        return;
+    }
+    car.SteerControl = h.steer.value_or(0.0f);
+    car.Throttle = h.throttle.value_or(0.0f);
+    car.Brake = h.brake.value_or(0.0f);
+    car.HandBrake = float(h.hand.value_or(0));
+    if (line.driver == Driver::Computer) car.Flags |= kCarComputerDriven;
+}
+
+} // namespace
+
+int CarDrive(const std::vector<std::string>& args) {
+    Options o;
+    if (!ParseOptions(args, &o)) {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
+    std::string text;
+    if (!ReadWholeFile(o.script, &text)) {
+        std::fprintf(stderr, "car drive: cannot read %s\n", o.script.c_str());
+        return 2;
+    }
+    Script script;
+    if (const int32_t bad = ParseScript(text, &script)) {
+        std::fprintf(stderr, "car drive: bad script line %d\n", bad);
+        return 2;
+    }
+    EngineToolSession session;
+    if (!session.LoadDataSet(o.dataSet)) {
+        std::fprintf(stderr, "car drive: cannot load %s\n", o.dataSet.c_str());
+        return 1;
+    }
+    RaceSetup = RaceSetupRecord{};
+    RaceSetup.Realism = o.realism;
+    if (!LoadScenarioForTool(o.scenario)) {
+        std::fprintf(stderr, "car drive: cannot load the scenario %s\n", o.scenario.name.c_str());
+        UnloadScenarioForTool();
+        return 1;
+    }
+    AbsOption = script.abs;
+    TcOption = script.tc;
+    AutoGearOption = script.autogear;
+    for (uint8_t& flag : AutoReverse)
+        flag = script.autoreverse;
+    for (auto& p : g_PlayerControls)
+        p = PlayerControlState{};
+    CarCount = int32_t(script.cars.size());
+    PlayerCar = CameraCar = 0;
+    int status = 0;
+    for (int32_t i = 0; i < CarCount && status == 0; ++i) {
+        const CarLine& line = script.cars[size_t(i)];
+        RaceSetup.CarPort[i] = line.driver == Driver::Human ? line.word : -1;
+        RaceCarEntry entry{};
+        entry.CarTypeRow = line.typeRow;
+        CarRecord& car = Cars[i];
+        car = CarRecord{};
+        bool loaded = true;
+        if (o.load) {
+            loaded = InitCar(car, i, &entry) != 0;
+        } else {
+            ReadCarType(car, entry);
+            StartCarState(car);
+            ComputeCarPhysics(car);
+        }
+        car.Index = i;
+        if (!loaded || !PlaceOnGround(car, line)) {
+            std::fprintf(stderr, "car drive: car %d cannot be loaded or placed\n", i);
+            status = 1;
+        }
+    }
+    if (status == 0) {
+        std::vector<Controls> held(static_cast<size_t>(CarCount));
+        std::vector<bool> applied(script.events.size(), false);
+        std::vector<uint32_t> lastPressed(size_t(CarCount), 0u);
+        const int32_t frames = o.frame == 0.0f ? std::max(o.frames, 1) : o.frames;
+        for (int32_t f = 1; f <= frames; ++f) {
+            const float start = float(f - 1) * o.frame;
+            ApplyEvents(script, start, &held, &applied);
+            for (int32_t i = 0; i < CarCount; ++i)
+                SetControls(Cars[i], script.cars[size_t(i)], held[size_t(i)], &lastPressed[size_t(i)]);
+            const int32_t n = int32_t(o.frame * 30.0f) + 1;
+            for (int32_t i = 0; i < CarCount; ++i)
+                for (int32_t k = 0; k < n; ++k)
+                    CarPhysicsStep(Cars[i], o.frame / float(n));
+            if (f % o.every == 0 || f == frames)
+                for (int32_t i = 0; i < CarCount; ++i)
+                    Print(f, float(f) * o.frame, Cars[i]);
+        }
+    }
+    for (int32_t i = 0; i < CarCount; ++i)
+        FreeCarObjects(Cars[i]);
+    CarCount = 0;
+    UnloadScenarioForTool();
+    return status;
+}
