@@ -53,8 +53,6 @@ float ResolveContactWithFriction(CarRecord& car, const float point[3], const flo
 bool CarsOverlap(const CarRecord& a, const CarRecord& b, float point[3]);
 float CollideCars(CarRecord& a, CarRecord& b, const float p[3], const float q[3]);
 void AddDamage(CarRecord& car, const float point[3], const float vector[3]);
-void JudgeCarContact(CarRecord& car, CarRecord& other, const float velocity[3], const float otherVelocity[3],
-                     float impulse);
 
 // Fills the contact's surface number, class, extra word and colour from its triangle; returns the colour.
 uint32_t GroundColourAt(WheelContact& contact);

@@ -9,6 +9,7 @@
 #include "engine/shell/EngineConfig.h"
 #include "race/Mixer.h"
 #include "race/RaceState.h"
+#include "race/Scoring.h"
 
 #include <algorithm>
 #include <cstring>

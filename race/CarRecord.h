@@ -379,27 +379,6 @@ struct CarRecord {
     // Chase camera: the trail point (two copies) and the up direction, set when the car is placed.
     float ChaseCameraPoints[2][3] = {};
     float ChaseCameraUp[3] = {};
-
-    // Shared with the physics step (defined by it).
-    float Velocity[3] = {};
-    float Speed = 0.0f;
-    float Acceleration[3] = {};
-    float LocalAcceleration[3] = {};
-    float SideAcceleration = 0.0f;
-    float ForwardAcceleration = 0.0f;
-    float Odometer = 0.0f;
-    float ContactGrace = 0.0f;
-    float CrashTimer = 0.0f;
-    float CrashImpulse = 0.0f;
-    float DamagePoints = 0.0f;
-    float DamageFactor = 0.0f;
-    float DamagePull = 0.0f;
-    float MisfireTimer = 0.0f;
-    float ResetLock = 0.0f;
-    float SinceCarContact = 0.0f;
-    int32_t WayPoint = 0;
-    float ResetPosition[3] = {};
-    float ResetOrientation[9] = {};
 };
 
 // The cars of the race; index = car number, car 0 is the race set-up's first entry.

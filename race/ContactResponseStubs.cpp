@@ -19,5 +19,3 @@ float CollideCars(CarRecord&, CarRecord&, const float*, const float*) {
 }
 
 void AddDamage(CarRecord&, const float*, const float*) {}
-
-void JudgeCarContact(CarRecord&, CarRecord&, const float*, const float*, float) {}
