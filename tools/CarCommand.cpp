@@ -9,6 +9,7 @@
 #include "tools/CarWriter.h"
 #include "tools/DravoTool.h"
 #include "tools/EngineToolSession.h"
+#include "tools/TextArguments.h"
 #include "tools/ToolDevice.h"
 
 #include <cerrno>
@@ -32,22 +33,6 @@ int Usage() {
     return 2;
 }
 
-bool ParseFloat(const std::string& s, float* out) {
-    char* end = nullptr;
-    errno = 0;
-    *out = std::strtof(s.c_str(), &end);
-    return end != s.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(*out);
-}
-
-bool ParseInt(const std::string& s, int32_t* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (end == s.c_str() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-    *out = int32_t(v);
-    return true;
-}
-
 int Make(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
     CarFolderSpec spec;
@@ -56,13 +41,14 @@ int Make(const std::vector<std::string>& args) {
     for (size_t i = 1; i < args.size(); ++i) {
         const size_t left = args.size() - i - 1;
         if (args[i] == "--tyre" && left >= 3) {
-            if (!ParseFloat(args[i + 1], &spec.tyreRadius) || !ParseFloat(args[i + 2], &spec.rimRadius) ||
-                !ParseFloat(args[i + 3], &spec.tyreWidth))
+            if (!ParseFiniteFloat(args[i + 1], &spec.tyreRadius) ||
+                !ParseFiniteFloat(args[i + 2], &spec.rimRadius) ||
+                !ParseFiniteFloat(args[i + 3], &spec.tyreWidth))
                 return Usage();
             i += 3;
         } else if (args[i] == "--box" && left >= 6) {
             for (size_t k = 0; k < 6; ++k)
-                if (!ParseFloat(args[i + 1 + k], &spec.box[k])) return Usage();
+                if (!ParseFiniteFloat(args[i + 1 + k], &spec.box[k])) return Usage();
             i += 6;
         } else {
             return Usage();
@@ -84,7 +70,7 @@ struct InfoOptions {
 };
 
 bool ParseInfo(const std::vector<std::string>& args, InfoOptions* o) {
-    if (args.size() < 2 || !ParseInt(args[1], &o->entry.CarTypeRow)) return false;
+    if (args.size() < 2 || !ParseInt32Argument(args[1], &o->entry.CarTypeRow)) return false;
     o->dataSet = args[0];
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -94,7 +80,7 @@ bool ParseInfo(const std::vector<std::string>& args, InfoOptions* o) {
         } else if (a == "--plate" && value) {
             std::snprintf(o->entry.PlateText, sizeof o->entry.PlateText, "%s", args[++i].c_str());
         } else if (a == "--variantflag" && value) {
-            if (!ParseInt(args[++i], &o->entry.VariantFlag) || o->entry.VariantFlag < 0 ||
+            if (!ParseInt32Argument(args[++i], &o->entry.VariantFlag) || o->entry.VariantFlag < 0 ||
                 o->entry.VariantFlag > 1)
                 return false;
         } else if (value && (a == "--colour" || a == "--driver" || a == "--platestyle" || a == "--realism")) {
@@ -102,7 +88,7 @@ bool ParseInfo(const std::vector<std::string>& args, InfoOptions* o) {
                              : a == "--driver"     ? &o->entry.DriverIndex
                              : a == "--platestyle" ? &o->entry.PlateStyle
                                                    : &o->realism;
-            if (!ParseInt(args[++i], field)) return false;
+            if (!ParseInt32Argument(args[++i], field)) return false;
         } else {
             return false;
         }

@@ -12,6 +12,7 @@
 #include "race/RaceServices.h"
 #include "tools/EngineToolSession.h"
 #include "tools/ScenarioCommand.h"
+#include "tools/TextArguments.h"
 #include "tools/ToolDevice.h"
 #include "tools/WholeFile.h"
 
@@ -128,12 +129,7 @@ int32_t ParseScript(const std::string& text, Script* s) {
     int32_t number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        const std::vector<std::string> w = ScriptLineWords(line);
         if (w.empty()) continue;
         if (w[0] == "car") {
             CarLine c;

@@ -1,6 +1,7 @@
 // dravo-tool cob make <out.cob> <minx> <maxx> <miny> <maxy> <minz> <maxz>
 // dravo-tool cob info <game path>
 #include "race/CollisionHull.h"
+#include "tools/TextArguments.h"
 #include "tools/CobWriter.h"
 #include "tools/DravoTool.h"
 
@@ -22,18 +23,11 @@ int Usage() {
     return 2;
 }
 
-bool ParseFloat(const std::string& s, float* out) {
-    char* end = nullptr;
-    errno = 0;
-    *out = std::strtof(s.c_str(), &end);
-    return end != s.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(*out);
-}
-
 int Make(const std::vector<std::string>& args) {
     if (args.size() != 7) return Usage();
     float b[6];
     for (size_t i = 0; i < 6; ++i)
-        if (!ParseFloat(args[i + 1], &b[i])) return Usage();
+        if (!ParseFiniteFloat(args[i + 1], &b[i])) return Usage();
     if (!WriteCobFile(args[0], BoxHull(b[0], b[1], b[2], b[3], b[4], b[5]))) {
         std::fprintf(stderr, "cob make: cannot write %s\n", args[0].c_str());
         return 1;

@@ -16,6 +16,7 @@
 #include "race/Scoring.h"
 #include "tools/EngineToolSession.h"
 #include "tools/ScenarioCommand.h"
+#include "tools/TextArguments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,12 +163,7 @@ int32_t ReadScript(const std::string& path, Script* script) {
     int32_t number = 0;
     while (std::getline(in, line)) {
         ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        const std::vector<std::string> w = ScriptLineWords(line);
         if (w.empty()) continue;
         if (!ParseLine(w, script)) return number;
     }

@@ -102,13 +102,10 @@ void ClearTarget(ViewerRecord& viewer) {
     }
 }
 
-// The wheel's contact point goes into the record for the car's drawing, in records that keep the
-// physics step's contact points.
-template <class Car> void StoreContactPoint(Car& car, int wheel, const float* point) {
-    if constexpr (requires { car.ContactPoints[wheel][0] = point[0]; }) {
-        for (int k = 0; k < 3; ++k)
-            car.ContactPoints[wheel][k] = point[k];
-    }
+// The wheel's contact point goes into the record for the car's drawing.
+void StoreContactPoint(CarRecord& car, int wheel, const float* point) {
+    for (int k = 0; k < 3; ++k)
+        car.ContactPoints[wheel][k] = point[k];
 }
 
 // The car on the turntable: turned by the angle about its middle, its wheels standing on the table.
