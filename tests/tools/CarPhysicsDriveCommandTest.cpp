@@ -67,10 +67,11 @@ using car_types_text::kAllWheelDrive;
 using car_types_text::kFrontDrive;
 using car_types_text::kRearDrive;
 
-// Full throttle from rest on flat ground, traction control off and on. The driven wheels run ahead of the
-// others; traction control cuts the throttle and with it their slip, except on an all-wheel-drive car,
-// which it leaves alone.
+// Full throttle from rest on flat ground that grips 40 %, traction control off and on. The driven wheels
+// run ahead of the others; traction control cuts the throttle and with it their slip, except on an
+// all-wheel-drive car, which it leaves alone.
 TEST_F(CarPhysicsDriveCommand, FullThrottleFromRestWithAndWithoutTractionControl) {
+    ASSERT_EQ(RunTool("scenario make Ice --cells 8 --slope 0 --surface 0 40 40 0 0"), 0);
     struct Case {
         int32_t type;
         bool driven[4];
@@ -89,7 +90,7 @@ TEST_F(CarPhysicsDriveCommand, FullThrottleFromRestWithAndWithoutTractionControl
         for (int tc = 0; tc < 2; ++tc) {
             frames[tc] = Drive("car " + std::to_string(c.type) + " at 0 -2000 heading 0 raw\noption tc " +
                                    std::to_string(tc) + "\nat 0 car 0 throttle 1 brake 0\n",
-                               "Plane", "--frames 90");
+                               "Ice", "--frames 90");
             ASSERT_EQ(frames[tc].size(), 90u);
             for (const Frame& f : frames[tc]) {
                 cut[tc] += ValueAfter(f.drive, "effective") < ValueAfter(f.drive, "throttle") - 1e-4f;
@@ -102,7 +103,7 @@ TEST_F(CarPhysicsDriveCommand, FullThrottleFromRestWithAndWithoutTractionControl
                     slip[tc] += (driven - free) / 2.0f / float(frames[tc].size());
                 }
             }
-            EXPECT_GT(ValueAfter(frames[tc].back().pose, "speed"), 5.0f);
+            EXPECT_GT(ValueAfter(frames[tc].back().pose, "speed"), 0.5f) << "the car moves off";
         }
         EXPECT_EQ(cut[0], 0) << "without traction control the throttle is never cut";
         if (c.type == kAllWheelDrive) {
