@@ -291,6 +291,16 @@ TEST_F(CarFilesTest, PlaceCarResetsTheState) {
         r.PassMemory[2] = 4.0f;
         r.StuckTime = 9.0f;
         r.WheelTravel[1] = 0.4f;
+        // Motion a previous race left behind.
+        r.Velocity[2] = 30.0f;
+        r.AngularVelocity[1] = 2.0f;
+        r.ContactGrace = 0.0f;
+        r.HeadPitch = 0.2f;
+        r.LateralFactor[3] = 0.2f;
+        r.LongitudinalFactor[0] = 0.3f;
+        r.WheelSpin[2] = 50.0f;
+        r.WheelVelocity[1][0] = 4.0f;
+        r.ContactPoints[0][1] = -500.0f;
         PlaceCar(r, c.index, 10.0f, c.y, 20.0f, facingX, 0);
         EXPECT_FLOAT_EQ(r.Position[1], c.y);
         EXPECT_FLOAT_EQ(r.PrevPosition[0], 10.0f);
@@ -313,6 +323,20 @@ TEST_F(CarFilesTest, PlaceCarResetsTheState) {
         EXPECT_EQ(r.SteerGainTarget, 1.0f);
         EXPECT_EQ(r.StuckTime, 0.0f);
         EXPECT_EQ(r.WheelTravel[1], 0.0f);
+        EXPECT_FLOAT_EQ(r.ContactGrace, 3.99f);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(r.Velocity[k], 0.0f);
+            EXPECT_EQ(r.AngularVelocity[k], 0.0f);
+        }
+        EXPECT_EQ(r.HeadPitch, 0.0f);
+        for (int w = 0; w < 4; ++w) {
+            EXPECT_EQ(r.LateralFactor[w], 1.0f) << w;
+            EXPECT_EQ(r.LongitudinalFactor[w], 1.0f) << w;
+            EXPECT_EQ(r.WheelSpin[w], 0.0f) << w;
+            EXPECT_EQ(r.WheelVelocity[w][0], 0.0f) << w;
+        }
+        // The next ground probe starts at the wheel's mount, near the new position.
+        EXPECT_NEAR(r.ContactPoints[0][1], c.y, 50.0f);
         // The shadow test looks at the hull's middle height (0..10.25 for the standard box): 1 + 5.125 is
         // above 6, 0.5 + 5.125 is not.
         EXPECT_EQ(r.InShadow, c.inShadow);
