@@ -1,5 +1,5 @@
-// The collision operations and the contact judgement the physics step calls, as "no contact" and
-// "nothing changes" until the scenery and car collisions and the scoring of contacts are built.
+// The collision operations the physics step calls, as "no contact" until the scenery and car
+// collisions are built.
 #include "race/CarPhysics.h"
 
 bool CollideCarWithObjects(CarRecord&, CarContactRecord*) {
@@ -17,5 +17,3 @@ bool CarsOverlap(const CarRecord&, const CarRecord&, float*) {
 float CollideCars(CarRecord&, CarRecord&, const float*, const float*) {
     return 0.0f;
 }
-
-void AddDamage(CarRecord&, const float*, const float*) {}

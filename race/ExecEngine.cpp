@@ -10,6 +10,7 @@
 #include "race/GameOptions.h"
 #include "race/Music.h"
 #include "race/RaceLifeCycle.h"
+#include "race/Pylons.h"
 #include "race/RaceResults.h"
 #include "race/RaceServices.h"
 #include "race/RaceSetupFill.h"

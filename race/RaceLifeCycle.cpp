@@ -59,5 +59,4 @@ void CloseReplayRecording() {}
 bool OpenReplay(const char*, int32_t) {
     return false;
 }
-void ResetPylonsAndSounds() {}
 void ReleaseSkidSound() {}

@@ -17,8 +17,6 @@ void UnloadReplay();
 // Replay recording and playback of the race just driven.
 void CloseReplayRecording();
 bool OpenReplay(const char* path, int32_t afterRace);
-// Pylons back in place and the race's sounds stopped.
-void ResetPylonsAndSounds();
 // The car's body back to its undamaged shape.
 void RestoreCarBody(CarRecord& car);
 void ReleaseSkidSound();

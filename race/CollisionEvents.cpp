@@ -1,0 +1,3 @@
+#include "race/CollisionEvents.h"
+
+CollisionEventHooks g_CollisionEvents;
