@@ -34,6 +34,7 @@ struct RenderView {
     D3DVIEWPORT8 Viewport{};
     uint8_t Mirror = 0;     // rear-view mirror: a copy of the main view with this flag
     uint8_t SecondFlag = 0; // always 0
+    int32_t CameraCar = 0;  // the car the view's camera follows
     ViewRect ClipRect{};    // written by ClampViewRect
 };
 

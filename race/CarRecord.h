@@ -379,6 +379,13 @@ struct CarRecord {
     // Chase camera: the trail point (two copies) and the up direction, set when the car is placed.
     float ChaseCameraPoints[2][3] = {};
     float ChaseCameraUp[3] = {};
+
+    // Views: the cockpit is drawn mirrored, the chase camera stays twice as far (both 0: no data sets
+    // them); the chase direction of the last frame and the cycling camera's offset from the car.
+    uint8_t MirroredCockpit = 0;
+    uint8_t FarCamera = 0;
+    float ChaseDirection[3] = {};
+    float OrbitOffset[3] = {};
 };
 
 // The cars of the race; index = car number, car 0 is the race set-up's first entry.
