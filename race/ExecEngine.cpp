@@ -14,6 +14,7 @@
 #include "race/RaceResults.h"
 #include "race/RaceServices.h"
 #include "race/RaceSetupFill.h"
+#include "race/RaceSounds.h"
 #include "race/Rumble.h"
 
 #include <atomic>

@@ -59,4 +59,3 @@ void CloseReplayRecording() {}
 bool OpenReplay(const char*, int32_t) {
     return false;
 }
-void ReleaseSkidSound() {}

@@ -19,4 +19,3 @@ void CloseReplayRecording();
 bool OpenReplay(const char* path, int32_t afterRace);
 // The car's body back to its undamaged shape.
 void RestoreCarBody(CarRecord& car);
-void ReleaseSkidSound();
