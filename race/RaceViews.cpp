@@ -105,6 +105,7 @@ void SetupViews(const RaceSetupRecord& setup) {
         }
         main.CameraCar = g_RenderViews[1].CameraCar;
     }
+    CameraCar = main.CameraCar; // the current view's
     for (int32_t v = 0; v < set; ++v) {
         SetupProjection(ProjectionMatrix, g_RenderViews[v], 0);
         ClampViewRect(g_RenderViews[v], g_ViewClamp);

@@ -20,7 +20,8 @@ constexpr float kFreeCameraMinDistance = 5.0f;
 constexpr float kFreeCameraMaxDistance = 20000.0f;
 
 // Lays out the race's views for the set-up on a screen of g_Config.Xres x g_Config.Yres: one view with
-// the rear-mirror view 1, or the split views 1..4; sets ViewCount and makes view 0 current.
+// the rear-mirror view 1, or the split views 1..4; sets ViewCount and makes view 0 current (CameraCar
+// its camera car).
 void SetupViews(const RaceSetupRecord& setup);
 
 // Places the view's camera for its camera car: the rear mirror, the cycling camera, or the camera mode of

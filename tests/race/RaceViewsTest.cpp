@@ -60,6 +60,7 @@ TEST_F(RaceViews, SingleViewHasTheRearMirrorOnTheTopEdge) {
     ExpectRect(0, {0, 0, 640, 480});
     EXPECT_FLOAT_EQ(g_RenderViews[0].FocalFactor, 1.25f);
     EXPECT_EQ(g_RenderViews[0].CameraCar, 2);
+    EXPECT_EQ(CameraCar, 2);
     EXPECT_EQ(g_RenderViews[0].Mirror, 0);
 
     const RenderView& mirror = g_RenderViews[1];
