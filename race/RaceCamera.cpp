@@ -62,7 +62,7 @@ void Turn(float* frame, float a, float b, float c) {
     std::memcpy(frame, out, sizeof out);
 }
 
-// The car's values behind the camera's sway: the mass value and the sideways acceleration.
+// The car's mass value: its mass in tonnes.
 float MassValue(const CarRecord& car) {
     return car.Mass * 0.001f;
 }
