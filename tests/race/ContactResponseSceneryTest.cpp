@@ -194,4 +194,57 @@ TEST_F(ContactResponseScenery, NonSolidPartsAreDrivenThrough) {
     EXPECT_GT(HullFront(car), 110.0f);
 }
 
+// A square standing across the car through its reference point: one-sided it is a contact; two-sided, the
+// two faces' normals cancel and there is none. A piece whose centroid is the car's position still counts.
+TEST_F(ContactResponseScenery, CancellingNormalsGiveNoContactAndACentredPieceCounts) {
+    struct Case {
+        const char* what;
+        bool twoSided;
+        float hull[6]; // box of the car's hull
+        float y;       // the car's height
+        bool contact;
+    };
+    const Case cases[] = {
+        {"one-sided", false, {-9, 9, 3, 12, -20, 20}, 0.0f, true},
+        {"two-sided", true, {-9, 9, 3, 12, -20, 20}, 0.0f, false},
+        {"piece centred on the car", false, {-9, 9, -6, 6, -20, 20}, 20.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScenarioOptions o;
+        o.placements = {{"Haus", 0.0f, 0.0f, true, 0.0f}}; // the writer's 40-unit square facing -z
+        ScenarioContent content = Flat(o);
+        for (ScenarioObjectFile& f : content.objects)
+            if (f.name == "Haus" && c.twoSided) {
+                f.model.triangles = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2}};
+                f.model.parts[0].triangleCount = 4;
+            }
+        ASSERT_TRUE(Load(content));
+        const std::string bytes =
+            BuildCob(BoxHull(c.hull[0], c.hull[1], c.hull[2], c.hull[3], c.hull[4], c.hull[5]));
+        CollisionHullData* hull =
+            ParseCollisionHull(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ASSERT_NE(hull, nullptr);
+        CarRecord& car = Cars[0];
+        test_support::MakeTestCar(car);
+        car.CollisionHull = hull;
+        car.Position[1] = c.y;
+        CollectSphereContacts(car.Position[0], car.Position[1], car.Position[2], car.BodyRadius);
+        ASSERT_GT(CandidateObjectCount, 0);
+        CarContactRecord contact{};
+        EXPECT_EQ(CollideCarWithObjects(car, &contact), c.contact);
+        if (c.contact) {
+            EXPECT_NEAR(contact.Normal[0], 0.0f, 1e-4f);
+            EXPECT_NEAR(contact.Normal[1], 0.0f, 1e-4f);
+            EXPECT_NEAR(contact.Normal[2], -1.0f, 1e-4f);
+            EXPECT_NEAR(contact.Point[2], 0.0f, 1e-4f);
+        }
+        car.CollisionHull = nullptr;
+        FreeCollisionHull(hull);
+        UnloadScenario();
+        for (int32_t slot = 0; slot < kObjectPoolSize; ++slot)
+            FreeObject(slot);
+    }
+}
+
 } // namespace
