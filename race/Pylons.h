@@ -2,6 +2,7 @@
 // Pylons: small scenery objects (cones, barriers, crates) that a car's touch turns into free rigid bodies,
 // which tumble, bounce on the track and come to rest. At most 64 move at once; the oldest is given back to
 // the scenery when more are kicked. Main thread, inside the race frame.
+#include "race/CarPhysics.h"
 #include "race/CarRecord.h"
 
 #include <cstdint>
@@ -45,12 +46,29 @@ struct Pylon {
     int32_t lastCar = 0; // Index of the car that last kicked or hit it
 };
 
+// The seven contact shapes: a cone, a ridge, a block and four figures.
+extern const PylonShape PylonCone, PylonRidge, PylonBlock;
+extern const PylonShape PylonFigureA, PylonFigureB, PylonFigureC, PylonFigureD;
+// The shape a pylon of the kind gets: null for the box kinds 4..0x11 (and negative kinds).
+const PylonShape* PylonShapeOfKind(int32_t kind);
+// The shape a scenery object of the kind is tested with before it is kicked: as PylonShapeOfKind, but
+// the model's box above 0x16.
+const PylonShape* KickShapeOfKind(int32_t kind);
+// The pylon's points in body axes and its triangles: the shape's, or the 8 corners of its model's
+// bounding box with the block's triangles. Returns the point count (at most kMaxPylonPoints).
+constexpr int32_t kMaxPylonPoints = 13;
+int32_t PylonBodyPoints(const Pylon& pylon, float points[kMaxPylonPoints][3], const uint16_t (**triangles)[3],
+                        int32_t* triangleCount);
+
 constexpr int32_t kMaxPylons = 64;
 extern Pylon PylonState[kMaxPylons];
 extern int32_t PylonCount;    // records in use
 extern int32_t PylonSequence; // the next sequence value
 extern int32_t PylonsMoving;  // pylons integrated by the last UpdateCollisions
 
+// The sequence counter's value, which then advances; near the end of its range the pylons in use are
+// renumbered by age first.
+int32_t NextPylonSequence();
 // All records free, counters 0.
 void ResetPylons();
 // Gives every kicked object back to the scenery, then ResetPylons.
@@ -63,3 +81,30 @@ void UpdateCollisions(float dt);
 void DrawPylons();
 // Whether the pylon's shape reaches into the car's hull; point = the contact point (world).
 bool PylonTouchesCar(const Pylon& pylon, const CarRecord& car, float point[3]);
+
+// Rigid-body operations of a pylon. Lever arms are world vectors (world units) from the pylon's centre of
+// mass; an ImpulseEntry's Point is such a lever arm.
+// The world position of the pylon's centre of mass.
+void PylonCentreOfMass(const Pylon& pylon, float out[3]);
+// World velocity of the body point at the lever arm for the given motion.
+void PylonPointVelocity(const Pylon& pylon, const float arm[3], const float velocity[3],
+                        const float angularVelocity[3], float out[3]);
+// Adds the entries' impulses x f to the pylon's motion.
+void ApplyPylonImpulses(Pylon& pylon, const ImpulseEntry* list, int32_t count, float f);
+// The same, returning the new motion without storing it.
+void PreviewPylonImpulses(const Pylon& pylon, const ImpulseEntry* list, int32_t count, float f,
+                          float velocity[3], float angularVelocity[3]);
+// Finds and applies the impulse at the lever arm that changes the point's velocity by the wanted vector.
+void PushPylonAtPoint(Pylon& pylon, const float arm[3], const float change[3]);
+
+// A ground contact of a pylon: the point's lever arm, the ground's unit normal and the point's depth
+// along it (negative below the ground).
+struct PylonGroundContact {
+    float arm[3];
+    float normal[3];
+    float depth;
+};
+constexpr int32_t kMaxPylonGroundContacts = 6;
+// Answers up to 6 ground contacts with a bounce of 0.33 and friction; the result is the impact size (the
+// sum of the impulses' lengths / mass).
+float ResolvePylonGround(Pylon& pylon, const PylonGroundContact* contacts, int32_t count);
