@@ -1,0 +1,178 @@
+// One race frame of 1/60 s for eight cars packed side by side beside a wall, touching each other, with 64
+// pylons moving around them: the physics step with its scenery and car contacts, then the particles and
+// the pylon pass. Items are frames.
+#include "engine/ObjectPool.h"
+#include "engine/Particles.h"
+#include "engine/scenery/Scenario.h"
+#include "race/CarPhysics.h"
+#include "race/CollisionHull.h"
+#include "race/GameOptions.h"
+#include "race/Pylons.h"
+#include "race/RaceServices.h"
+#include "tools/CobWriter.h"
+#include "tools/ScenarioWriter.h"
+#include "tools/ToolDevice.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+namespace {
+
+constexpr float kWallX = 200.0f;
+
+struct WalledScenario {
+    std::filesystem::path previous = std::filesystem::current_path();
+    WalledScenario() {
+        const auto folder = std::filesystem::temp_directory_path() / "dravo-collision-frame-bench";
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        ScenarioOptions o;
+        o.name = "Walled";
+        o.cells = 16;
+        o.plane = true;
+        o.walls.push_back(kWallX);
+        ScenarioPlacement cone;
+        cone.name = "Pylon";
+        cone.x = -3000.0f;
+        cone.z = -3000.0f;
+        o.placements.push_back(cone);
+        WriteScenario(".", MakeScenarioContent(o));
+        RaceSetup.SceneryOption = 1;
+    }
+    ~WalledScenario() {
+        UnloadScenario();
+        for (int32_t slot = 0; slot < kObjectPoolSize; ++slot)
+            FreeObject(slot);
+        std::filesystem::current_path(previous);
+    }
+};
+
+// A 1200 kg rear-drive car with a box hull, 18 units wide and 40 long.
+void MakeCar(CarRecord& car, int32_t index, CollisionHullData* hull) {
+    car = CarRecord{};
+    car.Type = &car.TypeData;
+    car.Index = index;
+    car.CollisionHull = hull;
+    const float mounts[6] = {7.0f, 3.0f, 13.0f, 7.0f, 3.0f, -13.0f};
+    std::copy(mounts, mounts + 6, car.WheelMounts);
+    car.FrontTyreRadius = car.RearTyreRadius = 3.0f;
+    car.FrontWeightShare = 0.55f;
+    car.CentreOfMass[1] = 4.0f;
+    car.Mass = 1200.0f;
+    car.Inertia = 2000.0f;
+    car.Drag = 0.7f;
+    car.SpringMin = -1.5f;
+    car.SpringMax = 1.5f;
+    car.SpringRate = 3000.0f;
+    car.DamperRate = 200.0f;
+    car.AntiRoll = 1000.0f;
+    car.GripFactor = 1.0f;
+    car.RearGripFactor = 1.2f;
+    car.FrontSlip = car.RearSlip = 0.15f;
+    car.FrontSlipReduction = car.RearSlipReduction = 20.0f;
+    car.SelfAlign = 1.0f;
+    car.BodyRadius = 25.0f;
+    car.GearCount = 5;
+    const float ratios[7] = {-11.2f, 0.0f, 11.55f, 7.35f, 5.25f, 4.0f, 3.15f};
+    std::copy(ratios, ratios + 7, car.OverallRatios);
+    car.RpmStep = 350.0f;
+    for (int i = 0; i < 21; ++i)
+        car.Torque[i] = 60.0f + 150.0f * float(i) / 20.0f;
+    car.RevLimit = 7350.0f;
+    car.TorqueMax2 = 420.0f;
+    car.TorqueDrop = 0.105f;
+    car.EngineFriction = 0.126f;
+    // Side by side, 17 units apart so that neighbours overlap, the outermost one against the wall.
+    const float frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    PlaceCar(car, index, kWallX - 10.0f - float(index) * 17.0f, 0.0f, 0.0f, frame, 0);
+    car.Velocity[0] = 2.0f; // pressing towards the wall
+    car.Velocity[2] = 5.0f;
+}
+
+// The cone's object type of the scenario.
+int32_t ConeType() {
+    for (size_t i = 0; i < ObjectTypes.size(); ++i)
+        if (ObjectTypes[i].kickClass == 0 && ObjectTypes[i].slot >= 0) return int32_t(i);
+    return -1;
+}
+
+// Every pylon thrown up into the air around the pack, spinning.
+bool ThrowPylons(int32_t coneType) {
+    ResetPylons();
+    for (int32_t k = 0; k < kMaxPylons; ++k) {
+        Pylon* p = KickObject(coneType);
+        if (!p) return false;
+        p->objectIndex = -1;
+        p->position[0] = kWallX - 160.0f + float(k % 8) * 20.0f;
+        p->position[1] = 5.0f + float(k / 8) * 4.0f;
+        p->position[2] = 60.0f + float(k / 8) * 15.0f;
+        std::copy(p->position, p->position + 3, p->previousPosition);
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::copy(identity, identity + 9, p->rotation);
+        p->velocity[0] = float(k % 5) - 2.0f;
+        p->velocity[1] = 3.0f;
+        p->velocity[2] = -4.0f;
+        p->angularVelocity[0] = float(k % 3);
+        p->angularVelocity[2] = 1.0f;
+    }
+    return true;
+}
+
+void BM_CollisionFrame8CarsPack64Pylons(benchmark::State& state) {
+    if (!OpenToolDevice()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    {
+        WalledScenario scenario;
+        const std::string cob = BuildCob(BoxHull(-9, 9, 0, 12, -20, 20));
+        CollisionHullData* hull =
+            ParseCollisionHull(reinterpret_cast<const uint8_t*>(cob.data()), cob.size());
+        const int32_t coneType = LoadScenario("Walled", 0) ? ConeType() : -1;
+        if (!hull || coneType < 0) {
+            state.SkipWithError("fixture failed");
+        } else {
+            const float frame = 1.0f / 60.0f;
+            AutoGearOption = 1;
+            DamageOption = 1;
+            auto start = [&] {
+                for (int32_t i = 0; i < 8; ++i)
+                    MakeCar(Cars[i], i, hull);
+                CarCount = 8;
+                ClearParticlesAndSkids();
+                return ThrowPylons(coneType);
+            };
+            bool ok = start();
+            int32_t frames = 0;
+            for (auto _ : state) {
+                if (++frames > 120) { // start again before the pack drives off
+                    state.PauseTiming();
+                    ok = start() && ok;
+                    frames = 0;
+                    state.ResumeTiming();
+                }
+                for (int32_t i = 0; i < 8; ++i) {
+                    Cars[i].Throttle = 0.6f;
+                    Cars[i].Brake = 0.0f;
+                    Cars[i].SteerControl = 0.2f;
+                    CarPhysicsStep(Cars[i], frame);
+                }
+                UpdateParticles();
+                UpdateCollisions(frame);
+                benchmark::DoNotOptimize(PylonsMoving);
+            }
+            if (!ok) state.SkipWithError("pylons could not be kicked");
+            state.SetItemsProcessed(int64_t(state.iterations()));
+            for (CarRecord& car : Cars)
+                car.CollisionHull = nullptr;
+            CarCount = 0;
+            ResetPylons();
+        }
+        FreeCollisionHull(hull);
+    }
+    CloseToolDevice();
+}
+BENCHMARK(BM_CollisionFrame8CarsPack64Pylons)->Unit(benchmark::kMicrosecond);
+
+} // namespace
