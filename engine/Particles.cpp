@@ -231,7 +231,7 @@ void AddSkidSegment(WheelSkidRecord& wheel) {
             g_SkidWrap = (g_SkidWrap + 1) % kSkidRingSize;
         }
         g_SkidRing[slot] = segment;
-        WriteSkidRecord(g_SkidRing[slot], wheel.ReplayValue);
+        WriteSkidRecord(g_SkidRing[slot], wheel.StartTime);
     }
     wheel.State = 0;
 }

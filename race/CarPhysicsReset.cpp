@@ -35,6 +35,6 @@ void ResetCarMotionState(CarRecord& car) {
         float mount[3];
         WheelMountPoint(car, i, 0.0f, mount);
         for (int k = 0; k < 3; ++k)
-            car.ContactPoints[i][k] = car.Position[k] + mount[k];
+            car.ContactPoints[i][k] = car.PrevContactPoints[i][k] = car.Position[k] + mount[k];
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The stages of one physics sub-step and the values they hand each other within it.
+#include "engine/scenery/SceneryRecords.h"
 #include "race/CarPhysics.h"
 
 #include <cmath>
@@ -76,6 +77,15 @@ void DriveTrainBeforeTyres(CarRecord& car, float dt, PhysicsStepLocal& local);
 void SolveTyreForces(CarRecord& car, float dt, PhysicsStepLocal& local);
 void UpdateEngineSpeed(CarRecord& car, float dt, const PhysicsStepLocal& local);
 void UpdateWheelSlipStates(CarRecord& car);
+// The wheels after the tyre solver, in order: slip states and skid amounts, tyre marks and smoke, dust and
+// snow spray.
+void UpdateWheelSlip(CarRecord& car, float dt, const PhysicsStepLocal& local);
+void LayTyreMarks(CarRecord& car, float dt);
+void EmitWheelParticles(CarRecord& car, float dt, const PhysicsStepLocal& local);
+// Half the width of a wheel's object (its largest x), 1 without an object.
+float WheelHalfWidth(const CarRecord& car, int wheel);
+// The surface record that governs the ground under a wheel.
+SurfaceType SurfaceOfContact(const WheelContact& contact);
 void UpdateWheelAngles(CarRecord& car, float dt);
 // Tyre model pieces: the lateral grip P of a lateral slip (and the aligning share e'), the friction circle,
 // the drive torque per wheel and a wheel's inverse inertia.

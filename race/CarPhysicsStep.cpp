@@ -222,7 +222,7 @@ void CarPhysicsStep(CarRecord& car, float dt) {
     DriveTrainBeforeTyres(car, dt, local);
     SolveTyreForces(car, dt, local);
     UpdateEngineSpeed(car, dt, local);
-    UpdateWheelSlipStates(car);
+    UpdateWheelSlip(car, dt, local);
     UpdateWheelAngles(car, dt);
 
     // A step that produced values the guards could not catch puts the car back where it started.

@@ -88,11 +88,16 @@ struct CollisionHullData {
     std::vector<float> FaceNormals;  // three floats per triangle, unit length or zero, out of the hull
 };
 
-// One wheel's tyre mark in the making.
+// One wheel's tyre mark in the making. The open segment's corners are K1 (start, one side), K2 (start,
+// other side), K3 (end, K2's side) and K4 (end, K1's side); only their alpha is used, the marks are black.
 struct WheelSkidRecord {
-    uint16_t State = 0;       // 2 = a mark is being laid
-    SkidSegment Segment{};    // the open segment
-    uint32_t ReplayValue = 0; // handed to the replay recorder with the segment
+    uint16_t State = 0;      // 0 none, 1 started, 2 a segment is open (a mark is being laid)
+    int32_t Triangle = 0;    // ground triangle under the segment's start
+    SkidSegment Segment{};   // the open segment
+    float Direction[3] = {}; // unit direction of the segment
+    float Start[3] = {};     // mark point where the segment started
+    float StartTime = 0.0f;  // replay recording clock at the start; handed to the recorder with the segment
+    float Normal[3] = {0.0f, 1.0f, 0.0f}; // ground normal at the start
 };
 
 // Where a wheel meets the ground.
@@ -288,7 +293,8 @@ struct CarRecord {
     float TravelAverage[4] = {};
     float RawTravel[4] = {};
     float WheelLoads[4] = {};
-    float ContactPoints[4][3] = {}; // world
+    float ContactPoints[4][3] = {};     // world
+    float PrevContactPoints[4][3] = {}; // the previous step's, for the wheels' dust trails
     WheelContact WheelContacts[4]{};
     float ContactFrames[4][9] = {}; // columns lateral, ground normal, longitudinal
     float WheelFrames[4][9] = {};

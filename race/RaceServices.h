@@ -17,10 +17,10 @@ extern float FrameTime;
 extern IDirect3DTexture8* TachoDialTexture;
 extern IDirect3DTexture8* TachoPanelTexture;
 
-// Replay recording of an emitted particle and of a committed skid segment with the wheel's value. They
-// record nothing until the race keeps a replay.
+// Replay recording of an emitted particle and of a committed skid segment with its start time on the
+// recording clock. They record nothing until the race keeps a replay.
 void WriteCloudRecord(const ParticleSlot& slot);
-void WriteSkidRecord(const SkidSegment& segment, uint32_t value);
+void WriteSkidRecord(const SkidSegment& segment, float startTime);
 
 // The engine command entry point: runs one command text. Every call first hands the text to the command
 // observer (when one is set), so tools and tests see every command. The result is not used by the scripts.

@@ -1,4 +1,4 @@
 #include "race/RaceServices.h"
 
 void WriteCloudRecord(const ParticleSlot&) {}
-void WriteSkidRecord(const SkidSegment&, uint32_t) {}
+void WriteSkidRecord(const SkidSegment&, float) {}

@@ -10,13 +10,6 @@
 
 namespace {
 
-// The surface record that governs a texture of the scenery.
-SurfaceType SurfaceOfContact(const WheelContact& contact) {
-    const int32_t surface = SurfaceOfTexture(contact.Surface);
-    if (surface >= 0 && surface < SurfaceCount) return SurfaceTypes[surface];
-    return DefaultSurfaceType();
-}
-
 uint8_t BlendByte(int32_t slot, uint32_t vertex) {
     if (slot < 0 || slot >= kSceneryVertexSlots || !SceneryVertexCopy[slot] ||
         vertex >= SceneryVertexCount[slot])
@@ -35,6 +28,12 @@ uint32_t TextureColour(int32_t texture) {
 }
 
 } // namespace
+
+SurfaceType SurfaceOfContact(const WheelContact& contact) {
+    const int32_t surface = SurfaceOfTexture(contact.Surface);
+    if (surface >= 0 && surface < SurfaceCount) return SurfaceTypes[surface];
+    return DefaultSurfaceType();
+}
 
 uint32_t GroundColourAt(WheelContact& contact) {
     TrackHit hit{};

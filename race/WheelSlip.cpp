@@ -1,5 +1,6 @@
 // Each wheel's slip state (gripping, spinning, locked) and skid amount after the tyre solver; the drive
 // train reads the states in the next step, the tyre marks and smoke the skid amounts.
+#include "engine/ObjectPool.h"
 #include "race/CarPhysicsStages.h"
 
 #include <algorithm>
@@ -37,4 +38,15 @@ void UpdateWheelSlipStates(CarRecord& car) {
         const float y3 = ForceShare(car.LongitudinalForce[i], share);
         car.SkidAmount[i] = std::min(1.0f, x1 * x2 * x3 + y1 * y2 * y3);
     }
+}
+
+void UpdateWheelSlip(CarRecord& car, float dt, const PhysicsStepLocal& local) {
+    UpdateWheelSlipStates(car);
+    LayTyreMarks(car, dt);
+    EmitWheelParticles(car, dt, local);
+}
+
+float WheelHalfWidth(const CarRecord& car, int wheel) {
+    const MoxObject* object = PoolObject(car.WheelObjects[wheel]);
+    return object ? object->boxMax[0] : 1.0f;
 }
