@@ -48,7 +48,7 @@ void RevOnGrid(CarRecord& car) {
 }
 
 // A finished car pulls over beside the line and stops short of the winner's point.
-void ParkAfterFinish(CarRecord& car) {
+float ParkAfterFinish(CarRecord& car) {
     const int32_t place = car.RacePosition;
     car.LaneTarget = (place % 2 == 0) ? 25.0f : -25.0f;
     car.EvadeRequest = 1;
@@ -56,7 +56,7 @@ void ParkAfterFinish(CarRecord& car) {
     const float behind = float(place - 1) * 80.0f;
     car.StopDistance = TrackClosed ? 950.0f - behind : (IdealLineLength - 50.0f) - behind;
     car.Gear = std::max<int16_t>(car.Gear, 1);
-    AiPlanSpeed(car, false);
+    const float ratio = AiPlanSpeed(car, false);
     car.TrafficSpeed = 1000.0f;
     car.OvertakeTarget = -1;
     AiSteer(car);
@@ -66,6 +66,7 @@ void ParkAfterFinish(CarRecord& car) {
         car.Brake = 1.0f;
         car.Throttle = 0.0f;
     }
+    return ratio;
 }
 
 // A car that advances no more than 10 m for 5 s of checks is put back on the line.
@@ -107,13 +108,14 @@ void AiDriveCar(CarRecord& car, AiSituation* situation) {
     }
     car.ResetTimer = 0.0f;
     if (car.Flags & kCarFinished) {
-        ParkAfterFinish(car);
+        const float ratio = ParkAfterFinish(car);
+        if (situation) situation->PlanRatio = ratio;
         return;
     }
     CheckProgress(car, dt);
 
     car.Gear = std::max<int16_t>(car.Gear, 1);
-    AiPlanSpeed(car, false);
+    const float ratio = AiPlanSpeed(car, false);
     car.TrafficSpeed = 1000.0f;
     car.LaneTarget = car.TrackPos.idealOffset;
     const bool wasEvading = car.EvadeRequest != 0;
@@ -125,6 +127,7 @@ void AiDriveCar(CarRecord& car, AiSituation* situation) {
     else
         car.OvertakeTarget = -1;
 
+    if (situation) situation->PlanRatio = ratio;
     car.TrafficSpeed = std::max(car.TrafficSpeed, 0.0f);
     AiSteer(car);
     AiThrottleBrake(car);

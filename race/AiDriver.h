@@ -21,8 +21,9 @@ void AiThrottleBrake(CarRecord& car);
 enum class AiSituationKind : int32_t { Free, Evade, Boxed, Pass, Follow };
 struct AiSituation {
     AiSituationKind Kind = AiSituationKind::Free;
-    int32_t Car = -1;  // the car passed or followed
-    float Side = 0.0f; // -1 passing on the left, +1 on the right
+    int32_t Car = -1;       // the car passed or followed
+    float Side = 0.0f;      // -1 passing on the left, +1 on the right
+    float PlanRatio = 0.0f; // AiPlanSpeed's result of the call
 };
 
 // The decision routine of a car no player drives; fills situation when given.
