@@ -213,6 +213,12 @@ bool FillBuffers(MoxObject* object, const std::vector<MoxLoadVertex>& vertices,
     std::memcpy(ib, indices.data(), indices.size());
     object->vertexBuffer->Unlock();
     object->indexBuffer->Unlock();
+    object->positions.resize(size_t(v) * 3);
+    for (uint32_t i = 0; i < v; ++i)
+        std::memcpy(&object->positions[size_t(i) * 3], vertices[i].position, 12);
+    object->indices.resize(indices.size() / 2);
+    for (size_t i = 0; i < object->indices.size(); ++i)
+        object->indices[i] = ReadU16(&indices[2 * i]);
     object->vertexBufferSize = int32_t(v * kMoxVertexSize);
     object->deformed = 0;
     object->radius = std::sqrt(maxSq);
@@ -264,6 +270,8 @@ bool BuildObject(MoxObject* object, GameFile*& file, const std::string& fileName
     ChangeExtension(mtl, "MTL");
     ReadMaterialText(mtl.c_str(), object->materials.data(), object->materialCount, variant);
 
+    for (MoxPart& part : object->parts)
+        part.nonSolid = object->materials[size_t(part.material)].classByte4 != 0 ? 1 : 0;
     BindTextures(object);
     if (wheel) FitWheel(vertices, object->parts, object->materials, *wheel);
     BakeTextureTransforms(vertices, object->parts, object->materials);

@@ -30,6 +30,7 @@ struct MoxPart {
     int32_t firstVertex = 0;
     int32_t lastVertex = 0; // inclusive
     int32_t material = 0;
+    uint8_t nonSolid = 0; // its material's fourth class byte is not 0: contacts pass through the part
 };
 
 struct MoxVertexCopy {
@@ -46,8 +47,12 @@ struct MoxObject {
     std::vector<MoxPart> parts;
     std::vector<MoxMaterial> materials;
     std::vector<MoxVertexCopy> vertexCopy; // empty unless the caller kept it
-    uint8_t deformed = 0;                  // the race rewrote the vertex buffer from the copy
-    uint8_t drawVariant = 0;               // 1: drawn with variant B (MarkObjectFlag)
+    // System-memory geometry for contact tests, kept for every object: three floats per vertex (as loaded,
+    // after fitting) and three vertex indices per triangle; parts index into it.
+    std::vector<float> positions;
+    std::vector<uint16_t> indices;
+    uint8_t deformed = 0;    // the race rewrote the vertex buffer from the copy
+    uint8_t drawVariant = 0; // 1: drawn with variant B (MarkObjectFlag)
     int32_t colourClass = -1;
     int32_t vertexBufferSize = 0;
     int32_t partCount = 0;

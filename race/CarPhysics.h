@@ -41,6 +41,10 @@ void ApplyImpulses(CarRecord& car, const ImpulseEntry* list, int32_t count, floa
 void PreviewImpulses(const CarRecord& car, const ImpulseEntry* list, int32_t count, float f,
                      float velocity[3], float angularVelocity[3]);
 
+// Applies impulses at the point (relative to Position) until its world velocity has changed by change
+// (m/s), within 24 refinement steps.
+void ResolvePointContact(CarRecord& car, const float point[3], const float change[3]);
+
 // Contacts with the scenery and other cars, and what they cause.
 struct CarContactRecord {
     float Point[3];

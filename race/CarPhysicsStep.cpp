@@ -7,6 +7,7 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackCollision.h"
 #include "engine/shell/EngineConfig.h"
+#include "race/CollisionEvents.h"
 #include "race/Mixer.h"
 #include "race/RaceState.h"
 #include "race/Scoring.h"
@@ -74,6 +75,8 @@ void CollideWithObjects(CarRecord& car, float dt) {
         if (car.Speed > 7.0f) car.CrashImpulse += j;
     }
     if (j > 4.0f) CrashSound(car, c.Point, j);
+    if (j > 0.0f && g_CollisionEvents.SceneryContact)
+        g_CollisionEvents.SceneryContact(car, j, j > 4.0f ? (j >= 16.0f ? 2 : 1) : 0);
     float n[3];
     MulMatTVec(car.Orientation, c.Point, n);
     const float len = Length3(n);

@@ -85,6 +85,7 @@ struct CollisionHullData {
     float Bounds[6] = {};            // min x, max x, min y, max y, min z, max z
     std::vector<float> Vertices;     // three floats per vertex
     std::vector<uint16_t> Triangles; // three vertex indices per triangle
+    std::vector<float> FaceNormals;  // three floats per triangle, unit length or zero, out of the hull
 };
 
 // One wheel's tyre mark in the making.

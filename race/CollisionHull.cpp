@@ -2,6 +2,7 @@
 #include "engine/EngineMath.h"
 #include "engine/GameFile.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
@@ -46,6 +47,10 @@ CollisionHullData* ParseCollisionHull(const uint8_t* bytes, size_t size) {
                 return nullptr;
             }
         }
+        if (!ComputeHullFaceNormals(*hull)) {
+            delete hull;
+            return nullptr;
+        }
     } catch (const std::bad_alloc&) {
         delete hull;
         return nullptr;
@@ -70,6 +75,36 @@ CollisionHullData* LoadCollisionHull(const char* path) {
     StreamClose(file);
     if (read != bytes.size()) return nullptr;
     return ParseCollisionHull(bytes.data(), bytes.size());
+}
+
+bool ComputeHullFaceNormals(CollisionHullData& hull) {
+    hull.FaceNormals.clear();
+    if (hull.Vertices.size() != size_t(hull.VertexCount) * 3 ||
+        hull.Triangles.size() != size_t(hull.TriangleCount) * 3)
+        return false;
+    for (uint16_t index : hull.Triangles)
+        if (index >= hull.VertexCount) return false;
+    try {
+        hull.FaceNormals.resize(size_t(hull.TriangleCount) * 3);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (uint32_t t = 0; t < hull.TriangleCount; ++t) {
+        const float* a = &hull.Vertices[size_t(hull.Triangles[3 * t]) * 3];
+        const float* b = &hull.Vertices[size_t(hull.Triangles[3 * t + 1]) * 3];
+        const float* c = &hull.Vertices[size_t(hull.Triangles[3 * t + 2]) * 3];
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0.0f && std::isfinite(length))
+            for (float& x : n)
+                x /= length;
+        else
+            n[0] = n[1] = n[2] = 0.0f;
+        std::memcpy(&hull.FaceNormals[size_t(t) * 3], n, sizeof n);
+    }
+    return true;
 }
 
 void FreeCollisionHull(CollisionHullData*& hull) {

@@ -17,3 +17,6 @@ CollisionHullData* LoadCollisionHull(const char* path);
 // The same checks on a file's bytes.
 CollisionHullData* ParseCollisionHull(const uint8_t* bytes, size_t size);
 void FreeCollisionHull(CollisionHullData*& hull);
+// Fills FaceNormals: normalise((b - a) x (c - a)) per triangle; a degenerate triangle's normal stays zero.
+// False when the hull's lists disagree with its counts or an index is out of range (normals left empty).
+bool ComputeHullFaceNormals(CollisionHullData& hull);

@@ -1,14 +1,17 @@
 // dravo-tool car drive <data set file> <scenario> <variant> <drive script> [--frame <s>] [--frames <n>]
-// [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--load]
+// [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--clock <ms>] [--load]
 #include "tools/CarDriveCommand.h"
 
 #include "engine/ObjectPool.h"
+#include "engine/Particles.h"
 #include "engine/scenery/TrackCollision.h"
 #include "race/CarFiles.h"
 #include "race/CarPhysics.h"
 #include "race/CarType.h"
+#include "race/CollisionEvents.h"
 #include "race/GameOptions.h"
 #include "race/Input.h"
+#include "race/Pylons.h"
 #include "race/RaceServices.h"
 #include "tools/EngineToolSession.h"
 #include "tools/ScenarioCommand.h"
@@ -16,6 +19,7 @@
 #include "tools/ToolDevice.h"
 #include "tools/WholeFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +30,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: dravo-tool car drive <data set file> <scenario> <variant> <drive script> [--frame <s>] "
-    "[--frames <n>] [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--load]";
+    "[--frames <n>] [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--clock <ms>] "
+    "[--load]";
 
 enum class Driver { Human, Raw, Computer };
 
@@ -54,7 +59,7 @@ struct Event {
 struct Script {
     std::vector<CarLine> cars;
     std::vector<Event> events;
-    uint8_t abs = 0, tc = 0, autogear = 1, autoreverse = 0;
+    uint8_t abs = 0, tc = 0, autogear = 1, autoreverse = 0, damage = 0;
 };
 
 bool Float(const std::string& s, float* out) {
@@ -146,6 +151,8 @@ int32_t ParseScript(const std::string& text, Script* s) {
                 s->autogear = uint8_t(v);
             } else if (w[1] == "autoreverse") {
                 s->autoreverse = uint8_t(v);
+            } else if (w[1] == "damage") {
+                s->damage = uint8_t(v);
             } else {
                 return number;
             }
@@ -191,6 +198,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o) {
             if (!Int(args[++i], 0, 4, &o->scenario.mode)) return false;
         } else if (a == "--weather" && value) {
             if (!Int(args[++i], 0, 3, &o->scenario.weather)) return false;
+        } else if (a == "--clock" && value) {
+            int64_t ms = 0;
+            if (!ParseToolInt(args[++i], 0, 0xFFFFFFFFll, &ms)) return false;
+            o->scenario.clock = uint32_t(ms);
         } else {
             return false;
         }
@@ -255,6 +266,80 @@ void Print(int32_t n, float time, const CarRecord& c) {
             n, c.Index, w, (c.Flags >> w) & 1, double(c.WheelTravel[w]), double(c.WheelLoads[w]),
             double(c.WheelSpin[w]), int(c.WheelSlipState[w]), double(c.SkidAmount[w]), double(c.GripUse[w]),
             int(c.WheelContacts[w].Surface), unsigned(c.WheelContacts[w].Colour & 0xFFFFFF));
+}
+
+// The frame whose events are being printed.
+int32_t g_EventFrame = 0;
+
+const char* ImpactSoundName(int32_t sound) {
+    return sound == 2 ? "heavy" : sound == 1 ? "light" : "none";
+}
+
+void PrintSceneryContact(const CarRecord& car, float impulse, int32_t sound) {
+    std::printf("frame %d scenery car %d impulse %.4f sound %s\n", g_EventFrame, car.Index, double(impulse),
+                ImpactSoundName(sound));
+}
+
+void PrintCarContact(const CarRecord& a, const CarRecord& b, float s, int32_t sample) {
+    char sound[8] = "none";
+    if (sample >= 5 && sample <= 8) std::snprintf(sound, sizeof sound, "bum%d", int(sample));
+    std::printf("frame %d cars %d %d impulse %.4f sound %s\n", g_EventFrame, a.Index, b.Index, double(s),
+                sound);
+}
+
+void PrintDamage(const CarRecord& car, float points, float added, bool dented) {
+    std::printf("frame %d damage car %d points %.4f added %.4f dented %d\n", g_EventFrame, car.Index,
+                double(points), double(added), dented ? 1 : 0);
+}
+
+void PrintKick(const CarRecord& car, int32_t source, int32_t objectIndex, int32_t pylon, int32_t kind) {
+    std::printf("frame %d kick car %d %s %d pylon %d kind %d\n", g_EventFrame, car.Index,
+                source == 0 ? "full" : "simple", int(objectIndex), int(pylon), int(kind));
+}
+
+void PrintPylonHit(int32_t pylon, const CarRecord& car, float change, bool sound) {
+    std::printf("frame %d pylonhit %d car %d change %.4f sound %d\n", g_EventFrame, int(pylon), car.Index,
+                double(change), sound ? 1 : 0);
+}
+
+void PrintPylonRest(int32_t pylon) {
+    std::printf("frame %d pylonrest %d\n", g_EventFrame, int(pylon));
+}
+
+void SetEventPrinters() {
+    g_CollisionEvents.SceneryContact = PrintSceneryContact;
+    g_CollisionEvents.CarContact = PrintCarContact;
+    g_CollisionEvents.Damage = PrintDamage;
+    g_CollisionEvents.Kick = PrintKick;
+    g_CollisionEvents.PylonHit = PrintPylonHit;
+    g_CollisionEvents.PylonRest = PrintPylonRest;
+}
+
+// The contact state of the cars, the moving pylons and the marks and particles.
+void PrintContactReport(int32_t n) {
+    for (int32_t i = 0; i < CarCount; ++i) {
+        const CarRecord& c = Cars[i];
+        std::printf("frame %d car %d contact grace %.4f crashtimer %.4f crashimpulse %.4f sincecontact %.4f "
+                    "flags 0x%08X rumble %.4f\n",
+                    n, c.Index, double(c.ContactGrace), double(c.CrashTimer), double(c.CrashImpulse),
+                    double(c.SinceCarContact), unsigned(c.Flags), double(c.Rumble));
+    }
+    for (int32_t k = 0; k < kMaxPylons; ++k) {
+        const Pylon& p = PylonState[k];
+        if (p.state != 1) continue;
+        std::printf(
+            "frame %d pylon %d kind %d pos %.4f %.4f %.4f vel %.4f %.4f %.4f resting %d sequence %d\n", n,
+            int(k), int(p.kind), double(p.position[0]), double(p.position[1]), double(p.position[2]),
+            double(p.velocity[0]), double(p.velocity[1]), double(p.velocity[2]), int(p.resting != 0),
+            int(p.sequence));
+    }
+    int32_t open = 0;
+    for (int32_t i = 0; i < CarCount; ++i)
+        for (const WheelSkidRecord& w : Cars[i].Wheels)
+            open += w.State == 2 ? 1 : 0;
+    std::printf("frame %d marks committed %d ring %d open %d particles %d emitted %d\n", n,
+                int(g_SkidsCommitted), int(g_SkidCount), int(open), int(g_LiveParticles),
+                int(g_ParticlesEmitted));
 }
 
 // The held values of every car at a time.
@@ -330,6 +415,7 @@ int CarDrive(const std::vector<std::string>& args) {
         UnloadScenarioForTool();
         return 1;
     }
+    DamageOption = script.damage;
     AbsOption = script.abs;
     TcOption = script.tc;
     AutoGearOption = script.autogear;
@@ -362,6 +448,9 @@ int CarDrive(const std::vector<std::string>& args) {
         }
     }
     if (status == 0) {
+        ResetPylons();
+        ClearParticlesAndSkids();
+        SetEventPrinters();
         std::vector<Controls> held(static_cast<size_t>(CarCount));
         std::vector<bool> applied(script.events.size(), false);
         std::vector<uint32_t> lastPressed(size_t(CarCount), 0u);
@@ -371,14 +460,25 @@ int CarDrive(const std::vector<std::string>& args) {
             ApplyEvents(script, start, &held, &applied);
             for (int32_t i = 0; i < CarCount; ++i)
                 SetControls(Cars[i], script.cars[size_t(i)], held[size_t(i)], &lastPressed[size_t(i)]);
+            g_EventFrame = f;
+            FrameTime = o.frame; // the particles age by it
             const int32_t n = int32_t(o.frame * 30.0f) + 1;
             for (int32_t i = 0; i < CarCount; ++i)
                 for (int32_t k = 0; k < n; ++k)
                     CarPhysicsStep(Cars[i], o.frame / float(n));
-            if (f % o.every == 0 || f == frames)
+            UpdateParticles();
+            UpdateCollisions(o.frame);
+            // Race control counts the placing grace down; without it cars would never touch here.
+            for (int32_t i = 0; i < CarCount; ++i)
+                Cars[i].ContactGrace = std::max(0.0f, Cars[i].ContactGrace - o.frame);
+            if (f % o.every == 0 || f == frames) {
                 for (int32_t i = 0; i < CarCount; ++i)
                     Print(f, float(f) * o.frame, Cars[i]);
+                PrintContactReport(f);
+            }
         }
+        g_CollisionEvents = CollisionEventHooks{};
+        ResetPylonsAndSounds();
     }
     for (int32_t i = 0; i < CarCount; ++i)
         FreeCarObjects(Cars[i]);

@@ -191,6 +191,25 @@ int Make(const std::vector<std::string>& args) {
             }
             o.surface = values;
             i += 5;
+        } else if (a == "--wall" && hasValue) {
+            float x = 0.0f;
+            if (!ParseToolFloat(args[i + 1], &x)) return Usage();
+            o.walls.push_back(x);
+            ++i;
+        } else if (a == "--place" && i + 3 < args.size()) {
+            ScenarioPlacement p;
+            p.name = args[i + 1];
+            // The name becomes the object's file name: a plain name only.
+            if (p.name.empty() || p.name.size() > 31 || !IsPlainFileName(p.name.c_str()) ||
+                p.name.find("..") != std::string::npos || !ParseToolFloat(args[i + 2], &p.x) ||
+                !ParseToolFloat(args[i + 3], &p.z))
+                return Usage();
+            i += 3;
+            if (i + 1 < args.size() && (args[i + 1] == "simple" || args[i + 1] == "full")) {
+                p.simple = args[++i] == "simple";
+                if (i + 1 < args.size() && ParseToolFloat(args[i + 1], &p.angle)) ++i;
+            }
+            o.placements.push_back(p);
         } else if (a.rfind("--", 0) == 0 || !o.name.empty()) {
             return Usage();
         } else {
@@ -403,11 +422,12 @@ bool LightQuery(const std::vector<std::string>& args, size_t* pos, std::function
     return true;
 }
 
-const ScenarioSubcommandRegistration
-    kMake("make",
-          "make <name> [--variant <1..4>] [--cells <n>] [--track oval|line] [--tracks <k>] [--clouds] "
-          "[--slope <percent>] [--surface <particles> <front grip> <rear grip> <rolling> <marks>]",
-          Make);
+const ScenarioSubcommandRegistration kMake(
+    "make",
+    "make <name> [--variant <1..4>] [--cells <n>] [--track oval|line] [--tracks <k>] [--clouds] "
+    "[--slope <percent>] [--surface <particles> <front grip> <rear grip> <rolling> <marks>] [--wall <x>]... "
+    "[--place <object name> <x> <z> [simple|full] [<angle>]]...",
+    Make);
 const ScenarioSubcommandRegistration
     kInfo("info",
           "info <name> <variant> [--track <n>] [--mode <0..4>] [--weather <0..3>] "

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <fstream>
 
@@ -293,6 +294,163 @@ void MakePlaneGround(ScenarioContent& c, float slope) {
     c.start[1] = slope * c.start[2];
 }
 
+// Height of a cell's ground at (x, z): the plane through three of its corner vertices.
+float GroundHeight(const ScenarioContent& c, int32_t cellIndex, float x, float z) {
+    const ScenarioFileCell& cell = c.cells[size_t(cellIndex)];
+    const std::vector<ScenarioFileVertex>& slot = c.slots[size_t(cell.vertexSlot)];
+    const size_t first = c.indices[size_t(cell.firstTriangle) * 3];
+    const ScenarioFileVertex& v00 = slot[first];
+    const ScenarioFileVertex& v20 = slot[first + 2];
+    const ScenarioFileVertex& v02 = slot[first + 6];
+    return v00.y + (x - v00.x) / (v20.x - v00.x) * (v20.y - v00.y) +
+           (z - v00.z) / (v02.z - v00.z) * (v02.y - v00.y);
+}
+
+// The cell under (x, z), or -1 outside the grid.
+int32_t CellAt(const ScenarioContent& c, float x, float z) {
+    const float column = std::floor(x / float(kGridCellSize)) + float(c.columns / 2);
+    const float row = std::floor(z / float(kGridCellSize)) + float(c.rows / 2);
+    if (!(column >= 0.0f && row >= 0.0f && column < float(c.columns) && row < float(c.rows))) return -1;
+    return int32_t(row) * c.columns + int32_t(column);
+}
+
+// Adds the walls' triangles to the cells they cross, each cell's triangles staying together (with their
+// quad chunks) so that the cell and chunk ranges still hold; a wall gets a chunk on texture chunk 0.
+void AddWalls(ScenarioContent& c, const std::vector<float>& walls) {
+    std::vector<uint16_t> indices;
+    std::vector<QuadChunk> chunks;
+    std::vector<int32_t> perCell;
+    for (int32_t index = 0; index < int32_t(c.cells.size()); ++index) {
+        ScenarioFileCell& cell = c.cells[size_t(index)];
+        const int32_t first = int32_t(indices.size() / 3);
+        const int32_t firstChunk = int32_t(chunks.size());
+        indices.insert(indices.end(), c.indices.begin() + cell.firstTriangle * 3,
+                       c.indices.begin() + (cell.firstTriangle + cell.drawCost) * 3);
+        for (int32_t q = 0; q < cell.quadChunkCount; ++q) {
+            QuadChunk chunk = c.quadChunks[size_t(cell.firstQuadChunk + q)];
+            chunk.firstTriangle += first - cell.firstTriangle;
+            chunks.push_back(chunk);
+        }
+        int32_t count = cell.drawCost;
+        const int32_t column = index % c.columns, row = index / c.columns;
+        const float x0 = float((column - c.columns / 2) * kGridCellSize);
+        const float z0 = float((row - c.rows / 2) * kGridCellSize), z1 = z0 + float(kGridCellSize);
+        for (float x : walls) {
+            if (!(x >= x0 && x < x0 + float(kGridCellSize))) continue;
+            std::vector<ScenarioFileVertex>& slot = c.slots[size_t(cell.vertexSlot)];
+            const uint16_t base = uint16_t(slot.size());
+            for (int k = 0; k < 4; ++k) {
+                ScenarioFileVertex v{};
+                v.x = x;
+                v.z = (k & 1) ? z1 : z0;
+                v.y = GroundHeight(c, index, x, v.z) + ((k & 2) ? 40.0f : 0.0f);
+                v.normal = PackNormal(-1.0f, 0.0f, 0.0f);
+                v.u = v.z / 1024.0f;
+                v.v = v.y / 1024.0f;
+                v.light = 0x80800000u;
+                slot.push_back(v);
+            }
+            // Bottom z0, bottom z1, top z0 and bottom z1, top z1, top z0: both face -x.
+            indices.insert(indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 1),
+                                           uint16_t(base + 3), uint16_t(base + 2)});
+            chunks.push_back({first + count, 2, 0, cell.vertexSlot});
+            count += 2;
+        }
+        cell.firstTriangle = first;
+        cell.drawCost = count;
+        cell.firstQuadChunk = firstChunk;
+        cell.quadChunkCount = int32_t(chunks.size()) - firstChunk;
+        perCell.push_back(count);
+    }
+    c.indices = std::move(indices);
+    c.quadChunks = std::move(chunks);
+    c.collision = BuildCollisionGrid(c.columns, c.rows, perCell);
+}
+
+// A box model of the given side, standing on y = 0, one plain material.
+ScenarioObjectFile BoxObjectFile(const std::string& name, float side) {
+    ScenarioObjectFile o;
+    o.name = name;
+    const float h = side * 0.5f;
+    // Per face: normal, then four corners counter-clockwise seen from outside.
+    const float faces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const auto& n : faces) {
+        // Two axes spanning the face, with u x v = n.
+        const float u[3] = {n[1] + n[2] != 0.0f ? 1.0f : 0.0f, 0.0f, n[0] != 0.0f ? 1.0f : 0.0f};
+        const float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+        const uint16_t base = uint16_t(o.model.vertices.size());
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& k : corners) {
+            MoxFileVertex vertex{};
+            vertex.x = (n[0] + k[0] * u[0] + k[1] * v[0]) * h;
+            vertex.y = (n[1] + k[0] * u[1] + k[1] * v[1]) * h + h;
+            vertex.z = (n[2] + k[0] * u[2] + k[1] * v[2]) * h;
+            vertex.nx = n[0];
+            vertex.ny = n[1];
+            vertex.nz = n[2];
+            vertex.u = (k[0] + 1) * 0.5f;
+            vertex.v = (k[1] + 1) * 0.5f;
+            o.model.vertices.push_back(vertex);
+        }
+        o.model.triangles.push_back({base, uint16_t(base + 1), uint16_t(base + 2)});
+        o.model.triangles.push_back({base, uint16_t(base + 2), uint16_t(base + 3)});
+    }
+    o.model.parts = {{0, 0, 12, 0, 23}};
+    o.model.materialIds = {1};
+    MtlMaterialText m;
+    m.id = 1;
+    m.diffuse = {0xC06020};
+    o.materials = {m};
+    return o;
+}
+
+// The placements' objects: simple ones join their cell's ObjPos range (the ranges are laid out again),
+// full ones every track's object list.
+void AddPlacements(ScenarioContent& c, const std::vector<ScenarioPlacement>& placements) {
+    std::vector<std::vector<ScenarioFileObjPos>> byCell(c.cells.size());
+    for (size_t index = 0; index < c.cells.size(); ++index) {
+        const ScenarioFileCell& cell = c.cells[index];
+        for (int32_t k = 0; k < cell.objPosCount; ++k)
+            byCell[index].push_back(c.objPos[size_t(cell.firstObjPos + k)]);
+    }
+    for (const ScenarioPlacement& p : placements) {
+        const int32_t cellIndex = CellAt(c, p.x, p.z);
+        if (cellIndex < 0) continue;
+        size_t type = 0;
+        while (type < c.objects.size() && strcasecmp(c.objects[type].name.c_str(), p.name.c_str()) != 0)
+            ++type;
+        if (type == c.objects.size())
+            c.objects.push_back(BoxObjectFile(p.name, KickClassOf(p.name.c_str()) >= 0 ? 10.0f : 40.0f));
+        const float y = GroundHeight(c, cellIndex, p.x, p.z);
+        if (p.simple) {
+            ScenarioFileObjPos o;
+            o.type = uint16_t(type);
+            o.position[0] = p.x;
+            o.position[1] = y;
+            o.position[2] = p.z;
+            o.heading = p.angle;
+            o.scale = 1.0f;
+            byCell[size_t(cellIndex)].push_back(o);
+        } else {
+            TrackObject o;
+            std::memset(&o, 0, sizeof o);
+            o.type = int16_t(type);
+            o.position[0] = p.x;
+            o.position[1] = y;
+            o.position[2] = p.z;
+            MatrixFromAngles(o.frame, 0.0f, p.angle, 0.0f);
+            for (ScenarioTrackFiles& t : c.tracks)
+                t.trackObjects.push_back(o);
+        }
+    }
+    c.objPos.clear();
+    for (size_t index = 0; index < c.cells.size(); ++index) {
+        c.cells[index].firstObjPos = int16_t(c.objPos.size());
+        c.cells[index].objPosCount = int16_t(byCell[index].size());
+        c.objPos.insert(c.objPos.end(), byCell[index].begin(), byCell[index].end());
+    }
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -304,11 +462,16 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 } // namespace
 
 std::vector<uint8_t> BuildCollisionGrid(int32_t columns, int32_t rows, int32_t trianglesPerCell) {
+    return BuildCollisionGrid(columns, rows, std::vector<int32_t>(size_t(columns * rows), trianglesPerCell));
+}
+
+std::vector<uint8_t> BuildCollisionGrid(int32_t columns, int32_t rows, const std::vector<int32_t>& perCell) {
     const int32_t fineColumns = columns * 4, fineRows = rows * 4;
     const size_t table = size_t(fineColumns) * size_t(fineRows) * 4;
     Bytes lists;
     std::vector<uint32_t> cellList(size_t(columns * rows));
     for (int32_t cell = 0; cell < columns * rows; ++cell) {
+        const int32_t trianglesPerCell = size_t(cell) < perCell.size() ? perCell[size_t(cell)] : 0;
         cellList[size_t(cell)] = uint32_t(table + lists.s.size());
         lists.U16(uint32_t(trianglesPerCell));
         lists.U16(uint32_t(cell));
@@ -385,6 +548,8 @@ ScenarioContent MakeScenarioContent(const ScenarioOptions& o) {
         c.surfaces[0] = Surface("Boden", {v[0], v[1], v[2], v[3], 0, v[4]}, 0);
         c.surfaceMap.assign(kSurfaceMapEntries, 0);
     }
+    if (!o.walls.empty()) AddWalls(c, o.walls);
+    if (!o.placements.empty()) AddPlacements(c, o.placements);
     return c;
 }
 

@@ -102,6 +102,15 @@ struct ScenarioContent {
     bool clouds = false; // the 31 cloud pictures under "Clouds"
 };
 
+// An object set on the ground at (x, z): simple = a placed object (ObjPos) of its cell, else a track object
+// of every track; turned by angle about the vertical axis.
+struct ScenarioPlacement {
+    std::string name;
+    float x = 0.0f, z = 0.0f;
+    bool simple = true;
+    float angle = 0.0f;
+};
+
 struct ScenarioOptions {
     std::string name;
     int32_t variant = 1;
@@ -114,6 +123,12 @@ struct ScenarioOptions {
     float slope = 0.0f;
     // The ground's surface record: particles, front grip, rear grip, rolling resistance, marks flag.
     std::optional<std::array<uint16_t, 5>> surface;
+    // Walls across the grid at these world x: 40 units high, facing -x, on a solid surface, in the
+    // collision grid.
+    std::vector<float> walls;
+    // Placed objects. A name the scenario does not have yet gets a box model: 10 units a side for the names
+    // of the kick-object table, 40 for others.
+    std::vector<ScenarioPlacement> placements;
 };
 
 ScenarioContent MakeScenarioContent(const ScenarioOptions& options);
@@ -131,6 +146,8 @@ std::string BuildShadowMap(const ShadowMapHeader& header, const std::vector<floa
 
 // The collision block of a grid: per fine square the list of its cell's triangles 0..perCell - 1.
 std::vector<uint8_t> BuildCollisionGrid(int32_t columns, int32_t rows, int32_t trianglesPerCell);
+// The same with a triangle count per cell (row by row).
+std::vector<uint8_t> BuildCollisionGrid(int32_t columns, int32_t rows, const std::vector<int32_t>& perCell);
 
 // Writes the variant folder under root (a host folder: the game's working directory). False when a file
 // cannot be written.

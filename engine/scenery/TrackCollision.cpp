@@ -152,7 +152,43 @@ bool CollectCellObjects(const GridCell& cell, Vec3 p, float r) {
     return true;
 }
 
+// The chunk of the cell that holds the global triangle and has a texture chunk, or -1.
+int32_t ChunkHolding(const GridCell& cell, uint32_t global) {
+    for (int32_t q = 0; q < cell.quadChunkCount; ++q) {
+        const int32_t chunkIndex = cell.firstQuadChunk + q;
+        if (chunkIndex < 0 || size_t(chunkIndex) >= QuadChunks.size()) return -1;
+        const QuadChunk& chunk = QuadChunks[size_t(chunkIndex)];
+        if (int64_t(global) < chunk.firstTriangle ||
+            int64_t(global) >= int64_t(chunk.firstTriangle) + chunk.triangleCount)
+            continue;
+        if (chunk.texChunk < 0 || size_t(chunk.texChunk) >= TexChunks.size()) return -1;
+        return chunkIndex;
+    }
+    return -1;
+}
+
+bool PassesCars(const QuadChunk& chunk) {
+    const int32_t surface = SurfaceOfTexture(TexChunks[size_t(chunk.texChunk)].texture[0]);
+    return SurfaceTypes[surface].passThrough != 0;
+}
+
 } // namespace
+
+bool CandidateTriangleAt(int32_t c, float v[9], bool* solid) {
+    if (c < 0 || c >= CandidateTriangleCount || c >= kMaxCandidateTriangles) return false;
+    const uint32_t cellIndex = CandidateTriangles[c] >> 16, t = CandidateTriangles[c] & 0xFFFF;
+    Vec3 p[3];
+    uint32_t global = 0;
+    if (!CellTriangle(cellIndex, t, p, &global)) return false;
+    for (int k = 0; k < 3; ++k) {
+        v[3 * k] = p[k].x;
+        v[3 * k + 1] = p[k].y;
+        v[3 * k + 2] = p[k].z;
+    }
+    const int32_t chunkIndex = ChunkHolding(GridCells[cellIndex], global);
+    *solid = chunkIndex >= 0 && !PassesCars(QuadChunks[size_t(chunkIndex)]);
+    return true;
+}
 
 void CollectSphereContacts(float x, float y, float z, float r) {
     CandidateTriangleCount = CandidateObjectCount = TestedTriangleCount = 0;
@@ -205,21 +241,10 @@ int32_t SegmentHitsTrack(float x0, float y0, float z0, float x1, float y1, float
         if (!(w1 >= 0.0f && w1 <= 1.0f && w2 >= 0.0f && w2 <= 1.0f && w1 + w2 <= 1.0f)) continue;
         HitWeights[0] = w1;
         HitWeights[1] = w2;
-        // The chunk that holds the triangle; a triangle no chunk of its cell holds is passed over.
-        const GridCell& cell = GridCells[cellIndex];
-        for (int32_t q = 0; q < cell.quadChunkCount; ++q) {
-            const int32_t chunkIndex = cell.firstQuadChunk + q;
-            if (chunkIndex < 0 || size_t(chunkIndex) >= QuadChunks.size()) break;
-            const QuadChunk& chunk = QuadChunks[size_t(chunkIndex)];
-            if (int64_t(global) < chunk.firstTriangle ||
-                int64_t(global) >= int64_t(chunk.firstTriangle) + chunk.triangleCount)
-                continue;
-            if (chunk.texChunk < 0 || size_t(chunk.texChunk) >= TexChunks.size()) break;
-            const int32_t surface = SurfaceOfTexture(TexChunks[size_t(chunk.texChunk)].texture[0]);
-            if (SurfaceTypes[surface].passThrough != 0) break;
-            const uint32_t within = global - uint32_t(chunk.firstTriangle);
-            return int32_t(((within & 0xFFFF) | (uint32_t(chunkIndex) << 16)) + 1);
-        }
+        const int32_t chunkIndex = ChunkHolding(GridCells[cellIndex], global);
+        if (chunkIndex < 0 || PassesCars(QuadChunks[size_t(chunkIndex)])) continue;
+        const uint32_t within = global - uint32_t(QuadChunks[size_t(chunkIndex)].firstTriangle);
+        return int32_t(((within & 0xFFFF) | (uint32_t(chunkIndex) << 16)) + 1);
     }
     return 0;
 }

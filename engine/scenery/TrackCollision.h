@@ -30,6 +30,11 @@ void CollectSphereContacts(float x, float y, float z, float r);
 // (QuadChunk index << 16)) + 1, with hit = the entry point.
 int32_t SegmentHitsTrack(float x0, float y0, float z0, float x1, float y1, float z1, float hit[3]);
 
+// Candidate triangle c of the last CollectSphereContacts: its three vertices and whether it stops cars
+// (held by a chunk whose surface has no pass-through flag, as SegmentHitsTrack decides). False for an index
+// outside the list or a triangle whose data is missing.
+bool CandidateTriangleAt(int32_t c, float v[9], bool* solid);
+
 // What a SegmentHitsTrack number names.
 struct TrackHit {
     int32_t quadChunk;

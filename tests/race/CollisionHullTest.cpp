@@ -4,6 +4,7 @@
 #include "tools/CobWriter.h"
 
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -32,6 +33,11 @@ TEST(CollisionHull, BoxHullReadsBackWithOutwardTriangles) {
         for (int c = 0; c < 3; ++c)
             outward += n[c] * ((p[0][c] + p[1][c] + p[2][c]) / 3.0f - centre[c]);
         EXPECT_GT(outward, 0.0f) << "triangle " << t << " faces out of the hull";
+        // The stored face normal is that direction, normalised.
+        const float* fn = &hull->FaceNormals[size_t(t) * 3];
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(fn[c], n[c] / length, 1e-6f);
     }
     FreeCollisionHull(hull);
     EXPECT_EQ(hull, nullptr);
@@ -75,6 +81,27 @@ TEST(CollisionHull, CountsAreCheckedAgainstTheFile) {
     }
     EXPECT_EQ(LoadCollisionHull("missing.cob"), nullptr);
     EXPECT_EQ(LoadCollisionHull(nullptr), nullptr);
+}
+
+TEST(CollisionHull, DegenerateTriangleKeepsAZeroNormal) {
+    CobFileHull hull = BoxHull(-1, 1, -1, 1, -1, 1);
+    hull.triangles.push_back({0, 0, 1});
+    std::string bytes = BuildCob(hull);
+    CollisionHullData* loaded =
+        ParseCollisionHull(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->FaceNormals.size(), 13u * 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(loaded->FaceNormals[12 * 3 + c], 0.0f);
+    FreeCollisionHull(loaded);
+    // A hull built in code whose lists disagree with its counts gets no normals.
+    CollisionHullData broken;
+    broken.VertexCount = 3;
+    broken.TriangleCount = 1;
+    broken.Vertices.assign(9, 0.0f);
+    broken.Triangles = {0, 1, 3};
+    EXPECT_FALSE(ComputeHullFaceNormals(broken));
+    EXPECT_TRUE(broken.FaceNormals.empty());
 }
 
 } // namespace
