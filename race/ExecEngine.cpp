@@ -5,6 +5,7 @@
 #include "engine/VideoTexture.h"
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
+#include "race/ClipContact.h"
 #include "race/EngineCommands.h"
 #include "race/GameMain.h"
 #include "race/GameOptions.h"
@@ -118,6 +119,7 @@ void LoadReplay(CF_NDDataSet& ds) {
 void UnLoadEngine(CF_NDDataSet&) {
     if (EngineState == 0) {
         EngineDebugPrint(" Shutting down Engine_Race...\n");
+        EngineDebugPrint("CollResNumMax: %i\n", int(CollResNumMax));
         EndRace();
     } else if (EngineState == 1) {
         EngineDebugPrint(" Shutting down Engine_Replay...\n");

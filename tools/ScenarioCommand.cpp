@@ -219,6 +219,14 @@ int Make(const std::vector<std::string>& args) {
     if (o.name.empty() || o.name.size() > 63 || !IsPlainFileName(o.name.c_str()) ||
         o.name.find("..") != std::string::npos)
         return Usage();
+    // Walls and objects must lie on the grid.
+    const float low = -float(o.cells / 2 * kGridCellSize),
+                high = float((o.cells - o.cells / 2) * kGridCellSize);
+    auto onGrid = [&](float v) { return v >= low && v < high; };
+    for (float x : o.walls)
+        if (!onGrid(x)) return Usage();
+    for (const ScenarioPlacement& p : o.placements)
+        if (!onGrid(p.x) || !onGrid(p.z)) return Usage();
     if (!WriteScenario(".", MakeScenarioContent(o))) {
         std::fprintf(stderr, "scenario make: cannot write the files of %s\n", o.name.c_str());
         return 1;

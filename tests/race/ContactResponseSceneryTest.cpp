@@ -4,7 +4,9 @@
 #include "engine/scenery/TrackCollision.h"
 #include "race/CollisionEvents.h"
 #include "race/CollisionHull.h"
+#include "race/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
+#include "tests/race/SoundTestSupport.h"
 #include "tests/support/ScenarioFixtures.h"
 #include "tools/CobWriter.h"
 
@@ -245,6 +247,66 @@ TEST_F(ContactResponseScenery, CancellingNormalsGiveNoContactAndACentredPieceCou
         for (int32_t slot = 0; slot < kObjectPoolSize; ++slot)
             FreeObject(slot);
     }
+}
+
+// The sound sample slots of the sound tests, for a fixture that is not one of them.
+struct SampleSlots : SoundTest {
+    using SoundTest::AddSample;
+};
+
+// The crash sound of a scenery contact by its impulse j: none up to 4, "bum3" below 16 at (j - 3.5) / 15,
+// "bum4" from 16 at no more than 0.5.
+TEST_F(ContactResponseScenery, WallCrashSoundFollowsTheImpulse) {
+    ScenarioOptions o;
+    o.walls = {100.0f};
+    ASSERT_TRUE(Load(Flat(o)));
+    UseManualClock(100000);
+    DSoundSelectBackend(DSoundBackendKind::Headless);
+    g_Config.SoundEnable = 1;
+    g_Config.SampleRate = 48000;
+    ASSERT_TRUE(InitDirectSound() && SoundOn && RestartSoundOutput());
+    for (int i = 0; i < 6; ++i)
+        ImpactSamples[i] = SampleSlots::AddSample({int16_t(100 * (i + 1)), 0, 0, 0});
+    const float savedVolume = g_SampleVolumes[SV_KollAutoLandschaft], savedEffects = EffectVolumeFactor;
+    g_SampleVolumes[SV_KollAutoLandschaft] = 1.0f;
+    EffectVolumeFactor = 1.0f;
+    struct Case {
+        float speed;
+        float jMin, jMax; // the impulse the speed gives
+    };
+    for (const Case& c : {Case{3.0f, 1.0f, 4.0f}, Case{8.5f, 6.0f, 14.0f}, Case{18.0f, 16.0f, 40.0f}}) {
+        SCOPED_TRACE(c.speed);
+        for (int32_t v = 0; v < kMixerVoices; ++v)
+            StopVoice(v);
+        g_Scenery = {};
+        CarRecord& car = CarTowardsPlusX(78.5f, 0.0f, c.speed); // 1.5 units short of the wall
+        // Up to the first contact.
+        for (int f = 0; f < 60 && g_Scenery.count == 0; ++f) {
+            CarPhysicsStep(car, 1.0f / 60.0f);
+        }
+        ASSERT_EQ(g_Scenery.count, 1);
+        const float j = g_Scenery.impulse;
+        EXPECT_GT(j, c.jMin);
+        EXPECT_LT(j, c.jMax);
+        int32_t active = -1;
+        for (int32_t v = 0; v < kMixerVoices; ++v)
+            if (Voices[v].active) active = v;
+        if (j <= 4.0f) {
+            EXPECT_EQ(active, -1);
+            continue;
+        }
+        ASSERT_GE(active, 0);
+        EXPECT_EQ(Voices[active].data, Samples[ImpactSamples[j >= 16.0f ? 1 : 0]].data);
+        EXPECT_NEAR(Voices[active].volume, std::min(0.5f, (j - 3.5f) * 0.06666667f), 1e-5f);
+    }
+    g_SampleVolumes[SV_KollAutoLandschaft] = savedVolume;
+    EffectVolumeFactor = savedEffects;
+    for (int32_t& slot : ImpactSamples)
+        slot = -1;
+    ReleaseSamples();
+    ReleaseDirectSound();
+    DSoundSelectBackend(DSoundBackendKind::Default);
+    g_Config = EngineConfig{};
 }
 
 } // namespace

@@ -54,6 +54,8 @@ protected:
             Cars[i].CollisionHull = hull_;
         }
         CarCount = 2;
+        savedVolume_ = g_SampleVolumes[SV_KollAutoAuto];
+        savedEffects_ = EffectVolumeFactor;
         g_Damage = {};
         g_CarContact = {};
         ContactDamage = RecordDamage;
@@ -69,6 +71,8 @@ protected:
         CarCount = 0;
         FreeCollisionHull(hull_);
         ContactDamage = AddDamage;
+        g_SampleVolumes[SV_KollAutoAuto] = savedVolume_;
+        EffectVolumeFactor = savedEffects_;
         g_CollisionEvents = CollisionEventHooks{};
         RaceSetup = RaceSetupRecord{};
         for (int32_t& s : ImpactSamples)
@@ -80,6 +84,7 @@ protected:
     }
 
     CollisionHullData* hull_ = nullptr;
+    float savedVolume_ = 1.0f, savedEffects_ = 1.0f;
 };
 
 TEST_F(ContactResponse, SceneryContactBouncesAtOneFifthWithFrictionAtMostHalf) {

@@ -170,24 +170,28 @@ TEST_F(CarPhysicsDriveCommand, DrivesAndPrintsEveryCar) {
     std::string out;
     ASSERT_EQ(RunTool("car drive set.ndds Plane 1 drive.txt --frames 120 --every 60", &out), 0);
     const std::vector<std::string> lines = Lines(out);
-    ASSERT_EQ(lines.size(), 2u * 2u * 6u);
+    // Per report: six lines per car, then each car's contact line and the marks line.
+    ASSERT_EQ(lines.size(), 2u * (2u * 6u + 2u + 1u));
     EXPECT_EQ(lines[0].rfind("frame 60 time 1.0000 car 0 pos ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("frame 60 car 0 drive gear ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("frame 60 car 0 wheel 0 touch 1 travel ", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find(" colour 0x"), std::string::npos);
-    const float speed1 = ValueAfter(lines[0], "speed"), speed2 = ValueAfter(lines[12], "speed");
+    EXPECT_EQ(lines[12].rfind("frame 60 car 0 contact grace ", 0), 0u) << lines[12];
+    EXPECT_EQ(lines[13].rfind("frame 60 car 1 contact grace ", 0), 0u) << lines[13];
+    EXPECT_EQ(lines[14].rfind("frame 60 marks committed ", 0), 0u) << lines[14];
+    const float speed1 = ValueAfter(lines[0], "speed"), speed2 = ValueAfter(lines[15], "speed");
     EXPECT_GT(speed1, 1.0f);
     EXPECT_GT(speed2, speed1);
     // The held car stays in neutral on its brake.
-    EXPECT_EQ(lines[19].rfind("frame 120 car 1 drive gear 0 ", 0), 0u) << lines[19];
-    EXPECT_LT(ValueAfter(lines[18], "speed"), 0.1f);
+    EXPECT_EQ(lines[22].rfind("frame 120 car 1 drive gear 0 ", 0), 0u) << lines[22];
+    EXPECT_LT(ValueAfter(lines[21], "speed"), 0.1f);
 }
 
 TEST_F(CarPhysicsDriveCommand, ZeroFrameAndFailures) {
     dir_.write("one.txt", "car 1 at 0 0 heading 1.5 speed 10 computer\n");
     std::string out;
     ASSERT_EQ(RunTool("car drive set.ndds Plane 1 one.txt --frame 0 --frames 1", &out), 0);
-    ASSERT_EQ(Lines(out).size(), 6u);
+    ASSERT_EQ(Lines(out).size(), 8u);
     EXPECT_NEAR(ValueAfter(Lines(out)[0], "speed"), 10.0f, 0.01f);
     dir_.write("bad.txt", "car 1 at 0 0 heading 0\nat 0 car 3 throttle 1\n");
     EXPECT_EQ(RunTool("car drive set.ndds Plane 1 bad.txt 2>&1", &out), 2);

@@ -43,6 +43,23 @@ TEST(ScenarioCommand, MakeWritesTheSameBytesEveryRun) {
     EXPECT_EQ(RunTool("scenario make Blocked"), 1);
 }
 
+TEST(ScenarioCommand, MakeTakesWallsAndPlacedObjectsOnTheGrid) {
+    TempDir a(true);
+    // A grid of 3 cells runs from -1024 to 2048.
+    ASSERT_EQ(
+        RunTool("scenario make Alpen --cells 3 --wall 100 --wall -1000 --place Block 50 60 --place Pylon "
+                "-20 30 full 0.5 --place Kiste1 2000 -1024 simple"),
+        0);
+    const auto files = FolderBytes(a);
+    EXPECT_EQ(files.count("Scenarios/Alpen/V1/Objects/Block.mox"), 1u);
+    EXPECT_EQ(files.count("Scenarios/Alpen/V1/Objects/Pylon.mox"), 1u); // the scenario's own Pylon object
+    EXPECT_EQ(files.count("Scenarios/Alpen/V1/Objects/Kiste1.mox"), 1u);
+    for (const char* bad :
+         {"--wall", "--wall x", "--wall 2048", "--wall -1025", "--place Block 0", "--place Block 0 x",
+          "--place ../Block 0 0", "--place a/b 0 0", "--place Block 0 5000", "--place Block -2000 0"})
+        EXPECT_EQ(RunTool(std::string("scenario make Alpen --cells 3 ") + bad + " 2>/dev/null"), 2) << bad;
+}
+
 TEST(ScenarioCommand, InfoPrintsTheLoadedScenario) {
     TempDir dir(true);
     ASSERT_EQ(RunTool("scenario make Alpen --clouds"), 0);
