@@ -166,8 +166,10 @@ struct CarRecord {
     float StuckCheckDistance = 0.0f;
     float PlanDistance = 0.0f;
     int32_t PlanSegments = 0;
-    float StopDistance = 0.0f;
+    float StopDistance = -1.0f; // line distance to stand at; below 0 none
     float ThrottleCutTime = 0.0f;
+    float SteerLine = 0.0f; // the steering's line term of the last step
+    float CounterSteer = 0.0f;
     int32_t Index = 0;        // own index in Cars
     TrackPosition TrackPos{}; // where the car is on the track
     // Body extents.

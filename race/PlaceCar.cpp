@@ -40,6 +40,7 @@ void PlaceCar(CarRecord& r, int32_t /*index*/, float x, float y, float z, const 
         memory = 0.0f;
     r.SteerGainTarget = 1.0f;
     r.SteerGain = 1.0f;
+    r.StopDistance = -1.0f;
     ResetCarMotionState(r);
 
     r.InShadow = IsInShadow(x, y + (r.HullMin[1] + r.HullMax[1]) * 0.5f, z);

@@ -2,6 +2,7 @@
 // [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--clock <ms>] [--load]
 #include "tools/CarDriveCommand.h"
 
+#include "tools/CarDriveAi.h"
 #include "engine/ObjectPool.h"
 #include "engine/Particles.h"
 #include "engine/scenery/TrackCollision.h"
@@ -33,7 +34,7 @@ constexpr const char* kUsage =
     "[--frames <n>] [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--clock <ms>] "
     "[--load]";
 
-enum class Driver { Human, Raw, Computer };
+enum class Driver { Human, Raw, Computer, Ai };
 
 struct CarLine {
     int32_t typeRow = 0;
@@ -54,12 +55,14 @@ struct Event {
     float time = 0.0f;
     int32_t car = 0;
     Controls set;
+    CarDriveAiEvent ai;
 };
 
 struct Script {
     std::vector<CarLine> cars;
     std::vector<Event> events;
     uint8_t abs = 0, tc = 0, autogear = 1, autoreverse = 0, damage = 0;
+    CarDriveAiOptions ai;
 };
 
 bool Float(const std::string& s, float* out) {
@@ -89,6 +92,8 @@ bool ParseCar(const std::vector<std::string>& w, CarLine* c) {
             c->driver = Driver::Raw;
         } else if (w[i] == "computer") {
             c->driver = Driver::Computer;
+        } else if (w[i] == "ai") {
+            c->driver = Driver::Ai;
         } else if (w[i] == "hold") {
             c->hold = true;
         } else {
@@ -101,10 +106,15 @@ bool ParseCar(const std::vector<std::string>& w, CarLine* c) {
 bool ParseAt(const std::vector<std::string>& w, size_t carCount, Event* e) {
     if (w.size() < 4 || w[2] != "car" || !Float(w[1], &e->time) || e->time < 0.0f) return false;
     if (!Int(w[3], 0, int64_t(carCount) - 1, &e->car)) return false;
-    for (size_t i = 4; i < w.size(); i += 2) {
+    for (size_t i = 4; i < w.size(); ++i) {
+        bool ok = true;
+        if (ParseAiAtWord(w, &i, &e->ai, &ok)) {
+            if (!ok) return false;
+            continue;
+        }
         if (i + 1 >= w.size()) return false;
         const std::string& key = w[i];
-        const std::string& v = w[i + 1];
+        const std::string& v = w[++i];
         float f = 0.0f;
         int32_t n = 0;
         if (key == "steer" || key == "throttle" || key == "brake") {
@@ -141,6 +151,11 @@ int32_t ParseScript(const std::string& text, Script* s) {
             if (s->cars.size() >= size_t(kMaxCars) || !ParseCar(w, &c)) return number;
             s->cars.push_back(c);
         } else if (w[0] == "option") {
+            bool ok = true;
+            if (ParseAiOption(w, &s->ai, &ok)) {
+                if (!ok) return number;
+                continue;
+            }
             int32_t v = 0;
             if (w.size() != 3 || !Int(w[2], 0, 1, &v)) return number;
             if (w[1] == "abs") {
@@ -358,6 +373,7 @@ void ApplyEvents(const Script& s, float time, std::vector<Controls>* held, std::
         if (v.ff) h.ff = v.ff;
         if (v.press) h.press = v.press;
         if (v.gear) Cars[e.car].Gear = int16_t(*v.gear);
+        ApplyAiEvent(Cars[e.car], e.ai);
     }
 }
 
@@ -454,18 +470,35 @@ int CarDrive(const std::vector<std::string>& args) {
         std::vector<Controls> held(static_cast<size_t>(CarCount));
         std::vector<bool> applied(script.events.size(), false);
         std::vector<uint32_t> lastPressed(size_t(CarCount), 0u);
+        const size_t carCount = size_t(CarCount);
+        std::vector<uint8_t> aiCars(carCount, 0), humanCars(carCount, 0);
+        for (int32_t i = 0; i < CarCount; ++i) {
+            aiCars[size_t(i)] = script.cars[size_t(i)].driver == Driver::Ai ? 1 : 0;
+            humanCars[size_t(i)] = script.cars[size_t(i)].driver == Driver::Human ? 1 : 0;
+        }
+        CarDriveAiRun ai;
+        ai.Start(script.ai, o.frame, aiCars, humanCars);
         const int32_t frames = o.frame == 0.0f ? std::max(o.frames, 1) : o.frames;
         for (int32_t f = 1; f <= frames; ++f) {
             const float start = float(f - 1) * o.frame;
             ApplyEvents(script, start, &held, &applied);
-            for (int32_t i = 0; i < CarCount; ++i)
+            // The race frame's order: every car's extents, then the controls of each car.
+            ai.BeforeControls();
+            for (int32_t i = 0; i < CarCount; ++i) {
+                if (aiCars[size_t(i)]) {
+                    ai.DriveAi(i);
+                    continue;
+                }
                 SetControls(Cars[i], script.cars[size_t(i)], held[size_t(i)], &lastPressed[size_t(i)]);
+                ai.Aid(i);
+            }
             g_EventFrame = f;
             FrameTime = o.frame; // the particles age by it
             const int32_t n = int32_t(o.frame * 30.0f) + 1;
             for (int32_t i = 0; i < CarCount; ++i)
                 for (int32_t k = 0; k < n; ++k)
                     CarPhysicsStep(Cars[i], o.frame / float(n));
+            ai.AfterSteps();
             UpdateParticles();
             UpdateCollisions(o.frame);
             // Race control counts the placing grace down; without it cars would never touch here.
@@ -476,6 +509,7 @@ int CarDrive(const std::vector<std::string>& args) {
                     Print(f, float(f) * o.frame, Cars[i]);
                 PrintContactReport(f);
             }
+            ai.Report(f, float(f) * o.frame, f % o.every == 0 || f == frames);
         }
         g_CollisionEvents = CollisionEventHooks{};
         ResetPylonsAndSounds();
