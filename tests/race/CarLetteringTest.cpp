@@ -7,6 +7,7 @@
 #include "race/RaceServices.h"
 #include "tests/support/MoxFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tools/StdStuffArt.h"
 #include "tools/TgaFile.h"
 #include "tools/ToolDevice.h"
 
@@ -128,6 +129,31 @@ TEST(CarLettering, MeasuresGlyphRunsAndStopsAtTheImageEnd) {
             EXPECT_EQ(f.glyphs[j].Start, PlateStart(j)) << j;
             EXPECT_EQ(f.glyphs[j].Width, PlateRun(j) + 1) << j;
         }
+    }
+}
+
+TEST(CarLettering, StandardFontsMeasureAsTheWriterPlacedThem) {
+    const std::vector<uint32_t> lettering = LetteringPixels(BuildLetteringFont());
+    GlyphEntry glyphs[kPlateGlyphCount];
+    MeasureLetteringGlyphs(lettering.data(), glyphs);
+    const std::vector<MeasuredGlyph> placed = LetteringFontGlyphs();
+    ASSERT_EQ(placed.size(), size_t(kLetteringGlyphCount));
+    for (int32_t i = 0; i < kLetteringGlyphCount; ++i) {
+        EXPECT_EQ(glyphs[i].Start, placed[size_t(i)].x) << i;
+        EXPECT_EQ(glyphs[i].Width, placed[size_t(i)].width) << i;
+    }
+    const std::vector<uint8_t> plate = PlatePixels(BuildPlateFont());
+    MeasurePlateGlyphs(plate.data(), glyphs);
+    const std::vector<MeasuredGlyph> plateGlyphs = PlateFontGlyphs();
+    ASSERT_EQ(plateGlyphs.size(), size_t(kPlateGlyphCount));
+    for (int32_t j = 0; j < kPlateGlyphCount; ++j) {
+        EXPECT_EQ(glyphs[j].Start, plateGlyphs[size_t(j)].x) << j;
+        EXPECT_EQ(glyphs[j].Width, plateGlyphs[size_t(j)].width) << j;
+    }
+    for (int32_t style = 0; style < kPlateStyleCount; ++style) {
+        EXPECT_EQ(PlateTextBoxes[style].Width, kPlateBoxes[size_t(style)].width) << style;
+        EXPECT_EQ(PlateTextBoxes[style].Left, kPlateBoxes[size_t(style)].left) << style;
+        EXPECT_EQ(PlateTextBoxes[style].Top, kPlateBoxes[size_t(style)].top) << style;
     }
 }
 
