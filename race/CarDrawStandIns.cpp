@@ -1,11 +1,7 @@
-// The car's drawing until its lettering, plates, levels of detail and shadow are drawn: the body and the
-// four wheels go into the object render queue, and the car keeps its placeholder materials.
+// The car's drawing until its levels of detail and shadow are drawn: the body and the four wheels go into
+// the object render queue.
 #include "engine/scenery/SceneryObjectPass.h"
 #include "race/RaceServices.h"
-
-void CreateCarLabelTexture(CarRecord&) {}
-
-void CreatePlateTexture(CarRecord&) {}
 
 void DrawCar(CarRecord& r) {
     r.DrawnFlag = 0;

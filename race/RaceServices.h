@@ -33,8 +33,12 @@ void SetEngineCommandObserver(EngineCommandObserver observer, void* user);
 int32_t InitCar(CarRecord& record, int32_t index, const RaceCarEntry* entry);
 // Frees every object slot of the record (each set to -1) and its collision hull.
 void FreeCarObjects(CarRecord& record);
-// The car's label and number-plate textures.
+// The car's lettering and number-plate textures in place of its body's placeholders. Without a record for
+// every car of the race (Cars[0..CarCount)), each logging its debug line; with a record for that car only,
+// as the menu viewer shows it: its lettering is switched off, its plate drawn.
+void CreateCarLabelTexture();
 void CreateCarLabelTexture(CarRecord& record);
+void CreatePlateTexture();
 void CreatePlateTexture(CarRecord& record);
 // Queues the car's body and wheels into the object render queue; draws its ground shadow.
 void DrawCar(CarRecord& record);
