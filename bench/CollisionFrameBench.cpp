@@ -4,6 +4,7 @@
 #include "engine/ObjectPool.h"
 #include "engine/Particles.h"
 #include "engine/scenery/Scenario.h"
+#include "race/CarFiles.h"
 #include "race/CarPhysics.h"
 #include "race/CollisionHull.h"
 #include "race/GameOptions.h"
