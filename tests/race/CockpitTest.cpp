@@ -3,6 +3,7 @@
 #include "race/Cockpit.h"
 
 #include "engine/Direct3DDevice.h"
+#include "engine/EngineMath.h"
 #include "engine/ObjectPool.h"
 #include "engine/RenderView.h"
 #include "engine/ViewProjection.h"
@@ -369,3 +370,41 @@ TEST_F(CockpitTest, CockpitObjectsWheelsForTheOneModelAndTurnedArms) {
 }
 
 } // namespace
+
+TEST_F(CockpitTest, BuggyWheelsTiltSpinAndSteerAsOnTheCar) {
+    std::strcpy(car.TypeData.ModelName, "BUGGY");
+    car.CockpitObject = LoadSquare();
+    car.WheelObjects[0] = LoadSquare();
+    car.WheelObjects[1] = LoadSquare();
+    car.SpringMin = 2.0f;
+    car.SpringMax = 12.0f;
+    car.WheelTravel[0] = 0.4f;
+    car.WheelTravel[1] = -0.2f;
+    car.WheelSpinAngles[0] = 0.7f;
+    car.WheelSpinAngles[1] = -0.4f;
+    car.WheelSteerAngles[0] = 0.3f;
+    car.WheelSteerAngles[1] = 0.2f;
+    struct Case {
+        float mountX;
+        float tilt[2];
+    };
+    // tilt = atan(((max - min) x 0.1 + travel) / (2 x mount x)); a mount x of 0 leaves the wheels untilted
+    const Case cases[] = {{7.0f, {std::atan(1.4f / 14.0f), std::atan(0.8f / 14.0f)}}, {0.0f, {0.0f, 0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mountX);
+        car.WheelMounts[0] = c.mountX;
+        const auto draws = Draws([&] { DrawCockpit(car); });
+        ASSERT_EQ(draws.size(), 3u);
+        for (int i = 0; i < 2; ++i) {
+            float tilt[9], turn[9], expected[9];
+            MatrixFromAngles(tilt, 0.0f, 0.0f, c.tilt[i]);
+            MatrixFromAngles(turn, car.WheelSpinAngles[i], car.WheelSteerAngles[i], 0.0f);
+            MatMul3x3(tilt, turn, expected);
+            const D3DMATRIX& w = draws[size_t(i)].state.transforms[D3DTS_WORLD];
+            for (int r = 0; r < 3; ++r)
+                for (int col = 0; col < 3; ++col)
+                    EXPECT_NEAR(w.m[r][col], expected[col * 3 + r], 1e-5f) << i << " " << r << col;
+            EXPECT_NEAR(w.m[3][1], car.WheelTravel[i], 1e-5f) << i;
+        }
+    }
+}
