@@ -395,6 +395,9 @@ struct CarRecord {
     uint8_t FarCamera = 0;
     float ChaseDirection[3] = {};
     float OrbitOffset[3] = {};
+
+    // The driver's lean: pitch, steer and roll, each -1..1; the head turns with them.
+    float DriverLean[3] = {};
 };
 
 // The cars of the race; index = car number, car 0 is the race set-up's first entry.

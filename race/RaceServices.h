@@ -40,7 +40,8 @@ void CreateCarLabelTexture();
 void CreateCarLabelTexture(CarRecord& record);
 void CreatePlateTexture();
 void CreatePlateTexture(CarRecord& record);
-// Queues the car's body and wheels into the object render queue; draws its ground shadow.
+// Queues the car into the object render queue for the current view (race/CarDraw.cpp); draws its ground
+// shadow with the given strength (race/CarShadows.cpp).
 void DrawCar(CarRecord& record);
 void DrawCarShadow(CarRecord& record, float strength);
 

@@ -159,6 +159,13 @@ TEST_F(MenuCarViewerThreadTest, LoadWaitsThreeFramesThenRunsOnceAndTheSameCarAga
         draws += d.state.renderTarget == V(a).m_RenderSurface ? 1 : 0;
     EXPECT_GT(draws, 0u);
     EXPECT_EQ(headless->FrameDraws().size(), draws);
+    // The car is drawn, with its shadow at the viewer's strength 0.85 under it.
+    size_t shadows = 0;
+    for (const D3D8DrawRecord& d : headless->FrameDraws())
+        shadows += d.call == D3D8DrawRecord::Call::IndexedPrimitiveUP &&
+                   d.state.RenderState(D3DRS_TEXTUREFACTOR) == 0xB8000000u;
+    EXPECT_EQ(shadows, 1u);
+    EXPECT_EQ(V(a).m_Car.DrawnFlag, 0);
     EXPECT_EQ(g_CurrentView, view);
     EXPECT_EQ(FrameTime, 0.5f);
     const CarRecord& car = V(a).m_Car;
