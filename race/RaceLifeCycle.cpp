@@ -59,3 +59,11 @@ void CloseReplayRecording() {}
 bool OpenReplay(const char*, int32_t) {
     return false;
 }
+
+std::thread LoaderThread;
+
+bool CloseLoaderThread() {
+    if (!LoaderThread.joinable()) return false;
+    LoaderThread.join();
+    return true;
+}

@@ -4,6 +4,13 @@
 // keeps its set-up and starts nothing, so the engine stays unloaded.
 #include "race/RaceState.h"
 
+#include <thread>
+
+// The running or finished race or replay loading thread; not joinable once handed over.
+extern std::thread LoaderThread;
+// Joins a finished loading thread; true when there was one to join.
+bool CloseLoaderThread();
+
 // Waits for a running load, then starts loading the race of the set-up.
 void StartRaceLoading(const RaceSetupRecord& setup);
 // Tears the race down and allows the next "LoadEngine".

@@ -1,4 +1,8 @@
+#include "race/ReplayRecord.h"
 #include "race/RaceServices.h"
 
 void WriteCloudRecord(const ParticleSlot&) {}
 void WriteSkidRecord(const SkidSegment&, float) {}
+void OpenReplayRecording() {}
+void RecordReplayStep() {}
+void PlayReplayStep() {}

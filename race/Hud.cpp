@@ -1,0 +1,4 @@
+#include "race/Hud.h"
+
+void DrawHud() {}
+void LoadTachoTextures() {}
