@@ -11,6 +11,7 @@
 #include "race/GameOptions.h"
 #include "race/Music.h"
 #include "race/RaceLifeCycle.h"
+#include "race/ReplayRecord.h"
 #include "race/Pylons.h"
 #include "race/RaceResults.h"
 #include "race/RaceServices.h"

@@ -55,7 +55,6 @@ void UnloadReplay() {
     LoadEngineAllowed = 1;
 }
 
-void CloseReplayRecording() {}
 bool OpenReplay(const char*, int32_t) {
     return false;
 }

@@ -21,8 +21,7 @@ extern char ReplayFilePath[64];
 void StartReplayLoader(const char* path);
 // Tears the replay down and allows the next "LoadEngine".
 void UnloadReplay();
-// Replay recording and playback of the race just driven.
-void CloseReplayRecording();
+// Playback of the race just driven.
 bool OpenReplay(const char* path, int32_t afterRace);
 // The car's body back to its undamaged shape.
 void RestoreCarBody(CarRecord& car);

@@ -4,5 +4,6 @@
 void WriteCloudRecord(const ParticleSlot&) {}
 void WriteSkidRecord(const SkidSegment&, float) {}
 void OpenReplayRecording() {}
+void CloseReplayRecording() {}
 void RecordReplayStep() {}
 void PlayReplayStep() {}
