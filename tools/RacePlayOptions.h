@@ -18,6 +18,7 @@ struct RacePlayOptions {
     bool results = false;
     bool gl = false;
     unsigned width = 640, height = 480;
+    bool print = true; // false: no event, frame or closing lines (benchmarks, tests that look themselves)
 };
 
 constexpr const char* kRacePlayUsage =

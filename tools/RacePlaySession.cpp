@@ -29,11 +29,12 @@ namespace {
 
 constexpr const char* kWindowClass = "DravoRacePlay";
 
-// The frame whose events are being printed.
+// The frame whose events are being printed, and whether they are.
 uint32_t g_EventFrame = 0;
+bool g_PrintEvents = true;
 
 void OnEvent(const char* name, void* user) {
-    PrintRacePlayEvent(g_EventFrame, name);
+    if (g_PrintEvents) PrintRacePlayEvent(g_EventFrame, name);
     if (std::strcmp(name, "QuitRace") == 0) *static_cast<bool*>(user) = true;
 }
 
@@ -77,6 +78,7 @@ int RacePlaySession::Open() {
     InitInput();
     RaceSetup.Realism = 50;
     RaceSetup.OpponentPerformance = 90;
+    g_PrintEvents = options_.print;
     SetRaceEventObserver(OnEvent, &resultsDue_);
     return 0;
 }
@@ -104,7 +106,7 @@ void RacePlaySession::RunCommands() {
     if (resultsDue_) {
         resultsDue_ = false;
         ExecEngine("RaceResults");
-        if (options_.results) PrintRacePlayResults();
+        if (options_.print) PrintRacePlayResults();
     }
     if (options_.exec.empty() && frame_ == 1) ExecEngine("LoadEngine");
     if (auto exec = options_.exec.find(frame_); exec != options_.exec.end())
@@ -141,7 +143,7 @@ bool RacePlaySession::Step() {
     if (auto shot = options_.shots.find(frame_); shot != options_.shots.end()) SaveShot(shot->second);
     EndFrameAndPresent();
 
-    if (LoadDone && frame_ % options_.every == 0) PrintRacePlayFrame(frame_);
+    if (options_.print && LoadDone && frame_ % options_.every == 0) PrintRacePlayFrame(frame_);
     if (!LoadEngineAllowed) loadSeen_ = true;
     const bool unloaded = LoadEngineAllowed && !LoadDone && !LoaderThread.joinable();
     if (loadSeen_ && unloaded) stopped_ = true;
@@ -149,7 +151,7 @@ bool RacePlaySession::Step() {
 }
 
 void RacePlaySession::Finish() {
-    PrintRacePlayEnd(frame_);
+    if (options_.print) PrintRacePlayEnd(frame_);
     std::fflush(stdout);
     // Leaves the engine as it found it for whatever runs next in this process.
     if (!LoadEngineAllowed || LoadDone || LoaderThread.joinable()) {
