@@ -221,12 +221,14 @@ bool WriteDemoRaceContent(const std::string& root, std::string* failed) {
         fs::create_directories(base / sub, error);
         if (!fs::is_directory(base / sub, error)) return *failed = (base / sub).string(), false;
     }
-    // The scenario loader picks one of the variants 1..3 at random: all three are the oval.
+    // The scenario loader picks one of the variants 1..3 at random: all three are the oval, on flat ground
+    // that carries the cars everywhere.
     for (int32_t variant = 1; variant <= 3; ++variant) {
         ScenarioOptions o;
         o.name = kDemoTrackName;
         o.variant = variant;
         o.oval = true;
+        o.plane = true;
         if (!WriteScenario(root, MakeScenarioContent(o)))
             return *failed = (base / "Scenarios" / kDemoTrackName).string(), false;
     }

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr const char* kWindowClass = "DravoRacePlay";
+constexpr int32_t kStartPolls = 5;
 
 // The frame whose events are being printed, and whether they are.
 uint32_t g_EventFrame = 0;
@@ -76,6 +77,9 @@ int RacePlaySession::Open() {
         return 1;
     }
     InitInput();
+    // The ports come up on the fifth poll; in the game the menus have polled long before a race starts.
+    for (int32_t i = 0; i < kStartPolls; ++i)
+        UpdateInput(false);
     RaceSetup.Realism = 50;
     RaceSetup.OpponentPerformance = 90;
     g_PrintEvents = options_.print;
@@ -133,10 +137,15 @@ bool RacePlaySession::Step() {
         }
     if (input_.target && nextPoll_ < input_.script.polls.size())
         ApplyInputScriptPoll(input_.script.polls[nextPoll_++], *input_.target);
-    UpdateInput(false);
     if (beforeFrame) beforeFrame(frame_);
+    UpdateInput(false);
     if (!options_.results) resultsDue_ = false;
     RunCommands();
+    // A load the commands started finishes before the engine's frame, so that the frame hands it over and
+    // what a run prints does not depend on how fast the machine loads.
+    for (uint8_t loading = Loading.load(std::memory_order_acquire); loading;
+         loading = Loading.load(std::memory_order_acquire))
+        Loading.wait(loading, std::memory_order_acquire);
 
     BeginSceneOnce();
     RunEngineFrame();

@@ -17,14 +17,14 @@ public:
     // Starts the devices and loads the data set: 0, 1 when the data set or a device cannot be set up, 2 for
     // a bad input script.
     int Open();
-    // Runs the next frame; false (running nothing) once the frame count is reached or the engine was
-    // unloaded after a load.
+    // Runs the next frame (a load its commands start finishes before its engine frame); false (running
+    // nothing) once the frame count is reached or the engine was unloaded after a load.
     bool Step();
     // Prints the closing line and unloads what is still loaded.
     void Finish();
     uint32_t Frame() const { return frame_; }
 
-    // Runs in every frame after the input poll, before the menu answer and the commands.
+    // Runs in every frame after the script's poll, before the input is read (a test sets its devices here).
     std::function<void(uint32_t frame)> beforeFrame;
 
 private:
