@@ -1,6 +1,7 @@
 #include "race/RaceFrame.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/Direct3DDevice.h"
+#include "engine/ObjectRender.h"
 #include "engine/RenderView.h"
 #include "engine/scenery/ScenePreload.h"
 #include "platform/Time.h"
@@ -19,6 +20,12 @@ namespace {
 // loading thread here and never holds up a race.
 bool LoaderRunning() {
     return LoaderThread.joinable() && !LoadDone && !LoadFailed && Loading.load(std::memory_order_acquire);
+}
+
+// Joins the finished loading thread without holding the front end's cells from anyone.
+void JoinLoaderThread() {
+    DataSetLock::Released wait(g_Player.GetDataSet().GetLock());
+    CloseLoaderThread();
 }
 
 // The device state the front end's drawing expects after the engine's frame.
@@ -76,7 +83,7 @@ void RunEngineFrame() {
 
     if (LoaderRunning()) return;
     if (LoadFailed && LoaderThread.joinable()) {
-        CloseLoaderThread();
+        JoinLoaderThread();
         PortCheckDelay = kPortCheckDelay;
         if (EngineState == 1)
             UnloadReplay();
@@ -89,7 +96,7 @@ void RunEngineFrame() {
     if (!LoadDone) return;
     if (LoaderThread.joinable()) {
         // The first frame after the load: hand it over.
-        CloseLoaderThread();
+        JoinLoaderThread();
         PreloadSceneResources();
         RestartSoundOutput();
         FramesSinceLoad = 0;
@@ -107,6 +114,7 @@ void RunEngineFrame() {
         g_Device->SetRenderState(D3DRS_AMBIENT, 0);
     }
     UpdateFrameTime();
+    FrameTriangleCount = 0;
     if (EngineState == 0)
         RaceFrame();
     else

@@ -164,7 +164,6 @@ void CheckLostPorts() {
 } // namespace
 
 void RaceFrame() {
-    FrameTriangleCount = 0;
     FrameStats = FrameStatistics{};
     g_CurrentView = &g_RenderViews[0];
     if (RaceCars() < 1) return;

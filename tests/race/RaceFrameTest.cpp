@@ -2,6 +2,7 @@
 // events and buttons, the pause menu and the device state left for the front end.
 #include "race/RaceFrame.h"
 
+#include "engine/ObjectRender.h"
 #include "race/Mixer.h"
 #include "race/RaceControl.h"
 #include "tests/race/RaceFrameFixture.h"
@@ -274,7 +275,9 @@ TEST_F(RaceFrameTest, TheFrontEndGetsItsDeviceStateBack) {
     world._11 = world._22 = world._33 = world._44 = 2.0f;
     g_Device->SetTransform(D3DTS_WORLD, &world);
     g_Device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    FrameTriangleCount = 12345;
     Frame();
+    EXPECT_EQ(FrameTriangleCount, 0); // nothing of the race has triangles
     const D3D8StateSnapshot state = AsHeadlessDevice(g_Device)->State();
     EXPECT_EQ(std::memcmp(&state.transforms[D3DTS_WORLD], &world, sizeof world), 0);
     EXPECT_EQ(state.viewport.Width, g_RenderViews[0].Viewport.Width);
