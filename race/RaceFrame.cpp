@@ -89,6 +89,7 @@ void RunEngineFrame() {
             UnloadReplay();
         else
             EndRace();
+        LoadFailed = 0;
         // The front end leaves its loading screen.
         SendEventLoadFailed();
         return;

@@ -48,6 +48,10 @@ constexpr uint32_t kActionBitFreeCamera = 0x800;
 constexpr uint32_t kActionBitEndFreeCamera = 0x10000;
 constexpr uint32_t kActionBitMenu = 0x40000;
 
+// The race frame's state at the end of a race load: not paused, no free camera, no display copy, the frame
+// clock from now (20 ms as the last interval) and both race clocks at 0.
+void ResetRaceFrameState();
+
 // The engine's per-frame driver, run once in every front-end frame: rumble pulses, the hand-over or
 // tear-down of a finished load, the frame time, then one race frame or replay step; the front end's
 // render state restored at the end.

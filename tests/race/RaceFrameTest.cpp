@@ -68,6 +68,7 @@ TEST_F(RaceFrameTest, LoadsAreHandedOverOrTornDownOnce) {
     EXPECT_EQ(events, Events{"LoadFailedRace"});
     EXPECT_FALSE(LoaderThread.joinable());
     EXPECT_EQ(LoadEngineAllowed, 1);
+    EXPECT_EQ(LoadFailed, 0);
     EXPECT_FLOAT_EQ(PortCheckDelay, kPortCheckDelay);
     Frame();
     Frame();
