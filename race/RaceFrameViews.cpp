@@ -166,7 +166,11 @@ void CheckLostPorts() {
 void RaceFrame() {
     FrameStats = FrameStatistics{};
     g_CurrentView = &g_RenderViews[0];
-    if (RaceCars() < 1) return;
+    if (RaceCars() < 1) {
+        // Nothing to show, but the front end draws into the race's scene.
+        if (g_Device) BeginSceneOnce();
+        return;
+    }
     if (g_Device) g_Device->SetViewport(&g_RenderViews[0].Viewport);
     CycleCamera();
 
