@@ -279,7 +279,8 @@ struct CarRecord {
     float ContactGrace = 0.0f; // s; car contacts are not answered while positive
     float CrashTimer = 0.0f;
     float CrashImpulse = 0.0f;
-    float Rumble = 0.0f;        // 0..1
+    float Rumble = 0.0f;        // 0..1: the port's rumble level and first motor, decays 1.5 per second
+    float Rumble2 = 0.0f;       // 0..1: the second motor, decays 2 per second
     float SteerFeedback = 0.0f; // force-feedback steering value
     // Controls and drive train.
     float HandBrake = 0.0f; // 0 or 1
