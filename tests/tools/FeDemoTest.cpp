@@ -68,7 +68,7 @@ TEST(FeDemo, RaceContentLiesBesideTheMenu) {
 }
 
 // The Race entry above Options fills the engine's cells and the entries, asks for the load and shows the
-// loading dialog.
+// loading dialog, where the pads' focus rests on an element that chooses nothing.
 TEST(FeDemo, RaceEntryAsksForTheRace) {
     DemoFolder demo;
     demo.dir.write("input.txt",
@@ -76,7 +76,7 @@ TEST(FeDemo, RaceEntryAsksForTheRace) {
     std::string out;
     ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames 5 --input input.txt --cells cells.txt", &out), 0);
     EXPECT_EQ(out.substr(0, out.find("focus 1")),
-              "frames 5\nexit frames\ndialogs 400::Loading\nfocus 0 104::Race\n");
+              "frames 5\nexit frames\ndialogs 400::Loading\nfocus 0 402::Hold\n");
     EXPECT_NE(out.find("engine 5 LoadEngine\n"), std::string::npos) << out;
     demo.dir.write("check.nds.txt", demo.dir.read("cells.txt"));
     ASSERT_EQ(RunTool("ndds build check.nds.txt check.nds"), 0);
