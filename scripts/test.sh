@@ -17,9 +17,12 @@ if [ "${1:-}" = "--race-smoke" ]; then
   DRAVO_HEADLESS=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$game" >game.log 2>&1 &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "Dravosprint" | head -n 1)
-  keys() { # waits, then presses each key with a pause between
+  keys() { # waits, then presses each key with a pause between (the menus read key messages)
     sleep "$1"; shift
     for key in "$@"; do xdotool windowfocus --sync "$window" key "$key"; sleep 0.4; done
+  }
+  hold() { # holds a key for half a second (the race polls the keyboard's state)
+    xdotool windowfocus --sync "$window" keydown "$1"; sleep 0.5; xdotool keyup "$1"; sleep 0.4
   }
   keys 3 Up Return
   sleep 6
@@ -44,7 +47,7 @@ for j in range(1, 10):
 print(f"race smoke: {scene} of 81 samples show the scene")
 sys.exit(0 if scene >= 50 else 1)
 PY
-  keys 0 Escape
+  hold Escape
   keys 1 Down Down Return
   keys 1 Down Down Return
   for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
