@@ -6,6 +6,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 #include "race/Mixer.h"
+#include "race/RaceFrame.h"
 #include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/RaceSounds.h"
@@ -28,7 +29,7 @@ std::string Text(uint32_t table, uint32_t column, uint32_t row) {
 // Physics sub-steps of the frame just run: one per 1/30 s plus one while the race simulates.
 int32_t SubSteps() {
     if (!LoadDone || EngineState != 0 || Paused || FreeCamera) return 0;
-    return int32_t(FrameTime * 30.0f) + 1;
+    return PhysicsSubSteps(FrameTime);
 }
 
 // The camera mode a view's car is followed in: its port's mode, 1 for a computer car, -1 while cycling.
