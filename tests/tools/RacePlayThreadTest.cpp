@@ -213,7 +213,8 @@ TEST(RacePlayThreadTest, DemoMenuRaceWithPauseRestartAndQuit) {
     // The loading dialog over the cleared screen, then race frames: the scene drawn, no menu clear.
     const std::string loading = dir.read("loading.txt"), race = dir.read("race.txt");
     EXPECT_NE(loading.find("clear 0xFF000000"), std::string::npos);
-    EXPECT_NE(loading.find("\"Loading...\""), std::string::npos);
+    // The dialog's fill, the ten glyphs of "Loading..." and the pointer.
+    EXPECT_EQ(Lines(loading, "draw ").size(), 12u);
     EXPECT_EQ(race.find("clear 0xFF"), std::string::npos);
     EXPECT_GT(Lines(race, "draw ").size(), 20u);
     const std::string cells = dir.read("cells.txt");
