@@ -65,7 +65,7 @@ ReplayPyloCheck CheckReplayPylo(const uint8_t* data, uint64_t fileSize, uint32_t
     ReplayPyloCheck check;
     if (!data) return check;
     check.State = ReplaySideState::Ignored;
-    if (fileSize < kPyloDataStart || !DecodePyloHeader(data, size_t(fileSize), &check.Header) ||
+    if (!DecodePyloHeader(data, size_t(fileSize), &check.Header) || fileSize < kPyloDataStart ||
         check.Header.FrameCount != mainFrames)
         return check;
     check.State = ReplaySideState::Ok;
