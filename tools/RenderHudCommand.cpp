@@ -336,8 +336,11 @@ void SettleCars() {
 
 // Steps 4..9 of the race frame for every view pass, without simulation.
 void DrawFrame(bool scenario, int32_t viewCount) {
+    // A single view follows the camera car the state asked for; split views their own cars.
+    const int32_t cameraCar = CameraCar;
     SetupViews(RaceSetup);
-    int32_t laidOut = ViewCount;
+    if (ViewCount == 1) g_RenderViews[0].CameraCar = g_RenderViews[1].CameraCar = CameraCar = cameraCar;
+    const int32_t laidOut = ViewCount;
     if (viewCount > 0) ViewCount = std::min(viewCount, RaceSetup.SplitScreen ? laidOut : 1);
     UpdateCarGroundShade();
     UpdateCarFades();

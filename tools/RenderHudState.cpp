@@ -189,6 +189,10 @@ int32_t Scenario(const std::vector<std::string>& w, HudStateResult* r) {
     if (w.size() < 3 || w.size() > 4 || !ParseToolInt(w[2], -1000, 1000, &variant) ||
         (w.size() == 4 && !ParseToolInt(w[3], 1, 99, &track)))
         return 2;
+    // A folder name under the game folder, never a path.
+    if (w[1].empty() || w[1].find_first_of("/\\:") != std::string::npos ||
+        w[1].find("..") != std::string::npos)
+        return 2;
     o.name = w[1];
     o.variant = int32_t(variant);
     o.track = int32_t(track);

@@ -84,9 +84,9 @@ TEST_F(RenderHudCommand, PrintsViewsCarsDisplayAndDraws) {
 
 TEST_F(RenderHudCommand, RefusesBadArgumentsStatesAndCars) {
     std::string out;
-    for (const char* state :
-         {"frob\n", "car 0 Speed 3\n", "car 0 type 1\ncar 0 Speed fast\n", "car 0 type 1\ncar 0 Teapot 1\n",
-          "set Nothing 1\n", "car 9 type 1\n", "car 0 type 1 plate 3 \"unclosed\n", "passing 0 1 2\n"})
+    for (const char* state : {"frob\n", "car 0 Speed 3\n", "car 0 type 1\ncar 0 Speed fast\n",
+                              "car 0 type 1\ncar 0 Teapot 1\n", "set Nothing 1\n", "car 9 type 1\n",
+                              "car 0 type 1 plate 3 \"unclosed\n", "passing 0 1 2\n", "scenario ..\\up 1\n"})
         EXPECT_EQ(Run(state, "--backend headless 2>/dev/null", &out), 2) << state;
     EXPECT_EQ(Run("car 0 type 77\n", "--backend headless 2>/dev/null", &out), 1);
     EXPECT_EQ(Run("scenario Nowhere 1\n", "--backend headless 2>/dev/null", &out), 1);
@@ -158,6 +158,26 @@ TEST_F(RenderHudCommand, PicturesThroughOpenGl) {
     for (int y = 118; y < 153; ++y)
         lighter = std::max(lighter, Grey(BmpPixel(hud, 320, y)));
     EXPECT_GT(lighter, Grey(BmpPixel(hud, 250, 135)) + 20);
+}
+
+TEST_F(RenderHudCommand, TwoCarsOnAScenarioTrack) {
+    ASSERT_EQ(RunTool("scenario make Alpen --cells 8 >/dev/null"), 0);
+    std::string out;
+    ASSERT_EQ(Run("scenario Alpen 1\n"
+                  "car 0 type 1\n"
+                  "car 1 type 1 colour 1\n"
+                  "car 1 Position 0 0 0\n"
+                  "car 0 RacePosition 2\ncar 1 RacePosition 1\n"
+                  "car 0 LineCrossings 1\ncar 1 LineCrossings 1\n"
+                  "car 1 Flags 0x100F\n"
+                  "passing 1 0 12.5\n",
+                  "--backend headless", &out),
+              0)
+        << out;
+    EXPECT_EQ(Lines(out, "car 0 view 0 ").size(), 1u) << out;
+    EXPECT_EQ(Lines(out, "car 1 view 0 ").size(), 1u) << out;
+    EXPECT_TRUE(Has(out, "hud 0 digits \"2;2\" 14 22")) << out;
+    EXPECT_TRUE(Has(out, "hud 0 text \"FIN\" 43 59 0xFFFFFF")) << out;
 }
 
 } // namespace
