@@ -212,7 +212,7 @@ TEST_F(HudTest, WrongWaySignShowsWithSignsOffAndFades) {
     auto calls = Frame();
     const Call* sign = Sign(calls);
     ASSERT_NE(sign, nullptr);
-        // Kind 4: cell (0, 180); alpha 0.2 x 144.
+    // Kind 4: cell (0, 180); alpha 0.2 x 144.
     EXPECT_EQ(sign->n,
               (std::vector<float>{float((L + R) / 2 - 64), float(B - 60), 128, 60, 0, 180, 128, 240, 0}));
     EXPECT_EQ(sign->colour, (28u << 24) | 0xFF0000u);
