@@ -54,6 +54,11 @@ bool NeighbourGapText(const CarRecord& car, const CarRecord& other, bool ahead, 
         std::snprintf(text, size, "-:--.--");
         return true;
     }
+    // Without a road there is neither a passing time nor a lap.
+    if (!(RoadLength > 0.0f)) {
+        std::snprintf(text, size, "-:--.--");
+        return true;
+    }
     const float difference = other.Progress - car.Progress;
     if (std::fabs(difference) < RoadLength) {
         const CarRecord& front = ahead ? other : car;
@@ -71,7 +76,7 @@ bool NeighbourGapText(const CarRecord& car, const CarRecord& other, bool ahead, 
         std::snprintf(text, size, "%s", time);
         return true;
     }
-    const int32_t laps = RoadLength > 0.0f ? HudInt(difference / RoadLength) : 0;
+    const int32_t laps = HudInt(difference / RoadLength);
     std::snprintf(text, size, laps == 1 || laps == -1 ? " %i LAP" : " %i LAPS", laps);
     return true;
 }

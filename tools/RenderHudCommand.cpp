@@ -321,8 +321,9 @@ bool SavePicture(const std::string& path) {
     return SUCCEEDED(saved);
 }
 
-// The chase trail and the wheels' ground contacts from each car's final pose.
-void SettleCars() {
+// The chase trail from each car's final pose, and its wheels' ground contacts under the mounts (unless the
+// state gave them).
+void SettleCars(const HudStateResult& state) {
     for (int32_t i = 0; i < CarCount; ++i) {
         CarRecord& car = Cars[i];
         const float* o = car.Orientation;
@@ -331,6 +332,16 @@ void SettleCars() {
                 point[k] = car.Position[k] - 40.0f * o[3 * k + 2];
         for (int k = 0; k < 3; ++k)
             car.ChaseCameraUp[k] = o[3 * k + 1];
+        if (state.contacts[i]) continue;
+        for (int wheel = 0; wheel < 4; ++wheel) {
+            const float* mount = car.WheelMounts + (wheel < 2 ? 0 : 3);
+            const float tyre = wheel < 2 ? car.FrontTyreRadius : car.RearTyreRadius;
+            const float local[3] = {wheel % 2 == 0 ? -mount[0] : mount[0],
+                                    mount[1] - tyre + car.WheelTravel[wheel], mount[2]};
+            for (int k = 0; k < 3; ++k)
+                car.ContactPoints[wheel][k] =
+                    o[3 * k] * local[0] + o[3 * k + 1] * local[1] + o[3 * k + 2] * local[2] + car.Position[k];
+        }
     }
 }
 
@@ -407,7 +418,7 @@ int RenderHud(const std::vector<std::string>& args) {
             CreatePlateTexture();
             LoadTachoTextures();
         }
-        SettleCars();
+        SettleCars(state);
         DrawFrame(state.scenario, state.viewCount);
         PrintDraws();
         if (o.openGl && !o.out.empty() && !SavePicture(o.out)) {

@@ -12,6 +12,7 @@
 #include "tools/ScenarioCommand.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -235,6 +236,7 @@ int32_t CarType(int32_t i, const std::vector<std::string>& w, HudStateResult* r)
     CarCount = std::max(CarCount, i + 1);
     RaceSetup.NumCars = CarCount;
     r->cars = true;
+    r->contacts[i] = false;
     return 0;
 }
 
@@ -249,8 +251,12 @@ int32_t CarLine(const std::vector<std::string>& w, HudStateResult* r) {
         ShowHudMessage(Cars[i], w[3].c_str());
         return 0;
     }
-    for (const Field& f : kCarFields)
-        if (w[2] == f.name) return Store(f.kind, f.at(Cars[i]), w, 3, f.count) ? 0 : 2;
+    for (const Field& f : kCarFields) {
+        if (w[2] != f.name) continue;
+        if (!Store(f.kind, f.at(Cars[i]), w, 3, f.count)) return 2;
+        if (w[2] == "ContactPoints") r->contacts[i] = true;
+        return 0;
+    }
     return 2;
 }
 

@@ -448,6 +448,11 @@ TEST_F(HudTest, NeighbourGapTexts) {
     // A segment outside the track: no gap.
     car.TrackPos.segment = 100;
     EXPECT_FALSE(NeighbourGapText(car, other, true, text, sizeof text));
+    // Without a road neither a time nor laps.
+    RoadLength = 0.0f;
+    other.Progress = 50000.0f;
+    ASSERT_TRUE(NeighbourGapText(car, other, true, text, sizeof text));
+    EXPECT_STREQ(text, "-:--.--");
 }
 
 TEST_F(HudTest, NeighbourPanels) {

@@ -76,6 +76,14 @@ TEST_F(RenderHudCommand, PrintsViewsCarsDisplayAndDraws) {
     EXPECT_FALSE(Lines(out, "draw ").empty());
     ASSERT_EQ(Lines(out, "summary draws ").size(), 1u);
 
+    // A second car ahead: its shadow lies under it, on its wheels as placed.
+    // Car 0 brakes at half strength.
+    ASSERT_EQ(Run("car 0 type 1\ncar 0 BrakeLight 0.5\ncar 1 type 1\ncar 1 Position 30 0 200\n",
+                  "--backend headless", &out),
+              0);
+    EXPECT_TRUE(Has(out, "car 0 view 0 drawn 1 body full wheels full brake 0x7F0000 shadow 1")) << out;
+    EXPECT_TRUE(Has(out, "car 1 view 0 drawn 1 body full wheels full brake 0x000000 shadow 1")) << out;
+
     // Paused: the cars but no display.
     ASSERT_EQ(Run("car 0 type 1\nset Paused 1\n", "--backend headless", &out), 0);
     EXPECT_TRUE(Lines(out, "hud ").empty()) << out;
@@ -166,7 +174,6 @@ TEST_F(RenderHudCommand, TwoCarsOnAScenarioTrack) {
     ASSERT_EQ(Run("scenario Alpen 1\n"
                   "car 0 type 1\n"
                   "car 1 type 1 colour 1\n"
-                  "car 1 Position 0 0 0\n"
                   "car 0 RacePosition 2\ncar 1 RacePosition 1\n"
                   "car 0 LineCrossings 1\ncar 1 LineCrossings 1\n"
                   "car 1 Flags 0x100F\n"
@@ -178,6 +185,7 @@ TEST_F(RenderHudCommand, TwoCarsOnAScenarioTrack) {
     EXPECT_EQ(Lines(out, "car 1 view 0 ").size(), 1u) << out;
     EXPECT_TRUE(Has(out, "hud 0 digits \"2;2\" 14 22")) << out;
     EXPECT_TRUE(Has(out, "hud 0 text \"FIN\" 43 59 0xFFFFFF")) << out;
+    EXPECT_NE(Lines(out, "car 0 view 0 ")[0].find(" shadow 1"), std::string::npos) << out;
 }
 
 } // namespace
