@@ -14,9 +14,9 @@ struct ParticleSlot {
     float Age = 0;
     float Growth = 0; // the size grows by this factor over the life
     float BaseAngle = 0;
-    float Angle = 0; // rotation of the quad, radians
-    float Spin = 0;  // radians per second
-    uint32_t Stamp = 0;
+    float Angle = 0;     // rotation of the quad, radians
+    float Spin = 0;      // radians per second
+    float Stamp = 0;     // the replay recording clock at emission, seconds
     float Distance = 0;  // to the camera, written while drawing
     uint32_t Colour = 0; // 0xRRGGBB
 };

@@ -385,6 +385,9 @@ struct CarRecord {
     // The message on the car's display: upper-case text and seconds left.
     char HudMessage[96] = {};
     float HudMessageTimer = 0.0f;
+    // The turn sign on the display: its kind (0 none, negative the mirrored sign) and its alpha 0..1.
+    int32_t SignKind = 0;
+    float SignAlpha = 0.0f;
 
     // Chase camera: the trail point (two copies) and the up direction, set when the car is placed.
     float ChaseCameraPoints[2][3] = {};

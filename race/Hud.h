@@ -1,5 +1,5 @@
 #pragma once
-// The in-race display over the current view, for CameraCar, and the tacho textures of the player's car.
-// Draws nothing and loads nothing until the display is built.
+// The in-race display over the current view, for CameraCar (nothing while paused or without such a car),
+// and the tacho textures of the player's car (loaded after the set-up and when the options change).
 void DrawHud();
 void LoadTachoTextures();

@@ -18,7 +18,7 @@ extern IDirect3DTexture8* TachoDialTexture;
 extern IDirect3DTexture8* TachoPanelTexture;
 
 // Replay recording of an emitted particle and of a committed skid segment with its start time on the
-// recording clock. They record nothing until the race keeps a replay.
+// recording clock. They write only while a recording is open and not full.
 void WriteCloudRecord(const ParticleSlot& slot);
 void WriteSkidRecord(const SkidSegment& segment, float startTime);
 

@@ -16,7 +16,7 @@ CarRecord Cars[kMaxCars];
 int32_t CarCount = 0;
 int32_t PlayerCar = 0;
 const uint8_t DriverTable[12] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0};
-uint32_t ReplayRecordClock = 0;
+float ReplayRecordClock = 0.0f;
 FrameStatistics FrameStats;
 std::atomic<uint8_t> Loading{0};
 RelaxedAtomic<uint8_t> LoadFailed{0};

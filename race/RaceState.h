@@ -106,8 +106,9 @@ extern float SceneClock;
 // Factor on effect sounds (options percent / 100).
 extern float EffectVolumeFactor;
 
-// The replay recorder's clock; particles carry it as their stamp.
-extern uint32_t ReplayRecordClock;
+// The replay recorder's clock, seconds since the recording began; particles and skid segments carry it as
+// their stamp.
+extern float ReplayRecordClock;
 
 // Milliseconds on the platform clock since the previous call, whoever made it. The scenery frame times
 // its stages with it.

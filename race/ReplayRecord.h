@@ -1,7 +1,10 @@
 #pragma once
-// Replay recording of the race being driven and playback of a loaded replay. Nothing is recorded or
-// played until replay files are built.
+// Replay recording of the race being driven and playback of a loaded replay.
+// Starts recording into "ReplayRec\new.*" for a race or training session (race modes 0 and 2).
 void OpenReplayRecording();
+// Patches the counts, closes the streams and renames them to "ReplayRec\last.*"; nothing when closed.
 void CloseReplayRecording();
+// Once per race frame: samples the race and writes the 15 Hz frames due, then advances the recording
+// clock by the frame time.
 void RecordReplayStep();
 void PlayReplayStep();

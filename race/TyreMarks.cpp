@@ -41,7 +41,7 @@ bool Across(const WheelSkidRecord& track, const float* m, float hw, float* dir, 
 
 // The recording clock as the segment's start time.
 float RecordingClock() {
-    return static_cast<float>(ReplayRecordClock);
+    return ReplayRecordClock;
 }
 
 // A puff of smoke at the contact point, growing with the time the wheel has been spinning.

@@ -1,0 +1,283 @@
+#include "race/ReplayRecord.h"
+
+#include "engine/Particles.h"
+#include "engine/RenderView.h"
+#include "engine/scenery/Scenario.h"
+#include "race/Pylons.h"
+#include "race/RaceServices.h"
+#include "race/ReplayFormatCheck.h"
+#include "race/ReplayRecordState.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint8_t* Bytes(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+uint32_t U32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
+// Two cars on a race of the "oval": car 0 drives along x at 100 units per second of recording clock.
+class ReplayRecordTest : public ::testing::Test {
+protected:
+    TempDir dir_{true};
+
+    void SetUp() override {
+        RaceSetup = RaceSetupRecord{};
+        std::strcpy(RaceSetup.TrackName, "oval");
+        RaceSetup.WeatherMode = 1;
+        RaceSetup.Variant = 1;
+        ScenarioVariant = 2;
+        CarCount = 2;
+        PlayerCar = 1;
+        for (int c = 0; c < 2; ++c) {
+            CarRecord& car = Cars[c];
+            car = CarRecord{};
+            car.Type = &car.TypeData;
+            car.TypeData.TypeId = 3 + c;
+            std::strcpy(car.TypeData.TypeName, "Roadster GT Special");
+            std::snprintf(car.PlateText, sizeof car.PlateText, "DR %d", c);
+            car.ColorIndex = 4;
+            car.PlateStyle = 6;
+            car.SpringMin = -1;
+            car.SpringMax = 1;
+            car.Orientation[0] = car.Orientation[4] = car.Orientation[8] = 1;
+        }
+        ResetPylons();
+        TrackObjects.clear();
+        ObjPositions.clear();
+        g_RenderViews[0].Camera = CameraRecord{{0, 50, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    }
+    void TearDown() override {
+        CloseReplayRecording();
+        CarCount = 0;
+        ResetPylons();
+        TrackObjects.clear();
+    }
+
+    // One race frame of dt seconds: the car stands where the clock says, then the recorder runs.
+    void Step(float dt) {
+        Cars[0].Position[0] = 100.0f * ReplayRecordClock;
+        FrameTime = dt;
+        RecordReplayStep();
+    }
+    std::string Read(const char* name) const { return dir_.read(std::string("ReplayRec/") + name); }
+    bool Exists(const char* name) const { return std::filesystem::exists(dir_.path() / "ReplayRec" / name); }
+
+    // The last replay's frames decoded, after checking it as the player does.
+    std::vector<ReplaySample> Frames() const {
+        const std::string main = Read("last.rpy");
+        ReplayMainCheck check;
+        EXPECT_TRUE(CheckReplayMain(Bytes(main), main.size(), main.size(), &check)) << check.Reason;
+        std::vector<ReplaySample> frames(check.Frames);
+        for (uint32_t f = 0; f < check.Frames; ++f) {
+            const uint16_t number = DecodeReplayFrame(Bytes(main) + check.HeaderSize + f * check.FrameSize,
+                                                      check.Header.CarCount, nullptr, &frames[f]);
+            EXPECT_EQ(number, f);
+        }
+        return frames;
+    }
+};
+
+TEST_F(ReplayRecordTest, ResamplesSixtyHertzFramesToFifteen) {
+    OpenReplayRecording();
+    EXPECT_TRUE(ReplayRaceRecorded);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "ReplayRec"));
+    for (int i = 0; i < 120; ++i)
+        Step(1.0f / 60.0f);
+    CloseReplayRecording();
+    EXPECT_FALSE(Exists("new.rpy"));
+    const std::vector<ReplaySample> frames = Frames();
+    ASSERT_EQ(frames.size(), 30u);
+    for (size_t f = 0; f < frames.size(); ++f)
+        EXPECT_NEAR(frames[f].Cars[0].Position[0], 100.0f * float(f) / 15.0f, 2e-3) << f;
+
+    ReplayHeader h;
+    const std::string main = Read("last.rpy");
+    ASSERT_TRUE(DecodeReplayHeader(Bytes(main), main.size(), &h));
+    EXPECT_EQ(h.SceneryVariant, 2u);
+    EXPECT_EQ(h.Track, 1u);
+    EXPECT_EQ(h.WeatherMode, 1u);
+    EXPECT_EQ(h.PlayerCar, 1u);
+    EXPECT_STREQ(h.TrackName, "oval");
+    EXPECT_STREQ(h.Cars[1].TypeName, "Roadster GT ");
+    EXPECT_STREQ(h.Cars[1].PlateText, "DR 1");
+    EXPECT_EQ(h.Cars[1].TypeRow, 4u);
+    EXPECT_EQ(h.Cars[1].Setup[0], 4u);
+    EXPECT_EQ(h.Cars[1].Setup[3], 6u);
+}
+
+TEST_F(ReplayRecordTest, SlowFramesYieldSeveralFramesAndShortRacesFrameZero) {
+    OpenReplayRecording();
+    for (int i = 0; i < 4; ++i)
+        Step(1.0f / 60.0f);
+    Step(0.2f);
+    const uint32_t before = ReplayRecorder.FrameCount;
+    Step(1.0f / 60.0f); // samples the clock after the slow frame
+    EXPECT_GE(ReplayRecorder.FrameCount - before, 2u);
+    CloseReplayRecording();
+    const std::vector<ReplaySample> frames = Frames();
+    for (size_t f = 0; f < frames.size(); ++f)
+        EXPECT_NEAR(frames[f].Cars[0].Position[0], 100.0f * float(f) / 15.0f, 2e-3) << f;
+
+    OpenReplayRecording();
+    for (int i = 0; i < 3; ++i)
+        Step(1.0f / 60.0f);
+    CloseReplayRecording();
+    EXPECT_EQ(Frames().size(), 1u);
+}
+
+TEST_F(ReplayRecordTest, StopsAtTheFrameCapWithItsEffectRecords) {
+    OpenReplayRecording();
+    SkidSegment segment{};
+    ParticleSlot particle;
+    uint32_t effectSteps = 0;
+    for (int i = 0; i < 7000; ++i) {
+        Step(0.2f);
+        WriteSkidRecord(segment, 0.5f);
+        WriteCloudRecord(particle);
+        if (ReplayRecorder.FrameCount < kReplayMaxFrames) ++effectSteps;
+    }
+    EXPECT_EQ(ReplayRecorder.FrameCount, kReplayMaxFrames);
+    EXPECT_LT(effectSteps, 7000u);
+    CloseReplayRecording();
+    const std::string main = Read("last.rpy");
+    EXPECT_EQ(U32(main, 4), kReplayMaxFrames);
+    EXPECT_EQ(main.size(), 264u + 116u * kReplayMaxFrames);
+    EXPECT_EQ(U32(Read("last.rps"), 4), effectSteps);
+    EXPECT_EQ(U32(Read("last.rpc"), 4), effectSteps);
+    EXPECT_EQ(Read("last.rps").size(), 16u + 36u * effectSteps);
+    const std::string pylo = Read("last.rpp");
+    EXPECT_EQ(U32(pylo, 4), kReplayMaxFrames);
+    EXPECT_EQ(U32(pylo, 8), pylo.size());
+    EXPECT_LT(U32(pylo, 16 + 4 * (kReplayMaxFrames - 1)), U32(pylo, 8)); // every frame indexed
+}
+
+TEST_F(ReplayRecordTest, PylonRecordsHoldKeysAndMovingSlots) {
+    // Two scenery objects; the pylon in slot 5 leaves object 0 and, at 0.25 s, turns out to be object 1.
+    for (int i = 0; i < 2; ++i) {
+        TrackObject o{};
+        o.position[0] = 5000.0f * float(i);
+        o.frame[0] = o.frame[4] = o.frame[8] = 1;
+        TrackObjects.push_back(o);
+    }
+    Pylon& p = PylonState[5];
+    p.state = 1;
+    p.rotation[0] = p.rotation[4] = p.rotation[8] = 1;
+    OpenReplayRecording();
+    for (int i = 0; i < 400; ++i) {
+        p.objectIndex = ReplayRecordClock >= 0.25f ? 1 : 0;
+        p.position[0] = 100.0f * ReplayRecordClock;
+        Step(0.1f);
+    }
+    CloseReplayRecording();
+    const std::string pylo = Read("last.rpp");
+    ASSERT_EQ(U32(pylo, 4), ReplayRecorder.FrameCount);
+    std::vector<uint32_t> index(kReplayMaxFrames);
+    DecodePyloIndex(Bytes(pylo), index.data());
+    uint32_t lastKey = 0, keys = 0;
+    for (uint32_t f = 0; f < ReplayRecorder.FrameCount; ++f) {
+        const uint32_t at = index[f];
+        const uint32_t count = U32(pylo, at) >> 16;
+        const bool key = lastKey == 0 || at - lastKey >= kPyloKeyInterval;
+        ASSERT_EQ(count, key ? 64u : 1u) << f;
+        if (key) {
+            lastKey = at;
+            ++keys;
+        } else {
+            EXPECT_EQ(U32(pylo, at + 4), 5u | 1u << 16) << f; // slot 5, state 1
+        }
+    }
+    EXPECT_GE(keys, 2u);
+    EXPECT_GT(index[1] - index[0], 2000u);
+
+    // Frame 4 (0.2667 s) lies between the samples at 0.2 (object 0) and 0.3 (object 1, at x 30): it starts
+    // from object 1's home pose.
+    PylonFrameState state;
+    const PyloWindow window{Bytes(pylo), 0, pylo.size()};
+    WalkPylonFrame(window, index.data(), 4, 2, 0, &state);
+    const float t = (4.0f / 15.0f - 0.2f) / 0.1f;
+    EXPECT_EQ(state.Sample.Slots[5].Reference, 1);
+    EXPECT_NEAR(state.Sample.Slots[5].Position[0], 5000.0f + (30.0f - 5000.0f) * t, 0.5f);
+    WalkPylonFrame(window, index.data(), 2, 2, 0, &state);
+    EXPECT_NEAR(state.Sample.Slots[5].Position[0], 100.0f * 2.0f / 15.0f, 1e-3);
+    EXPECT_EQ(state.Sample.Slots[4].State, 0);
+}
+
+TEST_F(ReplayRecordTest, RaceModesWithoutReplayWriteNothing) {
+    dir_.write("ReplayRec/last.rpy", "older");
+    for (int32_t mode : {1, 3, 4}) {
+        RaceSetup.RaceMode = mode;
+        OpenReplayRecording();
+        EXPECT_FALSE(ReplayRaceRecorded) << mode;
+        Step(0.1f);
+        CloseReplayRecording();
+        EXPECT_FALSE(Exists("new.rpy")) << mode;
+        EXPECT_EQ(Read("last.rpy"), "older") << mode;
+    }
+    RaceSetup.RaceMode = 2;
+    OpenReplayRecording();
+    EXPECT_TRUE(ReplayRaceRecorded);
+}
+
+TEST_F(ReplayRecordTest, StreamsThatCannotBeCreated) {
+    std::filesystem::create_directories(dir_.path() / "ReplayRec" / "new.rpy");
+    OpenReplayRecording();
+    EXPECT_FALSE(ReplayRaceRecorded);
+    Step(0.1f);
+    WriteSkidRecord(SkidSegment{}, 0);
+    CloseReplayRecording();
+    for (const char* name : {"new.rps", "new.rpc", "new.rpp", "last.rpy", "last.rps", "last.rpc", "last.rpp"})
+        EXPECT_FALSE(Exists(name)) << name;
+
+    std::filesystem::remove(dir_.path() / "ReplayRec" / "new.rpy");
+    std::filesystem::create_directories(dir_.path() / "ReplayRec" / "new.rps");
+    OpenReplayRecording();
+    Step(0.1f);
+    WriteSkidRecord(SkidSegment{}, 0);
+    CloseReplayRecording();
+    for (const char* name : {"last.rpy", "last.rpc", "last.rpp"})
+        EXPECT_TRUE(Exists(name)) << name;
+    EXPECT_FALSE(Exists("last.rps"));
+}
+
+TEST_F(ReplayRecordTest, RestartStartsANewRecordingFromFrameZero) {
+    OpenReplayRecording();
+    for (int i = 0; i < 10; ++i)
+        Step(0.09f);
+    // A particle and a skid segment carry the recording clock in seconds.
+    EmitParticle(1, 2, 3, 0, 1, 0, 1, 1, 2, 0xFFFFFF);
+    WriteSkidRecord(SkidSegment{}, 0.75f);
+    const float clock = ReplayRecordClock;
+    CloseReplayRecording();
+    EXPECT_EQ(Frames().size(), 13u); // up to 0.81 s
+    ReplayCloudRecord cloud;
+    DecodeCloudRecord(Bytes(Read("last.rpc")) + 16, &cloud);
+    EXPECT_EQ(cloud.Start, clock);
+    ReplaySkidRecord skid;
+    DecodeSkidRecord(Bytes(Read("last.rps")) + 16, &skid);
+    EXPECT_EQ(skid.Completion, clock);
+    EXPECT_EQ(skid.Start, 0.75f);
+
+    OpenReplayRecording();
+    EXPECT_EQ(ReplayRecordClock, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        Step(0.09f);
+    CloseReplayRecording();
+    const std::vector<ReplaySample> frames = Frames();
+    EXPECT_EQ(frames.size(), 3u); // up to 0.18 s
+    EXPECT_EQ(U32(Read("last.rps"), 4), 0u);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// dravo-tool render hud: the state file, the printed frame and the picture through OpenGL.
+#include "tests/race/CarTypeFixture.h"
+#include "tests/support/BmpPixels.h"
+#include "tests/support/TempDir.h"
+#include "tools/CarWriter.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::BmpPixel;
+
+// A folder with the standard textures, the car "Demo", and a data set holding its type and the display's
+// labels ("L<row>").
+class RenderHudCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RunTool("stdstuff make stdstuff >/dev/null"), 0);
+        ASSERT_EQ(RunTool("car make Demo >/dev/null"), 0);
+        g_Player.GetDataSet().Reset();
+        car_fixture::WriteCarType();
+        g_Player.GetDataSet().SetStandardAddress(CellAddress(200, 1, 0));
+        for (int32_t row : {542, 543, 544, 545, 546, 547, 548, 549, 550, 551, 552, 967})
+            SetCellText(200, 1, row, "L" + std::to_string(row));
+        ASSERT_TRUE(g_Player.GetDataSet().SaveFile("race.ndds"));
+        g_Player.GetDataSet().Reset();
+    }
+    int Run(const std::string& state, const std::string& flags, std::string* out) {
+        std::ofstream("state.txt") << state;
+        return RunTool("render hud state.txt --dataset race.ndds " + flags, out);
+    }
+    static std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    static bool Has(const std::string& text, const std::string& line) {
+        return text.find(line + "\n") != std::string::npos;
+    }
+
+    TempDir dir{true};
+};
+
+TEST_F(RenderHudCommand, PrintsViewsCarsDisplayAndDraws) {
+    std::string out;
+    ASSERT_EQ(Run("# one car, damaged, during the countdown\n"
+                  "car 0 type 1 colour 2\n"
+                  "set Damage 1\n"
+                  "car 0 DamagePoints 50\n"
+                  "car 0 Countdown 3.5\n"
+                  "car 0 Speed 27.78\n"
+                  "car 0 message \"Hello there\"\n",
+                  "--backend headless", &out),
+              0)
+        << out;
+    EXPECT_TRUE(Has(out, "view 0 car 0 rect 4 4 636 476")) << out;
+    const auto cars = Lines(out, "car 0 view 0 ");
+    ASSERT_EQ(cars.size(), 1u) << out;
+    EXPECT_EQ(cars[0].rfind("car 0 view 0 drawn 1 body full wheels full brake 0x", 0), 0u) << cars[0];
+    EXPECT_TRUE(Has(out, "hud 0 text \"HELLO THERE\" 4 447 0xFFFFFF")) << out;
+    EXPECT_TRUE(Has(out, "hud 0 text \"50%\" 123 463 0xB0B0B0")) << out;
+    EXPECT_TRUE(Has(out, "hud 0 digits \"100\" 556 459")) << out;
+    // The countdown's digit 4, 1.6 times its size, alpha 96.
+    EXPECT_TRUE(Has(out, "hud 0 sprite 300.8000 115.2000 38.4000 40.0000 96.0000 2.0000 120.0000 27.0000 0 "
+                         "0x60FFFFFF"))
+        << out;
+    // One car: no position panel.
+    EXPECT_EQ(out.find("\"L545\""), std::string::npos);
+    EXPECT_FALSE(Lines(out, "draw ").empty());
+    ASSERT_EQ(Lines(out, "summary draws ").size(), 1u);
+
+    // A second car ahead: its shadow lies under it, on its wheels as placed.
+    // Car 0 brakes at half strength.
+    ASSERT_EQ(Run("car 0 type 1\ncar 0 BrakeLight 0.5\ncar 1 type 1\ncar 1 Position 30 0 200\n",
+                  "--backend headless", &out),
+              0);
+    EXPECT_TRUE(Has(out, "car 0 view 0 drawn 1 body full wheels full brake 0x7F0000 shadow 1")) << out;
+    EXPECT_TRUE(Has(out, "car 1 view 0 drawn 1 body full wheels full brake 0x000000 shadow 1")) << out;
+
+    // Paused: the cars but no display.
+    ASSERT_EQ(Run("car 0 type 1\nset Paused 1\n", "--backend headless", &out), 0);
+    EXPECT_TRUE(Lines(out, "hud ").empty()) << out;
+    EXPECT_EQ(Lines(out, "car 0 view 0 drawn 1").size(), 1u);
+}
+
+TEST_F(RenderHudCommand, RefusesBadArgumentsStatesAndCars) {
+    std::string out;
+    for (const char* state : {"frob\n", "car 0 Speed 3\n", "car 0 type 1\ncar 0 Speed fast\n",
+                              "car 0 type 1\ncar 0 Teapot 1\n", "set Nothing 1\n", "car 9 type 1\n",
+                              "car 0 type 1 plate 3 \"unclosed\n", "passing 0 1 2\n", "scenario ..\\up 1\n"})
+        EXPECT_EQ(Run(state, "--backend headless 2>/dev/null", &out), 2) << state;
+    EXPECT_EQ(Run("car 0 type 77\n", "--backend headless 2>/dev/null", &out), 1);
+    EXPECT_EQ(Run("scenario Nowhere 1\n", "--backend headless 2>/dev/null", &out), 1);
+    for (const char* args :
+         {"render hud", "render hud state.txt --size 0x1", "render hud state.txt --backend vk",
+          "render hud a b", "render hud state.txt --teapot"})
+        EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
+}
+
+// The picture's share of pixels in the rectangle for which the predicate holds.
+template <class F> int CountPixels(const std::string& bmp, int left, int top, int right, int bottom, F f) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += f(BmpPixel(bmp, x, y)) ? 1 : 0;
+    return n;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Grey(uint32_t c) {
+    return int(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+}
+
+TEST_F(RenderHudCommand, PicturesThroughOpenGl) {
+    std::string out;
+    // The chase camera behind the car: its paint, lit, fills the middle of the picture (channels in the
+    // paint's proportions).
+    for (int32_t colour : {1, 2}) {
+        ASSERT_EQ(Run("car 0 type 1 colour " + std::to_string(colour) + "\n", "--out car.bmp", &out), 0)
+            << out;
+        const uint32_t paint = kCarPaintColours[size_t(colour)];
+        const uint32_t pixel = BmpPixel(ReadFile("car.bmp"), 320, 300);
+        const auto share = [](uint32_t c, int shift) {
+            const float top = float(std::max({(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}));
+            return float((c >> shift) & 0xFF) / std::max(top, 1.0f);
+        };
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(share(pixel, shift), share(paint, shift), 0.15f) << std::hex << pixel << " " << paint;
+    }
+
+    // Blinking (hidden) cars leave their shadows on the ground; in the air there are none.
+    const std::string blink = "car 0 type 1\ncar 0 ContactGrace 0.1\n";
+    ASSERT_EQ(Run(blink, "--out ground.bmp", &out), 0) << out;
+    EXPECT_TRUE(Has(out, Lines(out, "car 0 view 0 ")[0])) << out;
+    EXPECT_NE(out.find("car 0 view 0 drawn 1 body none wheels none"), std::string::npos) << out;
+    EXPECT_NE(out.find(" shadow 1\n"), std::string::npos) << out;
+    ASSERT_EQ(Run(blink + "car 0 Flags 0\n", "--out air.bmp", &out), 0) << out;
+    EXPECT_NE(out.find(" shadow 0\n"), std::string::npos) << out;
+    const auto darker = [](uint32_t c) { return Grey(c) < 0x30 - 8; };
+    EXPECT_GT(CountPixels(ReadFile("ground.bmp"), 160, 120, 480, 360, darker), 50);
+    EXPECT_EQ(CountPixels(ReadFile("air.bmp"), 160, 120, 480, 360, darker), 0);
+
+    // Damage 50: the bar's fill; the countdown's digit is lighter than beside it, a third down.
+    ASSERT_EQ(Run("car 0 type 1\ncar 0 Flags 0\ncar 0 ContactGrace 0.1\nset Damage 1\ncar 0 DamagePoints 50\n"
+                  "car 0 Countdown 3.5\n",
+                  "--out hud.bmp", &out),
+              0)
+        << out;
+    const std::string hud = ReadFile("hud.bmp");
+    // The fill spans x 15..63 at y 463..474; the background beside it at x 70..100 is the bar's empty part.
+    const uint32_t fill = BmpPixel(hud, 30, 468), empty = BmpPixel(hud, 90, 468);
+    EXPECT_NE(fill, empty);
+    // The digit: 38 x 40 pixels centred at x 320, from y 115.
+    int lighter = 0;
+    for (int y = 118; y < 153; ++y)
+        lighter = std::max(lighter, Grey(BmpPixel(hud, 320, y)));
+    EXPECT_GT(lighter, Grey(BmpPixel(hud, 250, 135)) + 20);
+}
+
+TEST_F(RenderHudCommand, TwoCarsOnAScenarioTrack) {
+    ASSERT_EQ(RunTool("scenario make Alpen --cells 8 >/dev/null"), 0);
+    std::string out;
+    ASSERT_EQ(Run("scenario Alpen 1\n"
+                  "car 0 type 1\n"
+                  "car 1 type 1 colour 1\n"
+                  "car 0 RacePosition 2\ncar 1 RacePosition 1\n"
+                  "car 0 LineCrossings 1\ncar 1 LineCrossings 1\n"
+                  "car 1 Flags 0x100F\n"
+                  "passing 1 0 12.5\n",
+                  "--backend headless", &out),
+              0)
+        << out;
+    EXPECT_EQ(Lines(out, "car 0 view 0 ").size(), 1u) << out;
+    EXPECT_EQ(Lines(out, "car 1 view 0 ").size(), 1u) << out;
+    EXPECT_TRUE(Has(out, "hud 0 digits \"2;2\" 14 22")) << out;
+    EXPECT_TRUE(Has(out, "hud 0 text \"FIN\" 43 59 0xFFFFFF")) << out;
+    EXPECT_NE(Lines(out, "car 0 view 0 ")[0].find(" shadow 1"), std::string::npos) << out;
+}
+
+} // namespace
