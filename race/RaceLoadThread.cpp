@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <atomic>
 
-int32_t ArrowObject = -1;
-
 namespace {
 
 std::atomic<RaceLoadStepHook> g_StepHook{nullptr};

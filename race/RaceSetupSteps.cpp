@@ -7,7 +7,6 @@
 #include "engine/scenery/PathObjects.h"
 #include "engine/scenery/RotorTexture.h"
 #include "engine/scenery/Weather.h"
-#include "platform/Time.h"
 #include "race/CarPhysics.h"
 #include "race/CarType.h"
 #include "race/GameOptions.h"
@@ -22,8 +21,6 @@
 #include "race/ReplayRecord.h"
 
 #include <cstdio>
-
-IDirect3DTexture8* MultiDummyTexture = nullptr;
 
 namespace {
 
@@ -128,24 +125,6 @@ void StartVoices(const RaceSetupRecord& setup, int32_t drive, int32_t load) {
     CarSounds[PlayerCar].Load = noise(load);
 }
 
-// The frame's state as a new race starts it.
-void ResetRaceFrameState() {
-    Paused = 0;
-    PauseIdle = 0.0f;
-    CameraCycling = 0;
-    FreeCamera = 0;
-    FreeCameraTarget[0] = FreeCameraTarget[1] = FreeCameraTarget[2] = 0.0f;
-    FreeCameraDistance = 0.0f;
-    PreviousCameraMode = -1;
-    LastTick = timeGetTime();
-    LastInterval = 20;
-    SceneClock = 0.0f;
-    UnpausedClock = 0.0f;
-    ReadOptionsFromFrontEnd();
-    for (int32_t i = 0; i < CarCount; ++i)
-        ComputeCarPhysics(Cars[i]);
-}
-
 } // namespace
 
 void SetupRace(const RaceSetupRecord& setup) {
@@ -157,4 +136,10 @@ void SetupRace(const RaceSetupRecord& setup) {
     LoadEffectSamples(setup, &drive, &load);
     StartVoices(setup, drive, load);
     ResetRaceFrameState();
+    // The camera starts on its car: no cycling, and the camera mode counts as changed.
+    CameraCycling = 0;
+    PreviousCameraMode = -1;
+    ReadOptionsFromFrontEnd();
+    for (int32_t i = 0; i < CarCount; ++i)
+        ComputeCarPhysics(Cars[i]);
 }
