@@ -72,11 +72,13 @@ protected:
         race_content::StopRaceDevices();
     }
 
-    // Runs "LoadEngine" as a script does (holding the data set's lock) and waits for the loader's end.
+    // Runs "LoadEngine" as a script does (holding the data set's lock), waits for the loader's end and
+    // joins it as the frame's hand-over does: the loader sets LoadDone just after it clears Loading.
     static void LoadAndWait() {
         DataSetLock::Guard script(DataLock());
         ExecEngine("LoadEngine");
         WaitWhileLoading();
+        EXPECT_TRUE(CloseLoaderThread());
     }
 
     TempDir dir{true};
@@ -102,6 +104,10 @@ TEST_F(RaceLifeCycleThreadTest, LoadCompletesWithCarsSoundsAndObjectsAndASecondL
     EXPECT_EQ(RaceSetup.NumCars, 2);
     gate.Release();
     WaitWhileLoading();
+    EXPECT_TRUE(LoaderThread.joinable());
+    EXPECT_TRUE(CloseLoaderThread());
+    EXPECT_FALSE(LoaderThread.joinable());
+    EXPECT_FALSE(CloseLoaderThread());
 
     EXPECT_EQ(LoadDone, 1);
     EXPECT_EQ(LoadFailed, 0);
@@ -127,11 +133,6 @@ TEST_F(RaceLifeCycleThreadTest, LoadCompletesWithCarsSoundsAndObjectsAndASecondL
     EXPECT_GE(ArrowObject, 0);
     EXPECT_GE(IdealLineMarkerObject, 0);
     EXPECT_STREQ(ScenarioName, "Oval");
-
-    EXPECT_TRUE(LoaderThread.joinable());
-    EXPECT_TRUE(CloseLoaderThread());
-    EXPECT_FALSE(LoaderThread.joinable());
-    EXPECT_FALSE(CloseLoaderThread());
     ExecEngine("UnLoadEngine");
     race_content::ExpectNothingLeft();
     EXPECT_EQ(events, 0);
