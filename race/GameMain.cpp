@@ -7,6 +7,7 @@
 #include "platform/media/MediaAudio.h"
 #include "player/QUIMPlayer.h"
 #include "race/Music.h"
+#include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
 
@@ -27,6 +28,8 @@ bool StartGame() {
 }
 
 void ShutdownGame() {
+    // A race load still running ends before the devices it uses go.
+    CloseLoaderThread();
     FreeTextBuffer();
     ShutdownInput();
     StopMusic();

@@ -1,44 +1,60 @@
+// The loading thread's start and join, the waits on the loading byte, and the replay operations.
 #include "race/RaceLifeCycle.h"
-#include "QUIMCommon/NVQ/CF_NDDataSet.h"
-#include "platform/Time.h"
-#include "player/QUIMPlayer.h"
-#include "race/RaceControl.h"
+#include "platform/Thread.h"
+#include "race/RaceServices.h"
 
 #include <cstdio>
 
+std::thread LoaderThread;
+
 namespace {
 
-// Waits for a running load; the loading thread may need the data set meanwhile.
+// A program that ends before a loading thread was joined (a load still running, or a failed load no frame
+// tore down) waits for it instead of being terminated. Destroyed before LoaderThread, defined after it.
+struct JoinLoaderAtExit {
+    ~JoinLoaderAtExit() {
+        if (LoaderThread.joinable()) LoaderThread.join();
+    }
+} g_JoinLoaderAtExit;
+
+} // namespace
+
 void WaitWhileLoading() {
-    DataSetLock::Released wait(g_Player.GetDataSet().GetLock());
-    while (Loading.load(std::memory_order_acquire))
-        Sleep(100);
+    // The loader reads cells meanwhile: the lock a script holds is given up while waiting.
+    FrontEndLockReleased released;
+    Loading.wait(1, std::memory_order_acquire);
 }
 
-// Takes the loading byte once no other load (a menu car's) holds it. The caller runs inside a script, so
-// the data set's lock is given up while it waits: the other loader reads cells.
+bool CloseLoaderThread() {
+    if (!LoaderThread.joinable()) return false;
+    FrontEndLockReleased released;
+    LoaderThread.join();
+    return true;
+}
+
+namespace {
+
+// Takes the loading byte once no other load (a menu car's) holds it.
 void TakeLoadingByte() {
-    DataSetLock::Released wait(g_Player.GetDataSet().GetLock());
-    uint8_t idle = 0;
-    while (!Loading.compare_exchange_strong(idle, 1, std::memory_order_acquire, std::memory_order_acquire)) {
-        idle = 0;
-        Sleep(100);
+    FrontEndLockReleased released;
+    for (;;) {
+        uint8_t idle = 0;
+        if (Loading.compare_exchange_strong(idle, 1, std::memory_order_acquire, std::memory_order_acquire))
+            return;
+        Loading.wait(1, std::memory_order_acquire);
     }
 }
 
 } // namespace
 
-// No loading thread is started yet, so the loading byte is given back at once.
-void StartRaceLoading(const RaceSetupRecord&) {
+void StartRaceLoading(const RaceSetupRecord& setup) {
     TakeLoadingByte();
-    Loading.store(0, std::memory_order_release);
-}
-
-void EndRace() {
-    WaitWhileLoading();
-    FreeRaceControl();
-    LoadDone = 0;
-    LoadEngineAllowed = 1;
+    // A finished thread not yet handed over is joined before its handle is reused.
+    CloseLoaderThread();
+    // An "UnLoadEngine" from now on tears down a race, whatever ran before.
+    EngineState = 0;
+    const RaceSetupRecord* record = &setup;
+    LoaderThread = StartThread([record] { RaceLoadThread(record); }, THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
 char ReplayFilePath[64] = {};
@@ -51,18 +67,12 @@ void StartReplayLoader(const char* path) {
 
 void UnloadReplay() {
     WaitWhileLoading();
+    CloseLoaderThread();
     LoadDone = 0;
+    LoadFailed = 0;
     LoadEngineAllowed = 1;
 }
 
 bool OpenReplay(const char*, int32_t) {
     return false;
-}
-
-std::thread LoaderThread;
-
-bool CloseLoaderThread() {
-    if (!LoaderThread.joinable()) return false;
-    LoaderThread.join();
-    return true;
 }

@@ -1,13 +1,36 @@
 #pragma once
 // The race's state that the engine reads: the set-up fields of the scenario load, the engine's race mode
 // and state, the views and display switches. The race issues fill these; the values here are the start
-// values. Values the loading threads and the main thread share are relaxed atomics.
+// values. Values the loading threads and the main thread share are atomics: settings relaxed, the race's
+// life-cycle flags handed over with release stores and acquire loads.
 #include "race/CarRecord.h"
 #include "engine/RelaxedAtomic.h"
 #include "engine/scenery/TrackSegment.h"
 
 #include <atomic>
 #include <cstdint>
+
+// A flag one thread hands to another: every store releases what the writer did before it, every load
+// acquires it. Reads and writes look like those of a plain variable.
+template <class T> class HandOverFlag {
+public:
+    constexpr HandOverFlag(T value = T()) noexcept : value_(value) {}
+    HandOverFlag(const HandOverFlag&) = delete;
+    HandOverFlag& operator=(const HandOverFlag&) = delete;
+
+    T load(std::memory_order order = std::memory_order_acquire) const noexcept { return value_.load(order); }
+    void store(T value, std::memory_order order = std::memory_order_release) noexcept {
+        value_.store(value, order);
+    }
+    operator T() const noexcept { return load(); }
+    HandOverFlag& operator=(T value) noexcept {
+        store(value);
+        return *this;
+    }
+
+private:
+    std::atomic<T> value_;
+};
 
 // One car of the race set-up: its entry row of table 7, and the score values the race keeps for it.
 struct RaceCarEntry {
@@ -72,9 +95,9 @@ struct RaceSetupRecord {
 extern RaceSetupRecord RaceSetup;
 
 // The engine's copy of the race mode: 0 race, 1 sightseeing, 2 training, 3 test drive, 4 way point.
-extern RelaxedAtomic<int32_t> GameMode;
+extern HandOverFlag<int32_t> GameMode;
 // 0 race, 1 replay.
-extern RelaxedAtomic<int32_t> EngineState;
+extern HandOverFlag<int32_t> EngineState;
 // Index of the car the camera follows.
 extern int32_t CameraCar;
 // The scenario is "testcenter" and its track number 1 (0-based) is loaded.
@@ -89,15 +112,16 @@ extern uint8_t SharedScreenReduction;
 // Number of race views, 1..4.
 extern int32_t ViewCount;
 // The engine's loading byte: a race, replay or menu car load runs. Whoever starts a load takes it by an
-// exchange from 0 to 1 (acquire) and the load gives it back (release), so no two loads run at once.
+// exchange from 0 to 1 (acquire) and the load gives it back (release) and wakes every waiter
+// (notify_all), so no two loads run at once and a wait blocks (Loading.wait(1)) instead of polling.
 extern std::atomic<uint8_t> Loading;
 // The race's life-cycle flags: the last load failed, a race or replay is loaded and may run, "QuitRace"
 // was posted, a front-end menu pauses the race, and "LoadEngine" is accepted.
-extern RelaxedAtomic<uint8_t> LoadFailed;
-extern RelaxedAtomic<uint8_t> LoadDone;
-extern RelaxedAtomic<uint8_t> QuitSent;
-extern RelaxedAtomic<uint8_t> Paused;
-extern RelaxedAtomic<uint8_t> LoadEngineAllowed;
+extern HandOverFlag<uint8_t> LoadFailed;
+extern HandOverFlag<uint8_t> LoadDone;
+extern HandOverFlag<uint8_t> QuitSent;
+extern HandOverFlag<uint8_t> Paused;
+extern HandOverFlag<uint8_t> LoadEngineAllowed;
 // The camera cycles between the cars (a long pause), and the seconds the pause menu has been idle.
 extern uint8_t CameraCycling;
 extern float PauseIdle;

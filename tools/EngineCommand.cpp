@@ -8,6 +8,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/EngineCommands.h"
 #include "race/GameMain.h"
+#include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/Rumble.h"
 #include "tools/DravoTool.h"
@@ -81,9 +82,9 @@ int Exec(std::vector<std::string> args) {
         &session);
     for (size_t i = 2; i < positional.size(); ++i) {
         ExecEngine(positional[i].c_str());
-        // A command that started a loading thread is waited for.
-        while (Loading)
-            Sleep(10);
+        // A command that started a loading thread is waited for, and the thread joined.
+        WaitWhileLoading();
+        CloseLoaderThread();
     }
     SetBindingPollHook(nullptr, nullptr);
     if (!g_Player.GetDataSet().SaveFile(positional[1])) {

@@ -94,6 +94,7 @@ void ViewerLoadThread(ViewerRecord* viewer) {
     viewer->m_LoaderBusy.store(0, std::memory_order_release);
     viewer->m_ClearWholeTarget.store(1, std::memory_order_release);
     Loading.store(0, std::memory_order_release);
+    Loading.notify_all(); // a race load may be waiting for the byte
     ViewerTicketServed.fetch_add(1, std::memory_order_acq_rel);
 }
 

@@ -268,6 +268,8 @@ TEST_F(MenuCarViewerThreadTest, LoadingByteKeepsViewerAndRaceLoadsApart) {
     EXPECT_FALSE(Busy(a));
     EXPECT_TRUE(Loaded(a));
     EXPECT_STREQ(V(a).m_Current.Name, "Coupe");
+    // The race load (of no scenario) ends and is torn down.
+    EndRace();
     EXPECT_EQ(Loading.load(), 0);
     EXPECT_TRUE(DataLock().HeldByThisThread());
 }
