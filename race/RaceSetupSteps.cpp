@@ -13,7 +13,7 @@
 #include "race/Hud.h"
 #include "race/Mixer.h"
 #include "race/RaceControl.h"
-#include "race/RaceFrameClock.h"
+#include "race/RaceFrame.h"
 #include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/RaceSounds.h"
