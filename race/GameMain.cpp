@@ -10,6 +10,7 @@
 #include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
+#include "race/TachoTextures.h"
 
 bool StartGame() {
     MakePlayerNames();
@@ -35,6 +36,7 @@ void ShutdownGame() {
     StopMusic();
     SetMediaAudioDevice(nullptr);
     ReleaseDirectSound();
+    ReleaseTachoTextures();
     ShutdownDirect3D();
 }
 

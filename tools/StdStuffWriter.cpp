@@ -408,6 +408,7 @@ std::string CheckStdStuff() {
     for (size_t style = 0; failure.empty() && style < kPlateBoxes.size(); ++style)
         if (PlateTextWidth("DS 100") > kPlateBoxes[style].width)
             failure = "platefont1: \"DS 100\" is wider than the box of style " + std::to_string(style);
+    if (failure.empty()) failure = CheckStdStuffWithReaders();
     if (failure.empty()) {
         failure = CheckMoxIndices(BuildArrowModel());
         if (!failure.empty()) failure = "Pfeil1.mox: " + failure;

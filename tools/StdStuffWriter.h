@@ -39,6 +39,8 @@ std::vector<AtlasRegion> BigFontAtlasRegions();
 // region, every region has ink, the stroke fonts measure into exactly their glyphs, and the models pass
 // the object loader's index checks. Empty when all pass, else the first failure.
 std::string CheckStdStuff();
+// The fonts measured and used by the game's own lettering and plate code; empty when all is well.
+std::string CheckStdStuffWithReaders();
 
 // Writes every standard file into folder (created when missing); false when a file cannot be written.
 bool WriteStdStuff(const std::string& folder);
