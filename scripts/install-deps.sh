@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev
   zlib1g-dev libexpat1-dev libopenal-dev
   libopengl-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
-  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core xvfb xauth
+  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core xvfb xauth xdotool x11-apps
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 missing=()

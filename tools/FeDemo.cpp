@@ -3,9 +3,11 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tools/DemoSources.h"
 #include "tools/FontImage.h"
-#include "tools/NddsText.h"
+#include "tools/RacePlayContent.h"
 #include "tools/SoundFileWriter.h"
+#include "tools/StdStuffWriter.h"
 #include "tools/TgaFile.h"
+#include "tools/demo/DemoContent.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,6 +39,23 @@ bool Fail(const std::filesystem::path& path) {
     return false;
 }
 
+// The race the menu starts, in the game folder that holds the menu's folder: the race content, the
+// standard files and the sample volumes.
+bool WriteDemoRace(const std::filesystem::path& menu) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path game = fs::weakly_canonical(fs::absolute(menu), error).parent_path();
+    std::string failed;
+    if (!WriteDemoRaceContent(game.string(), &failed)) return Fail(failed);
+    if (!WriteStdStuff((game / "stdstuff").string())) return Fail(game / "stdstuff");
+    DemoGroupOutput config;
+    BuildConfigGroup(&config, &failed);
+    for (const DemoFile& file : config.files)
+        if (file.path == "SampleVolumes.ini" && !WriteText(game / file.path, file.bytes))
+            return Fail(game / file.path);
+    return true;
+}
+
 } // namespace
 
 int WriteDemoFrontEnd(const std::string& folder) {
@@ -50,10 +69,9 @@ int WriteDemoFrontEnd(const std::string& folder) {
     if (!WriteText(root / "runtime.qvx", kDemoProjectText)) return Fail(root / "runtime.qvx"), 1;
 
     NVQ::CF_NDDataSet dataSet;
-    int line = 0;
     std::string message;
-    if (!ReadNddsText(kDemoDataSetText, dataSet, &line, &message)) {
-        std::fprintf(stderr, "fe: data set text line %d: %s\n", line, message.c_str());
+    if (!BuildDemoDataSet(dataSet, &message)) {
+        std::fprintf(stderr, "fe: %s\n", message.c_str());
         return 1;
     }
     if (!dataSet.SaveFile((root / "runtime.nds").string())) return Fail(root / "runtime.nds"), 1;
@@ -70,5 +88,5 @@ int WriteDemoFrontEnd(const std::string& folder) {
         !WriteSoundFile((root / "Sounds" / "confirm.wav").string(),
                         WavBytes(SineSamples(3300, 1320.0, 8000))))
         return Fail(root / "Sounds"), 1;
-    return 0;
+    return WriteDemoRace(root) ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/input/HeadlessInput.h"
 #include "player/QUIMPlayer.h"
+#include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
 #include "tools/DrawRecordPrinter.h"
@@ -139,6 +140,7 @@ public:
             return false;
         }
         ++frame_;
+        WaitForRaceLoad();
         if (options_.draws.count(frame_)) printer.SetPrinting(true);
         AdvanceManualClock(options_.ms);
         for (const FeInputEvent& e : events_)
@@ -196,6 +198,15 @@ public:
     DrawRecordPrinter printer;
 
 private:
+    // A race load started in an earlier frame finishes before the next one, so that a run does not depend
+    // on how fast the machine loads. The loader reads cells meanwhile.
+    static void WaitForRaceLoad() {
+        DataSetLock::Released wait(g_Player.GetDataSet().GetLock());
+        for (uint8_t loading = Loading.load(std::memory_order_acquire); loading && LoaderThread.joinable();
+             loading = Loading.load(std::memory_order_acquire))
+            Loading.wait(loading, std::memory_order_acquire);
+    }
+
     // Writes the device records of the frame that just ended when they were asked for.
     void FinishDraws() {
         auto draws = options_.draws.find(frame_);
@@ -333,6 +344,11 @@ int FeRun(const std::vector<std::string>& args) {
         ClearDebugHostSink();
         g_SoundSystem.SetPlayObserver(nullptr, nullptr);
         SetEngineCommandObserver(nullptr, nullptr);
+        // A race still loaded or loading ends before the devices it uses go.
+        if (!LoadEngineAllowed || LoaderThread.joinable()) {
+            DataSetLock::Guard hold(g_Player.GetDataSet().GetLock());
+            ExecEngine("UnLoadEngine");
+        }
         g_CommandLine = "";
         ShutdownInput();
         ReleaseDirectSound();

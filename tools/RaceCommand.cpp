@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <string>
 
-int RaceRunCommand(const std::vector<std::string>& args); // tools/RaceControlCommand.cpp
+int RaceRunCommand(const std::vector<std::string>& args);  // tools/RaceControlCommand.cpp
+int RacePlayCommand(const std::vector<std::string>& args); // tools/RacePlayCommand.cpp
 
 namespace {
 
@@ -114,6 +115,8 @@ int Setup(std::vector<std::string> args) {
 int Race(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "run")
         return RaceRunCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "play")
+        return RacePlayCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.empty() || args[0] != "setup") return Usage();
     return Setup(std::vector<std::string>(args.begin() + 1, args.end()));
 }

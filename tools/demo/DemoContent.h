@@ -34,6 +34,7 @@ bool BuildCloudsGroup(DemoGroupOutput* out, std::string* error);
 bool BuildMediaGroup(DemoGroupOutput* out, std::string* error);
 bool BuildDirsGroup(DemoGroupOutput* out, std::string* error);
 bool BuildFrontEndGroup(DemoGroupOutput* out, std::string* error);
+bool BuildRaceGroup(DemoGroupOutput* out, std::string* error);
 
 struct DemoBuildOptions {
     std::string folder;

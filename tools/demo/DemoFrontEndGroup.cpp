@@ -3,7 +3,7 @@
 // on every machine; its logo and click are the media group's.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tools/DemoSources.h"
-#include "tools/NddsText.h"
+#include "tools/RacePlayContent.h"
 #include "tools/SoundFileWriter.h"
 #include "tools/TgaFile.h"
 #include "tools/demo/DemoArt.h"
@@ -12,12 +12,7 @@
 
 bool BuildFrontEndGroup(DemoGroupOutput* out, std::string* error) {
     NVQ::CF_NDDataSet dataSet;
-    int line = 0;
-    std::string message;
-    if (!ReadNddsText(kDemoDataSetText, dataSet, &line, &message)) {
-        *error = "data set text line " + std::to_string(line) + ": " + message;
-        return false;
-    }
+    if (!BuildDemoDataSet(dataSet, error)) return false;
     std::string bytes;
     if (!DataSetBytes(dataSet, &bytes)) {
         *error = "cannot write the data set";
