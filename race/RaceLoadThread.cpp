@@ -91,8 +91,10 @@ int32_t RaceLoadThread(const RaceSetupRecord* record) {
     SetupRace(setup);
     PrepareRace();
 
-    ReleaseLoadingByte();
+    // The race is marked loaded before the loading byte is given back, so whoever sees the byte clear also
+    // sees the outcome: a frame meanwhile sees the byte still set and waits, as it would for neither.
     LoadDone = 1;
+    ReleaseLoadingByte();
     EngineDebugPrint("ScenarioLoadingTime: %.2f sec\n", double(timeGetTime() - start) * 0.001);
     return 0;
 }
