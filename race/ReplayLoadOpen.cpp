@@ -2,6 +2,7 @@
 // streams taken only when their headers hold up, and the buffers (whole files or fixed windows).
 #include "engine/EngineDebugPrint.h"
 #include "engine/Particles.h"
+#include "engine/RenderView.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
 #include "platform/FileSystem.h"
@@ -147,6 +148,8 @@ void CloseReplayStreams() {
 
 bool OpenReplay(const char* path, int32_t check) {
     EngineDebugPrint("Opening Replay & prepare Streams\n");
+    // View 0 shows the replay; the frame makes it current.
+    g_RenderViews[0].FocalFactor = 1.25f;
     CloseReplayStreams();
     ReplayPlaybackState& p = ReplayPlayback;
     const bool whole = check == 0;

@@ -74,6 +74,9 @@ void LoadReplayResources();
 void QuitReplay();
 // Waits for and joins the loader, then frees everything the replay loaded and allows the next load.
 void UnloadReplay();
+// One frame of playback: ends at once without an open MAIN stream; otherwise advances the play head by
+// speed x frame time unless paused, held within 0 .. duration, and ends at the duration.
+void PlayReplayStep();
 // Closes every open replay file and frees its buffer.
 void CloseReplayStreams();
 // The replay file the last "LoadReplay" asked for.

@@ -30,7 +30,7 @@
 namespace {
 
 // A synthetic replay of the test race: track "Oval", car type row 1 for every car, the given variant.
-ReplayFixture RaceReplay(uint32_t variant, uint32_t frames = 40) {
+ReplayFixture RaceReplay(uint32_t variant, uint32_t frames = 120) {
     ReplayFixtureOptions o;
     o.Name = "Oval";
     o.Variant = variant;
@@ -135,9 +135,11 @@ TEST_F(ReplayLoadThreadTest, ASavedReplayLoadsOnItsStoredVariantWithWholeStreams
         EXPECT_STREQ(RaceSetup.Entries[1].PlateText, "DR 2");
         const ReplayPlaybackState& p = ReplayPlayback;
         EXPECT_TRUE(p.WholeFile);
-        EXPECT_EQ(p.FrameCount, 40u);
-        EXPECT_FLOAT_EQ(p.PlayHead, 4.0f);
-        EXPECT_FLOAT_EQ(p.Duration, 38.0f / 15.0f);
+        EXPECT_EQ(p.FrameCount, 120u);
+        // A race replay starts at 4 s; the hand-over frame has played one step.
+        EXPECT_GE(p.PlayHead, 4.0f);
+        EXPECT_LT(p.PlayHead, 4.5f);
+        EXPECT_FLOAT_EQ(p.Duration, 118.0f / 15.0f);
         EXPECT_EQ(ReplayStreams[kReplayMain].WindowLength, fx.Main.size());
         EXPECT_EQ(ReplayStreams[kReplaySkid].Count, 12u);
         EXPECT_EQ(ReplayStreams[kReplayClouds].Count, 12u);
@@ -259,6 +261,12 @@ TEST_F(ReplayLoadThreadTest, ReplayAfterRaceOpensOnlyThisRacesMatchingRecording)
     ExecEngine("ReplayAfterRace");
     EXPECT_EQ(EngineState, 1);
     EXPECT_EQ(ReplayStreams[kReplayMain].File, INVALID_HANDLE_VALUE);
+    // Its first step ends it, and the race stays loaded.
+    events.clear();
+    RunEngineFrame();
+    EXPECT_EQ(events, Events{"QuitReplayAfterRace"});
+    EXPECT_EQ(EngineState, 0);
+    EXPECT_EQ(LoadDone, 1);
 }
 
 } // namespace
