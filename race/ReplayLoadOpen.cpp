@@ -204,6 +204,7 @@ bool OpenReplay(const char* path, int32_t check) {
     p.FirstPlacement = true;
     p.Speed = 1.0f;
     p.ManualCamera = false;
+    ResetReplayCameraScheduler();
     // Fewer than two frames leave nothing to play between.
     p.Duration = p.FrameCount >= 2 ? float(p.FrameCount - 2) / 15.0f : 0.0f;
     EngineDebugPrint("Streams created\n");

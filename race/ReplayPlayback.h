@@ -77,6 +77,11 @@ void UnloadReplay();
 // One frame of playback: ends at once without an open MAIN stream; otherwise advances the play head by
 // speed x frame time unless paused, held within 0 .. duration, and ends at the duration.
 void PlayReplayStep();
+// The camera scheduler's four (wait, mode) pairs back to (1, 1), (2, 3), (3, 4), (4, 2).
+void ResetReplayCameraScheduler();
+// The mode of the next cut: the pair with the smallest wait, whose wait the others lose and which then waits
+// 2..6 cuts more.
+int32_t NextReplayCameraMode();
 // Closes every open replay file and frees its buffer.
 void CloseReplayStreams();
 // The replay file the last "LoadReplay" asked for.

@@ -1,4 +1,4 @@
-// The replay's play head: speeds forward and back, held at 0, and the end posted once.
+// The replay frame: the play head at its speeds, held at 0, the end posted once; the camera scheduler.
 #include "race/ReplayPlayback.h"
 
 #include "race/RaceEvents.h"
@@ -74,6 +74,29 @@ TEST(ReplayPlay, WithoutAMainStreamTheRacesReplayEndsAtOnceAndGivesTheRaceBack) 
     SetRaceEventObserver(nullptr, nullptr);
     QuitSent = 0;
     Paused = 0;
+}
+
+TEST(ReplayPlay, CameraSchedulerStartsWithModesOneThreeFourAndKeepsEveryMode) {
+    ResetReplayCameraScheduler();
+    std::vector<int32_t> picks;
+    for (int i = 0; i < 3; ++i)
+        picks.push_back(NextReplayCameraMode());
+    EXPECT_EQ(picks, (std::vector<int32_t>{1, 3, 4}));
+    int32_t seen[5] = {};
+    for (int i = 0; i < 200; ++i) {
+        const int32_t mode = NextReplayCameraMode();
+        ASSERT_GE(mode, 1);
+        ASSERT_LE(mode, 4);
+        ++seen[mode];
+        int32_t modes = 0;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_GE(ReplayPlayback.SchedulerWait[k], 0) << i;
+            modes |= 1 << ReplayPlayback.SchedulerMode[k];
+        }
+        EXPECT_EQ(modes, 0x1E) << i;
+    }
+    for (int32_t mode = 1; mode <= 4; ++mode)
+        EXPECT_GT(seen[mode], 0) << mode;
 }
 
 } // namespace
