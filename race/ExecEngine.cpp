@@ -11,6 +11,7 @@
 #include "race/GameOptions.h"
 #include "race/Music.h"
 #include "race/RaceLifeCycle.h"
+#include "race/ReplayPlayback.h"
 #include "race/ReplayRecord.h"
 #include "race/Pylons.h"
 #include "race/RaceResults.h"
@@ -176,7 +177,8 @@ void ReplayAfterRace(CF_NDDataSet&) {
         RestoreCarBody(Cars[i]);
     ReplayMode = 0;
     ReleaseSkidSound();
-    OpenReplay("ReplayRec\\last.rpy", 1);
+    // Only this race's own recording is shown; an older "last" left by another race is not.
+    if (!ReplayRaceRecorded || !OpenReplay("ReplayRec\\last.rpy", 1)) CloseReplayStreams();
     QuitSent = 0;
     Paused = 0;
     CameraCycling = 0;

@@ -73,6 +73,10 @@ void SendEventQuitRace() {
     PostRaceEvent("QuitRace");
 }
 
+void SendEventQuitReplay(bool afterRace) {
+    PostRaceEvent(afterRace ? "QuitReplayAfterRace" : "QuitReplay");
+}
+
 void SendEventEngineMenu(int32_t portWord) {
     StoreLong(1, 2, 0);
     StoreLong(1, 8, portWord);

@@ -10,6 +10,8 @@ void SendEventLoadReady();
 void SendEventLoadFailed();
 // "QuitRace": the race is over. Once per race.
 void SendEventQuitRace();
+// "QuitReplay" (a saved replay) or "QuitReplayAfterRace" (the race's own replay) at the replay's end.
+void SendEventQuitReplay(bool afterRace);
 // "EngineMenu": a human port pressed its menu button.
 void SendEventEngineMenu(int32_t portWord);
 // "LostDefaultPort": the human port of a race that is not split lost its device.

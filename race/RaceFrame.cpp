@@ -8,6 +8,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/RaceEvents.h"
 #include "race/RaceLifeCycle.h"
+#include "race/ReplayPlayback.h"
 #include "race/ReplayRecord.h"
 #include "race/Rumble.h"
 #include "race/SoundOutput.h"

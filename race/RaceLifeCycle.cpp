@@ -3,8 +3,6 @@
 #include "platform/Thread.h"
 #include "race/RaceServices.h"
 
-#include <cstdio>
-
 std::thread LoaderThread;
 
 namespace {
@@ -55,24 +53,4 @@ void StartRaceLoading(const RaceSetupRecord& setup) {
     EngineState = 0;
     const RaceSetupRecord* record = &setup;
     LoaderThread = StartThread([record] { RaceLoadThread(record); }, THREAD_PRIORITY_ABOVE_NORMAL);
-}
-
-char ReplayFilePath[64] = {};
-
-// The replay state begins as the loader's first step does; no file is read yet.
-void StartReplayLoader(const char* path) {
-    std::snprintf(ReplayFilePath, sizeof ReplayFilePath, "%s", path ? path : "");
-    EngineState = 1;
-}
-
-void UnloadReplay() {
-    WaitWhileLoading();
-    CloseLoaderThread();
-    LoadDone = 0;
-    LoadFailed = 0;
-    LoadEngineAllowed = 1;
-}
-
-bool OpenReplay(const char*, int32_t) {
-    return false;
 }

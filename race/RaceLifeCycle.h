@@ -45,13 +45,5 @@ void RemoveRaceScenario();
 using RaceLoadStepHook = bool (*)(const char* step, int32_t index, void* user);
 void SetRaceLoadStepHook(RaceLoadStepHook hook, void* user);
 
-// The replay file the last "LoadReplay" asked for.
-extern char ReplayFilePath[64];
-// Starts loading the replay file.
-void StartReplayLoader(const char* path);
-// Tears the replay down and allows the next "LoadEngine".
-void UnloadReplay();
-// Playback of the race just driven.
-bool OpenReplay(const char* path, int32_t afterRace);
 // The car's body back to its undamaged shape.
 void RestoreCarBody(CarRecord& car);

@@ -225,5 +225,3 @@ void CloseReplayRecording() {
             MoveFileA(StreamPath(kReplayRecNewStem, stream).c_str(),
                       StreamPath(kReplayRecLastStem, stream).c_str());
 }
-
-void PlayReplayStep() {}

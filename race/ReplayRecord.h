@@ -1,5 +1,5 @@
 #pragma once
-// Replay recording of the race being driven and playback of a loaded replay.
+// Replay recording of the race being driven.
 // Starts recording into "ReplayRec\new.*" for a race or training session (race modes 0 and 2).
 void OpenReplayRecording();
 // Patches the counts, closes the streams and renames them to "ReplayRec\last.*"; nothing when closed.
@@ -7,4 +7,3 @@ void CloseReplayRecording();
 // Once per race frame: samples the race and writes the 15 Hz frames due, then advances the recording
 // clock by the frame time.
 void RecordReplayStep();
-void PlayReplayStep();

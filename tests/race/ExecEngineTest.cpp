@@ -5,6 +5,7 @@
 #include "race/GameOptions.h"
 #include "race/Music.h"
 #include "race/RaceLifeCycle.h"
+#include "race/ReplayPlayback.h"
 #include "race/RaceServices.h"
 #include "race/Rumble.h"
 #include "tests/race/DataSetCells.h"
