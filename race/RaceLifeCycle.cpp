@@ -30,9 +30,6 @@ bool CloseLoaderThread() {
     return true;
 }
 
-namespace {
-
-// Takes the loading byte once no other load (a menu car's) holds it.
 void TakeLoadingByte() {
     FrontEndLockReleased released;
     for (;;) {
@@ -43,7 +40,10 @@ void TakeLoadingByte() {
     }
 }
 
-} // namespace
+void ReleaseLoadingByte() {
+    Loading.store(0, std::memory_order_release);
+    Loading.notify_all();
+}
 
 void StartRaceLoading(const RaceSetupRecord& setup) {
     TakeLoadingByte();

@@ -14,6 +14,10 @@ extern std::thread LoaderThread;
 bool CloseLoaderThread();
 // Blocks, with the data set's lock given up, while any load holds the loading byte.
 void WaitWhileLoading();
+// Takes the loading byte once no other load (a menu car's) holds it, the data set's lock given up
+// meanwhile; and gives it back, waking whoever waits for it.
+void TakeLoadingByte();
+void ReleaseLoadingByte();
 
 // Pool slot of the way-point arrow "stdstuff\Pfeil1.mox", -1 none.
 extern int32_t ArrowObject;
@@ -32,6 +36,10 @@ void SetupRace(const RaceSetupRecord& setup);
 // Waits for and joins a loading thread, then tears down what the race (or a failed load) made and allows
 // the next "LoadEngine".
 void EndRace();
+// Loading steps the race and replay loaders share: each car's engine sample into samples[car] (-1 none),
+// complex for the cars heard as players; the impact, pylon and path-object sounds.
+void LoadEngineSamples(bool split, int32_t* samples);
+void LoadCrashSamples();
 // Samples, voices, rumble, replay recording and the race's textures; LoadDone 0.
 void ShutdownRaceSystems();
 // Every car's objects and race control's tables; CarCount 0.

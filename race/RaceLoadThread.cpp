@@ -28,12 +28,6 @@ bool StepPasses(const char* step, int32_t index) {
     return !hook || hook(step, index, g_StepHookUser.load(std::memory_order_acquire));
 }
 
-// Gives the loading byte back and wakes whoever waits for it.
-void ReleaseLoadingByte() {
-    Loading.store(0, std::memory_order_release);
-    Loading.notify_all();
-}
-
 } // namespace
 
 void SetRaceLoadStepHook(RaceLoadStepHook hook, void* user) {

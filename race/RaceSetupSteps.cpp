@@ -51,30 +51,6 @@ void CreateRaceTextures() {
     OpenReplayRecording();
 }
 
-// Each car's engine: the complex sound for the cars heard as players, else (or when it is missing) the
-// plain sample "Motoren\<name>.wav". A name that is not a plain file name gets no sample.
-void LoadEngineSamples(const RaceSetupRecord& setup) {
-    EngineDebugPrint("Reading Sounds...\n");
-    const bool split = SplitScreenRace(setup);
-    for (int32_t i = 0; i < CarCount; ++i) {
-        EngineSamples[i] = -1;
-        CarSounds[i].EngineComplex = 0;
-        const char* name = Cars[i].TypeData.EngineSoundName;
-        if (!name[0] || !IsPlainFileName(name)) continue;
-        const bool complex = split ? CarCount < 3 : i == PlayerCar;
-        if (complex) {
-            EngineSamples[i] = LoadSample(name, 2);
-            if (EngineSamples[i] >= 0) {
-                CarSounds[i].EngineComplex = 1;
-                continue;
-            }
-        }
-        char path[64];
-        if (FormatGamePath(path, sizeof path, "Motoren\\%s.wav", name))
-            EngineSamples[i] = LoadSample(path, 1);
-    }
-}
-
 // The squeal, the way-point chime, the player's driving and load noises, the impacts and the path
 // objects' sounds. Returns the noises' slots through drive and load (-1 none).
 void LoadEffectSamples(const RaceSetupRecord& setup, int32_t* drive, int32_t* load) {
@@ -88,13 +64,7 @@ void LoadEffectSamples(const RaceSetupRecord& setup, int32_t* drive, int32_t* lo
         const int32_t kind = Cars[PlayerCar].TypeData.EngineSoundKind;
         if (kind >= 0 && kind < 3) *load = LoadSample(kLoadNoises[kind], 1);
     }
-    for (int32_t n = 3; n <= 8; ++n) {
-        char path[32];
-        std::snprintf(path, sizeof path, "Sounds\\bum%i_a.wav", n);
-        ImpactSamples[n - 3] = LoadSample(path, 0);
-    }
-    PylonSample = LoadSample("Sounds\\Pylo_a.wav", 0);
-    LoadPathObjectSounds();
+    LoadCrashSamples();
 }
 
 // Looped engine voices: 3-D in a normal race, flat and panned to the car's port in a split-screen race.
@@ -127,11 +97,44 @@ void StartVoices(const RaceSetupRecord& setup, int32_t drive, int32_t load) {
 
 } // namespace
 
+// Each car's engine: the complex sound for the cars heard as players (every car of a split race of fewer
+// than 3 cars, else the player's), and for the others (or when it is missing) the plain sample
+// "Motoren\<name>.wav". A name that is not a plain file name gets no sample.
+void LoadEngineSamples(bool split, int32_t* samples) {
+    EngineDebugPrint("Reading Sounds...\n");
+    for (int32_t i = 0; i < CarCount; ++i) {
+        samples[i] = -1;
+        CarSounds[i].EngineComplex = 0;
+        const char* name = Cars[i].TypeData.EngineSoundName;
+        if (!name[0] || !IsPlainFileName(name)) continue;
+        const bool complex = split ? CarCount < 3 : i == PlayerCar;
+        if (complex) {
+            samples[i] = LoadSample(name, 2);
+            if (samples[i] >= 0) {
+                CarSounds[i].EngineComplex = 1;
+                continue;
+            }
+        }
+        char path[64];
+        if (FormatGamePath(path, sizeof path, "Motoren\\%s.wav", name)) samples[i] = LoadSample(path, 1);
+    }
+}
+
+void LoadCrashSamples() {
+    for (int32_t n = 3; n <= 8; ++n) {
+        char path[32];
+        std::snprintf(path, sizeof path, "Sounds\\bum%i_a.wav", n);
+        ImpactSamples[n - 3] = LoadSample(path, 0);
+    }
+    PylonSample = LoadSample("Sounds\\Pylo_a.wav", 0);
+    LoadPathObjectSounds();
+}
+
 void SetupRace(const RaceSetupRecord& setup) {
     if (SplitScreenRace(setup)) MultiDummyTexture = LoadTexture("MultiDummy.tga", "stdstuff");
     CreateRaceTextures();
     ForgetRaceSounds();
-    LoadEngineSamples(setup);
+    LoadEngineSamples(SplitScreenRace(setup), EngineSamples);
     int32_t drive = -1, load = -1;
     LoadEffectSamples(setup, &drive, &load);
     StartVoices(setup, drive, load);

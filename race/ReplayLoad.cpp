@@ -14,22 +14,6 @@ char ReplayFilePath[64] = {};
 
 namespace {
 
-// Takes the loading byte once no other load holds it; the data set's lock is given up meanwhile.
-void TakeLoadingByte() {
-    FrontEndLockReleased released;
-    for (;;) {
-        uint8_t idle = 0;
-        if (Loading.compare_exchange_strong(idle, 1, std::memory_order_acquire, std::memory_order_acquire))
-            return;
-        Loading.wait(1, std::memory_order_acquire);
-    }
-}
-
-void ReleaseLoadingByte() {
-    Loading.store(0, std::memory_order_release);
-    Loading.notify_all();
-}
-
 // The replay car table as race entries; the set-up counts plate styles from 1.
 void FillCarEntries() {
     for (int32_t i = 0; i < kMaxCars; ++i) {

@@ -19,42 +19,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// Each car's engine: the player's as its complex sound, the others (or a missing complex one) as the
-// looping plain sample "Motoren\<name>.wav". Returns the voices' samples through samples.
-void LoadEngineSounds(int32_t* samples) {
-    EngineDebugPrint("Reading Sounds...\n");
-    for (int32_t i = 0; i < CarCount; ++i) {
-        samples[i] = -1;
-        CarSounds[i].EngineComplex = 0;
-        const char* name = Cars[i].TypeData.EngineSoundName;
-        if (!name[0] || !IsPlainFileName(name)) continue;
-        if (i == PlayerCar) {
-            samples[i] = LoadSample(name, 2);
-            if (samples[i] >= 0) {
-                CarSounds[i].EngineComplex = 1;
-                continue;
-            }
-        }
-        char path[64];
-        if (FormatGamePath(path, sizeof path, "Motoren\\%s.wav", name)) samples[i] = LoadSample(path, 1);
-    }
-}
-
-void LoadEffectSounds() {
-    SkidSample = WeatherMode == 3 ? -1 : LoadSample(kSkidSoundFile, 1);
-    for (int32_t n = 3; n <= 8; ++n) {
-        char path[32];
-        std::snprintf(path, sizeof path, "Sounds\\bum%i_a.wav", n);
-        ImpactSamples[n - 3] = LoadSample(path, 0);
-    }
-    PylonSample = LoadSample("Sounds\\Pylo_a.wav", 0);
-    LoadPathObjectSounds();
-}
-
-} // namespace
-
 void LoadReplayResources() {
     EngineDebugPrint("Create Watertex...\n");
     CreateWaterBump();
@@ -64,8 +28,9 @@ void LoadReplayResources() {
     CreatePlateTexture();
     ForgetRaceSounds();
     int32_t samples[kMaxCars];
-    LoadEngineSounds(samples);
-    LoadEffectSounds();
+    LoadEngineSamples(false, samples);
+    SkidSample = WeatherMode == 3 ? -1 : LoadSample(kSkidSoundFile, 1);
+    LoadCrashSamples();
     for (int32_t i = 0; i < CarCount; ++i) {
         if (samples[i] < 0) continue;
         CarSounds[i].Engine =
@@ -90,14 +55,8 @@ void QuitReplay() {
     SetSoundOutputMute(true);
 }
 
+// A replay is torn down as a race is, and its streams closed.
 void UnloadReplay() {
-    // The loader is waited for and joined first: it writes the flags up to its last step.
-    WaitWhileLoading();
-    CloseLoaderThread();
-    ShutdownRaceSystems();
-    RemoveRaceCars();
-    RemoveRaceScenario();
+    EndRace();
     CloseReplayStreams();
-    LoadFailed = 0;
-    LoadEngineAllowed = 1;
 }
