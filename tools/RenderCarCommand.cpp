@@ -72,19 +72,6 @@ private:
     ViewerRecord* m_Viewer = nullptr;
 };
 
-// The object renderer's white texture for untextured materials, when "stdstuff" gave none.
-bool EnsureWhiteTexture() {
-    if (g_TexWhite) return true;
-    if (FAILED(g_Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_TexWhite)))
-        return false;
-    D3DLOCKED_RECT locked{};
-    if (FAILED(g_TexWhite->LockRect(0, &locked, nullptr, 0))) return false;
-    for (int y = 0; y < 4; ++y)
-        std::memset(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, 0xFF, 16);
-    g_TexWhite->UnlockRect(0);
-    return true;
-}
-
 // Copies the viewer's render target texel for texel onto the back buffer (which has its size) and writes
 // the back buffer as a BMP.
 bool SaveTarget(const ViewerRecord& viewer, const std::string& path) {

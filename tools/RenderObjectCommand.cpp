@@ -13,6 +13,7 @@
 #include "platform/d3d8/gl/GlDirect3D.h"
 #include "tools/MoxText.h"
 #include "tools/RenderCommand.h"
+#include "tools/SceneryRender.h"
 
 #include <cerrno>
 #include <cmath>
@@ -81,13 +82,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o) {
 bool MakeRenderGlobals() {
     const float n = std::sqrt(1.0f + 0.0625f + 0.5625f);
     SunDirection.Set(-1.0f / n, -0.25f / n, 0.75f / n);
-    if (FAILED(g_Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_TexWhite)))
-        return false;
-    D3DLOCKED_RECT locked{};
-    if (FAILED(g_TexWhite->LockRect(0, &locked, nullptr, 0))) return false;
-    for (int y = 0; y < 4; ++y)
-        std::memset(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, 0xFF, 16);
-    g_TexWhite->UnlockRect(0);
+    if (!EnsureWhiteTexture()) return false;
     g_CubeObject = CreateCubeTexture(1);
     if (!g_CubeObject) return false;
     float sun[3];

@@ -9,6 +9,9 @@
 // buffers, the standard textures found under "stdstuff" and the cube textures; false when no device can
 // be made (everything made is released again).
 bool OpenSceneryDevice(unsigned width, unsigned height, bool openGl);
+// The object renderer's white texture for untextured materials (g_TexWhite), made when "stdstuff" gave
+// none; false when the device refuses it.
+bool EnsureWhiteTexture();
 // Releases everything OpenSceneryDevice made (ShutdownDirect3D).
 void CloseSceneryDevice();
 
