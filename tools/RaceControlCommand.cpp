@@ -15,6 +15,7 @@
 #include "race/RaceSetupFill.h"
 #include "race/Scoring.h"
 #include "tools/EngineToolSession.h"
+#include "tools/RacePlayPrint.h"
 #include "tools/ScenarioCommand.h"
 #include "tools/TextArguments.h"
 
@@ -420,28 +421,10 @@ void PrintSetup() {
     }
 }
 
+// The results and mailbox lines as race play prints them, then the opponents' performance.
 void PrintResults() {
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
-    auto number = [&ds](uint32_t t, uint32_t c, int32_t r) { return ds.GetCellAt(t, c, r).GetLong(); };
-    auto text = [&ds](uint32_t t, uint32_t c, int32_t r) {
-        const char* s = ds.GetCellAt(t, c, r).GetText();
-        return std::string(s ? s : "");
-    };
-    for (int32_t i = 0; i < CarCount; ++i) {
-        const int32_t r = i + 1;
-        std::printf("result %d place %d km %.4f lead %d skill %d mishap %d overtaking %d total \"%s\" gap "
-                    "\"%s\" best "
-                    "\"%s\" fair %d cheat %d bestlap %d\n",
-                    i, number(7, 3, r), double(ds.GetCellAt(7, 8, r).GetFloat()), number(7, 9, r),
-                    number(7, 10, r), number(7, 11, r), number(7, 12, r), text(7, 13, r).c_str(),
-                    text(7, 14, r).c_str(), text(7, 15, r).c_str(), number(7, 16, r), number(7, 17, r),
-                    number(7, 24, r));
-    }
-    std::printf("mailbox record %d bestlapcontrol %d mission %d goals", number(3, 1, 16), number(3, 1, 7),
-                number(3, 3, 1));
-    for (int32_t k = 2; k <= 8; ++k)
-        std::printf(" %d", number(3, 3, k));
-    std::printf("\nopponents %d\n", RaceSetup.OpponentPerformance);
+    PrintRacePlayResults();
+    std::printf("opponents %d\n", RaceSetup.OpponentPerformance);
 }
 
 struct Options {

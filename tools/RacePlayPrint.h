@@ -7,7 +7,7 @@
 void PrintRacePlayEvent(uint32_t frame, const char* name);
 // The state line, then a line per drawn view, per car and per playing car voice.
 void PrintRacePlayFrame(uint32_t frame);
-// A "result" line per car from table 7 and the "mailbox" line from table 3.
+// A "result" line per car from table 7 and the "mailbox" line from table 3 (race play and race run).
 void PrintRacePlayResults();
 // "end frames <n> loaded <0|1> allowed <0|1> thread <0|1> cars <n> samples <n> objects <n>".
 void PrintRacePlayEnd(uint32_t frames);
