@@ -24,6 +24,7 @@
 #include "tools/ScriptRunText.h"
 #include "tools/SizeArgument.h"
 #include "tools/WholeFile.h"
+#include "tools/ToolWindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -303,18 +304,7 @@ int FeRun(const std::vector<std::string>& args) {
         device = input.AddDevice(info);
     }
 
-    WNDCLASS wc{};
-    wc.lpfnWndProc = RunWindowProc;
-    wc.lpszClassName = kWindowClass;
-    RegisterClass(&wc);
-    g_AppInstance = GetModuleHandle(nullptr);
-    g_MainWindow = CreateWindowEx(0, kWindowClass, kMainWindowTitle, WS_POPUP, 0, 0, int(options.width),
-                                  int(options.height), nullptr, nullptr, g_AppInstance, nullptr);
-    g_Config.Windowed = 1;
-    g_Config.Xres = int32_t(options.width);
-    g_Config.Yres = int32_t(options.height);
-    g_Config.WinXres = int32_t(options.width);
-    g_Config.WinYres = int32_t(options.height);
+    OpenToolWindow(kWindowClass, RunWindowProc, options.width, options.height);
     g_QuitRequested = 0;
     g_Closed = false;
 

@@ -21,6 +21,7 @@
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
 #include "tools/RacePlayPrint.h"
+#include "tools/ToolWindow.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,16 +57,7 @@ int RacePlaySession::Open() {
         return 1;
     }
 
-    WNDCLASS wc{};
-    wc.lpfnWndProc = MainWndProc;
-    wc.lpszClassName = kWindowClass;
-    RegisterClass(&wc);
-    g_AppInstance = GetModuleHandle(nullptr);
-    g_MainWindow = CreateWindowEx(0, kWindowClass, kMainWindowTitle, WS_POPUP, 0, 0, int(options_.width),
-                                  int(options_.height), nullptr, nullptr, g_AppInstance, nullptr);
-    g_Config.Windowed = 1;
-    g_Config.Xres = g_Config.WinXres = int32_t(options_.width);
-    g_Config.Yres = g_Config.WinYres = int32_t(options_.height);
+    OpenToolWindow(kWindowClass, MainWndProc, options_.width, options_.height);
     g_QuitRequested = 0;
     deviceUp_ = true;
     if (!InitDirect3D()) {
