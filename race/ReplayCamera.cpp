@@ -28,3 +28,5 @@ int32_t NextReplayCameraMode() {
     wait[0] += 2 + GetRandom() % 5;
     return mode[0];
 }
+
+void UpdateReplayCamera() {}

@@ -36,6 +36,16 @@ struct ReplayCarTableEntry {
     char PlateText[33] = {};
 };
 
+// A decoded MAIN frame and a decoded pylon frame, tagged with their frame number (-1 empty).
+struct ReplayDecodedFrame {
+    int32_t Number = -1;
+    ReplaySample Sample{};
+};
+struct ReplayDecodedPylons {
+    int32_t Number = -1;
+    ReplayPylonSample Sample{};
+};
+
 struct ReplayPlaybackState {
     bool WholeFile = false; // a saved replay ("LoadReplay"); else the race's own
     float PlayHead = 0;     // seconds
@@ -56,6 +66,14 @@ struct ReplayPlaybackState {
     ReplayCarTableEntry CarTable[kMaxCars]{};
     char TrackName[64] = {};
     uint32_t PyloIndex[kReplayMaxFrames] = {};
+    // The two decoded frames of each kind: slot Current* is "current", the other one "next".
+    ReplayDecodedFrame Frames[2]{};
+    ReplayDecodedPylons PylonFrames[2]{};
+    int32_t CurrentFrame = 0;
+    int32_t CurrentPylons = 0;
+    int32_t Frame = 0;      // n of the last fetch: the frame at or before the play head
+    ReplaySample Applied{}; // the interpolated sample the cars show
+    ReplayPylonSample AppliedPylons{};
 };
 extern ReplayPlaybackState ReplayPlayback;
 
@@ -77,6 +95,22 @@ void UnloadReplay();
 // One frame of playback: ends at once without an open MAIN stream; otherwise advances the play head by
 // speed x frame time unless paused, held within 0 .. duration, and ends at the duration.
 void PlayReplayStep();
+// Reads what the play head needs and applies it: MAIN frames n and n + 1 decoded (reusing the slots),
+// interpolated and set on the camera and cars; the windows moved; skid marks, particles and pylons rebuilt.
+void FetchReplayStreams();
+// Window mode: moves each stream's window toward what frame n and the SKID and CLOUDS cursors need.
+void MoveReplayWindows(uint32_t frame);
+// Moves the SKID cursor to the play head and, when it moved, rebuilds the skid ring from the records.
+void UpdateReplaySkids(float playHead);
+// Moves the CLOUDS cursor to the play head and rebuilds the particle pool from the records.
+void UpdateReplayParticles(float playHead);
+// Places the replay camera (view 0): the recorded pose without a track line, else the trackside cameras.
+void UpdateReplayCamera();
+// Window reads as they happen, for the tools: the stream, the case, the bytes read and the file offset.
+enum class ReplayFetchKind { Forward, Backward, Complete };
+using ReplayFetchObserver = void (*)(ReplayStreamId stream, ReplayFetchKind kind, uint64_t bytes,
+                                     uint64_t offset, void* user);
+void SetReplayFetchObserver(ReplayFetchObserver observer, void* user);
 // The camera scheduler's four (wait, mode) pairs back to (1, 1), (2, 3), (3, 4), (4, 2).
 void ResetReplayCameraScheduler();
 // The mode of the next cut: the pair with the smallest wait, whose wait the others lose and which then waits

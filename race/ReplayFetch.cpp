@@ -1,0 +1,4 @@
+// Placeholder until the frame fetch lands.
+#include "race/ReplayPlayback.h"
+
+void FetchReplayStreams() {}
