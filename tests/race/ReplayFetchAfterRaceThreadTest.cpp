@@ -52,6 +52,9 @@ float AngleApart(float a, float b) {
 
 class ReplayFetchAfterRaceThreadTest : public ::testing::Test {
 protected:
+    // The race content and the recording are written inside it.
+    TempDir dir_{true};
+
     void SetUp() override {
         ASSERT_TRUE(race_content::StartRaceDevices());
         std::string failed;
