@@ -1,18 +1,23 @@
 // Replay costs per frame: decoding and blending one frame of 8 cars with pylons from memory (goal under
-// 20 us), and one recorder step for 8 cars (goal under 20 us).
+// 20 us), the whole fetch of a saved replay's frame at speed 5 with 8 cars and pylons, shown on the cars
+// and the pylon table (goal under 20 us), and one recorder step for 8 cars (goal under 20 us).
 #include "bench/BenchCar.h"
 #include "engine/EngineMath.h"
 #include "race/Pylons.h"
 #include "race/RaceServices.h"
+#include "engine/scenery/Scenario.h"
 #include "race/ReplayFormat.h"
+#include "race/ReplayPlayback.h"
 #include "race/ReplayRecord.h"
 #include "race/ReplayRecordState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,21 +39,23 @@ ReplaySample MovingSample(uint32_t f) {
     return s;
 }
 
-// 64 frames of 8 cars and their PYLO stream with 16 moving pylons, in memory.
+// Frames of 8 cars and their PYLO stream with 16 moving pylons (of objects 0..15), in memory; the PYLO
+// bytes hold room for its header and index.
 struct ReplayInMemory {
     std::vector<uint8_t> main;
     std::vector<uint8_t> pylo;
     std::vector<uint32_t> index = std::vector<uint32_t>(kReplayMaxFrames, kPyloUnwritten);
-    ReplayInMemory() {
+    explicit ReplayInMemory(uint32_t frames = kFrames) {
         const uint32_t frameSize = ReplayFrameSize(kCars);
-        main.resize(size_t(frameSize) * kFrames);
+        main.resize(size_t(frameSize) * frames);
         pylo.resize(kPyloDataStart);
         uint8_t record[kPyloMaxRecordSize];
-        for (uint32_t f = 0; f < kFrames; ++f) {
+        for (uint32_t f = 0; f < frames; ++f) {
             EncodeReplayFrame(uint16_t(f), MovingSample(f), kCars, nullptr, &main[size_t(f) * frameSize]);
             ReplayPylonSample pylons;
             for (int32_t s = 0; s < 16; ++s) {
                 pylons.Slots[s].State = 1;
+                pylons.Slots[s].Reference = int16_t(s);
                 pylons.Slots[s].Position[0] = float(f + uint32_t(s));
             }
             index[f] = uint32_t(pylo.size());
@@ -57,6 +64,32 @@ struct ReplayInMemory {
         }
     }
 };
+
+// A temporary folder the benchmark runs in, removed afterwards.
+class BenchFolder {
+public:
+    BenchFolder() : previous_(std::filesystem::current_path()) {
+        std::string folder = (std::filesystem::temp_directory_path() / "dravo-bench-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return;
+        folder_ = folder;
+        std::filesystem::current_path(folder_);
+    }
+    ~BenchFolder() {
+        if (folder_.empty()) return;
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    bool ok() const { return !folder_.empty(); }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path folder_;
+};
+
+void Save(const char* path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 void HomeAtOrigin(int16_t, PylonSlotSample* pose) {
     *pose = PylonSlotSample{};
@@ -89,13 +122,11 @@ void BM_ReplayDecodeFrame8Cars(benchmark::State& state) {
 BENCHMARK(BM_ReplayDecodeFrame8Cars);
 
 void BM_RecordReplayStep8Cars(benchmark::State& state) {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::string folder = (std::filesystem::temp_directory_path() / "dravo-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
+    const BenchFolder folder;
+    if (!folder.ok()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    std::filesystem::current_path(folder);
     RaceSetup = RaceSetupRecord{};
     CarCount = int32_t(kCars);
     for (uint32_t c = 0; c < kCars; ++c)
@@ -120,9 +151,56 @@ void BM_RecordReplayStep8Cars(benchmark::State& state) {
     CloseReplayRecording();
     ResetPylons();
     CarCount = 0;
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_RecordReplayStep8Cars);
+
+// A saved training replay of 40 s (whole files), played at speed 5 in 60 Hz frames: each fetch decodes
+// about one new MAIN frame and walks the pylons back for it, blends, and sets 8 cars and 16 pylons.
+void BM_FetchReplayStreams8CarsWholeFile(benchmark::State& state) {
+    const BenchFolder folder;
+    if (!folder.ok()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    constexpr uint32_t kPlayFrames = 600;
+    ReplayInMemory replay(kPlayFrames);
+    ReplayHeader h;
+    h.FrameCount = kPlayFrames;
+    h.CarCount = kCars;
+    h.RaceMode = 2;
+    std::snprintf(h.TrackName, sizeof h.TrackName, "bench");
+    std::vector<uint8_t> main(ReplayHeaderSize(kCars));
+    EncodeReplayHeader(h, main.data());
+    main.insert(main.end(), replay.main.begin(), replay.main.end());
+    Save("Bench.rpy", main);
+    EncodePyloHeader({kPlayFrames, uint32_t(replay.pylo.size())}, replay.pylo.data());
+    EncodePyloIndex(replay.index.data(), replay.pylo.data() + kReplayStreamHeaderSize);
+    Save("Bench.rpp", replay.pylo);
+
+    CarCount = int32_t(kCars);
+    for (uint32_t c = 0; c < kCars; ++c)
+        MakeBenchCar(Cars[c], int32_t(c));
+    ObjectTypes.assign(1, ObjectType{});
+    TrackObjects.assign(16, TrackObject{});
+    for (TrackObject& o : TrackObjects)
+        o.type = 0;
+    if (!OpenReplay("Bench.rpy", 0)) {
+        state.SkipWithError("replay refused");
+        return;
+    }
+    ReplayPlaybackState& p = ReplayPlayback;
+    for (auto _ : state) {
+        p.PlayHead += 5.0f / 60.0f;
+        if (p.PlayHead >= p.Duration) p.PlayHead = 0.0f;
+        FetchReplayStreams();
+        benchmark::DoNotOptimize(Cars[kCars - 1].Position);
+    }
+    CloseReplayStreams();
+    ResetPylonsAndSounds();
+    TrackObjects.clear();
+    ObjectTypes.clear();
+    CarCount = 0;
+}
+BENCHMARK(BM_FetchReplayStreams8CarsWholeFile);
 
 } // namespace

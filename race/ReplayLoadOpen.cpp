@@ -205,6 +205,12 @@ bool OpenReplay(const char* path, int32_t check) {
     p.Speed = 1.0f;
     p.ManualCamera = false;
     ResetReplayCameraScheduler();
+    // Nothing decoded yet: slots a previous replay filled must not be taken for this one's frames.
+    for (ReplayDecodedFrame& slot : p.Frames)
+        slot.Number = -1;
+    for (ReplayDecodedPylons& slot : p.PylonFrames)
+        slot.Number = -1;
+    p.CurrentFrame = p.CurrentPylons = 0;
     // Fewer than two frames leave nothing to play between.
     p.Duration = p.FrameCount >= 2 ? float(p.FrameCount - 2) / 15.0f : 0.0f;
     EngineDebugPrint("Streams created\n");
