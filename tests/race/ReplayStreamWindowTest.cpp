@@ -74,6 +74,14 @@ void OpenLongReplayInWindows() {
     ASSERT_FALSE(ReplayPlayback.WholeFile);
 }
 
+// The loaded race the window-mode tests pretend to.
+void ForgetLoadedRace() {
+    CloseReplayStreams();
+    CarCount = 0;
+    RaceSetup = RaceSetupRecord{};
+    ScenarioVariant = 0;
+}
+
 struct Fetch {
     ReplayStreamId Stream;
     ReplayFetchKind Kind;
@@ -233,7 +241,7 @@ TEST(ReplayStreamWindow, WindowsFollowTheHeadForwardAcrossAJumpAndBackToZero) {
     EXPECT_EQ(ReplayStreams[kReplayPylo].WindowStart, kReplayPyloBufferStart);
     EXPECT_EQ(ReplayStreams[kReplaySkid].Cursor, 0u);
     EXPECT_EQ(ReplayStreams[kReplayClouds].Cursor, 0u);
-    CloseReplayStreams();
+    ForgetLoadedRace();
 }
 
 TEST(ReplayStreamWindow, ReadsAreWholeAlignedStepsAndStopAtTheFileEnd) {
@@ -263,7 +271,7 @@ TEST(ReplayStreamWindow, ReadsAreWholeAlignedStepsAndStopAtTheFileEnd) {
     player.Run(200.0f, ReplayPlayback.Duration, 50.0f);
     const ReplayStream& main = ReplayStreams[kReplayMain];
     EXPECT_EQ(main.WindowStart + main.WindowLength, LongReplay().Main.size());
-    CloseReplayStreams();
+    ForgetLoadedRace();
 }
 
 } // namespace
