@@ -33,8 +33,9 @@ constexpr int32_t kKeyF2 = 0x71;
 // The speeds of the keys "1" to "4".
 constexpr float kKeySpeeds[4] = {-5.0f, -1.0f, 1.0f, 5.0f};
 
+// The replay's cars, CarCount clamped to the table.
 int32_t ReplayCars() {
-    return CarCount < 1 ? 1 : (CarCount > kMaxCars ? kMaxCars : CarCount);
+    return CarCount < 0 ? 0 : (CarCount > kMaxCars ? kMaxCars : CarCount);
 }
 
 // Back to the start: play head, effect cursors, camera car and speed, and a cut to a scheduled camera.
@@ -72,7 +73,7 @@ bool HandleReplayKey(ReplayPlaybackState& p, int32_t key) {
         p.ManualCamera = true;
         break;
     case kKeyF2:
-        CameraCar = CameraCar >= 0 && CameraCar < ReplayCars() - 1 ? CameraCar + 1 : 0;
+        CameraCar = CameraCar >= 0 && CameraCar + 1 < ReplayCars() ? CameraCar + 1 : 0;
         break;
     default:
         break;
@@ -84,7 +85,7 @@ bool HandleReplayKey(ReplayPlaybackState& p, int32_t key) {
 void DrawReplayView(RenderView& view) {
     g_Device->SetViewport(&view.Viewport);
     ComputeFrustumPlanes(view);
-    for (int32_t i = 0; i < ReplayCars() && i < CarCount; ++i)
+    for (int32_t i = 0; i < ReplayCars(); ++i)
         DrawCar(Cars[i]);
     DrawPylons();
     DrawScenery(1);
