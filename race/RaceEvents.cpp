@@ -77,6 +77,11 @@ void SendEventQuitReplay(bool afterRace) {
     PostRaceEvent(afterRace ? "QuitReplayAfterRace" : "QuitReplay");
 }
 
+void SendEventReplayButtons() {
+    StoreLong(1, 2, 0);
+    PostRaceEvent("ReplayButtons");
+}
+
 void SendEventEngineMenu(int32_t portWord) {
     StoreLong(1, 2, 0);
     StoreLong(1, 8, portWord);

@@ -12,6 +12,8 @@ void SendEventLoadFailed();
 void SendEventQuitRace();
 // "QuitReplay" (a saved replay) or "QuitReplayAfterRace" (the race's own replay) at the replay's end.
 void SendEventQuitReplay(bool afterRace);
+// "ReplayButtons": the replay's buttons were asked for ((3,1,2) = 0).
+void SendEventReplayButtons();
 // "EngineMenu": a human port pressed its menu button.
 void SendEventEngineMenu(int32_t portWord);
 // "LostDefaultPort": the human port of a race that is not split lost its device.

@@ -34,8 +34,8 @@ bool ParseRacePlayOptions(const std::vector<std::string>& args, RacePlayOptions*
             o->dataSet = key;
             continue;
         }
-        if (key == "--results") {
-            o->results = true;
+        if (key == "--results" || key == "--replay") {
+            (key == "--results" ? o->results : o->replay) = true;
             continue;
         }
         if (i + 1 >= args.size()) return false;

@@ -16,6 +16,7 @@ struct RacePlayOptions {
     std::map<uint32_t, std::vector<int32_t>> keys;     // frame -> virtual-key codes
     std::map<uint32_t, std::string> shots;             // frame -> BMP file
     bool results = false;
+    bool replay = false; // the replay lines; after the race "ReplayAfterRace"
     bool gl = false;
     unsigned width = 640, height = 480;
     bool print = true; // false: no event, frame or closing lines (benchmarks, tests that look themselves)
@@ -24,7 +25,7 @@ struct RacePlayOptions {
 constexpr const char* kRacePlayUsage =
     "race play <data set file> [--script <input script>] [--frames <n>] [--ms <m>] [--clock <ms>] "
     "[--every <k>] [--exec <frame>:<command>]... [--menu <frame>:<value>]... [--key <frame>:<vk>]... "
-    "[--results] [--backend headless|gl] [--size <W>x<H>] [--shot <frame>:<file.bmp>]";
+    "[--results] [--replay] [--backend headless|gl] [--size <W>x<H>] [--shot <frame>:<file.bmp>]";
 
 // False for a missing or malformed value, an unknown option, a second data set or backend, or a shot
 // without the gl backend.

@@ -21,6 +21,7 @@
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
 #include "tools/RacePlayPrint.h"
+#include "tools/RacePlayReplay.h"
 #include "tools/ToolWindow.h"
 
 #include <cstdio>
@@ -37,7 +38,7 @@ bool g_PrintEvents = true;
 
 void OnEvent(const char* name, void* user) {
     if (g_PrintEvents) PrintRacePlayEvent(g_EventFrame, name);
-    if (std::strcmp(name, "QuitRace") == 0) *static_cast<bool*>(user) = true;
+    if (std::strcmp(name, "QuitRace") == 0) static_cast<RacePlaySession*>(user)->RaceEnded();
 }
 
 } // namespace
@@ -75,13 +76,15 @@ int RacePlaySession::Open() {
     RaceSetup.Realism = 50;
     RaceSetup.OpponentPerformance = 90;
     g_PrintEvents = options_.print;
-    SetRaceEventObserver(OnEvent, &resultsDue_);
+    SetRaceEventObserver(OnEvent, this);
+    if (options_.replay && options_.print) WatchReplayFetches(&g_EventFrame);
     return 0;
 }
 
 RacePlaySession::~RacePlaySession() {
     if (!opened_) return;
     SetRaceEventObserver(nullptr, nullptr);
+    WatchReplayFetches(nullptr);
     if (deviceUp_) {
         ShutdownInput();
         ReleaseDirectSound();
@@ -103,6 +106,10 @@ void RacePlaySession::RunCommands() {
         resultsDue_ = false;
         ExecEngine("RaceResults");
         if (options_.print) PrintRacePlayResults();
+    }
+    if (replayDue_) {
+        replayDue_ = false;
+        ExecEngine("ReplayAfterRace");
     }
     if (options_.exec.empty() && frame_ == 1) ExecEngine("LoadEngine");
     if (auto exec = options_.exec.find(frame_); exec != options_.exec.end())
@@ -132,6 +139,7 @@ bool RacePlaySession::Step() {
     if (beforeFrame) beforeFrame(frame_);
     UpdateInput(false);
     if (!options_.results) resultsDue_ = false;
+    if (!options_.replay) replayDue_ = false;
     RunCommands();
     // A load the commands started finishes before the engine's frame, so that the frame hands it over and
     // what a run prints does not depend on how fast the machine loads.
@@ -144,7 +152,10 @@ bool RacePlaySession::Step() {
     if (auto shot = options_.shots.find(frame_); shot != options_.shots.end()) SaveShot(shot->second);
     EndFrameAndPresent();
 
-    if (options_.print && LoadDone && frame_ % options_.every == 0) PrintRacePlayFrame(frame_);
+    if (options_.print && LoadDone && frame_ % options_.every == 0) {
+        PrintRacePlayFrame(frame_);
+        if (options_.replay) PrintRacePlayReplay(frame_);
+    }
     if (!LoadEngineAllowed) loadSeen_ = true;
     const bool unloaded = LoadEngineAllowed && !LoadDone && !LoaderThread.joinable();
     if (loadSeen_ && unloaded) stopped_ = true;

@@ -23,6 +23,8 @@ public:
     // Prints the closing line and unloads what is still loaded.
     void Finish();
     uint32_t Frame() const { return frame_; }
+    // The race ended ("QuitRace"): the results and the replay are due in the next frame.
+    void RaceEnded() { resultsDue_ = replayDue_ = true; }
 
     // Runs in every frame after the script's poll, before the input is read (a test sets its devices here).
     std::function<void(uint32_t frame)> beforeFrame;
@@ -36,4 +38,5 @@ private:
     size_t nextPoll_ = 0;
     uint32_t frame_ = 0;
     bool opened_ = false, deviceUp_ = false, loadSeen_ = false, resultsDue_ = false, stopped_ = false;
+    bool replayDue_ = false; // the race ended: its replay starts in the next frame (--replay)
 };

@@ -76,6 +76,31 @@ TEST(ReplayPlay, WithoutAMainStreamTheRacesReplayEndsAtOnceAndGivesTheRaceBack) 
     Paused = 0;
 }
 
+TEST(ReplayPlay, AReplayOfOneFrameEndsAtItsFirstStep) {
+    TempDir dir{true};
+    ReplayFixtureOptions o;
+    o.Frames = 1;
+    WriteReplayFixture("Replays/Replay1", MakeReplayFixture(o));
+    std::vector<std::string> events;
+    SetRaceEventObserver(
+        [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); },
+        &events);
+    ASSERT_TRUE(OpenReplay("Replays\\Replay1.rpy", 0));
+    QuitSent = 0;
+    Paused = 0;
+    FrameTime = 0.1f;
+    const float head = ReplayPlayback.PlayHead;
+    PlayReplayStep();
+    PlayReplayStep();
+    EXPECT_EQ(events, std::vector<std::string>{"QuitReplay"});
+    EXPECT_EQ(ReplayPlayback.PlayHead, head);
+    EXPECT_EQ(Paused, 1);
+    CloseReplayStreams();
+    SetRaceEventObserver(nullptr, nullptr);
+    QuitSent = 0;
+    Paused = 0;
+}
+
 TEST(ReplayPlay, CameraSchedulerStartsWithModesOneThreeFourAndKeepsEveryMode) {
     ResetReplayCameraScheduler();
     std::vector<int32_t> picks;

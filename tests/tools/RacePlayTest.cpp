@@ -13,7 +13,7 @@ TEST(RacePlay, ArgumentsAndExitCodes) {
           "race play x.nds --ms x", "race play x.nds --every 0", "race play x.nds --exec LoadEngine",
           "race play x.nds --exec 0:LoadEngine", "race play x.nds --menu 3:x",
           "race play x.nds --key 3:VK_NOPE", "race play x.nds --backend vulkan", "race play x.nds --size 10",
-          "race play x.nds --shot 1:a.bmp", "race play x.nds --bogus",
+          "race play x.nds --shot 1:a.bmp", "race play x.nds --bogus", "race play x.nds --replay 1",
           "race play FrontEnd/runtime.nds --script bad.txt",
           "race play FrontEnd/runtime.nds --script missing.txt"})
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
@@ -22,5 +22,8 @@ TEST(RacePlay, ArgumentsAndExitCodes) {
     // Nothing to load: no race lines, the closing line after the frames asked for.
     std::string out;
     ASSERT_EQ(RunTool("race play FrontEnd/runtime.nds --frames 3 --exec 2:VersionNo", &out), 0);
+    EXPECT_EQ(out, "end frames 3 loaded 0 allowed 1 thread 0 cars 0 samples 0 objects 0\n");
+    // The replay lines need a loaded race.
+    ASSERT_EQ(RunTool("race play FrontEnd/runtime.nds --frames 3 --replay --exec 2:VersionNo", &out), 0);
     EXPECT_EQ(out, "end frames 3 loaded 0 allowed 1 thread 0 cars 0 samples 0 objects 0\n");
 }
