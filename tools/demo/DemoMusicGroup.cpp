@@ -97,7 +97,7 @@ void Pad(LoopMix& mix, double start, double seconds, const std::array<int, 3>& n
 }
 
 // Four bars at 120 beats a minute, A minor, F, C, G.
-std::string LoopSong() {
+std::vector<int16_t> LoopSong() {
     constexpr double kRate = 44100.0, kBeat = 0.5, kBar = 4 * kBeat;
     LoopMix mix(kRate, size_t(4 * kBar * kRate));
     SynthNoise noise(71);
@@ -115,11 +115,7 @@ std::string LoopSong() {
             Bass(mix, b0 + e * kBeat / 2, kBeat / 2 - 0.02, roots[bar] + (e % 4 == 3 ? 12 : 0));
         Pad(mix, b0, kBar, chords[bar]);
     }
-    WavFormat format;
-    format.channels = 2;
-    format.rate = 44100;
-    const std::vector<int16_t> samples = ToPcm16Stereo(mix.left, mix.right, 22000.0);
-    return WavBytes(format, std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 2));
+    return ToPcm16Stereo(mix.left, mix.right, 22000.0);
 }
 
 // The album song: a bell melody over a soft bass at 100 beats a minute, fading out in its last beat.
@@ -154,8 +150,22 @@ std::string NumberFile(const char* key) {
 
 } // namespace
 
-bool BuildMusicGroup(DemoGroupOutput* out, std::string*) {
-    out->files.push_back({"MyMusic/DEMO1.WAV", LoopSong()});
+bool BuildMusicGroup(DemoGroupOutput* out, std::string* error) {
+    const std::vector<int16_t> loop = LoopSong();
+    for (size_t channel = 0; channel < 2; ++channel)
+        if (!LoopSeamIsSmooth(loop.data(), loop.size() / 2, 2, channel)) {
+            *error = "loop seam of MyMusic/DEMO1.WAV";
+            return false;
+        }
+    WavFormat format;
+    format.channels = 2;
+    format.rate = 44100;
+    std::string data;
+    for (int16_t v : loop) { // little-endian, left then right
+        data += char(uint16_t(v) & 0xFF);
+        data += char(uint16_t(v) >> 8);
+    }
+    out->files.push_back({"MyMusic/DEMO1.WAV", WavBytes(format, data)});
     out->files.push_back({"MyMusic/Demo/DEMO2.WAV", AlbumSong()});
     out->files.push_back({"MyMusic/MyMusic_SongUid_DB.ini", NumberFile("DEMO1.WAV")});
     out->files.push_back({"MyMusic/AlbUid_DB.ini", NumberFile("Demo")});
