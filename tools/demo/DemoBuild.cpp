@@ -14,7 +14,7 @@ const std::vector<DemoGroup>& DemoGroups() {
     static const std::vector<DemoGroup> groups = {
         {"config", BuildConfigGroup}, {"stdstuff", BuildStdStuffGroup}, {"clouds", BuildCloudsGroup},
         {"media", BuildMediaGroup},   {"dirs", BuildDirsGroup},         {"frontend", BuildFrontEndGroup},
-        {"race", BuildRaceGroup},
+        {"race", BuildRaceGroup},     {"sounds", BuildSoundsGroup},     {"music", BuildMusicGroup},
     };
     return groups;
 }

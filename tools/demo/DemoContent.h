@@ -35,6 +35,11 @@ bool BuildMediaGroup(DemoGroupOutput* out, std::string* error);
 bool BuildDirsGroup(DemoGroupOutput* out, std::string* error);
 bool BuildFrontEndGroup(DemoGroupOutput* out, std::string* error);
 bool BuildRaceGroup(DemoGroupOutput* out, std::string* error);
+bool BuildSoundsGroup(DemoGroupOutput* out, std::string* error);
+bool BuildMusicGroup(DemoGroupOutput* out, std::string* error);
+
+// The "Sounds" files that group "sounds" writes; the race group leaves them to it.
+const std::vector<std::string>& DemoSoundsGroupRacePaths();
 
 struct DemoBuildOptions {
     std::string folder;

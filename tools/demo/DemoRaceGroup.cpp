@@ -1,5 +1,6 @@
-// Group "race": the race the bundled menu starts (the oval, the car, its sounds, the race sounds and the
-// keyboard's CtrlMappings.ini), as "fe demo" writes it. The format writers write folders, so the group
+// Group "race": the race the bundled menu starts (the oval, the car, its engine sound, the oval's path
+// object sound and the keyboard's CtrlMappings.ini), as "fe demo" writes it; the race sounds in "Sounds"
+// are group "sounds"'. The format writers write folders, so the group
 // has them write into a private temporary folder and takes the files from there.
 #include "tools/RacePlayContent.h"
 #include "tools/demo/DemoContent.h"
@@ -38,11 +39,15 @@ bool BuildRaceGroup(DemoGroupOutput* out, std::string* error) {
         *error = "cannot write " + failed;
         return false;
     }
+    // The race sounds of the same names come from group "sounds", so that each path is written once.
+    const std::vector<std::string>& shared = DemoSoundsGroupRacePaths();
     std::vector<DemoFile> files;
     for (fs::recursive_directory_iterator it(temp.path, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
+        const std::string path = fs::relative(it->path(), temp.path, ec).generic_string();
+        if (std::count(shared.begin(), shared.end(), path)) continue;
         std::ifstream in(it->path(), std::ios::binary);
-        DemoFile file{fs::relative(it->path(), temp.path, ec).generic_string(),
+        DemoFile file{path,
                       std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
         if (!in && !in.eof()) ec = std::make_error_code(std::errc::io_error);
         files.push_back(std::move(file));
