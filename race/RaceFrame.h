@@ -56,6 +56,9 @@ void ResetRaceFrameState();
 // tear-down of a finished load, the frame time, then one race frame or replay step; the front end's
 // render state restored at the end.
 void RunEngineFrame();
+// Path objects, car shading and fades, the rotor phase and the scene clock; with a device the scene begun
+// and the water bump and rotor textures animated.
+void AnimateRaceScene();
 // One race frame: input or the pause menu, simulation, every view, sound and the lost-port test.
 void RaceFrame();
 // The race's buttons (not paused): F5, mirror, pause menu, free camera and "place here".

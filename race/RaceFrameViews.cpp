@@ -8,9 +8,6 @@
 #include "engine/Random.h"
 #include "engine/Vec3.h"
 #include "engine/ViewProjection.h"
-#include "engine/WaterBump.h"
-#include "engine/scenery/PathObjects.h"
-#include "engine/scenery/RotorTexture.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/SceneryFrame.h"
 #include "race/CarDraw.h"
@@ -183,19 +180,8 @@ void RaceFrame() {
     else if (!Paused)
         SimulateRaceStep();
 
-    UpdatePathObjects();
-    UpdateCarGroundShade();
-    UpdateCarFades();
-    RotorPhase -= FrameTime * 1.2f;
-    if (!std::isfinite(RotorPhase)) RotorPhase = 0.0f;
-    while (RotorPhase < 0.0f)
-        RotorPhase += 10.0f;
-    SceneClock += FrameTime;
-
+    AnimateRaceScene();
     if (g_Device) {
-        BeginSceneOnce();
-        UpdateWaterBump();
-        UpdateRotorTexture();
         const bool split = ViewCount > 1;
         const int32_t passes =
             split ? std::min(ViewCount, 4) : (MirrorPass(Cars[ViewCar(g_RenderViews[0])]) ? 2 : 1);

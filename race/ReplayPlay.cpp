@@ -4,9 +4,6 @@
 #include "engine/Particles.h"
 #include "engine/RenderView.h"
 #include "engine/ViewProjection.h"
-#include "engine/WaterBump.h"
-#include "engine/scenery/PathObjects.h"
-#include "engine/scenery/RotorTexture.h"
 #include "engine/scenery/SceneryFrame.h"
 #include "engine/shell/ShellGlobals.h"
 #include "race/CarDraw.h"
@@ -112,19 +109,7 @@ void PlayReplayStep() {
     }
 
     FetchReplayStreams();
-    UpdatePathObjects();
-    UpdateCarGroundShade();
-    UpdateCarFades();
-    RotorPhase -= FrameTime * 1.2f;
-    if (!std::isfinite(RotorPhase)) RotorPhase = 0.0f;
-    while (RotorPhase < 0.0f)
-        RotorPhase += 10.0f;
-    SceneClock += FrameTime;
-    if (g_Device) {
-        BeginSceneOnce();
-        UpdateWaterBump();
-        UpdateRotorTexture();
-    }
+    AnimateRaceScene();
 
     if (CameraCar < 0 || CameraCar >= ReplayCars()) CameraCar = 0;
     view.CameraCar = CameraCar;
