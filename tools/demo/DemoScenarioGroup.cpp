@@ -67,7 +67,16 @@ bool BuildScenarioGroup(DemoGroupOutput* out, std::string* error) {
             out->files.push_back({path, f.bytes});
             if (variant > 1) out->sameAs[path] = root + "1/" + f.path;
         }
-    for (const char* folder : {"", "/Textures", "/Tracks"})
-        out->packFolders.push_back(root + "1" + folder);
+    // Packed, each variant folder holds the same archives: V2's and V3's link to V1's. An archive lies in
+    // its folder, named after it.
+    const auto archive = [](const std::string& folder) {
+        return folder + "/" + folder.substr(folder.rfind('/') + 1) + ".VDR";
+    };
+    for (int variant = 1; variant <= 3; ++variant)
+        for (const std::string sub : {"", "/Textures", "/Tracks"}) {
+            const std::string folder = root + std::to_string(variant) + sub;
+            out->packFolders.push_back(folder);
+            if (variant > 1) out->sameAs[archive(folder)] = archive(root + "1" + sub);
+        }
     return true;
 }
