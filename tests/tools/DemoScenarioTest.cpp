@@ -311,6 +311,8 @@ TEST(DemoScenarioTrack, ChecksRefuseBrokenDescriptions) {
         {std::string(kDemoTrackText), ""},
         {"straight 100\nbend left 5\n" + tail, "line 2: unknown keyword bend"},
         {"straight 100\narc up 50 90\n" + tail, "line 2: arc needs"},
+        {"straight 1e300\n" + tail, "line 1: straight needs"},
+        {"waypoints 13 1e9\n" + tail, "line 1: waypoints needs"},
         {"strip 0 60 asphalt 0\n", "pieces, samples, strips and a wall are needed"},
         {"straight 500\narc right 50 180\nstraight 500\narc right 50 170\n" + tail, "does not close"},
         {"straight 300\narc right 15 180\nstraight 300\narc right 15 180\n" + tail,

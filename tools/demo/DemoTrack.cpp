@@ -12,7 +12,8 @@ bool ReadNumbers(std::istringstream& in, size_t n, std::vector<double>* out) {
     out->clear();
     for (size_t k = 0; k < n; ++k) {
         double v = 0.0;
-        if (!(in >> v) || !std::isfinite(v)) return false;
+        // Every length, radius and count of a description lies far inside this.
+        if (!(in >> v) || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
         out->push_back(v);
     }
     std::string extra;
@@ -79,8 +80,8 @@ bool ParseDemoTrack(const std::string& text, DemoTrackDescription* out, std::str
             out->stageBefore = v[0];
             out->stageLength = v[1];
         } else if (word == "waypoints") {
-            if (!ReadNumbers(in, 2, &v) || v[0] < 2 || v[0] > 100 || v[1] < 1)
-                return fail("waypoints needs 2");
+            if (!ReadNumbers(in, 2, &v) || v[0] < 2 || v[0] > 100 || v[1] < 1 || v[1] > 4000)
+                return fail("waypoints needs a count and a step");
             out->wayPoints = int32_t(v[0]);
             out->wayPointStep = int32_t(v[1]);
         } else if (word == "strip" || word == "wall") {
@@ -101,17 +102,20 @@ bool ParseDemoTrack(const std::string& text, DemoTrackDescription* out, std::str
                 out->wallSurface = surface;
             }
         } else if (word == "trees") {
-            if (!ReadNumbers(in, 3, &v) || v[0] < 0 || v[0] > 1000 || v[1] < 0) return fail("trees needs 3");
+            if (!ReadNumbers(in, 3, &v) || v[0] < 0 || v[0] > 1000 || v[1] < 0 || v[1] > 2000 || v[2] < 0 ||
+                v[2] > 1e9)
+                return fail("trees needs a count, a margin and a seed");
             out->trees = int32_t(v[0]);
             out->treeMargin = int32_t(v[1]);
             out->treeSeed = int32_t(v[2]);
         } else if (word == "stands") {
             double s = 0.0;
-            while (in >> s)
+            while (in >> s && std::isfinite(s) && std::fabs(s) <= 1e6)
                 out->stands.push_back(s);
             if (!in.eof()) return fail("stands needs distances");
         } else if (word == "pylons") {
-            if (!ReadNumbers(in, 2, &v) || v[0] < 0 || v[0] > 64 || v[1] < 0) return fail("pylons needs 2");
+            if (!ReadNumbers(in, 2, &v) || v[0] < 0 || v[0] > 64 || v[1] < 0 || v[1] > 2000)
+                return fail("pylons needs a count and a margin");
             out->pylons = int32_t(v[0]);
             out->pylonMargin = int32_t(v[1]);
         } else {

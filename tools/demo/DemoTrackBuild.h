@@ -5,6 +5,7 @@
 #include "tools/ScenarioWriter.h"
 #include "tools/demo/DemoTrack.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +23,13 @@ void BuildDemoTrackLines(const DemoTrackDescription& track, ScenarioContent* c);
 bool BuildDemoTrackGeometry(const DemoTrackDescription& track, ScenarioContent* c, std::string* error);
 // The lateral surface the description gives at |lateral| units from the centre, -1 beyond the walls.
 int32_t DemoSurfaceAt(const DemoTrackDescription& track, float lateral);
+// The centre line at the circuit's records, in units: x, z, heading (radians), distance.
+using DemoCentreSamples = std::vector<std::array<double, 4>>;
+DemoCentreSamples SampleDemoCentre(const DemoTrackDescription& track);
+// Distance (units) from a world point to the centre line, closed through its samples.
+float DemoDistanceToCentre(const DemoCentreSamples& line, float x, float z);
 // Terrain height (units) at a world point: low near the road, hills farther out.
-float DemoTerrainHeight(const DemoTrackDescription& track, float x, float z);
-// Distance (units) from a world point to the centre line.
-float DemoDistanceToCentre(const DemoTrackDescription& track, float x, float z);
+float DemoTerrainHeight(const DemoCentreSamples& line, float x, float z);
 
 // The objects and their placements (trees, stands, pylons); call after the geometry.
 void BuildDemoTrackObjects(const DemoTrackDescription& track, ScenarioContent* c);

@@ -63,7 +63,8 @@ ScenarioFileVertex FileVertex(const Vertex& v, const float n[3]) {
     return f;
 }
 
-// Adds a quad to the cell of its centroid as two triangles wound towards its facing side.
+// Adds a quad to the cell of its centroid as two triangles wound towards its facing side; false when that
+// cell is outside the grid or full.
 bool AddQuad(std::vector<CellBuild>& cells, const Quad& q) {
     float cx = 0.0f, cz = 0.0f;
     for (const Vertex& v : q.corners) {
@@ -81,6 +82,7 @@ bool AddQuad(std::vector<CellBuild>& cells, const Quad& q) {
     for (float& k : n)
         k = (flip ? -k : k) / length;
     CellBuild& build = cells[size_t(cell)];
+    if (build.vertices.size() + 4 > 0xFFFF) return false; // 16-bit indices per slot
     const uint16_t base = uint16_t(build.vertices.size());
     for (const Vertex& v : q.corners)
         build.vertices.push_back(FileVertex(v, n));
@@ -93,17 +95,6 @@ bool AddQuad(std::vector<CellBuild>& cells, const Quad& q) {
         list.push_back({base, uint16_t(base + 2), uint16_t(base + 3)});
     }
     return true;
-}
-
-// The centre line as the records' points (units), closed.
-std::vector<std::array<double, 4>> CentreSamples(const DemoTrackDescription& track) {
-    std::vector<std::array<double, 4>> samples; // x, z, heading, distance (units)
-    const double spacing = DemoLapLength(track) / track.samples;
-    for (int32_t i = 0; i < track.samples; ++i) {
-        const DemoCentrePoint p = DemoCentreAt(track, track.start + i * spacing);
-        samples.push_back({p.x * 10.0, p.z * 10.0, p.heading, i * spacing * 10.0});
-    }
-    return samples;
 }
 
 SurfaceType Surface(const char* name, std::array<uint16_t, 6> values) {
@@ -166,13 +157,17 @@ int32_t DemoSurfaceAt(const DemoTrackDescription& track, float lateral) {
     return -1;
 }
 
-float DemoDistanceToCentre(const DemoTrackDescription& track, float x, float z) {
-    static thread_local std::vector<std::array<double, 4>> samples;
-    static thread_local const DemoTrackDescription* cached = nullptr;
-    if (cached != &track || samples.empty()) {
-        samples = CentreSamples(track);
-        cached = &track;
+DemoCentreSamples SampleDemoCentre(const DemoTrackDescription& track) {
+    DemoCentreSamples samples;
+    const double spacing = DemoLapLength(track) / track.samples;
+    for (int32_t i = 0; i < track.samples; ++i) {
+        const DemoCentrePoint p = DemoCentreAt(track, track.start + i * spacing);
+        samples.push_back({p.x * 10.0, p.z * 10.0, p.heading, i * spacing * 10.0});
     }
+    return samples;
+}
+
+float DemoDistanceToCentre(const DemoCentreSamples& samples, float x, float z) {
     double best = 1e30;
     for (size_t i = 0; i < samples.size(); ++i) {
         const auto& a = samples[i];
@@ -184,9 +179,9 @@ float DemoDistanceToCentre(const DemoTrackDescription& track, float x, float z) 
     return float(best);
 }
 
-float DemoTerrainHeight(const DemoTrackDescription& track, float x, float z) {
+float DemoTerrainHeight(const DemoCentreSamples& line, float x, float z) {
     static const std::vector<PeriodicNoise> octaves = MakeOctaves(4, 3, 0xD1A7);
-    const float d = DemoDistanceToCentre(track, x, z);
+    const float d = DemoDistanceToCentre(line, x, z);
     const float ramp = std::clamp((d - 400.0f) / 800.0f, 0.0f, 1.0f);
     const float half = float(kCells * kGridCellSize) / 2.0f;
     const double n = FractalNoise(octaves, (x + half) / (2.0f * half), (z + half) / (2.0f * half));
@@ -196,7 +191,7 @@ float DemoTerrainHeight(const DemoTrackDescription& track, float x, float z) {
 bool BuildDemoTrackGeometry(const DemoTrackDescription& track, ScenarioContent* c, std::string* error) {
     c->columns = c->rows = kCells;
     std::vector<CellBuild> cells(size_t(kCells * kCells));
-    const auto samples = CentreSamples(track);
+    const DemoCentreSamples samples = SampleDemoCentre(track);
     const size_t n = samples.size();
     const double lap = DemoLapLength(track) * 10.0;
     // Whole texture repeats around the lap, so the loop's seam does not show: about 8 m of asphalt and a red
@@ -205,6 +200,15 @@ bool BuildDemoTrackGeometry(const DemoTrackDescription& track, ScenarioContent* 
     std::map<std::string, int32_t> chunkOf;
     for (int32_t k = 0; k < 6; ++k)
         chunkOf[kDemoTextureNames[k]] = k;
+    for (const DemoStrip& strip : track.strips)
+        if (!chunkOf.count(strip.texture)) {
+            *error = "no texture " + strip.texture;
+            return false;
+        }
+    if (!chunkOf.count(track.wallTexture)) {
+        *error = "no texture " + track.wallTexture;
+        return false;
+    }
     auto at = [&](size_t i, double lateral, float y) {
         const auto& s = samples[i % n];
         Vertex v{};
@@ -223,7 +227,7 @@ bool BuildDemoTrackGeometry(const DemoTrackDescription& track, ScenarioContent* 
                 Quad q{
                     {at(i, inner, 0.0f), at(i, outer, 0.0f), at(i + 1, outer, 0.0f), at(i + 1, inner, 0.0f)},
                     {up[0], up[1], up[2]},
-                    chunkOf.count(strip.texture) ? chunkOf[strip.texture] : 0};
+                    chunkOf[strip.texture]};
                 const double lats[4] = {inner, outer, outer, inner};
                 for (int k = 0; k < 4; ++k) {
                     Vertex& v = q.corners[size_t(k)];
@@ -253,7 +257,7 @@ bool BuildDemoTrackGeometry(const DemoTrackDescription& track, ScenarioContent* 
             const float h = float(track.wallHeight);
             Quad q{{at(i, l, 0.0f), at(i + 1, l, 0.0f), at(i + 1, l, h), at(i, l, h)},
                    {0.0f, 0.0f, 0.0f},
-                   chunkOf.count(track.wallTexture) ? chunkOf[track.wallTexture] : 3};
+                   chunkOf[track.wallTexture]};
             const auto& s = samples[i];
             q.facing[0] = float(-side * std::cos(s[2]));
             q.facing[2] = float(side * std::sin(s[2]));
@@ -266,7 +270,7 @@ bool BuildDemoTrackGeometry(const DemoTrackDescription& track, ScenarioContent* 
         }
     }
     if (!inside) {
-        *error = "the road leaves the grid";
+        *error = "the road leaves the grid or fills a cell beyond its 65535 vertices";
         return false;
     }
 
@@ -284,23 +288,23 @@ bool BuildDemoTrackGeometry(const DemoTrackDescription& track, ScenarioContent* 
             for (int32_t i = 0; i <= kTerrainQuads; ++i) {
                 const float x = x0 + float(i) * step, z = z0 + float(j) * step;
                 const float e = 4.0f;
-                const float y = DemoTerrainHeight(track, x, z);
-                const float dx = DemoTerrainHeight(track, x + e, z) - y,
-                            dz = DemoTerrainHeight(track, x, z + e) - y;
+                const float y = DemoTerrainHeight(samples, x, z);
+                const float dx = DemoTerrainHeight(samples, x + e, z) - y,
+                            dz = DemoTerrainHeight(samples, x, z + e) - y;
                 float normal[3] = {-dx, e, -dz};
                 const float length =
                     std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
                 for (float& k : normal)
                     k /= length;
                 cells[size_t(cell)].vertices.push_back(FileVertex({x, y, z, x / 256.0f, z / 256.0f}, normal));
-                under.push_back(DemoDistanceToCentre(track, x, z));
+                under.push_back(DemoDistanceToCentre(samples, x, z));
             }
         for (int32_t j = 0; j < kTerrainQuads; ++j)
             for (int32_t i = 0; i < kTerrainQuads; ++i) {
                 const int32_t k = j * (kTerrainQuads + 1) + i;
                 const float wall = float(track.wallLateral);
-                const float centre =
-                    DemoDistanceToCentre(track, x0 + (float(i) + 0.5f) * step, z0 + (float(j) + 0.5f) * step);
+                const float centre = DemoDistanceToCentre(samples, x0 + (float(i) + 0.5f) * step,
+                                                          z0 + (float(j) + 0.5f) * step);
                 if (under[size_t(k)] < wall && under[size_t(k + 1)] < wall && under[size_t(k + 9)] < wall &&
                     under[size_t(k + 10)] < wall && centre < wall)
                     continue;

@@ -202,22 +202,23 @@ void BuildDemoTrackObjects(const DemoTrackDescription& track, ScenarioContent* c
         o.heading = heading;
         byCell[size_t(row * c->columns + column)].push_back(o);
     };
+    const DemoCentreSamples line = SampleDemoCentre(track);
     // Trees scattered beyond the walls, none far out of sight.
     SeededRandom random(uint64_t(track.treeSeed));
     const float reach = float(c->columns * kGridCellSize) / 2.0f - 200.0f;
     for (int32_t placed = 0, tries = 0; placed < track.trees && tries < 100000; ++tries) {
         const float x = float((random.Unit() * 2.0 - 1.0) * reach),
                     z = float((random.Unit() * 2.0 - 1.0) * reach);
-        const float d = DemoDistanceToCentre(track, x, z);
+        const float d = DemoDistanceToCentre(line, x, z);
         if (d < float(track.wallLateral + track.treeMargin) + 40.0f || d > 1600.0f) continue;
-        place("Tree1", x, z, DemoTerrainHeight(track, x, z), 0.0f);
+        place("Tree1", x, z, DemoTerrainHeight(line, x, z), 0.0f);
         ++placed;
     }
     // Grandstands outside the left wall of the start straight, facing the track.
     for (double s : track.stands) {
         float x, z, heading;
         PointAt(track, s, -(track.wallLateral + 90.0), &x, &z, &heading);
-        place("Stand1", x, z, DemoTerrainHeight(track, x, z), heading);
+        place("Stand1", x, z, DemoTerrainHeight(line, x, z), heading);
     }
     // Pylons on the inner run-off of the chicane (arcs that follow an arc of the other hand), shared by
     // length.
