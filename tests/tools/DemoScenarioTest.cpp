@@ -118,14 +118,16 @@ TEST_F(DemoScenario, VariantsLoadBothTracks) {
     }
 }
 
-// Copied variants hold the same bytes apart; packed ones load as the loose ones do, V2's and V3's archives
-// linked to V1's.
+// Copied variants hold the same bytes apart, also over an earlier build's links; packed ones load as the
+// loose ones do, V2's and V3's archives linked to V1's.
 TEST_F(DemoScenario, CopiedAndPackedVariants) {
+    // Copies over an earlier build's links replace the links.
+    ASSERT_EQ(RunTool("demo build ../copied --only scenario > /dev/null"), 0);
     ASSERT_EQ(RunTool("demo build ../copied --only scenario --variants copy > /dev/null"), 0);
     ASSERT_EQ(RunTool("demo build ../packed --only scenario --pack > /dev/null"), 0);
     const std::string qad = "Scenarios/DemoLand/V1/DemoLand.qad",
                       copy = "../copied/Scenarios/DemoLand/V3/DemoLand.qad";
-    EXPECT_FALSE(fs::equivalent(qad, copy));
+    EXPECT_FALSE(fs::equivalent("../copied/" + qad, copy));
     EXPECT_EQ(folder_->read("game/" + qad), folder_->read("copied/Scenarios/DemoLand/V3/DemoLand.qad"));
     EXPECT_FALSE(fs::exists("../packed/" + qad));
     const std::pair<const char*, const char*> archives[] = {
