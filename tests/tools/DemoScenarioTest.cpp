@@ -332,4 +332,16 @@ TEST(DemoScenarioTrack, ChecksRefuseBrokenDescriptions) {
     }
 }
 
+// A record's radius is its piece's; a piece shorter than a record counts by its share of the interval.
+TEST(DemoScenarioTrack, RecordRadiusWeighsShortPieces) {
+    DemoTrackDescription track;
+    track.pieces = {{100.0, 0.0}, {2.0, -10.0}, {100.0, 0.0}, {50.0, 40.0}};
+    struct Case {
+        double s, radius;
+    };
+    const Case cases[] = {{50.0, 0.0}, {101.0, -20.0}, {227.0, 40.0}, {252.0 + 50.0, 0.0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(DemoSampleRadius(track, c.s, 4.0), c.radius, 1e-9) << c.s;
+}
+
 } // namespace
