@@ -12,9 +12,10 @@ namespace fs = std::filesystem;
 
 const std::vector<DemoGroup>& DemoGroups() {
     static const std::vector<DemoGroup> groups = {
-        {"config", BuildConfigGroup}, {"stdstuff", BuildStdStuffGroup}, {"clouds", BuildCloudsGroup},
-        {"media", BuildMediaGroup},   {"dirs", BuildDirsGroup},         {"frontend", BuildFrontEndGroup},
-        {"race", BuildRaceGroup},     {"sounds", BuildSoundsGroup},     {"music", BuildMusicGroup},
+        {"config", BuildConfigGroup},     {"stdstuff", BuildStdStuffGroup}, {"clouds", BuildCloudsGroup},
+        {"media", BuildMediaGroup},       {"dirs", BuildDirsGroup},         {"frontend", BuildFrontEndGroup},
+        {"race", BuildRaceGroup},         {"sounds", BuildSoundsGroup},     {"music", BuildMusicGroup},
+        {"scenario", BuildScenarioGroup},
     };
     return groups;
 }
@@ -27,6 +28,16 @@ bool WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
+}
+
+// Makes path a hard link to target when target was written loose; false leaves path to be written.
+bool LinkBytes(const fs::path& target, const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(target, error)) return false;
+    fs::create_directories(path.parent_path(), error);
+    fs::remove(path, error);
+    fs::create_hard_link(target, path, error);
+    return !error;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -129,7 +140,12 @@ int RunDemoBuild(const DemoBuildOptions& options) {
         }
         uint64_t bytes = 0;
         for (const DemoFile& file : out.files) {
-            if (!WriteBytes(root / file.path, file.bytes)) {
+            const auto same = out.sameAs.find(file.path);
+            const bool linked = same != out.sameAs.end() && options.variants == "link" &&
+                                LinkBytes(root / same->second, root / file.path);
+            // A copy must not write through a link an earlier build made.
+            if (!linked && same != out.sameAs.end()) fs::remove(root / file.path, error);
+            if (!linked && !WriteBytes(root / file.path, file.bytes)) {
                 std::fprintf(stderr, "%s: cannot write %s\n", group.name, file.path.c_str());
                 return 1;
             }

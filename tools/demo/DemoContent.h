@@ -3,6 +3,7 @@
 // A group returns its files in memory; the build writes them, packs the archive folders it names and lists
 // everything in MANIFEST.txt.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct DemoGroupOutput {
     std::vector<DemoFile> files;
     std::vector<std::string> folders;     // made even when empty
     std::vector<std::string> packFolders; // folders whose files go into the folder's archive under --pack
+    // Files with the bytes of a file listed before them: under "--variants link" the build makes the path
+    // (key) a hard link to that file (value), and writes a copy where links are refused or it was packed.
+    std::map<std::string, std::string> sameAs;
 };
 
 struct DemoGroup {
@@ -35,6 +39,7 @@ bool BuildMediaGroup(DemoGroupOutput* out, std::string* error);
 bool BuildDirsGroup(DemoGroupOutput* out, std::string* error);
 bool BuildFrontEndGroup(DemoGroupOutput* out, std::string* error);
 bool BuildRaceGroup(DemoGroupOutput* out, std::string* error);
+bool BuildScenarioGroup(DemoGroupOutput* out, std::string* error);
 bool BuildSoundsGroup(DemoGroupOutput* out, std::string* error);
 bool BuildMusicGroup(DemoGroupOutput* out, std::string* error);
 
@@ -45,7 +50,7 @@ struct DemoBuildOptions {
     std::string folder;
     std::vector<std::string> only; // empty: every group
     bool pack = false;
-    std::string variants = "copy"; // "copy" or "link", for groups that write scenario variants
+    std::string variants = "link"; // "copy" or "link", for groups that write scenario variants
 };
 
 // Runs the build as "demo build" does: prints a line per group and the total to standard output, failures

@@ -1,0 +1,347 @@
+// The demo circuit as the game reads it: the variants and their tracks, the ideal line's radii and grades,
+// collision queries across the road, the track lookup and a rendered view.
+#include "engine/scenery/Scenario.h"
+#include "engine/scenery/TrackCollision.h"
+#include "engine/scenery/TrackSegment.h"
+#include "engine/scenery/Weather.h"
+#include "platform/Time.h"
+#include "race/RaceServices.h"
+#include "tests/support/BmpPixels.h"
+#include "tests/support/TempDir.h"
+#include "tools/ScenarioCommand.h"
+#include "tools/demo/DemoTrack.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace fs = std::filesystem;
+using test_support::BmpPixel;
+
+namespace {
+
+class DemoScenario : public ::testing::Test {
+protected:
+    // One build for the suite: the standard textures and clouds the scenario draws with, and the scenario.
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<TempDir>(true);
+        ASSERT_EQ(RunTool("demo build game --only stdstuff,clouds,scenario > /dev/null"), 0);
+        fs::current_path("game");
+        std::string error;
+        ASSERT_TRUE(ParseDemoTrack(kDemoTrackText, &track_, &error)) << error;
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+    void TearDown() override {
+        UnloadScenarioForTool();
+        UseRealClock();
+    }
+
+    static bool Load(int32_t variant, int32_t track = 1, int32_t mode = 0) {
+        RaceSetup = RaceSetupRecord{};
+        ScenarioLoadOptions o;
+        o.name = "DemoLand";
+        o.variant = variant;
+        o.track = track;
+        o.mode = mode;
+        return LoadScenarioForTool(o);
+    }
+
+    // World point (units) at s metres into the pieces, lateral units to the right.
+    static void PointAt(double s, double lateral, float* x, float* z) {
+        const DemoCentrePoint p = DemoCentreAt(track_, s);
+        *x = float(p.x * 10.0 + lateral * std::cos(p.heading));
+        *z = float(p.z * 10.0 - lateral * std::sin(p.heading));
+    }
+
+    static std::unique_ptr<TempDir> folder_;
+    static DemoTrackDescription track_;
+};
+
+std::unique_ptr<TempDir> DemoScenario::folder_;
+DemoTrackDescription DemoScenario::track_;
+
+TEST_F(DemoScenario, VariantsLoadBothTracks) {
+    // V2 and V3 are V1's files under other names.
+    for (const char* file : {"DemoLand.qad", "Tracks/DemoLand_01.trk", "Textures/asphalt.PTX"})
+        for (const char* variant : {"V2", "V3"})
+            EXPECT_TRUE(fs::equivalent(std::string("Scenarios/DemoLand/V1/") + file,
+                                       std::string("Scenarios/DemoLand/") + variant + "/" + file))
+                << variant << " " << file;
+    for (int32_t variant = 1; variant <= 3; ++variant)
+        for (int32_t track = 1; track <= 2; ++track) {
+            SCOPED_TRACE("variant " + std::to_string(variant) + " track " + std::to_string(track));
+            ASSERT_TRUE(Load(variant, track));
+            EXPECT_EQ(GridColumns * 100 + GridRows, 808);
+            EXPECT_EQ(TextureNameCount, 6);
+            EXPECT_EQ(LoadedTextureCount, 6);
+            for (const ObjectType& type : ObjectTypes)
+                EXPECT_TRUE(type.slot >= 0 || type.kind == 3) << type.name;
+            EXPECT_EQ(ObjectTypes.size(), 5u);
+            EXPECT_EQ(BillboardCount, 80);
+            EXPECT_GE(StartMarkerObject, 0);
+            if (track == 1) {
+                EXPECT_EQ(TrackSegmentCount, 240);
+                EXPECT_EQ(TrackClosed, 1);
+                EXPECT_NEAR(RoadLength, 9588.8f, 0.5f);
+            } else {
+                // The stage: 900 m from 100 m before the start line; the start 48 m in, the finish 100 m
+                // before the end.
+                EXPECT_EQ(TrackSegmentCount, 225);
+                EXPECT_EQ(TrackClosed, 0);
+                EXPECT_NEAR(RoadLength, 9000.0f, 0.01f);
+                ASSERT_GT(FirstUsableSegment, 0);
+                EXPECT_NEAR(TrackSegments[size_t(FirstUsableSegment)].distance, 480.0f, 0.01f);
+                EXPECT_NEAR(TrackSegments[size_t(LastUsableSegment)].distance, 8000.0f, 0.01f);
+            }
+            // The variant-3 flag picks the dusk pictures 25..31.
+            EXPECT_EQ(uint8_t(ScenarioVariant3) != 0, variant == 3);
+            if (variant == 3)
+                EXPECT_GE(CloudPicture, 25);
+            else
+                EXPECT_LT(CloudPicture, 25);
+            UnloadScenarioForTool();
+        }
+    // Way-point races: 13 gates along track 1, the first and the last on the start line.
+    ASSERT_TRUE(Load(1, 1, 4));
+    ASSERT_EQ(WayPointList.size(), 13u);
+    const WaterRecord &first = WayPointList.front(), &last = WayPointList.back();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(first.position[k], last.position[k]);
+    for (const WaterRecord& w : WayPointList) {
+        ASSERT_GE(w.objectType, 0);
+        EXPECT_STREQ(ObjectTypes[size_t(w.objectType)].name, "WPGate");
+        EXPECT_NEAR(std::hypot(w.frame[2], w.frame[8]), 1.0f, 1e-5f); // the plane normal along the track
+    }
+}
+
+// Copied variants hold the same bytes apart, also over an earlier build's links; packed ones load as the
+// loose ones do, V2's and V3's archives linked to V1's.
+TEST_F(DemoScenario, CopiedAndPackedVariants) {
+    // Copies over an earlier build's links replace the links.
+    ASSERT_EQ(RunTool("demo build ../copied --only scenario > /dev/null"), 0);
+    ASSERT_EQ(RunTool("demo build ../copied --only scenario --variants copy > /dev/null"), 0);
+    ASSERT_EQ(RunTool("demo build ../packed --only scenario --pack > /dev/null"), 0);
+    const std::string qad = "Scenarios/DemoLand/V1/DemoLand.qad",
+                      copy = "../copied/Scenarios/DemoLand/V3/DemoLand.qad";
+    EXPECT_FALSE(fs::equivalent("../copied/" + qad, copy));
+    EXPECT_EQ(folder_->read("game/" + qad), folder_->read("copied/Scenarios/DemoLand/V3/DemoLand.qad"));
+    EXPECT_FALSE(fs::exists("../packed/" + qad));
+    const std::pair<const char*, const char*> archives[] = {
+        {"V2/V2.VDR", "V1/V1.VDR"},
+        {"V3/Textures/Textures.VDR", "V1/Textures/Textures.VDR"},
+        {"V2/Tracks/Tracks.VDR", "V1/Tracks/Tracks.VDR"}};
+    for (const auto& [archive, original] : archives)
+        EXPECT_TRUE(fs::equivalent(std::string("../packed/Scenarios/DemoLand/") + archive,
+                                   std::string("../packed/Scenarios/DemoLand/") + original))
+            << archive;
+    // The summary up to the weather line (the packed folder has no clouds).
+    auto summary = [](const char* where, int variant) {
+        const fs::path back = fs::current_path();
+        fs::current_path(where);
+        std::string out;
+        EXPECT_EQ(
+            RunTool("scenario info DemoLand " + std::to_string(variant) + " --track 2 2>/dev/null", &out), 0);
+        fs::current_path(back);
+        return out.substr(0, out.find("weather"));
+    };
+    for (int variant = 1; variant <= 3; ++variant)
+        EXPECT_EQ(summary("../packed", variant), summary(".", variant)) << variant;
+}
+
+TEST_F(DemoScenario, IdealLineRadiiAndGrades) {
+    ASSERT_TRUE(Load(1));
+    const double spacing = DemoLapLength(track_) / track_.samples;
+    // The piece radius when segment i and its neighbours out to `margin` lie in one piece, else NaN.
+    auto piece = [&](int32_t i, int32_t margin) {
+        const double s = track_.start + i * spacing;
+        const double r = DemoCentreAt(track_, s).radius;
+        for (int32_t k = -margin; k <= margin; ++k)
+            if (DemoCentreAt(track_, s + k * spacing).radius != r) return std::nan("");
+        return r;
+    };
+    int32_t chicaneFives = 0, checked = 0;
+    for (int32_t i = 0; i < TrackSegmentCount; ++i) {
+        const TrackSegment& segment = TrackSegments[size_t(i)];
+        const double stored = piece(i, 1), geometric = piece(i, 4);
+        SCOPED_TRACE("segment " + std::to_string(i));
+        if (!std::isnan(stored)) {
+            ++checked;
+            if (stored == 0.0)
+                EXPECT_EQ(segment.radius, 0.0f);
+            else
+                EXPECT_NEAR(segment.radius / stored, 1.0, 0.05);
+        }
+        if (!std::isnan(geometric)) {
+            if (geometric == 0.0)
+                EXPECT_EQ(segment.geoRadius, 0.0f);
+            else
+                EXPECT_NEAR(segment.geoRadius / geometric, 1.0, 0.05);
+        }
+        // 90-degree corners grade 2 or 3 whatever comes next; the chicane's opposite curves grade 5.
+        if (!std::isnan(stored) && (std::fabs(stored) == 40.0 || std::fabs(stored) == 60.0)) {
+            EXPECT_TRUE(std::abs(segment.grade) == 2 || std::abs(segment.grade) == 3) << segment.grade;
+        }
+        if (std::abs(segment.grade) == 5) {
+            ++chicaneFives;
+            EXPECT_EQ(std::fabs(DemoCentreAt(track_, track_.start + segment.apexLink * spacing).radius),
+                      50.0);
+        }
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_GT(chicaneFives, 0);
+}
+
+TEST_F(DemoScenario, CollisionAcrossTheRoad) {
+    ASSERT_TRUE(Load(1));
+    const double lap = DemoLapLength(track_);
+    struct Case {
+        double lateral;
+        int32_t surface; // 0 asphalt, 1 kerb, 2 grass
+    };
+    const Case cases[] = {{0.5, 0}, {-30, 0}, {30, 0}, {-65, 1}, {65, 1}, {-130, 2}, {130, 2}};
+    for (double s = 0.5; s < lap; s += 1.0) {
+        for (const Case& c : cases) {
+            float x, z;
+            PointAt(s, c.lateral, &x, &z);
+            CollectSphereContacts(x, 5.0f, z, 10.0f);
+            ASSERT_GT(CandidateTriangleCount, 0) << s << " m, lateral " << c.lateral;
+            float hit[3];
+            const int32_t number = SegmentHitsTrack(x, 15.0f, z, x, -2.0f, z, hit);
+            TrackHit decoded;
+            ASSERT_TRUE(DecodeTrackHit(number, &decoded)) << s << " m, lateral " << c.lateral;
+            EXPECT_NEAR(hit[1], 0.0f, 1e-3f);
+            EXPECT_GT(HitNormal[1], 0.999f);
+            EXPECT_EQ(SurfaceMap[TexChunks[size_t(decoded.texChunk)].texture[0]], c.surface)
+                << s << " m, lateral " << c.lateral;
+        }
+        for (int side : {-1, 1}) {
+            // At 195 units the walls are among the candidates, and a level push outward meets one.
+            float x, z, outX, outZ;
+            PointAt(s, side * 195.0, &x, &z);
+            CollectSphereContacts(x, 5.0f, z, 10.0f);
+            bool wall = false;
+            for (int32_t k = 0; k < CandidateTriangleCount; ++k) {
+                float v[9];
+                bool solid = false;
+                ASSERT_TRUE(CandidateTriangleAt(k, v, &solid));
+                wall = wall || (solid && v[1] != v[4]);
+            }
+            EXPECT_TRUE(wall) << s << " m, side " << side;
+            PointAt(s, side * 150.0, &x, &z);
+            PointAt(s, side * 250.0, &outX, &outZ);
+            float hit[3];
+            const int32_t number = SegmentHitsTrack(x, 5.0f, z, outX, 5.0f, outZ, hit);
+            TrackHit decoded;
+            ASSERT_TRUE(DecodeTrackHit(number, &decoded)) << s << " m, side " << side;
+            EXPECT_EQ(SurfaceMap[TexChunks[size_t(decoded.texChunk)].texture[0]], 3);
+            EXPECT_LT(std::fabs(HitNormal[1]), 1e-3f);
+            // Beyond the walls nothing collides.
+            PointAt(s, side * 215.0, &x, &z);
+            CollectSphereContacts(x, 5.0f, z, 10.0f);
+            EXPECT_EQ(CandidateTriangleCount, 0) << s << " m, side " << side;
+        }
+    }
+}
+
+TEST_F(DemoScenario, LookupAlongTheCentre) {
+    ASSERT_TRUE(Load(1));
+    const double lap = DemoLapLength(track_);
+    TrackPosition position;
+    float previous = -1.0f;
+    int32_t wraps = 0;
+    for (double m = 0.5; m < lap; m += 1.0) {
+        float x, z;
+        PointAt(track_.start + m, 0.0, &x, &z);
+        FindTrackSegment(position, x, 0.0f, z);
+        EXPECT_NEAR(position.distance, float(m * 10.0), 2.0f) << m;
+        if (position.distance < previous) ++wraps;
+        previous = position.distance;
+        EXPECT_LT(std::fabs(position.lateral), 1.0f) << m;
+        EXPECT_FLOAT_EQ(position.leftEdge, -70.0f);
+        EXPECT_FLOAT_EQ(position.rightEdge, 70.0f);
+    }
+    EXPECT_EQ(wraps, 0);
+}
+
+TEST_F(DemoScenario, PictureShowsSkyAsphaltAndObjects) {
+    // From the start along the straight: sky above the horizon, asphalt below the middle.
+    std::string out;
+    ASSERT_EQ(RunTool("render scenario DemoLand 1 --size 160x120 --out start.bmp 2>/dev/null", &out), 0)
+        << out;
+    const std::string start = folder_->read("game/start.bmp");
+    ASSERT_GT(start.size(), 54u);
+    auto channel = [](uint32_t colour, int c) { return int((colour >> (16 - 8 * c)) & 0xFF); };
+    for (int x : {10, 80, 150}) {
+        const uint32_t sky = BmpPixel(start, x, 5);
+        EXPECT_GE(channel(sky, 2), channel(sky, 0)) << std::hex << sky; // blue-grey, not ground
+        EXPECT_GT(channel(sky, 2), 60) << std::hex << sky;
+    }
+    const uint32_t road = BmpPixel(start, 80, 112);
+    EXPECT_LT(std::abs(channel(road, 0) - channel(road, 1)), 12) << std::hex << road; // grey asphalt
+    EXPECT_LT(std::abs(channel(road, 1) - channel(road, 2)), 12) << std::hex << road;
+    // From the run-off towards a grandstand: its blue seats, in their shade, fill part of the picture.
+    float x, z, sx, sz;
+    PointAt(track_.stands[1], -290.0, &sx, &sz);
+    PointAt(track_.stands[1] - 20.0, -100.0, &x, &z);
+    char camera[128];
+    std::snprintf(camera, sizeof camera, "--camera %.0f,40,%.0f --look %.0f,40,%.0f", x, z, sx, sz);
+    ASSERT_EQ(RunTool(std::string("render scenario DemoLand 1 --size 160x120 --out stand.bmp ") + camera +
+                      " 2>/dev/null"),
+              0);
+    const std::string stand = folder_->read("game/stand.bmp");
+    int blue = 0;
+    for (int py = 0; py < 120; ++py)
+        for (int px = 0; px < 160; ++px) {
+            const uint32_t c = BmpPixel(stand, px, py);
+            blue += channel(c, 2) > channel(c, 0) + 20 && channel(c, 2) > channel(c, 1) + 10 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 400);
+}
+
+// The built-in checks refuse descriptions that would make a broken scenario.
+TEST(DemoScenarioTrack, ChecksRefuseBrokenDescriptions) {
+    const std::string tail = "samples 240\nstrip 0 60 asphalt 0\nwall 200 10 wall 3\n";
+    struct Case {
+        std::string text;
+        const char* error; // empty: accepted
+    };
+    const Case cases[] = {
+        {std::string(kDemoTrackText), ""},
+        {"straight 100\nbend left 5\n" + tail, "line 2: unknown keyword bend"},
+        {"straight 100\narc up 50 90\n" + tail, "line 2: arc needs"},
+        {"straight 1e300\n" + tail, "line 1: straight needs"},
+        {"waypoints 13 1e9\n" + tail, "line 1: waypoints needs"},
+        {"strip 0 60 asphalt 0\n", "pieces, samples, strips and a wall are needed"},
+        {"straight 500\narc right 50 180\nstraight 500\narc right 50 170\n" + tail, "does not close"},
+        {"straight 300\narc right 15 180\nstraight 300\narc right 15 180\n" + tail,
+         "narrower than the walls"},
+        {"straight 100\narc right 50 180\nstraight 100\narc right 50 180\n" + tail, "apart, not 4"},
+    };
+    for (const Case& c : cases) {
+        DemoTrackDescription track;
+        std::string error;
+        const bool ok = ParseDemoTrack(c.text, &track, &error) && CheckDemoTrack(track, &error);
+        EXPECT_EQ(ok, *c.error == '\0') << c.text << error;
+        if (*c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
+// A record's radius is its piece's; a piece shorter than a record counts by its share of the interval.
+TEST(DemoScenarioTrack, RecordRadiusWeighsShortPieces) {
+    DemoTrackDescription track;
+    track.pieces = {{100.0, 0.0}, {2.0, -10.0}, {100.0, 0.0}, {50.0, 40.0}};
+    struct Case {
+        double s, radius;
+    };
+    const Case cases[] = {{50.0, 0.0}, {101.0, -20.0}, {227.0, 40.0}, {252.0 + 50.0, 0.0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(DemoSampleRadius(track, c.s, 4.0), c.radius, 1e-9) << c.s;
+}
+
+} // namespace

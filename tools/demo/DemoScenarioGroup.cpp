@@ -1,0 +1,82 @@
+// Group "scenario": the demo circuit DemoLand from demo/track/ring.txt. Variant 1 holds the level files,
+// the circuit's and the stage's ideal lines, the way points, textures, objects, sun and panorama; variants
+// 2 and 3 name the same files (hard links under "--variants link"); the loader's variant-3 flag gives V3
+// its dusk sky.
+#include "tools/MoxWriter.h"
+#include "tools/MtlWriter.h"
+#include "tools/Panorama.h"
+#include "tools/PtxWriter.h"
+#include "tools/demo/DemoContent.h"
+#include "tools/demo/DemoTrackBuild.h"
+
+namespace {
+
+// Variant 1's files, paths relative to the variant folder.
+bool VariantFiles(std::vector<DemoFile>* files, std::string* error) {
+    DemoTrackDescription track;
+    if (!ParseDemoTrack(kDemoTrackText, &track, error)) {
+        *error = "ring.txt " + *error;
+        return false;
+    }
+    if (!CheckDemoTrack(track, error)) return false;
+    ScenarioContent c;
+    c.name = kDemoScenarioName;
+    if (!BuildDemoTrackGeometry(track, &c, error)) return false;
+    BuildDemoTrackObjects(track, &c);
+    BuildDemoTrackLines(track, &c);
+
+    const std::string level = std::string(kDemoScenarioName) + ".";
+    auto add = [&](const std::string& path, std::string bytes) {
+        files->push_back({path, std::move(bytes)});
+    };
+    add(level + "lvl", BuildLvl(c));
+    add(level + "vtx", BuildVtx(c));
+    add(level + "idx", BuildIdx(c));
+    add(level + "qad", BuildQad(c));
+    for (size_t t = 0; t < c.tracks.size(); ++t) {
+        const std::string stem =
+            "Tracks/" + std::string(kDemoScenarioName) + "_0" + std::to_string(t + 1) + ".";
+        add(stem + "trk", BuildTrk(c.tracks[t]));
+        if (c.tracks[t].writeWtr) add(stem + "wtr", BuildWtr(c.tracks[t]));
+    }
+    for (const auto& [name, image] : DemoSceneryTextures())
+        add("Textures/" + name + ".PTX", BuildPtx(image, PtxPixelFormat::X8R8G8B8));
+    for (const ScenarioObjectFile& o : c.objects) {
+        std::string text;
+        if (!WriteMtlText(o.materials, &text, error)) return false;
+        add("Objects/" + o.name + ".mox", BuildMox(o.model));
+        add("Objects/" + o.name + ".mtl", text);
+    }
+    for (const auto& [name, image] : DemoObjectTextures())
+        add("Objects/Textures/" + name.substr(0, name.rfind('.')) + ".PTX",
+            BuildPtx(image, PtxPixelFormat::A8R8G8B8));
+    add("Extra/sun1.PTX", BuildPtx(DemoSunGlow(), PtxPixelFormat::X8R8G8B8));
+    add("Extra/envmap.tga", BuildPanoramaTga(105));
+    return true;
+}
+
+} // namespace
+
+bool BuildScenarioGroup(DemoGroupOutput* out, std::string* error) {
+    std::vector<DemoFile> files;
+    if (!VariantFiles(&files, error)) return false;
+    const std::string root = std::string("Scenarios/") + kDemoScenarioName + "/V";
+    for (int variant = 1; variant <= 3; ++variant)
+        for (const DemoFile& f : files) {
+            const std::string path = root + std::to_string(variant) + "/" + f.path;
+            out->files.push_back({path, f.bytes});
+            if (variant > 1) out->sameAs[path] = root + "1/" + f.path;
+        }
+    // Packed, each variant folder holds the same archives: V2's and V3's link to V1's. An archive lies in
+    // its folder, named after it.
+    const auto archive = [](const std::string& folder) {
+        return folder + "/" + folder.substr(folder.rfind('/') + 1) + ".VDR";
+    };
+    for (int variant = 1; variant <= 3; ++variant)
+        for (const std::string sub : {"", "/Textures", "/Tracks"}) {
+            const std::string folder = root + std::to_string(variant) + sub;
+            out->packFolders.push_back(folder);
+            if (variant > 1) out->sameAs[archive(folder)] = archive(root + "1" + sub);
+        }
+    return true;
+}

@@ -1,0 +1,201 @@
+#include "tools/demo/DemoTrack.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool ReadNumbers(std::istringstream& in, size_t n, std::vector<double>* out) {
+    out->clear();
+    for (size_t k = 0; k < n; ++k) {
+        double v = 0.0;
+        // Every length, radius and count of a description lies far inside this.
+        if (!(in >> v) || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
+        out->push_back(v);
+    }
+    std::string extra;
+    return !(in >> extra);
+}
+
+// Position and heading after the whole of piece p from (x, z, heading).
+void Advance(const DemoTrackPiece& p, double t, double* x, double* z, double* heading) {
+    if (p.radius == 0.0) {
+        *x += t * std::sin(*heading);
+        *z += t * std::cos(*heading);
+        return;
+    }
+    // The turn's centre lies radius along the right axis (cos h, -sin h); left turns have negative radii.
+    const double cx = *x + p.radius * std::cos(*heading), cz = *z - p.radius * std::sin(*heading);
+    *heading += t / p.radius;
+    *x = cx - p.radius * std::cos(*heading);
+    *z = cz + p.radius * std::sin(*heading);
+}
+
+} // namespace
+
+bool ParseDemoTrack(const std::string& text, DemoTrackDescription* out, std::string* error) {
+    *out = DemoTrackDescription{};
+    std::istringstream lines(text);
+    std::string line;
+    int32_t number = 0;
+    auto fail = [&](const std::string& message) {
+        *error = "line " + std::to_string(number) + ": " + message;
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        std::string word;
+        if (!(in >> word)) continue;
+        std::vector<double> v;
+        if (word == "straight") {
+            if (!ReadNumbers(in, 1, &v) || v[0] <= 0.0) return fail("straight needs a length");
+            out->pieces.push_back({v[0], 0.0});
+        } else if (word == "arc") {
+            std::string side;
+            in >> side;
+            if ((side != "left" && side != "right") || !ReadNumbers(in, 2, &v) || v[0] <= 0.0 ||
+                v[1] <= 0.0 || v[1] > 360.0)
+                return fail("arc needs left|right, a radius and an angle");
+            const double radius = side == "right" ? v[0] : -v[0];
+            out->pieces.push_back({v[0] * v[1] * kPi / 180.0, radius});
+        } else if (word == "shift") {
+            if (!ReadNumbers(in, 2, &v)) return fail("shift needs x and z");
+            out->shift[0] = v[0];
+            out->shift[1] = v[1];
+        } else if (word == "start") {
+            if (!ReadNumbers(in, 1, &v) || v[0] < 0.0) return fail("start needs a distance");
+            out->start = v[0];
+        } else if (word == "samples") {
+            if (!ReadNumbers(in, 1, &v) || v[0] < 8 || v[0] > 4000) return fail("samples needs 8..4000");
+            out->samples = int32_t(v[0]);
+        } else if (word == "stage") {
+            if (!ReadNumbers(in, 2, &v) || v[0] < 0.0 || v[1] <= 0.0)
+                return fail("stage needs two distances");
+            out->stageBefore = v[0];
+            out->stageLength = v[1];
+        } else if (word == "waypoints") {
+            if (!ReadNumbers(in, 2, &v) || v[0] < 2 || v[0] > 100 || v[1] < 1 || v[1] > 4000)
+                return fail("waypoints needs a count and a step");
+            out->wayPoints = int32_t(v[0]);
+            out->wayPointStep = int32_t(v[1]);
+        } else if (word == "strip" || word == "wall") {
+            double a = 0.0, b = 0.0;
+            std::string texture;
+            int32_t surface = 0;
+            std::string extra;
+            if (!(in >> a >> b >> texture >> surface) || (in >> extra) || a < 0.0 || b <= 0.0 || a > 2000.0 ||
+                b > 2000.0 || (word == "strip" && b <= a) || texture.size() > 31 || surface < 0 ||
+                surface > 11)
+                return fail(word + " needs two laterals, a texture and a surface");
+            if (word == "strip") {
+                out->strips.push_back({int32_t(a), int32_t(b), texture, surface});
+            } else {
+                out->wallLateral = int32_t(a);
+                out->wallHeight = int32_t(b);
+                out->wallTexture = texture;
+                out->wallSurface = surface;
+            }
+        } else if (word == "trees") {
+            if (!ReadNumbers(in, 3, &v) || v[0] < 0 || v[0] > 1000 || v[1] < 0 || v[1] > 2000 || v[2] < 0 ||
+                v[2] > 1e9)
+                return fail("trees needs a count, a margin and a seed");
+            out->trees = int32_t(v[0]);
+            out->treeMargin = int32_t(v[1]);
+            out->treeSeed = int32_t(v[2]);
+        } else if (word == "stands") {
+            double s = 0.0;
+            while (in >> s && std::isfinite(s) && std::fabs(s) <= 1e6)
+                out->stands.push_back(s);
+            if (!in.eof()) return fail("stands needs distances");
+        } else if (word == "pylons") {
+            if (!ReadNumbers(in, 2, &v) || v[0] < 0 || v[0] > 64 || v[1] < 0 || v[1] > 2000)
+                return fail("pylons needs a count and a margin");
+            out->pylons = int32_t(v[0]);
+            out->pylonMargin = int32_t(v[1]);
+        } else {
+            return fail("unknown keyword " + word);
+        }
+    }
+    if (out->pieces.empty() || out->samples == 0 || out->strips.empty() || out->wallTexture.empty())
+        return fail("pieces, samples, strips and a wall are needed");
+    return true;
+}
+
+double DemoLapLength(const DemoTrackDescription& track) {
+    double length = 0.0;
+    for (const DemoTrackPiece& p : track.pieces)
+        length += p.length;
+    return length;
+}
+
+DemoCentrePoint DemoCentreAt(const DemoTrackDescription& track, double s) {
+    const double lap = DemoLapLength(track);
+    s = std::fmod(s, lap);
+    if (s < 0.0) s += lap;
+    double x = 0.0, z = 0.0, heading = 0.0;
+    DemoCentrePoint point;
+    for (size_t i = 0; i < track.pieces.size(); ++i) {
+        const DemoTrackPiece& p = track.pieces[i];
+        const bool last = i + 1 == track.pieces.size();
+        if (s <= p.length || last) {
+            Advance(p, std::fmin(s, p.length), &x, &z, &heading);
+            point.radius = p.radius;
+            break;
+        }
+        Advance(p, p.length, &x, &z, &heading);
+        s -= p.length;
+    }
+    point.x = x + track.shift[0];
+    point.z = z + track.shift[1];
+    point.heading = heading;
+    return point;
+}
+
+double DemoSampleRadius(const DemoTrackDescription& track, double s, double spacing) {
+    const double lap = DemoLapLength(track);
+    s = std::fmod(s, lap);
+    if (s < 0.0) s += lap;
+    // Curvature over the record's interval when a piece shorter than the spacing lies wholly inside it.
+    const double from = s - spacing / 2.0, to = s + spacing / 2.0;
+    double begin = 0.0, curvature = 0.0;
+    bool shortInside = false;
+    for (int32_t round = -1; round <= 1; ++round) {
+        begin = round * lap;
+        for (const DemoTrackPiece& p : track.pieces) {
+            const double end = begin + p.length;
+            const double overlap = std::fmin(end, to) - std::fmax(begin, from);
+            if (overlap > 0.0 && p.radius != 0.0) curvature += overlap / p.radius;
+            if (begin >= from && end <= to) shortInside = true;
+            begin = end;
+        }
+    }
+    if (shortInside) return std::fabs(curvature) < 1e-9 ? 0.0 : spacing / curvature;
+    return DemoCentreAt(track, s).radius;
+}
+
+bool CheckDemoTrack(const DemoTrackDescription& track, std::string* error) {
+    double x = 0.0, z = 0.0, heading = 0.0;
+    for (const DemoTrackPiece& p : track.pieces) {
+        if (p.radius != 0.0 && std::fabs(p.radius) * 10.0 <= track.wallLateral) {
+            *error = "a curve of radius " + std::to_string(p.radius) + " m is narrower than the walls";
+            return false;
+        }
+        Advance(p, p.length, &x, &z, &heading);
+    }
+    if (std::hypot(x, z) > 0.001 || std::fabs(heading - 2.0 * kPi) > 1e-6) {
+        *error = "the loop does not close: it ends at " + std::to_string(x) + " " + std::to_string(z);
+        return false;
+    }
+    const double spacing = DemoLapLength(track) / track.samples;
+    if (std::fabs(spacing - 4.0) > 0.05) {
+        *error = "records lie " + std::to_string(spacing) + " m apart, not 4";
+        return false;
+    }
+    return true;
+}
