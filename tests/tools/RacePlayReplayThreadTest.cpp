@@ -1,10 +1,7 @@
 // dravo-tool race play --replay: a race on a straight line records itself, and after "QuitRace" its own
 // replay plays through window reads to its end, which gives the race back.
-#include "QUIMCommon/NVQ/CF_NDDataSet.h"
-#include "player/QUIMPlayer.h"
+#include "tests/support/RacePlayFixture.h"
 #include "tests/support/TempDir.h"
-#include "tools/FeDemo.h"
-#include "tools/ScenarioWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,41 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& out, const std::string& part) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(part) != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
-// The demo with a one-lap race of one car on "Line", a straight open line along +z.
-void WriteLineRace() {
-    ASSERT_EQ(WriteDemoFrontEnd("FrontEnd"), 0);
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
-    ASSERT_TRUE(ds.ClearAndLoad("FrontEnd/runtime.nds"));
-    ds.GetCellAt(3, 2, 3).SetText("Line");
-    ds.GetCellAt(3, 1, 5).SetLong(1);
-    ds.GetCellAt(3, 1, 4).SetLong(1);
-    ds.GetCellAt(7, 1, 1).SetLong(1);
-    ds.GetCellAt(7, 2, 1).SetLong(1);
-    ASSERT_TRUE(ds.SaveFile("line.nds"));
-    for (int32_t variant = 1; variant <= 3; ++variant) {
-        ScenarioOptions o;
-        o.name = "Line";
-        o.variant = variant;
-        o.oval = false;
-        ASSERT_TRUE(WriteScenario(".", MakeScenarioContent(o)));
-    }
-}
-
-} // namespace
+using namespace test_support;
 
 TEST(RacePlayReplayThreadTest, TheRaceRecordsThenItsReplayPlaysToTheEnd) {
     TempDir dir(true);
-    WriteLineRace();
+    WriteRace("Line", 1, 1, "line.nds");
+    WriteLine();
     dir.write("throttle.txt", "device keyboard\nkey 0xC8 1\npoll\n");
     std::string out;
     ASSERT_EQ(RunTool("race play line.nds --script throttle.txt --replay --every 10 --frames 3000", &out), 0);

@@ -11,6 +11,7 @@
 #include "race/Mixer.h"
 #include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
+#include "tests/support/RacePlayFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/CtrlMappingsWriter.h"
 #include "tools/FeDemo.h"
@@ -26,45 +27,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace test_support;
 
-// The lines of a run that start with a text.
-std::vector<std::string> Lines(const std::string& out, const std::string& start) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(start) != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
-// The demo written into the test's folder, with a data set for the race asked for: the track, the cars
-// (the player's first) and the laps.
-void WriteRace(const char* track, int32_t cars, int32_t laps, const char* dataSet) {
-    ASSERT_EQ(WriteDemoFrontEnd("FrontEnd"), 0);
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
-    ASSERT_TRUE(ds.ClearAndLoad("FrontEnd/runtime.nds"));
-    ds.GetCellAt(3, 2, 3).SetText(track);
-    ds.GetCellAt(3, 1, 5).SetLong(cars);
-    ds.GetCellAt(3, 1, 4).SetLong(laps);
-    for (int32_t r = 1; r <= cars; ++r) {
-        ds.GetCellAt(7, 1, r).SetLong(r == 1 ? 1 : 0);
-        ds.GetCellAt(7, 2, r).SetLong(r);
-    }
-    ASSERT_TRUE(ds.SaveFile(dataSet));
-}
-
-// A straight open line "Line" along +z, in the three variants the loader picks from.
-void WriteLine() {
-    for (int32_t variant = 1; variant <= 3; ++variant) {
-        ScenarioOptions o;
-        o.name = "Line";
-        o.variant = variant;
-        o.oval = false;
-        ASSERT_TRUE(WriteScenario(".", MakeScenarioContent(o)));
-    }
-}
-
-} // namespace
+namespace {} // namespace
 
 // The keyboard's Up held from the start on a straight line: the race loads and is handed over in frame 1,
 // the car crosses the finish, "QuitRace" pauses the race, and the results give it place 1 and
