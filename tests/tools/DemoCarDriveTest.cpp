@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Sample {
-    float time = 0, y = 0, z = 0, speed = 0, travel = 0;
+    float time = 0, y = 0, z = 0, speed = 0, travel = 0, yawRate = 0;
 };
 
 class DemoCarDrive : public ::testing::Test {
@@ -49,6 +49,9 @@ protected:
             if (std::sscanf(line.c_str(), "frame %*d time %f car 0 pos %f %f %f", &s.time, &x, &s.y, &s.z) ==
                 4) {
                 s.speed = std::stof(line.substr(line.find(" speed ") + 7));
+                float pitch = 0, roll = 0;
+                std::sscanf(line.c_str() + line.find(" angvel "), " angvel %f %f %f", &pitch, &s.yawRate,
+                            &roll);
                 samples.push_back(s);
             } else if (!samples.empty() && line.find(" car 0 wheel 0 ") != std::string::npos) {
                 samples.back().travel = std::stof(line.substr(line.find(" travel ") + 8));
@@ -118,6 +121,32 @@ TEST_F(DemoCarDrive, BrakesFromHundredWithAbs) {
         const float metres = (stop->z + 15000.0f) / 10.0f;
         EXPECT_GE(metres, 38.0f);
         EXPECT_LE(metres, 45.0f);
+    }
+}
+
+TEST_F(DemoCarDrive, HoldsAFortyMetreCircleAtAboutOneG) {
+    // Speed, steering and throttle that keep each type on a circle of about 40 m at its grip limit.
+    struct Circle {
+        int row;
+        const char *speed, *steer;
+    };
+    for (const Circle& c : {Circle{1, "21", "0.08"}, Circle{2, "21", "0.1"}}) {
+        SCOPED_TRACE(c.row);
+        const std::vector<Sample> s =
+            Drive(Car(c.row, (std::string("at 0 0 heading 0 speed ") + c.speed).c_str()) +
+                      "at 0 car 0 steer " + c.steer + " throttle 0.45\n",
+                  240, 10);
+        int held = 0;
+        for (const Sample& x : s) {
+            if (x.time < 1.5f || x.time > 4.0f) continue;
+            ++held;
+            const float w = std::fabs(x.yawRate), radius = x.speed / w, g = x.speed * w / 9.81f;
+            EXPECT_GE(radius, 36.0f) << x.time;
+            EXPECT_LE(radius, 44.0f) << x.time;
+            EXPECT_GE(g, 1.0f) << x.time;
+            EXPECT_LE(g, 1.15f) << x.time;
+        }
+        EXPECT_GT(held, 10);
     }
 }
 
