@@ -15,7 +15,7 @@ const std::vector<DemoGroup>& DemoGroups() {
         {"config", BuildConfigGroup},     {"stdstuff", BuildStdStuffGroup}, {"clouds", BuildCloudsGroup},
         {"media", BuildMediaGroup},       {"dirs", BuildDirsGroup},         {"frontend", BuildFrontEndGroup},
         {"race", BuildRaceGroup},         {"sounds", BuildSoundsGroup},     {"music", BuildMusicGroup},
-        {"scenario", BuildScenarioGroup},
+        {"scenario", BuildScenarioGroup}, {"car", BuildCarGroup},
     };
     return groups;
 }

@@ -42,6 +42,7 @@ bool BuildRaceGroup(DemoGroupOutput* out, std::string* error);
 bool BuildScenarioGroup(DemoGroupOutput* out, std::string* error);
 bool BuildSoundsGroup(DemoGroupOutput* out, std::string* error);
 bool BuildMusicGroup(DemoGroupOutput* out, std::string* error);
+bool BuildCarGroup(DemoGroupOutput* out, std::string* error);
 
 // The "Sounds" files that group "sounds" writes; the race group leaves them to it.
 const std::vector<std::string>& DemoSoundsGroupRacePaths();
