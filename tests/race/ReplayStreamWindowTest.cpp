@@ -128,9 +128,9 @@ public:
         Check(n);
     }
 
-    // Steps from one head to another at speed x frame time per step (1/60 s frames).
+    // Steps from one head to another at speed x frame time per step (1/20 s frames: a slow machine's).
     void Run(float from, float to, float speed) {
-        const float step = speed / 60.0f;
+        const float step = speed / 20.0f;
         float head = from;
         for (;;) {
             Step(head);
