@@ -1,5 +1,6 @@
 #include "tools/CarWriter.h"
 #include "tools/CobWriter.h"
+#include "tools/MoxMeshBuilder.h"
 #include "tools/MoxWriter.h"
 #include "tools/MtlWriter.h"
 #include "tools/PtxWriter.h"
@@ -16,112 +17,10 @@ const std::array<uint32_t, 15> kCarPaintColours = {0xC81E1E, 0x1E50C8, 0xE6C31E,
 
 namespace {
 
-using Vec3 = std::array<float, 3>;
-
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-float Dot(const Vec3& a, const Vec3& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-Vec3 Normalised(const Vec3& v) {
-    const float l = std::sqrt(Dot(v, v));
-    return l > 0.0f ? Vec3{v[0] / l, v[1] / l, v[2] / l} : Vec3{0.0f, 1.0f, 0.0f};
-}
-
-// Builds a MOX model part by part: every part has one material and its own vertices and triangles.
-// Triangles are wound so that (b - a) x (c - a) points along the surface's outward normal.
-class MeshBuilder {
-public:
-    // Starts a part with a material (0-based index).
-    void Part(uint16_t material) {
-        Close();
-        m_open = true;
-        m_material = material;
-        m_firstTriangle = m_model.triangles.size();
-        m_firstVertex = m_model.vertices.size();
-    }
-    // A quad p0..p3 in turn around it, facing `outward`, with per-corner normals and texture coordinates.
-    void Quad(const std::array<Vec3, 4>& p, const std::array<Vec3, 4>& n, const std::array<float, 8>& uv,
-              const Vec3& outward) {
-        const uint16_t base = uint16_t(m_model.vertices.size());
-        for (int i = 0; i < 4; ++i)
-            m_model.vertices.push_back(
-                {p[i][0], p[i][1], p[i][2], n[i][0], n[i][1], n[i][2], uv[2 * i], uv[2 * i + 1]});
-        const bool flip = Dot(Cross(Sub(p[1], p[0]), Sub(p[2], p[0])), outward) < 0.0f;
-        for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-            const uint16_t a = uint16_t(base + t[0]), b = uint16_t(base + t[1]), c = uint16_t(base + t[2]);
-            m_model.triangles.push_back(flip ? std::array<uint16_t, 3>{a, c, b}
-                                             : std::array<uint16_t, 3>{a, b, c});
-        }
-    }
-    // A flat quad with one normal.
-    void Flat(const std::array<Vec3, 4>& p, const Vec3& normal) {
-        Quad(p, {normal, normal, normal, normal}, {0, 0, 1, 0, 1, 1, 0, 1}, normal);
-    }
-    // A six-sided block from its corners (index bit 0 max x, bit 1 max y, bit 2 max z), flat faces.
-    void Block(const std::array<Vec3, 8>& c) {
-        constexpr int kFaces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
-                                      {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
-        Vec3 centre{};
-        for (const Vec3& v : c)
-            for (int k = 0; k < 3; ++k)
-                centre[k] += v[k] / 8.0f;
-        for (const auto& f : kFaces) {
-            const std::array<Vec3, 4> p = {c[f[0]], c[f[1]], c[f[2]], c[f[3]]};
-            Vec3 faceCentre{};
-            for (const Vec3& v : p)
-                for (int k = 0; k < 3; ++k)
-                    faceCentre[k] += v[k] / 4.0f;
-            Vec3 n = Normalised(Cross(Sub(p[2], p[0]), Sub(p[3], p[1])));
-            if (Dot(n, Sub(faceCentre, centre)) < 0.0f) n = {-n[0], -n[1], -n[2]};
-            Flat(p, n);
-        }
-    }
-    // An axis-aligned box.
-    void Box(float x0, float x1, float y0, float y1, float z0, float z1) {
-        std::array<Vec3, 8> c;
-        for (int i = 0; i < 8; ++i)
-            c[size_t(i)] = {(i & 1) ? x1 : x0, (i & 2) ? y1 : y0, (i & 4) ? z1 : z0};
-        Block(c);
-    }
-    MoxFileModel Finish(std::vector<uint32_t> materialIds) {
-        Close();
-        m_model.materialIds = std::move(materialIds);
-        return std::move(m_model);
-    }
-
-private:
-    void Close() {
-        if (!m_open) return;
-        m_open = false;
-        if (m_model.triangles.size() == m_firstTriangle) return;
-        m_model.parts.push_back({m_material, uint16_t(m_firstTriangle),
-                                 uint16_t(m_model.triangles.size() - m_firstTriangle),
-                                 uint16_t(m_firstVertex), uint16_t(m_model.vertices.size() - 1)});
-    }
-
-    MoxFileModel m_model;
-    bool m_open = false;
-    uint16_t m_material = 0;
-    size_t m_firstTriangle = 0;
-    size_t m_firstVertex = 0;
-};
-
-MtlMaterialText Plain(uint32_t id, std::vector<uint32_t> diffuse) {
-    MtlMaterialText m;
-    m.id = id;
-    m.matClass = std::array<uint32_t, 4>{0, 0, 0, 0};
-    m.diffuse = std::move(diffuse);
-    m.ambient = m.diffuse;
-    return m;
-}
+using Vec3 = MeshVec3;
 
 MtlMaterialText Textured(uint32_t id, const std::string& texture, uint32_t diffuse = 0xFFFFFF) {
-    MtlMaterialText m = Plain(id, {diffuse});
+    MtlMaterialText m = MtlPlain(id, {diffuse});
     m.matClass = std::array<uint32_t, 4>{0, 1, 0, 0};
     m.textureName = texture;
     return m;
@@ -183,7 +82,7 @@ private:
     void Body() {
         const float h = y1 - y0, l = z1 - z0, w = x1 - x0, e = 0.1f;
         const float belt = y0 + 0.55f * h;
-        MeshBuilder m;
+        MoxMeshBuilder m;
         m.Part(0); // paint
         m.Box(x0 + e, x1 - e, y0, belt, z0 + e, z1 - e);
         m.Part(1); // glass
@@ -216,20 +115,21 @@ private:
         m.Flat({Vec3{-px, py0, z1}, Vec3{-px, py1, z1}, Vec3{px, py1, z1}, Vec3{px, py0, z1}}, Vec3{0, 0, 1});
         const MoxFileModel model = m.Finish({1, 2, 3, 4, 5, 6, 7});
         Model(Car(m_spec.model), "mox", model,
-              {Plain(1, PaintList()), Plain(2, {0x283241}), Plain(3, {0x400000}), Plain(4, {0x400000}),
-               Textured(5, "bez2.tga"), Textured(6, "bez1.tga"), Textured(7, "noplate.tga")});
+              {MtlPlain(1, PaintList()), MtlPlain(2, {0x283241}), MtlPlain(3, {0x400000}),
+               MtlPlain(4, {0x400000}), Textured(5, "bez2.tga"), Textured(6, "bez1.tga"),
+               Textured(7, "noplate.tga")});
     }
 
     void BodyLow() {
         const float h = y1 - y0, l = z1 - z0, w = x1 - x0;
         const float belt = y0 + 0.55f * h;
-        MeshBuilder m;
+        MoxMeshBuilder m;
         m.Part(0);
         m.Box(x0, x1, y0, belt, z0, z1);
         m.Part(1);
         m.Box(x0 + 0.15f * w, x1 - 0.15f * w, belt, y1, z0 + 0.3f * l, z1 - 0.35f * l);
         Model(Car(m_spec.model + "_ldt"), "mox", m.Finish({1, 2}),
-              {Plain(1, PaintList()), Plain(2, {0x283241})});
+              {MtlPlain(1, PaintList()), MtlPlain(2, {0x283241})});
     }
 
     // A wheel around the x axis at the origin: the rim disc on both faces, the tyre's side walls and tread.
@@ -239,7 +139,7 @@ private:
         auto ring = [&](float x, float radius, int k) {
             return Vec3{x, radius * std::cos(step * float(k)), radius * std::sin(step * float(k))};
         };
-        MeshBuilder m;
+        MoxMeshBuilder m;
         m.Part(0); // rim
         for (int side = -1; side <= 1; side += 2) {
             const float x = float(side) * hw * 0.8f;
@@ -260,10 +160,10 @@ private:
         for (int k = 0; k < segments; ++k) {
             const Vec3 a = ring(-hw, R, k), b = ring(hw, R, k), c = ring(hw, R, k + 1),
                        d = ring(-hw, R, k + 1);
-            const Vec3 na = Normalised(ring(0, 1, k)), nc = Normalised(ring(0, 1, k + 1));
+            const Vec3 na = MeshNormalised(ring(0, 1, k)), nc = MeshNormalised(ring(0, 1, k + 1));
             const float u0 = float(k) / float(segments), u1 = float(k + 1) / float(segments);
             m.Quad({a, b, c, d}, {na, na, nc, nc}, {u0, 0, u0, 1, u1, 1, u1, 0},
-                   Normalised({0, na[1] + nc[1], na[2] + nc[2]}));
+                   MeshNormalised({0, na[1] + nc[1], na[2] + nc[2]}));
         }
         return m.Finish({1, 2, 3});
     }
@@ -271,17 +171,17 @@ private:
     void Wheels(bool low) {
         const MoxFileModel model = WheelModel(low ? 8 : 16);
         const std::vector<MtlMaterialText> materials = {
-            Plain(1, {0xB4B4BE}), Textured(2, "reifen_seite1.tga"), Textured(3, "profiel01.tga")};
+            MtlPlain(1, {0xB4B4BE}), Textured(2, "reifen_seite1.tga"), Textured(3, "profiel01.tga")};
         for (const char* wheel : {"_r_vl", "_r_vr", "_r_hl", "_r_hr"})
             Model(Car(m_spec.model + wheel + (low ? "_ldt" : "")), "mox", model, materials);
     }
 
     void Shadow() {
-        MeshBuilder m;
+        MoxMeshBuilder m;
         m.Part(0);
         const float y = y0 + 0.05f;
         m.Flat({Vec3{x0, y, z0}, Vec3{x0, y, z1}, Vec3{x1, y, z1}, Vec3{x1, y, z0}}, Vec3{0, 1, 0});
-        MtlMaterialText shade = Plain(1, {0x000000});
+        MtlMaterialText shade = MtlPlain(1, {0x000000});
         shade.matClass = std::array<uint32_t, 4>{0, 0, 1, 0};
         shade.transparency = 0.5f;
         Model(Car(m_spec.model + "_sh"), "mox", m.Finish({1}), {shade});
@@ -309,7 +209,7 @@ private:
             const float x = s[0] + ((i & 1) ? 1.8f : -1.8f) + (top ? lean : 0.0f);
             c[size_t(i)] = {x, s[1] + (top ? -1.2f : -5.5f), s[2] + ((i & 4) ? 1.0f : -1.5f)};
         }
-        MeshBuilder m;
+        MoxMeshBuilder m;
         m.Part(0);
         m.Block(c);
         return m.Finish({1});
@@ -327,7 +227,7 @@ private:
             Model(stem + "_1", "MOX", Figure(0.0f), suit);
             Add(stem + "_2.MOX", BuildMox(Figure(-0.8f)));
             Add(stem + "_3.MOX", BuildMox(Figure(0.8f)));
-            MeshBuilder head;
+            MoxMeshBuilder head;
             head.Part(0);
             head.Box(-1.1f, 1.1f, -1.1f, 1.3f, -1.2f, 1.2f);
             Model(Car("Driver\\" + m_spec.model + "_hd" + number), "mox", head.Finish({1}),
@@ -335,7 +235,7 @@ private:
         }
         // The arms from the shoulders to the steering wheel, in the figure's suit colour.
         const Vec3 s = CarSeatPoint(m_spec);
-        MeshBuilder arms;
+        MoxMeshBuilder arms;
         arms.Part(0);
         for (int side = -1; side <= 1; side += 2) {
             const float x = s[0] + float(side) * 1.5f;
@@ -343,19 +243,19 @@ private:
         }
         const uint32_t colour = kCarPaintColours[size_t(driver) % kCarPaintColours.size()];
         Model(Car("Cpit\\Arms" + std::string(number) + "_" + m_spec.model), "MOX", arms.Finish({1}),
-              {Plain(1, {colour})});
+              {MtlPlain(1, {colour})});
     }
 
     void Cockpit() {
         const Vec3 s = CarSeatPoint(m_spec);
         const float h = y1 - y0;
-        MeshBuilder m;
+        MoxMeshBuilder m;
         m.Part(0);
         m.Box(x0 + 1.0f, x1 - 1.0f, y0 + 0.45f * h, y0 + 0.6f * h, s[2] + 4.5f, s[2] + 6.5f);
         m.Part(1);
         m.Box(s[0] - 1.6f, s[0] + 1.6f, s[1] - 2.6f, s[1] - 0.4f, s[2] + 4.3f, s[2] + 4.5f);
         Model(Car("Cpit\\CPIT_" + m_spec.model), "MOX", m.Finish({1, 2}),
-              {Textured(1, "cpit.tga"), Plain(2, {0x141414})});
+              {Textured(1, "cpit.tga"), MtlPlain(2, {0x141414})});
     }
 
     const CarFolderSpec& m_spec;

@@ -3,6 +3,7 @@
 // and textures of its folder "Autos\DemoCar\". Car units (0.1 m): x right, y up, z forward, the origin on
 // the ground between the axles.
 #include "tools/CobWriter.h"
+#include "tools/MoxMeshBuilder.h"
 #include "tools/MoxWriter.h"
 #include "tools/MtlWriter.h"
 #include "tools/RgbaImage.h"
@@ -16,7 +17,7 @@
 extern const char kDemoCarText[];
 constexpr const char* kDemoCarName = "DemoCar";
 
-using DemoVec3 = std::array<float, 3>;
+using DemoVec3 = MeshVec3;
 
 struct DemoCarShape {
     float axleZ = 0, wheelX = 0, tyreRadius = 0, rimRadius = 0, tyreWidth = 0;
@@ -41,38 +42,6 @@ struct DemoCarModel {
     std::vector<MtlMaterialText> materials;
 };
 
-// Builds a MOX model part by part: each part has one material and its own vertices. Triangles are wound so
-// that (b - a) x (c - a) points out of the surface.
-class DemoMesh {
-public:
-    void Part(uint16_t material);
-    // A quad p0..p3 in turn around it, facing `outward`, with corner normals and texture coordinates.
-    void Quad(const std::array<DemoVec3, 4>& p, const std::array<DemoVec3, 4>& n,
-              const std::array<float, 8>& uv, const DemoVec3& outward);
-    void Flat(const std::array<DemoVec3, 4>& p, const DemoVec3& normal);
-    // A convex polygon facing `normal`, as a fan from its first corner; uv from x/y of the given frame.
-    void Polygon(const std::vector<DemoVec3>& p, const DemoVec3& normal);
-    // A six-sided block from its corners (bit 0 max x, bit 1 max y, bit 2 max z), flat faces.
-    void Block(const std::array<DemoVec3, 8>& c);
-    void Box(float x0, float x1, float y0, float y1, float z0, float z1);
-    // A convex side profile (z, y) extruded from x0 to x1.
-    void Prism(const std::vector<std::array<float, 2>>& profile, float x0, float x1);
-    MoxFileModel Finish(std::vector<uint32_t> materialIds);
-
-private:
-    void Close();
-    MoxFileModel m_model;
-    bool m_open = false;
-    uint16_t m_material = 0;
-    size_t m_firstTriangle = 0, m_firstVertex = 0;
-};
-
-DemoVec3 DemoSub(const DemoVec3& a, const DemoVec3& b);
-DemoVec3 DemoCross(const DemoVec3& a, const DemoVec3& b);
-float DemoDot(const DemoVec3& a, const DemoVec3& b);
-DemoVec3 DemoNormalised(const DemoVec3& v);
-
-MtlMaterialText DemoCarPlain(uint32_t id, std::vector<uint32_t> diffuse);
 MtlMaterialText DemoCarTextured(uint32_t id, const std::string& texture, bool blended = false);
 
 // The 15 paint colours of the colour variants (0xRRGGBB).

@@ -20,7 +20,7 @@ std::vector<std::array<float, 2>> EndProfile(const DemoCarShape& s, float side) 
 }
 
 // A quad on the end face (z = side * (half length + a hair)), facing out.
-void EndQuad(DemoMesh& m, const DemoCarShape& s, float side, float x0, float x1, float y0, float y1) {
+void EndQuad(MoxMeshBuilder& m, const DemoCarShape& s, float side, float x0, float x1, float y0, float y1) {
     const float z = side * (s.tubHalfLength + 0.02f);
     m.Flat({DemoVec3{x0, y0, z}, DemoVec3{x1, y0, z}, DemoVec3{x1, y1, z}, DemoVec3{x0, y1, z}},
            {0, 0, side});
@@ -32,7 +32,7 @@ std::vector<DemoCarModel> DemoCarBodyModels(const DemoCarShape& s) {
     const float w = s.tubHalfWidth, W = s.bodyHalfWidth, e = s.endsFrom;
     const float wheelFront = s.axleZ - s.tyreRadius - 0.2f; // the sills end before the wheel arches
     const float cabinW = w - 0.5f, roof = s.cabinTop - 0.4f;
-    DemoMesh m;
+    MoxMeshBuilder m;
     m.Part(0); // paint: tub, nose, tail, sills, fender decks, waist, roof
     m.Box(-w, w, s.tubBottom, s.tubTop, -e, e);
     for (const float side : {1.0f, -1.0f})
@@ -84,28 +84,26 @@ std::vector<DemoCarModel> DemoCarBodyModels(const DemoCarShape& s) {
     m.Part(7); // trim: the grille and the rear panel between the lights
     for (const float side : {-1.0f, 1.0f})
         EndQuad(m, s, side, -(W - 2.8f), W - 2.8f, lightLow, lightHigh);
-    MtlMaterialText brake = DemoCarPlain(3, {0x500808});
+    MtlMaterialText brake = MtlPlain(3, {0x500808});
     brake.specular2 = {0xFF2020};
-    MtlMaterialText head = DemoCarPlain(4, {0xF0F0DC});
+    MtlMaterialText head = MtlPlain(4, {0xF0F0DC});
     std::vector<DemoCarModel> models;
-    models.push_back(
-        {kDemoCarName,
-         "mox",
-         m.Finish({1, 2, 3, 4, 5, 6, 7, 8}),
-         {DemoCarPlain(1, {kDemoCarPaint.begin(), kDemoCarPaint.end()}), DemoCarPlain(2, {kGlass}), brake,
-          head, DemoCarTextured(5, "noplate.tga"), DemoCarTextured(6, "bez1.tga", true),
-          DemoCarTextured(7, "bez2.tga", true), DemoCarPlain(8, {kTrim})}});
+    models.push_back({kDemoCarName,
+                      "mox",
+                      m.Finish({1, 2, 3, 4, 5, 6, 7, 8}),
+                      {MtlPlain(1, {kDemoCarPaint.begin(), kDemoCarPaint.end()}), MtlPlain(2, {kGlass}),
+                       brake, head, DemoCarTextured(5, "noplate.tga"), DemoCarTextured(6, "bez1.tga", true),
+                       DemoCarTextured(7, "bez2.tga", true), MtlPlain(8, {kTrim})}});
 
-    DemoMesh low; // two boxes: the body and the cabin
+    MoxMeshBuilder low; // two boxes: the body and the cabin
     low.Part(0);
     low.Box(-W, W, s.tubBottom, s.tubTop, -s.tubHalfLength, s.tubHalfLength);
     low.Part(1);
     low.Box(-cabinW, cabinW, s.tubTop, s.cabinTop, -12.0f, 8.0f);
-    models.push_back(
-        {std::string(kDemoCarName) + "_ldt",
-         "mox",
-         low.Finish({1, 2}),
-         {DemoCarPlain(1, {kDemoCarPaint.begin(), kDemoCarPaint.end()}), DemoCarPlain(2, {kGlass})}});
+    models.push_back({std::string(kDemoCarName) + "_ldt",
+                      "mox",
+                      low.Finish({1, 2}),
+                      {MtlPlain(1, {kDemoCarPaint.begin(), kDemoCarPaint.end()}), MtlPlain(2, {kGlass})}});
     return models;
 }
 
@@ -127,7 +125,7 @@ CobFileHull DemoCarHull(const DemoCarShape& s) {
     // Wound outward: a triangle whose normal points at the centre is turned round (the hull is convex).
     auto add = [&](size_t a, size_t b, size_t c) {
         const DemoVec3 &pa = hull.vertices[a], &pb = hull.vertices[b], &pc = hull.vertices[c];
-        const bool in = DemoDot(DemoCross(DemoSub(pb, pa), DemoSub(pc, pa)), DemoSub(pa, centre)) < 0.0f;
+        const bool in = MeshDot(MeshCross(MeshSub(pb, pa), MeshSub(pc, pa)), MeshSub(pa, centre)) < 0.0f;
         hull.triangles.push_back({uint16_t(a), uint16_t(in ? c : b), uint16_t(in ? b : c)});
     };
     for (size_t side = 0; side < 2; ++side)
@@ -144,11 +142,11 @@ CobFileHull DemoCarHull(const DemoCarShape& s) {
 bool CheckDemoCarHull(const CobFileHull& hull, float clearance, std::string* error) {
     for (const auto& t : hull.triangles) {
         const DemoVec3 &a = hull.vertices[t[0]], &b = hull.vertices[t[1]], &c = hull.vertices[t[2]];
-        const DemoVec3 n = DemoCross(DemoSub(b, a), DemoSub(c, a));
-        if (DemoDot(n, n) <= 0.0f) return *error = "hull: a degenerate triangle", false;
+        const DemoVec3 n = MeshCross(MeshSub(b, a), MeshSub(c, a));
+        if (MeshDot(n, n) <= 0.0f) return *error = "hull: a degenerate triangle", false;
         // Convex and outward: no vertex lies outside a triangle's plane.
         for (const auto& v : hull.vertices)
-            if (DemoDot(n, DemoSub(v, a)) > 1e-3f * std::sqrt(DemoDot(n, n)))
+            if (MeshDot(n, MeshSub(v, a)) > 1e-3f * std::sqrt(MeshDot(n, n)))
                 return *error = "hull: not convex or a triangle faces in", false;
     }
     // The ground plane through the origin, tilted by pitch p and roll r: y = z tan p + x tan r.

@@ -16,7 +16,7 @@ MoxFileModel Wheel(const DemoCarShape& s, int segments, float outer) {
     auto ring = [&](float x, float radius, int k) {
         return DemoVec3{x, radius * std::cos(step * float(k)), radius * std::sin(step * float(k))};
     };
-    DemoMesh m;
+    MoxMeshBuilder m;
     m.Part(0); // rim, with the spokes in its texture
     for (const float side : {outer, -outer}) {
         std::vector<DemoVec3> disc;
@@ -39,7 +39,7 @@ MoxFileModel Wheel(const DemoCarShape& s, int segments, float outer) {
         const DemoVec3 na = ring(0, 1, k), nc = ring(0, 1, k + 1);
         const float u0 = float(k) / float(segments), u1 = float(k + 1) / float(segments);
         m.Quad({ring(-hw, R, k), ring(hw, R, k), ring(hw, R, k + 1), ring(-hw, R, k + 1)}, {na, na, nc, nc},
-               {0, u0, 1, u0, 1, u1, 0, u1}, DemoNormalised({0, na[1] + nc[1], na[2] + nc[2]}));
+               {0, u0, 1, u0, 1, u1, 0, u1}, MeshNormalised({0, na[1] + nc[1], na[2] + nc[2]}));
     }
     return m.Finish({1, 2, 3});
 }
@@ -51,7 +51,7 @@ std::string Number(int n) {
 }
 
 // The driver's torso and arms below the seat point (the helmet's centre), the shoulders leaning by `lean`.
-void Figure(DemoMesh& m, const DemoCarShape& s, float lean) {
+void Figure(MoxMeshBuilder& m, const DemoCarShape& s, float lean) {
     const DemoVec3 p = s.seat;
     std::array<DemoVec3, 8> c;
     for (int i = 0; i < 8; ++i) {
@@ -66,7 +66,7 @@ void Figure(DemoMesh& m, const DemoCarShape& s, float lean) {
     }
 }
 
-void Helmet(DemoMesh& m, const DemoVec3& at) {
+void Helmet(MoxMeshBuilder& m, const DemoVec3& at) {
     m.Box(at[0] - 1.1f, at[0] + 1.1f, at[1] - 1.1f, at[1] + 1.2f, at[2] - 1.2f, at[2] + 1.2f);
 }
 
@@ -80,7 +80,7 @@ MoxFileModel Arms(const DemoCarShape& s) {
         return DemoVec3{h[0] + x, h[1] + y * c, h[2] - y * sn};
     };
     const DemoVec3 facing{0, sn, -c};
-    DemoMesh m;
+    MoxMeshBuilder m;
     m.Part(0);
     for (int k = 0; k < 12; ++k)
         m.Flat({at(1.3f, k), at(1.7f, k), at(1.7f, k + 1), at(1.3f, k + 1)}, facing);
@@ -106,13 +106,13 @@ std::vector<DemoCarModel> DemoCarPartModels(const DemoCarShape& s) {
             models.push_back({car + place + low, "mox", Wheel(s, low[0] ? 8 : 16, outer), wheel});
         }
 
-    DemoMesh shadow;
+    MoxMeshBuilder shadow;
     shadow.Part(0);
     const float W = s.bodyHalfWidth, L = s.tubHalfLength;
     shadow.Flat(
         {DemoVec3{-W, 0.05f, -L}, DemoVec3{-W, 0.05f, L}, DemoVec3{W, 0.05f, L}, DemoVec3{W, 0.05f, -L}},
         {0, 1, 0});
-    MtlMaterialText shade = DemoCarPlain(1, {0x000000});
+    MtlMaterialText shade = MtlPlain(1, {0x000000});
     shade.matClass = std::array<uint32_t, 4>{0, 0, 1, 0};
     shade.transparency = 0.5f;
     models.push_back({car + "_sh", "mox", shadow.Finish({1}), {shade}});
@@ -123,37 +123,37 @@ std::vector<DemoCarModel> DemoCarPartModels(const DemoCarShape& s) {
         const uint32_t suit = d % 2 ? 0x283C8C : 0xC8C8C8,
                        helmet = kDemoCarPaint[size_t(d) % kDemoCarPaint.size()];
         if (d == 0) {
-            DemoMesh m;
+            MoxMeshBuilder m;
             m.Part(0);
             Figure(m, s, 0.0f);
             m.Part(1);
             Helmet(m, s.seat);
             models.push_back(
-                {stem + "_1", "mox", m.Finish({1, 2}), {DemoCarPlain(1, {suit}), DemoCarPlain(2, {helmet})}});
+                {stem + "_1", "mox", m.Finish({1, 2}), {MtlPlain(1, {suit}), MtlPlain(2, {helmet})}});
         } else {
             const float leans[3] = {0.0f, -0.8f, 0.8f};
             for (int pose = 0; pose < 3; ++pose) {
-                DemoMesh m;
+                MoxMeshBuilder m;
                 m.Part(0);
                 Figure(m, s, leans[pose]);
                 models.push_back({stem + "_" + std::to_string(pose + 1), "MOX", m.Finish({1}),
-                                  pose == 0 ? std::vector<MtlMaterialText>{DemoCarPlain(1, {suit})}
+                                  pose == 0 ? std::vector<MtlMaterialText>{MtlPlain(1, {suit})}
                                             : std::vector<MtlMaterialText>{}});
             }
-            DemoMesh head; // around the head's own origin, placed at the seat point by the game
+            MoxMeshBuilder head; // around the head's own origin, placed at the seat point by the game
             head.Part(0);
             Helmet(head, {0, 0, 0});
             models.push_back(
-                {"Driver/" + car + "_hd" + Number(d), "mox", head.Finish({1}), {DemoCarPlain(1, {helmet})}});
+                {"Driver/" + car + "_hd" + Number(d), "mox", head.Finish({1}), {MtlPlain(1, {helmet})}});
         }
         models.push_back({"Cpit/Arms" + Number(d) + "_" + car,
                           "MOX",
                           Arms(s),
-                          {DemoCarPlain(1, {0x202020}), DemoCarPlain(2, {suit})}});
+                          {MtlPlain(1, {0x202020}), MtlPlain(2, {suit})}});
     }
 
     // The cockpit: the dashboard, the windscreen pillars and the roof frame.
-    DemoMesh cpit;
+    MoxMeshBuilder cpit;
     cpit.Part(0);
     const float w = s.tubHalfWidth - 0.6f, roof = s.cabinTop - 0.4f;
     cpit.Box(-w, w, s.tubTop, s.cabinBottom + 0.6f, 6.0f, 8.5f);
@@ -170,9 +170,7 @@ std::vector<DemoCarModel> DemoCarPartModels(const DemoCarShape& s) {
     }
     cpit.Box(-(w - 0.6f), w - 0.6f, roof - 0.3f, roof, 5.6f, 6.0f);
     cpit.Box(-(w - 0.6f), w - 0.6f, roof - 0.3f, roof, -10.0f, -9.6f);
-    models.push_back({"Cpit/CPIT_" + car,
-                      "MOX",
-                      cpit.Finish({1, 2}),
-                      {DemoCarPlain(1, {0x262626}), DemoCarPlain(2, {0x3A3A3A})}});
+    models.push_back(
+        {"Cpit/CPIT_" + car, "MOX", cpit.Finish({1, 2}), {MtlPlain(1, {0x262626}), MtlPlain(2, {0x3A3A3A})}});
     return models;
 }
