@@ -14,9 +14,8 @@ const std::vector<DemoGroup>& DemoGroups() {
     static const std::vector<DemoGroup> groups = {
         {"config", BuildConfigGroup},     {"stdstuff", BuildStdStuffGroup}, {"clouds", BuildCloudsGroup},
         {"media", BuildMediaGroup},       {"dirs", BuildDirsGroup},         {"dataset", BuildDataSetGroup},
-        {"frontend", BuildFrontEndGroup},
-        {"race", BuildRaceGroup},         {"sounds", BuildSoundsGroup},     {"music", BuildMusicGroup},
-        {"scenario", BuildScenarioGroup}, {"car", BuildCarGroup},
+        {"frontend", BuildFrontEndGroup}, {"race", BuildRaceGroup},         {"sounds", BuildSoundsGroup},
+        {"music", BuildMusicGroup},       {"scenario", BuildScenarioGroup}, {"car", BuildCarGroup},
     };
     return groups;
 }

@@ -61,8 +61,8 @@ std::string Button(const std::vector<std::string>& w, std::string* message) {
         return {};
     }
     const std::string& name = w[2];
-    std::string out = "  Text " + Id(id, name) + " { Position(" + std::to_string(x) + "," + std::to_string(y) +
-                      ",0); Groesse(240,28,0); String(" + w[5] +
+    std::string out = "  Text " + Id(id, name) + " { Position(" + std::to_string(x) + "," +
+                      std::to_string(y) + ",0); Groesse(240,28,0); String(" + w[5] +
                       "); Font(1::F_Big);\n    Farbe(255,255,255); Tabstop(true);\n";
     out += Handler(id + 1, name + "_In", "10::S_FocusIn", "1,20,0");
     out += Handler(id + 2, name + "_Out", "11::S_FocusOut", "1,21,0");
@@ -76,7 +76,8 @@ std::string Button(const std::vector<std::string>& w, std::string* message) {
             *message = "an extra event is <device>,<code>,<state>=<script>";
             return {};
         }
-        out += Handler(id + 4 + long(i - 7), name + "_X" + std::to_string(i - 6), w[i].substr(equals + 1), event);
+        out += Handler(id + 4 + long(i - 7), name + "_X" + std::to_string(i - 6), w[i].substr(equals + 1),
+                       event);
     }
     return out + "  }\n";
 }
@@ -89,10 +90,10 @@ std::string Row(const std::vector<std::string>& w, std::string* message) {
     }
     const std::string& name = w[2];
     const std::string top = std::to_string(y);
-    std::string out = "  Text " + Id(id + 1, name + "_Label") + " { Position(184," + top +
-                      ",0); Groesse(240,24,0); String(" + w[4] +
+    std::string out = "  Text " + Id(id + 1, name + "_Label") + " { Position(40," + top +
+                      ",0); Groesse(200,24,0); String(" + w[4] +
                       "); Font(2::F_Small);\n    Farbe(190,200,220); }\n";
-    out += "  Text " + Id(id, name) + " { Position(464," + top + ",0); Groesse(220,24,0); UID(" + w[5] +
+    out += "  Text " + Id(id, name) + " { Position(250," + top + ",0); Groesse(200,24,0); UID(" + w[5] +
            "); Font(2::F_Small);\n    Farbe(255,255,255); Tabstop(true);\n";
     out += Handler(id + 2, name + "_In", "10::S_FocusIn", "1,20,0");
     out += Handler(id + 3, name + "_Out", "11::S_FocusOut", "1,21,0");
@@ -112,7 +113,7 @@ std::string Result(const std::vector<std::string>& w, std::string* message) {
         int x, width, column;
     };
     static const Column kColumns[] = {
-        {"Place", 174, 60, 1}, {"Name", 244, 190, 2}, {"Time", 444, 150, 3}, {"Best", 604, 130, 4}};
+        {"Place", 40, 50, 1}, {"Name", 100, 190, 2}, {"Time", 300, 150, 3}, {"Best", 460, 140, 4}};
     std::string out;
     for (size_t c = 0; c < 4; ++c) {
         const Column& k = kColumns[c];
@@ -126,7 +127,8 @@ std::string Result(const std::vector<std::string>& w, std::string* message) {
 
 } // namespace
 
-bool ExpandFrontEndText(const std::vector<DemoEmbeddedSource>& fragments, std::string* text, std::string* error) {
+bool ExpandFrontEndText(const std::vector<DemoEmbeddedSource>& fragments, std::string* text,
+                        std::string* error) {
     std::string body, hierarchy;
     for (const DemoEmbeddedSource& fragment : fragments) {
         std::istringstream in(fragment.text);

@@ -10,13 +10,16 @@
 //       event starts its script. Uses ids id .. id + 3 + extras.
 //   @row <id> <name> <y> "<label>" <cell> <left script> <right script>
 //       a value row: the label and the focusable value text showing the cell, stepped on the left and right
-//       key releases {4,11,1} and {4,12,1}. The value is <name>, the label <name>_Label. Uses ids id .. id + 5.
+//       key releases {4,11,1} and {4,12,1}. The value is <name>, the label <name>_Label. Uses ids id .. id
+//       + 5.
 //   @result <id> <row> <y>
-//       a results row: place, name, total time and best lap of results table row <row>. Uses ids id .. id + 3.
+//       a results row: place, name, total time and best lap of results table row <row>. Uses ids id .. id
+//       + 3.
 #include "tools/demo/DemoEmbeddedSources.h"
 
 #include <string>
 #include <vector>
 
 // False with "file:line: message" in *error.
-bool ExpandFrontEndText(const std::vector<DemoEmbeddedSource>& fragments, std::string* text, std::string* error);
+bool ExpandFrontEndText(const std::vector<DemoEmbeddedSource>& fragments, std::string* text,
+                        std::string* error);
