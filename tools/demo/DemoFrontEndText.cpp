@@ -57,7 +57,7 @@ std::string Handler(long id, const std::string& name, const std::string& script,
 std::string Button(const std::vector<std::string>& w, std::string* message) {
     long id = 0, x = 0, y = 0;
     if (w.size() < 7 || !Number(w[1], &id) || !Number(w[3], &x) || !Number(w[4], &y) || !Quoted(w[5])) {
-        *message = "@button <id> <name> <x> <y> \"<label>\" <script> [<d>,<c>,<s>=<script>]...";
+        *message = "expected @button <id> <name> <x> <y> \"<label>\" <script> [<d>,<c>,<s>=<script>]...";
         return {};
     }
     const std::string& name = w[2];
@@ -85,7 +85,7 @@ std::string Button(const std::vector<std::string>& w, std::string* message) {
 std::string Row(const std::vector<std::string>& w, std::string* message) {
     long id = 0, y = 0;
     if (w.size() != 8 || !Number(w[1], &id) || !Number(w[3], &y) || !Quoted(w[4])) {
-        *message = "@row <id> <name> <y> \"<label>\" <cell> <left script> <right script>";
+        *message = "expected @row <id> <name> <y> \"<label>\" <cell> <left script> <right script>";
         return {};
     }
     const std::string& name = w[2];
@@ -105,7 +105,7 @@ std::string Row(const std::vector<std::string>& w, std::string* message) {
 std::string Result(const std::vector<std::string>& w, std::string* message) {
     long id = 0, row = 0, y = 0;
     if (w.size() != 4 || !Number(w[1], &id) || !Number(w[2], &row) || !Number(w[3], &y)) {
-        *message = "@result <id> <row> <y>";
+        *message = "expected @result <id> <row> <y>";
         return {};
     }
     struct Column {
@@ -168,7 +168,7 @@ bool ExpandFrontEndText(const std::vector<DemoEmbeddedSource>& fragments, std::s
                 expanded = Result(words, &message);
             else
                 return fail("unknown template " + words[0]);
-            if (expanded.empty()) return fail("expected " + message);
+            if (expanded.empty()) return fail(message);
             body += expanded;
         }
     }
