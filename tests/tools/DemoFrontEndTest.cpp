@@ -220,6 +220,9 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
             << c.input;
         out = out.substr(0, out.find("\n--\n"));
         EXPECT_TRUE(Has(out, std::string("\ndialogs ") + c.dialog + "\n")) << c.input << out;
+        // The main menu's first start, once: the main menu opened again does not repeat it.
+        EXPECT_TRUE(Has(out, "engine 0 DisableSplitFakePC\nengine 0 PCName\nengine 0 StartPlayList\n"))
+            << out;
         std::vector<std::string> engine;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);)
@@ -230,6 +233,8 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
         ASSERT_EQ(RunTool("ndds build cells.txt cells.nds"), 0);
         NVQ::CF_NDDataSet cells;
         ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
+        // The player's car carries the plate name that "PCName" wrote (empty here: the tool makes no names).
+        EXPECT_STREQ(cells.GetCellAt(7, 23, 1).GetText(), cells.GetCellAt(1, 3, 7).GetText());
         for (const auto& [address, value] : c.cells) {
             unsigned t = 0, col = 0, row = 0;
             ASSERT_EQ(std::sscanf(address.c_str(), "%u:%u:%u", &t, &col, &row), 3);
