@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The real game's smoke run inside an X server: race_smoke.py <game program> <game folder>.
 
-The game opens its main menu; Up and Enter start the demo race; the race must be drawn (not the menu's
-colours); Escape opens the pause menu, whose Quit returns to the main menu, whose Quit ends the game, which
-must exit with 0. Each key waits until the screen shows its effect before the next one is pressed: the menus
+The game opens its main menu; RACE opens the race set-up, whose START (seven rows down) starts a race on
+the demo circuit; the race must be drawn (not the menu's colours); Escape opens the pause menu, whose QUIT
+RACE (three entries down) returns to the main menu, whose QUIT (four entries down) ends the game, which must
+exit with 0. Each key waits until the screen shows its effect before the next one is pressed: the menus
 move the focus once per frame, so on a slow machine two quick presses would count as one."""
 import os
 import struct
@@ -11,7 +12,7 @@ import subprocess
 import sys
 import time
 
-MENU = bytes((0x30, 0x18, 0x10))  # the main menu's background, as XWD stores it (BGR)
+MENU_LEFT, MENU_RIGHT = (16, 24, 48), (48, 20, 72)  # the menus' background gradient, left to right (RGB)
 BLACK = bytes(3)
 YELLOW = bytes((0x00, 0xD2, 0xFF))  # titles and the focused entry
 
@@ -32,8 +33,9 @@ class Shot:
         return self.rows[j][i * self.step:i * self.step + 3]
 
     def scene(self):
-        """How many of 81 grid samples show neither the main menu's colour nor the dialogs' black."""
-        return sum(self.pixel(self.width * i // 10, self.height * j // 10) not in (MENU, BLACK)
+        """How many of 81 grid samples show neither the menus' background nor the dialogs' black."""
+        return sum(not menu_colour(self.pixel(self.width * i // 10, self.height * j // 10)) and
+                   self.pixel(self.width * i // 10, self.height * j // 10) != BLACK
                    for j in range(1, 10) for i in range(1, 10))
 
     def yellow(self):
@@ -44,6 +46,16 @@ class Shot:
         rows = [(j, row.count(YELLOW)) for j, row in enumerate(self.rows)]
         count = sum(n for _, n in rows)
         return sum(j * n for j, n in rows) / count if count else None
+
+
+def menu_colour(bgr, tolerance=12):
+    """Whether a pixel lies on the menus' background gradient: near the line between its two colours."""
+    pixel = (bgr[2], bgr[1], bgr[0])
+    direction = [b - a for a, b in zip(MENU_LEFT, MENU_RIGHT)]
+    length = sum(d * d for d in direction)
+    t = sum((p - a) * d for p, a, d in zip(pixel, MENU_LEFT, direction)) / length
+    t = min(1.0, max(0.0, t))
+    return all(abs(p - (a + t * d)) <= tolerance for p, a, d in zip(pixel, MENU_LEFT, direction))
 
 
 class Waited(Exception):
@@ -104,8 +116,12 @@ class Smoke:
         self.wait_for(f"the focus to move on {key}", lambda shot: shot.focus() != before.focus(), seconds)
 
     def run(self):
-        self.wait_for("main menu", lambda shot: shot.scene() < 30, 60)
-        self.press("Up")
+        self.wait_for("main menu", lambda shot: shot.scene() < 30 and shot.yellow() > 0, 60)
+        self.xdotool("key", "Return")
+        self.wait_for("race set-up", lambda shot: shot.scene() < 30 and shot.yellow() > 0, 30)
+        time.sleep(1)
+        for _ in range(7):
+            self.press("Down")
         self.xdotool("key", "Return")
         self.wait_for("race picture", lambda shot: shot.scene() >= 50 and shot.yellow() == 0, 60)
         time.sleep(2)
@@ -125,12 +141,12 @@ class Smoke:
             except Waited:
                 if attempt == 2:
                     self.fail("no pause menu after three presses of Escape")
-        for key in ("Down", "Down"):
-            self.press(key)
+        for _ in range(3):
+            self.press("Down")
         self.xdotool("key", "Return")
         self.wait_for("main menu after the race", lambda shot: shot.scene() < 30, 30)
-        for key in ("Down", "Down"):
-            self.press(key)
+        for _ in range(4):
+            self.press("Down")
         self.xdotool("key", "Return")
         try:
             status = self.game.wait(timeout=30)

@@ -16,6 +16,7 @@
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/input/HeadlessInput.h"
 #include "player/QUIMPlayer.h"
+#include "race/Music.h"
 #include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
@@ -340,7 +341,9 @@ int FeRun(const std::vector<std::string>& args) {
             ExecEngine("UnLoadEngine");
         }
         g_CommandLine = "";
+        // As the game's shutdown: a play list the menu started stops before the sound goes.
         ShutdownInput();
+        StopMusic();
         ReleaseDirectSound();
         if (!run.Ran()) {
             std::fprintf(stderr, "fe run: cannot load %s\n", options.project.c_str());

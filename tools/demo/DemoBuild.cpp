@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 const std::vector<DemoGroup>& DemoGroups() {
     static const std::vector<DemoGroup> groups = {
         {"config", BuildConfigGroup},     {"stdstuff", BuildStdStuffGroup}, {"clouds", BuildCloudsGroup},
-        {"media", BuildMediaGroup},       {"dirs", BuildDirsGroup},         {"frontend", BuildFrontEndGroup},
-        {"race", BuildRaceGroup},         {"sounds", BuildSoundsGroup},     {"music", BuildMusicGroup},
-        {"scenario", BuildScenarioGroup}, {"car", BuildCarGroup},
+        {"media", BuildMediaGroup},       {"dirs", BuildDirsGroup},         {"dataset", BuildDataSetGroup},
+        {"frontend", BuildFrontEndGroup}, {"race", BuildRaceGroup},         {"sounds", BuildSoundsGroup},
+        {"music", BuildMusicGroup},       {"scenario", BuildScenarioGroup}, {"car", BuildCarGroup},
     };
     return groups;
 }

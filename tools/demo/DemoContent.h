@@ -37,6 +37,7 @@ bool BuildStdStuffGroup(DemoGroupOutput* out, std::string* error);
 bool BuildCloudsGroup(DemoGroupOutput* out, std::string* error);
 bool BuildMediaGroup(DemoGroupOutput* out, std::string* error);
 bool BuildDirsGroup(DemoGroupOutput* out, std::string* error);
+bool BuildDataSetGroup(DemoGroupOutput* out, std::string* error);
 bool BuildFrontEndGroup(DemoGroupOutput* out, std::string* error);
 bool BuildRaceGroup(DemoGroupOutput* out, std::string* error);
 bool BuildScenarioGroup(DemoGroupOutput* out, std::string* error);

@@ -1,0 +1,245 @@
+// Group "frontend" of "demo build": the menu's generator, the project it makes and the menu driven by the
+// engine's events.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "tests/support/TempDir.h"
+#include "tools/demo/DemoFrontEndText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game's menu and data set with the fonts and sounds they name, in the test's folder.
+struct GameFolder {
+    TempDir dir{true};
+    GameFolder() { EXPECT_EQ(RunTool("demo build . --only media,dataset,frontend > /dev/null"), 0); }
+};
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST(DemoFrontEndText, ExpandsTemplatesAndCollectsTheHierarchy) {
+    const std::vector<DemoEmbeddedSource> fragments = {
+        {"a.qvt",
+         "Project P\n{\n  Dialog 1::D_A { }\n@button 10 E_A_Go 5 6 \"GO ON\" 2::S_Go 4,2,2=3::S_Back\n"
+         "@hierarchy\n1::D_A\n:10::E_A_Go\n"},
+        {"b.qvt", "@row 20 E_B_Laps 40 \"LAPS\" 200:2:6 4::S_L 5::S_R\n@result 30 2 110\n\n@hierarchy\n"
+                  "// rows\n2::D_B\n:21::E_B_Laps_Label\n:20::E_B_Laps\n"}};
+    std::string text, error;
+    ASSERT_TRUE(ExpandFrontEndText(fragments, &text, &error)) << error;
+    for (const char* part :
+         {"Project P\n{\n  Dialog 1::D_A { }\n  Text 10::E_A_Go { Position(5,6,0); Groesse(240,28,0); "
+          "String(\"GO ON\"); Font(1::F_Big);\n    Farbe(255,255,255); Tabstop(true);\n"
+          "    Event 11::E_A_Go_In { Launch( 10::S_FocusIn ); EventID(1,20,0); }\n"
+          "    Event 12::E_A_Go_Out { Launch( 11::S_FocusOut ); EventID(1,21,0); }\n"
+          "    Event 13::E_A_Go_Ok { Launch( 2::S_Go ); EventID(4,1,2); }\n"
+          "    Event 14::E_A_Go_X1 { Launch( 3::S_Back ); EventID(4,2,2); }\n  }\n",
+          "  Text 21::E_B_Laps_Label { Position(40,40,0);", "String(\"LAPS\")",
+          "  Text 20::E_B_Laps { Position(250,40,0); Groesse(200,24,0); UID(200:2:6);",
+          "    Event 24::E_B_Laps_Left { Launch( 4::S_L ); EventID(4,11,1); }\n"
+          "    Event 25::E_B_Laps_Right { Launch( 5::S_R ); EventID(4,12,1); }\n",
+          "  Text 30::E_Results_Place2 { Position(40,110,0);", "UID(206:1:2)", "  Text 33::E_Results_Best2 {",
+          "UID(206:4:2)",
+          "\n  Hierarchie\n  {\n    1::D_A\n    :10::E_A_Go\n    2::D_B\n    :21::E_B_Laps_Label\n"
+          "    :20::E_B_Laps\n  }\n}\n"})
+        EXPECT_TRUE(Has(text, part)) << part << "\n---\n" << text;
+}
+
+TEST(DemoFrontEndText, RefusesBadFragments) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"x\n@frame 1 2\n", "f.qvt:2: unknown template @frame"},
+        {"@button 1 E_X 5 6 GO 2::S\n", "f.qvt:1: expected @button <id> <name>"},
+        {"@button 1 E_X 5 6 \"GO\" 2::S 4,2=3::S\n", "f.qvt:1: an extra event is"},
+        {"@row 1 E_X 5 \"A\" 1:1:1 2::S\n", "f.qvt:1: expected @row"},
+        {"@result 1 2\n", "f.qvt:1: expected @result"},
+        {"@button 1 E_X 5 6 \"GO 2::S\n", "f.qvt:1: a text without its closing double quote"},
+        {"@hierarchy\n1::D\n@hierarchy\n", "f.qvt:3: a second @hierarchy"},
+        {"@hierarchy\n@result 1 2 3\n", "f.qvt:2: a template in the hierarchy"},
+    };
+    for (const auto& c : cases) {
+        std::string text, error;
+        EXPECT_FALSE(ExpandFrontEndText({{"f.qvt", c.text}}, &text, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
+    }
+    std::string text, error;
+    EXPECT_FALSE(ExpandFrontEndText({}, &text, &error));
+}
+
+// The menu as the game reads it: printed again it stays the same; one hierarchy holds every dialog and
+// element; every name is given once; every engine command is one the engine or the car viewer knows.
+TEST(DemoFrontEnd, ProjectIsConsistent) {
+    GameFolder game;
+    std::string first, second;
+    ASSERT_EQ(RunTool("qvx print FrontEnd/runtime.qvx", &first), 0);
+    game.dir.write("FrontEnd/again.qvx", first);
+    ASSERT_EQ(RunTool("qvx print FrontEnd/again.qvx", &second), 0);
+    EXPECT_EQ(first, second);
+    for (const char* part :
+         {"Project Dravosprint\n", "  StartDialog( 100::D_Main );\n", "  DatensetPfad( \"demo.nds\" );\n",
+          "  stdTable( 100:1:0 );\n", "MapEvent((2,12,1),(4,12,1));", "MapEvent((3,21,0),(1,21,0));"})
+        EXPECT_TRUE(Has(first, part)) << part;
+
+    const std::string text = game.dir.read("FrontEnd/runtime.qvx");
+    const size_t hierarchyAt = text.find("\n  Hierarchie\n");
+    ASSERT_NE(hierarchyAt, std::string::npos);
+    const std::string body = text.substr(0, hierarchyAt), hierarchy = text.substr(hierarchyAt);
+    std::map<std::string, int> names, ids;
+    std::set<std::string> dialogs, elements;
+    const std::regex object(
+        R"((Dialog|Box|Line|Image|Text|Slider|Bitmap|Font|Sound|Script|Event) ([0-9]+)::([A-Za-z0-9_]+))");
+    for (std::sregex_iterator it(body.begin(), body.end(), object), end; it != end; ++it) {
+        ++names[(*it)[3]];
+        ++ids[(*it)[2]];
+        const std::string kind = (*it)[1], full = std::string((*it)[2]) + "::" + std::string((*it)[3]);
+        if (kind == "Dialog") dialogs.insert(full);
+        if (kind == "Box" || kind == "Image" || kind == "Text" || kind == "Slider" || kind == "Line")
+            elements.insert(full);
+    }
+    const std::regex label(R"(\n\s*(L_[A-Za-z0-9_]+):)");
+    for (std::sregex_iterator it(body.begin(), body.end(), label), end; it != end; ++it)
+        ++names[(*it)[1]];
+    for (const auto& [name, count] : names)
+        EXPECT_EQ(count, 1) << name;
+    for (const auto& [id, count] : ids)
+        EXPECT_EQ(count, 1) << id;
+    for (const char* dialog : {"100::D_Main", "200::D_Setup", "400::D_Loading", "450::D_LoadFailed",
+                               "500::D_Race", "600::D_Pause", "700::D_Results", "800::D_Replay"})
+        EXPECT_EQ(dialogs.count(dialog), 1u) << dialog;
+    for (const std::string& dialog : dialogs)
+        EXPECT_TRUE(Has(hierarchy, "\n    " + dialog + "\n")) << dialog;
+    for (const std::string& element : elements)
+        EXPECT_TRUE(Has(hierarchy, "\n    :" + element + "\n")) << element;
+
+    const std::set<std::string> engine = {
+        "VersionNo",     "EnableSplitFakePC", "DisableSplitFakePC", "PCName",          "Format",
+        "SavePortInfos", "DefaultPortInfos",  "ConfigPort",         "GetPortInfos",    "Rumble",
+        "ZufallsWetter", "LoadEngine",        "RaceResults",        "LoadReplay",      "UnLoadEngine",
+        "SoundVolume",   "CheckPlayList",     "CacheMusic",         "CacheMusicReady", "StartPlayList",
+        "StopMusic",     "PlayTrack",         "PlayVideo",          "ReplayAfterRace"};
+    const std::set<std::string> viewer = {"InitViewer", "ExitViewer", "LoadCar"};
+    const std::regex command(R"re((.)ExecEngine\("([^"]*)"\))re");
+    int commands = 0;
+    for (std::sregex_iterator it(body.begin(), body.end(), command), end; it != end; ++it, ++commands) {
+        const std::string what = (*it)[2];
+        EXPECT_EQ((std::string((*it)[1]) == "." ? viewer : engine).count(what), 1u) << what;
+    }
+    EXPECT_GT(commands, 10);
+}
+
+// Each dialog with labels draws glyph quads over the main menu's.
+TEST(DemoFrontEnd, DialogsDrawTheirLabels) {
+    GameFolder game;
+    std::filesystem::current_path("FrontEnd");
+    const auto glyphs = [](const std::string& open) {
+        std::string out;
+        EXPECT_EQ(RunTool("qvx draw runtime.qvx --dataset demo.nds" + open + " 2>/dev/null", &out), 0);
+        int count = 0;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            count += line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 12x26", 0) == 0 ||
+                     line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 12x15", 0) == 0;
+        return count;
+    };
+    const int main = glyphs("");
+    EXPECT_GE(main, 30); // DRAVOSPRINT and the five entries
+    for (const char* dialog : {"200::D_Setup", "400::D_Loading", "450::D_LoadFailed", "600::D_Pause",
+                               "700::D_Results", "800::D_Replay"})
+        EXPECT_GT(glyphs(std::string(" --open ") + dialog), main) << dialog;
+}
+
+// The engine's events as the menu answers them.
+TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
+    GameFolder game;
+    const struct {
+        const char* input;
+        int frames;
+        const char* dialog;
+        std::vector<std::string> engine; // engine commands after the main menu's first start
+        std::vector<std::pair<std::string, std::string>> cells;
+    } cases[] = {
+        {"3 engine LoadReadyRace\n", 5, "500::D_Race\nfocus 0 501::E_Race_Sink", {}, {}},
+        {"3 engine LoadFailedRace\n", 5, "450::D_LoadFailed\nfocus 0 452::E_LoadFailed_Ok", {}, {}},
+        {"3 engine LoadFailedRace\n6 key down VK_RETURN\n7 key up VK_RETURN\n", 10, "100::D_Main", {}, {}},
+        {"3 engine EngineMenu\n",
+         5,
+         "600::D_Pause\nfocus 0 601::E_Pause_Resume",
+         {},
+         {{"200:4:2", "PAUSED"}}},
+        {"3 engine EngineMenu\n6 key down VK_RETURN\n7 key up VK_RETURN\n",
+         10,
+         "500::D_Race",
+         {},
+         {{"3:1:2", "1"}}},
+        {"3 engine EngineMenu\n6 key down VK_ESCAPE\n", 10, "500::D_Race", {}, {{"3:1:2", "1"}}},
+        {"3 engine EngineMenu\n6 key up VK_ESCAPE\n", 10, "600::D_Pause", {}, {{"3:1:2", "0"}}},
+        {"3 engine EngineMenu\n6 key down VK_DOWN\n7 key up VK_DOWN\n8 key down VK_RETURN\n",
+         12,
+         "500::D_Race",
+         {},
+         {{"3:1:2", "2"}}},
+        {"3 engine EngineMenu\n6 key down VK_DOWN\n8 key down VK_DOWN\n10 key down VK_DOWN\n"
+         "12 key down VK_RETURN\n",
+         16,
+         "100::D_Main",
+         {"UnLoadEngine"},
+         {}},
+        {"3 engine LostDefaultPort\n", 5, "600::D_Pause", {}, {{"200:4:2", "CONTROLLER LOST"}}},
+        {"3 engine QuitRace\n", 5, "700::D_Results\nfocus 0 701::E_Results_Replay", {"RaceResults"}, {}},
+        {"3 engine QuitRace\n6 key down VK_DOWN\n7 key up VK_DOWN\n8 key down VK_RETURN\n",
+         12,
+         "100::D_Main",
+         {"RaceResults", "UnLoadEngine"},
+         {}},
+        {"3 engine QuitRace\n6 key down VK_RETURN\n7 key up VK_RETURN\n9 engine QuitReplayAfterRace\n",
+         12,
+         "700::D_Results\nfocus 0 710::E_Results_Continue",
+         {"RaceResults", "ReplayAfterRace"},
+         {}},
+        {"3 engine SomethingElse\n", 5, "100::D_Main", {}, {}},
+    };
+    for (const auto& c : cases) {
+        game.dir.write("input.txt", c.input);
+        std::string out;
+        ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames " + std::to_string(c.frames) +
+                              " --input input.txt --cells cells.txt --state 2>/dev/null",
+                          &out),
+                  0)
+            << c.input;
+        out = out.substr(0, out.find("\n--\n"));
+        EXPECT_TRUE(Has(out, std::string("\ndialogs ") + c.dialog + "\n")) << c.input << out;
+        // The main menu's first start, once: the main menu opened again does not repeat it.
+        EXPECT_TRUE(Has(out, "engine 0 DisableSplitFakePC\nengine 0 PCName\nengine 0 StartPlayList\n"))
+            << out;
+        std::vector<std::string> engine;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("engine ", 0) == 0 && line.rfind("engine 0 ", 0) != 0)
+                engine.push_back(line.substr(line.find(' ', 7) + 1));
+        EXPECT_EQ(engine, c.engine) << c.input << out;
+        if (c.cells.empty()) continue;
+        ASSERT_EQ(RunTool("ndds build cells.txt cells.nds"), 0);
+        NVQ::CF_NDDataSet cells;
+        ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
+        // The player's car carries the plate name that "PCName" wrote (empty here: the tool makes no names).
+        EXPECT_STREQ(cells.GetCellAt(7, 23, 1).GetText(), cells.GetCellAt(1, 3, 7).GetText());
+        for (const auto& [address, value] : c.cells) {
+            unsigned t = 0, col = 0, row = 0;
+            ASSERT_EQ(std::sscanf(address.c_str(), "%u:%u:%u", &t, &col, &row), 3);
+            EXPECT_EQ(std::string(cells.GetCellAt(t, col, int32_t(row)).GetText()), value)
+                << c.input << " " << address;
+        }
+    }
+}
