@@ -18,6 +18,7 @@
 #include "platform/input/InputScript.h"
 #include "player/QUIMPlayer.h"
 #include "race/ControllerMappings.h"
+#include "race/Music.h"
 #include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
@@ -374,7 +375,9 @@ int FeRun(const std::vector<std::string>& args) {
             ExecEngine("UnLoadEngine");
         }
         g_CommandLine = "";
+        // The game's own shutdown order: input, the music thread, sound.
         ShutdownInput();
+        StopMusic();
         ReleaseDirectSound();
         if (!run.Ran()) {
             std::fprintf(stderr, "fe run: cannot load %s\n", options.project.c_str());

@@ -33,13 +33,13 @@ struct Cell {
 
 // The option table as the game ships it, the choice names, and the engine's mailbox rows the menus use.
 const std::vector<Cell> kFixtureCells = {
-    {3, 1, 0, "0"},        {3, 1, 10, "0"},       {3, 1, 14, "0"},       {3, 1, 15, "0"},
-    {64, 1, 0, "0"},       {64, 1, 1, "1"},       {64, 1, 2, "1"},       {64, 1, 4, "90"},
-    {64, 1, 5, "1"},       {64, 1, 6, "1"},       {64, 1, 7, "2"},       {64, 1, 8, "2"},
-    {64, 1, 11, "1"},      {64, 1, 12, "2"},      {64, 1, 13, "80"},     {64, 1, 14, "60"},
-    {64, 1, 15, "80"},     {64, 1, 20, "2"},      {64, 1, 21, "2"},      {64, 2, 0, "0"},
-    {64, 2, 1, "50"},      {202, 2, 0, "\"\""},   {202, 2, 1, "\"OFF\""}, {202, 2, 2, "\"ON\""},
-    {202, 3, 0, "\"\""},   {202, 3, 1, "\"KM/H\""}, {202, 3, 2, "\"MPH\""}, {202, 4, 0, "\"\""},
+    {3, 1, 0, "0"},          {3, 1, 10, "0"},          {3, 1, 14, "0"},        {3, 1, 15, "0"},
+    {64, 1, 0, "0"},         {64, 1, 1, "1"},          {64, 1, 2, "1"},        {64, 1, 4, "90"},
+    {64, 1, 5, "1"},         {64, 1, 6, "1"},          {64, 1, 7, "2"},        {64, 1, 8, "2"},
+    {64, 1, 11, "1"},        {64, 1, 12, "2"},         {64, 1, 13, "80"},      {64, 1, 14, "60"},
+    {64, 1, 15, "80"},       {64, 1, 20, "2"},         {64, 1, 21, "2"},       {64, 2, 0, "0"},
+    {64, 2, 1, "50"},        {202, 2, 0, "\"\""},      {202, 2, 1, "\"OFF\""}, {202, 2, 2, "\"ON\""},
+    {202, 3, 0, "\"\""},     {202, 3, 1, "\"KM/H\""},  {202, 3, 2, "\"MPH\""}, {202, 4, 0, "\"\""},
     {202, 4, 1, "\"AUTO\""}, {202, 4, 2, "\"MANUAL\""}};
 
 std::string SparseTables(const std::vector<Cell>& cells) {
@@ -96,7 +96,8 @@ std::string ProjectText(const std::string& dialog) {
            "); }\n"
            "  Dialog 100::D_Main { Position(104,0,0); Groesse(640,480,0);\n"
            "    Event 102::E_Main_Init { Launch( 13::S_MainInit ); EventID(1,17,0); } }\n"
-           "  Text 101::E_Main_Go { Position(184,64,0); Groesse(200,20,0); String(\"GO\"); Font(2::F_Small);\n"
+           "  Text 101::E_Main_Go { Position(184,64,0); Groesse(200,20,0); String(\"GO\"); "
+           "Font(2::F_Small);\n"
            "    Tabstop(true); Event 103::E_Main_Ok { Launch( 14::S_Go ); EventID(4,1,2); } }\n" +
            body + "  Hierarchie\n  {\n    100::D_Main\n    :101::E_Main_Go\n" + hierarchy +
            "  }\n  RessourceHierarchie { 1::F_Big 2::F_Small 3::R_Click 4::R_Ok 5::R_Back 6::B_Logo }\n}\n";
@@ -109,17 +110,22 @@ struct MenuFolder {
         EXPECT_EQ(RunTool("demo build game --only media,music > /dev/null"), 0);
         fs::current_path("game");
         std::ofstream("fixture.tbl") << SparseTables(kFixtureCells);
-        EXPECT_EQ(RunTool("demo tables FrontEnd/demo.nds fixture.tbl '" + (kSources / "data/texts.tbl").string() +
-                          "' '" + (kSources / "data/music_controls.tbl").string() + "'"),
+        EXPECT_EQ(RunTool("demo tables FrontEnd/demo.nds fixture.tbl '" +
+                          (kSources / "data/texts.tbl").string() + "' '" +
+                          (kSources / "data/music_controls.tbl").string() + "'"),
                   0);
         std::ofstream("FrontEnd/test.qvx") << ProjectText(dialog);
     }
 };
 
 // Key presses and releases from frame 8 on (the ports exist from the fifth frame); each key takes two
-// frames. Returns the frame after the last release.
+// frames, and so does an empty entry, which presses nothing. Returns the frame after the last release.
 uint32_t Keys(const std::vector<std::string>& keys, std::string* input, uint32_t frame = 8) {
     for (const std::string& key : keys) {
+        if (key.empty()) {
+            frame += 2;
+            continue;
+        }
         *input += std::to_string(frame) + " key down " + key + "\n";
         *input += std::to_string(frame + 1) + " key up " + key + "\n";
         frame += 2;
@@ -188,9 +194,9 @@ TEST(DemoMenus, TextMusicAndControllerTables) {
         for (char c : text)
             EXPECT_TRUE(c == ' ' || (c >= '!' && c <= '^')) << row << " \"" << text << "\"";
     }
-    const std::map<int, std::string> rows = {{542, "LAP"},     {552, "SPEED"},       {553, "OUCH"},
-                                             {562, " OVERTAKEN"}, {568, "FOUL!"},   {967, "RECORD!"},
-                                             {102, "STEER LEFT"}, {114, "LOOK BACK"}, {120, "ALREADY IN USE"}};
+    const std::map<int, std::string> rows = {
+        {542, "LAP"},     {552, "SPEED"},      {553, "OUCH"},      {562, " OVERTAKEN"},    {568, "FOUL!"},
+        {967, "RECORD!"}, {102, "STEER LEFT"}, {114, "LOOK BACK"}, {120, "ALREADY IN USE"}};
     for (const auto& [row, text] : rows)
         EXPECT_EQ(Text(ds, 100, 1, row), text) << row;
     // Every label the three menus write is one of the menu strings.
@@ -199,7 +205,8 @@ TEST(DemoMenus, TextMusicAndControllerTables) {
         strings[Text(ds, 100, 1, row)] = row;
     for (const char* file : {"options.qvt", "controls.qvt", "music.qvt"}) {
         const std::string text = ReadText(kSources / "frontend" / file);
-        for (size_t at = text.find("String(\""); at != std::string::npos; at = text.find("String(\"", at + 1)) {
+        for (size_t at = text.find("String(\""); at != std::string::npos;
+             at = text.find("String(\"", at + 1)) {
             const std::string label = text.substr(at + 8, text.find('"', at + 8) - at - 8);
             EXPECT_TRUE(strings.count(label)) << file << ": " << label;
         }
@@ -233,10 +240,11 @@ TEST(DemoMenus, OptionsToggleAndClamp) {
     const std::vector<std::string> keys =
         std::vector<std::string>{"VK_RETURN"} + Repeat("VK_RIGHT", 3) + // effects 80 -> 100
         std::vector<std::string>{"VK_DOWN"} + Repeat("VK_LEFT", 7) +    // music 60 -> 0
-        std::vector<std::string>{"VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_RIGHT",
-                                 "VK_DOWN", "VK_RETURN", "VK_DOWN", "VK_LEFT", "VK_DOWN", "VK_RIGHT",
-                                 "VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_RIGHT", "VK_DOWN"} +
-        Repeat("VK_RIGHT", 6) + std::vector<std::string>{"VK_DOWN"} + Repeat("VK_LEFT", 7) + // 50 -> 100, 90 -> 40
+        std::vector<std::string>{"VK_DOWN", "VK_RIGHT",  "VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_RIGHT",
+                                 "VK_DOWN", "VK_RETURN", "VK_DOWN", "VK_LEFT",  "VK_DOWN", "VK_RIGHT",
+                                 "VK_DOWN", "VK_RIGHT",  "VK_DOWN", "VK_RIGHT", "VK_DOWN"} +
+        Repeat("VK_RIGHT", 6) + std::vector<std::string>{"VK_DOWN"} +
+        Repeat("VK_LEFT", 7) + // 50 -> 100, 90 -> 40
         std::vector<std::string>{"VK_DOWN", "VK_RETURN"};
     NVQ::CF_NDDataSet cells;
     const std::string out = RunMenu(keys, &cells);
@@ -260,4 +268,80 @@ TEST(DemoMenus, OptionsToggleAndClamp) {
             EXPECT_EQ(Text(cells, 100, 2, c.shownRow), c.shown) << c.row;
         }
     }
+}
+
+// Controls: the port's infos at the opening; an action's confirm shows the prompt for a frame, then binds
+// the next key (A) through the engine; the same key for another action is refused with the message; the
+// settings step and toggle; SAVE stores the bindings, DEFAULTS brings the defaults back.
+TEST(DemoMenus, ControlsBindSaveAndDefaults) {
+    MenuFolder folder("6000::D_Controls");
+    // Each binding: a poll with nothing held, the key down, the key up, one more poll.
+    std::ofstream("keys.txt") << "device keyboard name=\"Keyboard\"\n"
+                                 "poll\nkey 0x1E 1\npoll\nkey 0x1E 0\npoll\npoll\n"
+                                 "poll\nkey 0x1E 1\npoll\nkey 0x1E 0\npoll\npoll\n";
+    NVQ::CF_NDDataSet cells;
+    std::string out =
+        RunMenu({"VK_RETURN", "VK_RETURN", "", "VK_DOWN", "VK_RETURN", ""}, &cells, "--devices keys.txt");
+    // Keys reach the menu in the frame after they are posted: GO (8) opens the menu in 9; the first
+    // binding's confirm (10) shows the prompt in 11 and the engine waits in 12 (the keys posted while it
+    // waits go to the binding); the second's confirm (16) binds in 18.
+    for (const char* line : {"engine 9 GetPortInfos\n", "engine 12 ConfigPort\n", "engine 18 ConfigPort\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_EQ(Text(cells, 101, 1, 1), "Keyboard");
+    EXPECT_EQ(Text(cells, 101, 1, 2), "A");
+    EXPECT_NE(Text(cells, 101, 1, 3), "A");
+    EXPECT_EQ(Long(cells, 3, 1, 14), 3);
+    EXPECT_EQ(Long(cells, 3, 1, 15), 1);
+    EXPECT_EQ(Text(cells, 100, 2, 11), "ALREADY IN USE");
+
+    // STEER LEFT on A, the dead zone up to its end, auto reverse off, SAVE.
+    out = RunMenu(
+        std::vector<std::string>{"VK_RETURN", "VK_RETURN", ""} + Repeat("VK_DOWN", 13) +
+            Repeat("VK_RIGHT", 9) +
+            std::vector<std::string>{"VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN"},
+        &cells, "--devices keys.txt");
+    EXPECT_NE(out.find(" SavePortInfos\n"), std::string::npos) << out;
+    EXPECT_EQ(Text(cells, 100, 2, 11), "");
+    const std::string mappings = ReadText("CtrlMappings.ini");
+    for (const char* line : {"Action00_Index=30\r\n", "DeadZone=50\r\n", "AutoRueck=0\r\n"})
+        EXPECT_NE(mappings.find(line), std::string::npos) << line << mappings;
+
+    // DEFAULTS (one up from SAVE) puts the keyboard's defaults back into the menu.
+    out = RunMenu(std::vector<std::string>{"VK_RETURN"} + Repeat("VK_DOWN", 16) +
+                      std::vector<std::string>{"VK_RETURN", "VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN"},
+                  &cells, "--devices keys.txt");
+    EXPECT_NE(out.find(" DefaultPortInfos\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
+    EXPECT_NE(Text(cells, 101, 1, 2), "A");
+    EXPECT_NE(Text(cells, 101, 1, 2), "");
+    EXPECT_EQ(Long(cells, 101, 2, 15), 10);
+    EXPECT_EQ(Long(cells, 101, 2, 16), 2);
+    EXPECT_EQ(Text(cells, 100, 2, 9), "ON");
+}
+
+// Music: the songs listed from the folder at the opening, then the play-list check; on and off stop and
+// start the music; a song row without a song chooses nothing; PLAY plays the chosen song.
+TEST(DemoMenus, MusicListsChoosesAndPlays) {
+    MenuFolder folder("7000::D_Music");
+    const std::vector<std::string> keys =
+        std::vector<std::string>{"VK_RETURN", "VK_RETURN", "VK_RETURN", "VK_DOWN"} +
+        Repeat("VK_RIGHT", 5) + // volume 60 -> 100
+        std::vector<std::string>{"VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_UP", "VK_RETURN"} +
+        Repeat("VK_DOWN", 7) + std::vector<std::string>{"VK_RETURN"};
+    NVQ::CF_NDDataSet cells;
+    const std::string out = RunMenu(keys, &cells);
+    std::string engine;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("engine ", 0) == 0) engine += line.substr(line.find(' ', 7) + 1) + " ";
+    EXPECT_EQ(engine, "CheckPlayList StopMusic StartPlayList SoundVolume SoundVolume SoundVolume SoundVolume "
+                      "SoundVolume PlayTrack ")
+        << out;
+    EXPECT_EQ(Long(cells, 100, 3, 1), 2);
+    EXPECT_EQ(Text(cells, 85, 6, 1), "MyMusic\\DEMO1.WAV");
+    EXPECT_EQ(Text(cells, 85, 2, 2), "DEMO2.WAV");
+    EXPECT_EQ(Long(cells, 64, 1, 14), 100);
+    EXPECT_EQ(Long(cells, 3, 1, 10), 2);
+    EXPECT_EQ(Text(cells, 100, 2, 13), "DEMO2.WAV");
+    EXPECT_EQ(Text(cells, 100, 2, 12), "ON");
 }
