@@ -345,3 +345,30 @@ TEST(DemoMenus, MusicListsChoosesAndPlays) {
     EXPECT_EQ(Text(cells, 100, 2, 13), "DEMO2.WAV");
     EXPECT_EQ(Text(cells, 100, 2, 12), "ON");
 }
+
+// Each menu drawn open: a glyph quad in the small font for every letter of its row labels and in the big
+// font for its title, besides the values shown.
+TEST(DemoMenus, EachMenuDrawsItsLabels) {
+    MenuFolder folder("100::D_Main");
+    fs::current_path("FrontEnd");
+    for (const auto& [file, dialog] : {std::pair{"options.qvt", "5000::D_Options"},
+                                       {"controls.qvt", "6000::D_Controls"},
+                                       {"music.qvt", "7000::D_Music"}}) {
+        SCOPED_TRACE(dialog);
+        const std::string text = ReadText(kSources / "frontend" / file);
+        size_t small = 0, big = 0;
+        for (size_t at = text.find("String(\""); at != std::string::npos;
+             at = text.find("String(\"", at + 1)) {
+            const size_t end = text.find('"', at + 8);
+            const size_t letters =
+                end - at - 8 - size_t(std::count(text.begin() + long(at) + 8, text.begin() + long(end), ' '));
+            (text.compare(text.find("Font(", end), 11, "Font(1::F_B") == 0 ? big : small) += letters;
+        }
+        std::string out;
+        ASSERT_EQ(RunTool(std::string("qvx draw test.qvx --open ") + dialog + " 2>/dev/null", &out), 0);
+        EXPECT_GE(Count(out, " tex 7x15#"), small);
+        EXPECT_GE(Count(out, " tex 12x26#"), big);
+        EXPECT_GT(small, 20u);
+        EXPECT_GE(big, 5u);
+    }
+}
