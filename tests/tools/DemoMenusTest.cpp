@@ -320,14 +320,13 @@ TEST(DemoMenus, ControlsBindSaveAndDefaults) {
 }
 
 // Music: the songs listed from the folder at the opening, then the play-list check; on and off stop and
-// start the music; a song row without a song chooses nothing; PLAY plays the chosen song.
+// start the music; only the rows with a song take the focus; PLAY plays the chosen song.
 TEST(DemoMenus, MusicListsChoosesAndPlays) {
     MenuFolder folder("7000::D_Music");
     const std::vector<std::string> keys =
         std::vector<std::string>{"VK_RETURN", "VK_RETURN", "VK_RETURN", "VK_DOWN"} +
         Repeat("VK_RIGHT", 5) + // volume 60 -> 100
-        std::vector<std::string>{"VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_UP", "VK_RETURN"} +
-        Repeat("VK_DOWN", 7) + std::vector<std::string>{"VK_RETURN"};
+        std::vector<std::string>{"VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_DOWN", "VK_RETURN"};
     NVQ::CF_NDDataSet cells;
     const std::string out = RunMenu(keys, &cells);
     std::string engine;
