@@ -15,7 +15,9 @@
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/input/HeadlessInput.h"
+#include "platform/input/InputScript.h"
 #include "player/QUIMPlayer.h"
+#include "race/ControllerMappings.h"
 #include "race/Music.h"
 #include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
@@ -39,7 +41,7 @@ namespace {
 const char kUsage[] =
     "usage: dravo-tool fe run <project.qvx> [--frames <n>] [--ms <m>] [--size <W>x<H>] "
     "[--backend headless|gl] [--input <file>] [--shot <k>:<file.bmp>]... [--draws <k>:<file>]... "
-    "[--cells <file>] [--state] [--log <file>]\n";
+    "[--cells <file>] [--state] [--log <file>] [--devices <input script>]\n";
 constexpr const char* kWindowClass = "DravoFrontEndRun";
 
 // The gamepad layout of the input layer: sticks X, Y, Z (triggers), RX, RY; eleven buttons; one hat.
@@ -47,7 +49,7 @@ constexpr uint8_t kPadAxes = 0x1F;
 constexpr int32_t kPadButtons = 11;
 
 struct Options {
-    std::string project, input, cells, log;
+    std::string project, input, cells, log, devices;
     uint32_t frames = 1, ms = 16;
     unsigned width = 640, height = 480;
     bool gl = false, state = false;
@@ -104,6 +106,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options* o) {
             o->cells = value;
         else if (key == "--log")
             o->log = value;
+        else if (key == "--devices" && o->devices.empty())
+            o->devices = value;
         else
             return false;
     }
@@ -286,6 +290,15 @@ int FeRun(const std::vector<std::string>& args) {
         }
     }
 
+    InputScript deviceScript;
+    if (!options.devices.empty()) {
+        std::string error;
+        if (!LoadInputScript(options.devices, &deviceScript, &error)) {
+            std::fprintf(stderr, "fe run: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     // The backends of a machine without display, sound card or controllers; the pads of the input file.
     InstallHeadlessWindowBackend();
     UseManualClock(0);
@@ -294,6 +307,16 @@ int FeRun(const std::vector<std::string>& args) {
     InputSelectBackend(InputBackendKind::Headless);
     HeadlessInput& input = GetHeadlessInput();
     input.Reset();
+    // The input script's devices come first (a keyboard takes port 1); its polls are only taken while an
+    // interactive binding waits, one per poll of the binding, and a script that has run out ends the run.
+    HeadlessInputScriptTarget deviceTarget;
+    size_t nextDevicePoll = 0;
+    InstallInputScriptDevices(deviceScript, deviceTarget);
+    struct DevicePolls {
+        InputScript* script;
+        HeadlessInputScriptTarget* target;
+        size_t* next;
+    } devicePolls{&deviceScript, &deviceTarget, &nextDevicePoll};
     std::map<int32_t, int32_t> pads;
     for (const FeInputEvent& e : events)
         if (e.kind != FeInputEvent::Kind::Message && e.kind != FeInputEvent::Kind::Engine) pads[e.pad] = 0;
@@ -326,12 +349,23 @@ int FeRun(const std::vector<std::string>& args) {
         SetDebugHostSink("#32770", "DebugHost",
                          [&run](const DebugHostMessage& m) { run.log += m.data + "\n"; });
         SetFrontEndObserver(&run);
+        SetBindingPollHook(
+            [](void* user) {
+                auto* polls = static_cast<DevicePolls*>(user);
+                if (*polls->next >= polls->script->polls.size()) {
+                    g_QuitRequested = 1;
+                    return;
+                }
+                ApplyInputScriptPoll(polls->script->polls[(*polls->next)++], *polls->target);
+            },
+            &devicePolls);
         // The command line in the game's own path form, so that the project's folder is found.
         std::string commandLine = options.project;
         std::replace(commandLine.begin(), commandLine.end(), '/', '\\');
         g_CommandLine = commandLine.c_str();
         RunFrontEnd();
         SetFrontEndObserver(nullptr);
+        SetBindingPollHook(nullptr, nullptr);
         ClearDebugHostSink();
         g_SoundSystem.SetPlayObserver(nullptr, nullptr);
         SetEngineCommandObserver(nullptr, nullptr);
@@ -341,7 +375,7 @@ int FeRun(const std::vector<std::string>& args) {
             ExecEngine("UnLoadEngine");
         }
         g_CommandLine = "";
-        // As the game's shutdown: a play list the menu started stops before the sound goes.
+        // The game's own shutdown order: input, the music thread, sound.
         ShutdownInput();
         StopMusic();
         ReleaseDirectSound();

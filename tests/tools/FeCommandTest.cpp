@@ -166,8 +166,45 @@ TEST(FeCommand, RunExitCodes) {
           "fe run p.qvx --size 10", "fe run p.qvx --backend vulkan", "fe run p.qvx --bogus 1",
           "fe run p.qvx --shot 1:a.bmp", "fe run p.qvx --backend gl --draws 1:d.txt",
           "fe run p.qvx --shot 0:a.bmp --backend gl", "fe run p.qvx --input missing.txt",
-          "fe run FrontEnd/runtime.qvx --input bad.txt"})
+          "fe run FrontEnd/runtime.qvx --input bad.txt", "fe run p.qvx --devices missing.txt"})
         EXPECT_EQ(RunTool(args), 2) << args;
+}
+
+// An input script's keyboard takes the first port; an interactive binding takes the script's polls, and a
+// binding that finds none left ends the run instead of waiting.
+TEST(FeCommand, RunBindsWithTheDeviceScript) {
+    TempDir dir(true);
+    dir.write("bind.txt",
+              "NDDataSet Bind\n{\n  NDTabelle Engine\n  {\n    ID( 3 );\n    Spalte C\n    {\n"
+              "      ID( 1 );\n      Data\n      {\n        0, 0,\n        14, 2,\n        15, 0\n"
+              "      }\n    }\n  }\n  NDTabelle Options\n  {\n    ID( 64 );\n    Spalte C\n    {\n"
+              "      ID( 1 );\n      Data\n      {\n        0, 0,\n        1, 1\n      }\n    }\n  }\n"
+              "  NDTabelle Ports\n  {\n    ID( 101 );\n    Spalte Text\n    {\n      ID( 1 );\n"
+              "      Data\n      {\n        0, \"\",\n        2, \"\"\n      }\n    }\n    Spalte Value\n"
+              "    {\n      ID( 2 );\n      Data\n      {\n        0, 0,\n        2, 0\n      }\n    }\n"
+              "  }\n}\n");
+    ASSERT_EQ(RunTool("demo tables bind.nds bind.txt"), 0);
+    dir.write("bind.qvx", "Project 1::Bind\n{\n  DatensetPfad(\"bind.nds\"); StartDialog(10::Main);\n"
+                          "  Script 20::Bind { ExecEngine(\"ConfigPort\"); }\n"
+                          "  Script 21::Init { SetzeFokus(11::Go, 1); }\n"
+                          "  Dialog 10::Main { Position(104,0,0); Groesse(640,480,0);\n"
+                          "    Event 12::Open { Launch( 21::Init ); EventID(1,17,0); } }\n"
+                          "  Text 11::Go { Position(200,200,0); Groesse(50,20,0); Tabstop(true);\n"
+                          "    Event 13::Ok { Launch( 20::Bind ); EventID(4,1,2); } }\n"
+                          "  Hierarchie { 10::Main :11::Go }\n}\n");
+    dir.write("keys.txt",
+              "device keyboard name=\"Keyboard\"\npoll\nkey 0x1E 1\npoll\nkey 0x1E 0\npoll\npoll\n");
+    dir.write("input.txt",
+              "8 key down VK_RETURN\n9 key up VK_RETURN\n12 key down VK_RETURN\n13 key up VK_RETURN\n");
+    std::string out;
+    ASSERT_EQ(
+        RunTool("fe run bind.qvx --frames 20 --input input.txt --devices keys.txt --cells cells.txt", &out),
+        0);
+    EXPECT_EQ(Lines(out, "engine"),
+              (std::vector<std::string>{"engine 9 ConfigPort", "engine 13 ConfigPort"}));
+    EXPECT_EQ(out.substr(0, out.find("dialogs")), "frames 13\nexit device\n");
+    const std::string cells = dir.read("cells.txt");
+    EXPECT_NE(cells.find("2, \"A\""), std::string::npos) << cells;
 }
 
 TEST(FeInput, LinesAndTheirEvents) {

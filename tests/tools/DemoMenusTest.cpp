@@ -1,0 +1,373 @@
+// The options, controller and music menus of demo/frontend and the text, music and controller tables of
+// demo/data, run in a small project made around them: a header with the shared fonts, sounds and scripts,
+// a main menu whose one button opens the menu under test, and a data set of the menus' tables with the
+// option table and the choice names they show.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSources = fs::path(DRAVO_SOURCE_DIR) / "demo";
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One table of sparse rows: {table, column, row, value as written}.
+struct Cell {
+    int table, column, row;
+    std::string value;
+};
+
+// The option table as the game ships it, the choice names, and the engine's mailbox rows the menus use.
+const std::vector<Cell> kFixtureCells = {
+    {3, 1, 0, "0"},          {3, 1, 10, "0"},          {3, 1, 14, "0"},        {3, 1, 15, "0"},
+    {64, 1, 0, "0"},         {64, 1, 1, "1"},          {64, 1, 2, "1"},        {64, 1, 4, "90"},
+    {64, 1, 5, "1"},         {64, 1, 6, "1"},          {64, 1, 7, "2"},        {64, 1, 8, "2"},
+    {64, 1, 11, "1"},        {64, 1, 12, "2"},         {64, 1, 13, "80"},      {64, 1, 14, "60"},
+    {64, 1, 15, "80"},       {64, 1, 20, "2"},         {64, 1, 21, "2"},       {64, 2, 0, "0"},
+    {64, 2, 1, "50"},        {202, 2, 0, "\"\""},      {202, 2, 1, "\"OFF\""}, {202, 2, 2, "\"ON\""},
+    {202, 3, 0, "\"\""},     {202, 3, 1, "\"KM/H\""},  {202, 3, 2, "\"MPH\""}, {202, 4, 0, "\"\""},
+    {202, 4, 1, "\"AUTO\""}, {202, 4, 2, "\"MANUAL\""}};
+
+std::string SparseTables(const std::vector<Cell>& cells) {
+    std::map<int, std::map<int, std::vector<const Cell*>>> tables;
+    for (const Cell& c : cells)
+        tables[c.table][c.column].push_back(&c);
+    std::string text = "NDDataSet Fixture\n{\n  StandardUID( 100, 1, 0 );\n  Autoupdate( false );\n";
+    for (const auto& [table, columns] : tables) {
+        text += "  NDTabelle T" + std::to_string(table) + "\n  {\n    ID( " + std::to_string(table) +
+                " );\n    IsConstant( false );\n";
+        for (const auto& [column, rows] : columns) {
+            text += "      Spalte C" + std::to_string(column) + "\n      {\n        ID( " +
+                    std::to_string(column) + " );\n        Data\n        {\n";
+            for (size_t i = 0; i < rows.size(); ++i)
+                text += "          " + std::to_string(rows[i]->row) + ", " + rows[i]->value +
+                        (i + 1 < rows.size() ? ",\n" : "\n");
+            text += "        }\n      }\n";
+        }
+        text += "  }\n";
+    }
+    return text + "}\n";
+}
+
+// A small project around the options, controls and music menus: the shared resources and scripts,
+// and a main menu whose button opens `dialog`.
+std::string ProjectText(const std::string& dialog) {
+    std::string body, hierarchy;
+    std::vector<fs::path> fragments;
+    for (const char* name : {"controls.qvt", "music.qvt", "options.qvt"})
+        fragments.push_back(kSources / "frontend" / name);
+    for (const fs::path& path : fragments) {
+        const std::string text = ReadText(path);
+        const size_t split = text.find("\n@hierarchy\n");
+        EXPECT_NE(split, std::string::npos) << path;
+        body += text.substr(0, split + 1);
+        hierarchy += text.substr(split + 12);
+    }
+    return "Project Dravosprint\n{\n"
+           "  DatensetPfad(\"demo.nds\"); stdTable(100:1:0); StartDialog(100::D_Main);\n"
+           "  EnableLogging(false); EnableDebugKeys(false); EnableMouse(true);\n"
+           "  MapEvent((2,1,2),(4,1,2)); MapEvent((2,11,1),(4,11,1)); MapEvent((2,12,1),(4,12,1));\n"
+           "  Font 1::F_Big { Pfad(\"Fonts\\\\big.tga\"); }\n"
+           "  Font 2::F_Small { Pfad(\"Fonts\\\\small.tga\"); }\n"
+           "  Sound 3::R_Click { Pfad(\"Sounds\\\\click.wav\"); }\n"
+           "  Sound 4::R_Ok { Pfad(\"Sounds\\\\ok.wav\"); }\n"
+           "  Sound 5::R_Back { Pfad(\"Sounds\\\\back.wav\"); }\n"
+           "  Bitmap 6::B_Logo { Pfad(\"Bitmaps\\\\logo.tga\"); }\n"
+           "  Script 10::S_FocusIn { caller.Farbe(255,210,0); 3::R_Click.Play(); }\n"
+           "  Script 11::S_FocusOut { caller.Farbe(255,255,255); }\n"
+           "  Script 12::S_ToMain { 5::R_Back.Play(); ChangeDialog(100::D_Main); }\n"
+           "  Script 13::S_MainInit { SetzeFokus(101::E_Main_Go, 1); }\n"
+           "  Script 14::S_Go { ChangeDialog(" +
+           dialog +
+           "); }\n"
+           "  Dialog 100::D_Main { Position(104,0,0); Groesse(640,480,0);\n"
+           "    Event 102::E_Main_Init { Launch( 13::S_MainInit ); EventID(1,17,0); } }\n"
+           "  Text 101::E_Main_Go { Position(184,64,0); Groesse(200,20,0); String(\"GO\"); "
+           "Font(2::F_Small);\n"
+           "    Tabstop(true); Event 103::E_Main_Ok { Launch( 14::S_Go ); EventID(4,1,2); } }\n" +
+           body + "  Hierarchie\n  {\n    100::D_Main\n    :101::E_Main_Go\n" + hierarchy +
+           "  }\n  RessourceHierarchie { 1::F_Big 2::F_Small 3::R_Click 4::R_Ok 5::R_Back 6::B_Logo }\n}\n";
+}
+
+// The game folder with the media and music groups, the data set and the project opening `dialog`.
+struct MenuFolder {
+    TempDir dir{true};
+    explicit MenuFolder(const std::string& dialog) {
+        EXPECT_EQ(RunTool("demo build game --only media,music > /dev/null"), 0);
+        fs::current_path("game");
+        std::ofstream("fixture.tbl") << SparseTables(kFixtureCells);
+        EXPECT_EQ(RunTool("demo tables FrontEnd/demo.nds fixture.tbl '" +
+                          (kSources / "data/texts.tbl").string() + "' '" +
+                          (kSources / "data/music_controls.tbl").string() + "'"),
+                  0);
+        std::ofstream("FrontEnd/test.qvx") << ProjectText(dialog);
+    }
+};
+
+// Key presses and releases from frame 8 on (the ports exist from the fifth frame); each key takes two
+// frames, and so does an empty entry, which presses nothing. Returns the frame after the last release.
+uint32_t Keys(const std::vector<std::string>& keys, std::string* input, uint32_t frame = 8) {
+    for (const std::string& key : keys) {
+        if (key.empty()) {
+            frame += 2;
+            continue;
+        }
+        *input += std::to_string(frame) + " key down " + key + "\n";
+        *input += std::to_string(frame + 1) + " key up " + key + "\n";
+        frame += 2;
+    }
+    return frame;
+}
+
+std::vector<std::string> Repeat(const std::string& key, int n) {
+    return std::vector<std::string>(size_t(n), key);
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Runs the project with the keys; returns fe run's report, the cells in *cells.
+std::string RunMenu(const std::vector<std::string>& keys, NVQ::CF_NDDataSet* cells,
+                    const std::string& extra = "") {
+    std::string input;
+    const uint32_t end = Keys(keys, &input);
+    std::ofstream("input.txt") << input;
+    std::string out;
+    EXPECT_EQ(RunTool("fe run FrontEnd/test.qvx --frames " + std::to_string(end + 2) +
+                          " --input input.txt --cells cells.txt " + extra,
+                      &out),
+              0);
+    EXPECT_EQ(RunTool("ndds build cells.txt cells.nds"), 0);
+    EXPECT_TRUE(cells->ClearAndLoad("cells.nds"));
+    return out;
+}
+
+long Long(NVQ::CF_NDDataSet& ds, int table, int column, int row) {
+    return ds.GetCellAt(table, column, row).GetLong();
+}
+
+std::string Text(NVQ::CF_NDDataSet& ds, int table, int column, int row) {
+    return ds.GetCellText(CellAddress(table, column, row));
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// The in-race labels and scoring messages use only what the big font draws; the menus' labels are among
+// the menu strings; the music and controller tables have the rows the engine and the menus use.
+TEST(DemoMenus, TextMusicAndControllerTables) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("demo tables t.nds '" + (kSources / "data/texts.tbl").string() + "' '" +
+                      (kSources / "data/music_controls.tbl").string() + "'"),
+              0);
+    NVQ::CF_NDDataSet ds;
+    ASSERT_TRUE(ds.ClearAndLoad("t.nds"));
+    EXPECT_EQ(ds.GetTable(CellAddress(100, 0, 0)).GetColumn(1).GetLastRowIndex(), 967);
+    std::vector<int> display{967};
+    for (int row = 542; row <= 568; ++row)
+        display.push_back(row);
+    for (int row : display) {
+        const std::string text = Text(ds, 100, 1, row);
+        EXPECT_FALSE(text.empty()) << row;
+        for (char c : text)
+            EXPECT_TRUE(c == ' ' || (c >= '!' && c <= '^')) << row << " \"" << text << "\"";
+    }
+    const std::map<int, std::string> rows = {
+        {542, "LAP"},     {552, "SPEED"},      {553, "OUCH"},      {562, " OVERTAKEN"},    {568, "FOUL!"},
+        {967, "RECORD!"}, {102, "STEER LEFT"}, {114, "LOOK BACK"}, {120, "ALREADY IN USE"}};
+    for (const auto& [row, text] : rows)
+        EXPECT_EQ(Text(ds, 100, 1, row), text) << row;
+    // Every label the three menus write is one of the menu strings.
+    std::map<std::string, int> strings;
+    for (int row = 1; row <= 199; ++row)
+        strings[Text(ds, 100, 1, row)] = row;
+    for (const char* file : {"options.qvt", "controls.qvt", "music.qvt"}) {
+        const std::string text = ReadText(kSources / "frontend" / file);
+        for (size_t at = text.find("String(\""); at != std::string::npos;
+             at = text.find("String(\"", at + 1)) {
+            const std::string label = text.substr(at + 8, text.find('"', at + 8) - at - 8);
+            EXPECT_TRUE(strings.count(label)) << file << ": " << label;
+        }
+    }
+    // The controller menu's action rows name the actions in the order of the input actions.
+    const std::string controls = ReadText(kSources / "frontend/controls.qvt");
+    for (int action = 0; action < 13; ++action) {
+        const std::string element = "::E_Controls_Action" + std::to_string(action + 1) + " {";
+        const size_t at = controls.find(element);
+        ASSERT_NE(at, std::string::npos) << element;
+        const size_t label = controls.find("String(\"", at) + 8;
+        EXPECT_EQ(controls.substr(label, controls.find('"', label) - label), Text(ds, 100, 1, 102 + action));
+    }
+    // The play list holds the two demo songs, fixed; the database only its header; table 101 rows 0..17.
+    for (int row : {1, 2}) {
+        EXPECT_EQ(Long(ds, 84, 1, row), row == 1 ? 1 : 65537);
+        EXPECT_EQ(Long(ds, 84, 2, row), 1);
+        EXPECT_EQ(Long(ds, 84, 5, row), 0);
+    }
+    EXPECT_EQ(Text(ds, 84, 6, 2), "MyMusic\\Demo\\DEMO2.WAV");
+    for (int column = 1; column <= 6; ++column)
+        EXPECT_EQ(ds.GetTable(CellAddress(85, 0, 0)).GetColumn(column).GetLastRowIndex(), 0) << column;
+    for (int column : {1, 2})
+        EXPECT_EQ(ds.GetTable(CellAddress(101, 0, 0)).GetColumn(column).GetLastRowIndex(), 17) << column;
+}
+
+// Options: toggles swap off and on (or the two choices) on left, right and confirm; value rows step and
+// stop at their ends; the volumes are applied at each step; BACK returns to the main menu.
+TEST(DemoMenus, OptionsToggleAndClamp) {
+    MenuFolder folder("5000::D_Options");
+    const std::vector<std::string> keys =
+        std::vector<std::string>{"VK_RETURN"} + Repeat("VK_RIGHT", 3) + // effects 80 -> 100
+        std::vector<std::string>{"VK_DOWN"} + Repeat("VK_LEFT", 7) +    // music 60 -> 0
+        std::vector<std::string>{"VK_DOWN", "VK_RIGHT",  "VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_RIGHT",
+                                 "VK_DOWN", "VK_RETURN", "VK_DOWN", "VK_LEFT",  "VK_DOWN", "VK_RIGHT",
+                                 "VK_DOWN", "VK_RIGHT",  "VK_DOWN", "VK_RIGHT", "VK_DOWN"} +
+        Repeat("VK_RIGHT", 6) + std::vector<std::string>{"VK_DOWN"} +
+        Repeat("VK_LEFT", 7) + // 50 -> 100, 90 -> 40
+        std::vector<std::string>{"VK_DOWN", "VK_RETURN"};
+    NVQ::CF_NDDataSet cells;
+    const std::string out = RunMenu(keys, &cells);
+    EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
+    EXPECT_EQ(Count(out, " SoundVolume\n"), 10u) << out;
+    struct Case {
+        const char* row;
+        int column, cell;
+        long value;
+        const char* shown; // the text the row shows, from table 100 column 2 (none for the numbers)
+        int shownRow;
+    };
+    for (const Case& c : {Case{"effects", 1, 13, 100, nullptr, 0}, Case{"music", 1, 14, 0, nullptr, 0},
+                          Case{"speed unit", 1, 2, 2, "MPH", 1}, Case{"gears", 1, 11, 2, "MANUAL", 2},
+                          Case{"abs", 1, 7, 1, "OFF", 3}, Case{"tc", 1, 8, 1, "OFF", 4},
+                          Case{"radar", 1, 12, 1, "OFF", 5}, Case{"mirror", 1, 5, 2, "ON", 6},
+                          Case{"damage", 1, 20, 1, "OFF", 7}, Case{"driving aid", 1, 6, 2, "ON", 8},
+                          Case{"realism", 2, 1, 100, nullptr, 0}, Case{"level", 1, 4, 40, nullptr, 0}}) {
+        EXPECT_EQ(Long(cells, 64, c.column, c.cell), c.value) << c.row;
+        if (c.shown) {
+            EXPECT_EQ(Text(cells, 100, 2, c.shownRow), c.shown) << c.row;
+        }
+    }
+}
+
+// Controls: the port's infos at the opening; an action's confirm shows the prompt for a frame, then binds
+// the next key (A) through the engine; the same key for another action is refused with the message; the
+// settings step and toggle; SAVE stores the bindings, DEFAULTS brings the defaults back.
+TEST(DemoMenus, ControlsBindSaveAndDefaults) {
+    MenuFolder folder("6000::D_Controls");
+    // Each binding: a poll with nothing held, the key down, the key up, one more poll.
+    std::ofstream("keys.txt") << "device keyboard name=\"Keyboard\"\n"
+                                 "poll\nkey 0x1E 1\npoll\nkey 0x1E 0\npoll\npoll\n"
+                                 "poll\nkey 0x1E 1\npoll\nkey 0x1E 0\npoll\npoll\n";
+    NVQ::CF_NDDataSet cells;
+    std::string out =
+        RunMenu({"VK_RETURN", "VK_RETURN", "", "VK_DOWN", "VK_RETURN", ""}, &cells, "--devices keys.txt");
+    // Keys reach the menu in the frame after they are posted: GO (8) opens the menu in 9; the first
+    // binding's confirm (10) shows the prompt in 11 and the engine waits in 12 (the keys posted while it
+    // waits go to the binding); the second's confirm (16) binds in 18.
+    for (const char* line : {"engine 9 GetPortInfos\n", "engine 12 ConfigPort\n", "engine 18 ConfigPort\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_EQ(Text(cells, 101, 1, 1), "Keyboard");
+    EXPECT_EQ(Text(cells, 101, 1, 2), "A");
+    EXPECT_NE(Text(cells, 101, 1, 3), "A");
+    EXPECT_EQ(Long(cells, 3, 1, 14), 3);
+    EXPECT_EQ(Long(cells, 3, 1, 15), 1);
+    EXPECT_EQ(Text(cells, 100, 2, 11), "ALREADY IN USE");
+
+    // STEER LEFT on A, the dead zone up to its end, auto reverse off, SAVE.
+    out = RunMenu(
+        std::vector<std::string>{"VK_RETURN", "VK_RETURN", ""} + Repeat("VK_DOWN", 13) +
+            Repeat("VK_RIGHT", 9) +
+            std::vector<std::string>{"VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN"},
+        &cells, "--devices keys.txt");
+    EXPECT_NE(out.find(" SavePortInfos\n"), std::string::npos) << out;
+    EXPECT_EQ(Text(cells, 100, 2, 11), "");
+    const std::string mappings = ReadText("CtrlMappings.ini");
+    for (const char* line : {"Action00_Index=30\r\n", "DeadZone=50\r\n", "AutoRueck=0\r\n"})
+        EXPECT_NE(mappings.find(line), std::string::npos) << line << mappings;
+
+    // DEFAULTS (one up from SAVE) puts the keyboard's defaults back into the menu.
+    out = RunMenu(std::vector<std::string>{"VK_RETURN"} + Repeat("VK_DOWN", 16) +
+                      std::vector<std::string>{"VK_RETURN", "VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN"},
+                  &cells, "--devices keys.txt");
+    EXPECT_NE(out.find(" DefaultPortInfos\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
+    EXPECT_NE(Text(cells, 101, 1, 2), "A");
+    EXPECT_NE(Text(cells, 101, 1, 2), "");
+    EXPECT_EQ(Long(cells, 101, 2, 15), 10);
+    EXPECT_EQ(Long(cells, 101, 2, 16), 2);
+    EXPECT_EQ(Text(cells, 100, 2, 9), "ON");
+}
+
+// Music: the songs listed from the folder at the opening, then the play-list check; on and off stop and
+// start the music; only the rows with a song take the focus; PLAY plays the chosen song.
+TEST(DemoMenus, MusicListsChoosesAndPlays) {
+    MenuFolder folder("7000::D_Music");
+    const std::vector<std::string> keys =
+        std::vector<std::string>{"VK_RETURN", "VK_RETURN", "VK_RETURN", "VK_DOWN"} +
+        Repeat("VK_RIGHT", 5) + // volume 60 -> 100
+        std::vector<std::string>{"VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_DOWN", "VK_RETURN"};
+    NVQ::CF_NDDataSet cells;
+    const std::string out = RunMenu(keys, &cells);
+    std::string engine;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("engine ", 0) == 0) engine += line.substr(line.find(' ', 7) + 1) + " ";
+    EXPECT_EQ(engine, "CheckPlayList StopMusic StartPlayList SoundVolume SoundVolume SoundVolume SoundVolume "
+                      "SoundVolume PlayTrack ")
+        << out;
+    EXPECT_EQ(Long(cells, 100, 3, 1), 2);
+    EXPECT_EQ(Text(cells, 85, 6, 1), "MyMusic\\DEMO1.WAV");
+    EXPECT_EQ(Text(cells, 85, 2, 2), "DEMO2.WAV");
+    EXPECT_EQ(Long(cells, 64, 1, 14), 100);
+    EXPECT_EQ(Long(cells, 3, 1, 10), 2);
+    EXPECT_EQ(Text(cells, 100, 2, 13), "DEMO2.WAV");
+    EXPECT_EQ(Text(cells, 100, 2, 12), "ON");
+}
+
+// Each menu drawn open: a glyph quad in the small font for every letter of its row labels and in the big
+// font for its title, besides the values shown.
+TEST(DemoMenus, EachMenuDrawsItsLabels) {
+    MenuFolder folder("100::D_Main");
+    fs::current_path("FrontEnd");
+    for (const auto& [file, dialog] : {std::pair{"options.qvt", "5000::D_Options"},
+                                       {"controls.qvt", "6000::D_Controls"},
+                                       {"music.qvt", "7000::D_Music"}}) {
+        SCOPED_TRACE(dialog);
+        const std::string text = ReadText(kSources / "frontend" / file);
+        size_t small = 0, big = 0;
+        for (size_t at = text.find("String(\""); at != std::string::npos;
+             at = text.find("String(\"", at + 1)) {
+            const size_t end = text.find('"', at + 8);
+            const size_t letters =
+                end - at - 8 - size_t(std::count(text.begin() + long(at) + 8, text.begin() + long(end), ' '));
+            (text.compare(text.find("Font(", end), 11, "Font(1::F_B") == 0 ? big : small) += letters;
+        }
+        std::string out;
+        ASSERT_EQ(RunTool(std::string("qvx draw test.qvx --open ") + dialog + " 2>/dev/null", &out), 0);
+        EXPECT_GE(Count(out, " tex 7x15#"), small);
+        EXPECT_GE(Count(out, " tex 12x26#"), big);
+        EXPECT_GT(small, 20u);
+        EXPECT_GE(big, 5u);
+    }
+}
