@@ -47,6 +47,9 @@ constexpr float kDriveTolerance = 1.0f;
 constexpr float kMetresPerUnit = 0.1f;
 // How far ahead in seconds the drive judges the offset.
 constexpr float kDriveLookAhead = 1.0f;
+// Frames until a key's effect shows: its message reaches the front end at the end of the frame it is sent
+// in, whose next frame runs the scripts it starts.
+constexpr int32_t kSettleFrames = 2;
 // Frames a requested picture may take to be written.
 constexpr int32_t kShotFrames = 3;
 
@@ -155,9 +158,9 @@ private:
                 started_ = true;
                 phase_ = 0;
                 startMs_ = timeGetTime();
-                // What expect exec and wait event look at: everything since the previous step began.
-                execWindow_ = execStart_, eventWindow_ = eventStart_;
-                execStart_ = execs_.size(), eventStart_ = events_.size();
+                // What expect exec looks at: everything since the previous step began.
+                execWindow_ = execStart_;
+                execStart_ = execs_.size();
             }
             reason_.clear();
             const Result r = Run(steps_[index_]);
@@ -173,6 +176,8 @@ private:
             std::fflush(stdout);
             ++index_;
             started_ = false;
+            // After a close the game ends with this frame: later steps have nothing left to run in.
+            if (steps_[index_ - 1].kind == JournalStep::Kind::Close && index_ < steps_.size()) return;
         }
         if (!stopped_) Stop();
     }
@@ -207,14 +212,16 @@ private:
         NVQ::CF_Processor& processor = g_Player.GetProcessor();
         switch (s.kind) {
         case JournalStep::Kind::Key:
-            if (phase_ == 2 * int32_t(s.count)) return Result::Done;
-            keyboard_.Set(s.vk, phase_ % 2 == 0);
+            // Presses and releases alternate frame by frame; what the last one starts is seen a while later.
+            if (phase_ >= 2 * int32_t(s.count) + kSettleFrames) return Result::Done;
+            if (phase_ < 2 * int32_t(s.count)) keyboard_.Set(s.vk, phase_ % 2 == 0);
             ++phase_;
             return Result::Pending;
         case JournalStep::Kind::Hold:
         case JournalStep::Kind::Release:
-            Hold(s.vk, s.kind == JournalStep::Kind::Hold);
-            return Result::Done;
+            if (phase_ >= kSettleFrames) return Result::Done;
+            if (phase_++ == 0) Hold(s.vk, s.kind == JournalStep::Kind::Hold);
+            return Result::Pending;
         case JournalStep::Kind::WaitDialog: {
             const auto& open = project.GetOpenDialogs();
             if (!open.empty() && SameName(open.back(), s.name)) return Result::Done;
@@ -224,8 +231,12 @@ private:
             return Result::Failed;
         }
         case JournalStep::Kind::WaitEvent:
-            for (size_t i = eventWindow_; i < events_.size(); ++i)
-                if (events_[i] == s.name) return Result::Done;
+            // Events are taken in order: each wait looks past the event the previous one found.
+            for (size_t i = eventCursor_; i < events_.size(); ++i)
+                if (events_[i] == s.name) {
+                    eventCursor_ = i + 1;
+                    return Result::Done;
+                }
             if (Elapsed() < s.limitMs) return Result::Pending;
             reason_ = "event " + s.name + " not posted after " + Seconds(s.limitMs) + " s";
             return Result::Failed;
@@ -315,7 +326,7 @@ private:
     std::vector<JournalStep> steps_;
     JournalKeyboard& keyboard_;
     std::vector<std::string> execs_, events_;
-    size_t execStart_ = 0, eventStart_ = 0, execWindow_ = 0, eventWindow_ = 0;
+    size_t execStart_ = 0, execWindow_ = 0, eventCursor_ = 0;
     size_t index_ = 0;
     bool started_ = false, stopped_ = false, failed_ = false;
     int32_t phase_ = 0;
