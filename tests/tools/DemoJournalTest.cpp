@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -291,4 +294,106 @@ TEST_F(DemoJournal, ShotWritesThePictureUnderSdl) {
         for (int x = 240; x < 400; ++x)
             highlight += test_support::BmpPixel(bmp, x, y) == 0xFFD200u;
     EXPECT_GT(highlight, 0);
+}
+
+namespace {
+
+const fs::path kBuiltGame = fs::path(DRAVO_TOOL_PATH).parent_path().parent_path() / "game";
+const fs::path kRoad = fs::path(DRAVO_SOURCE_DIR) / "demo" / "journal" / "race.jnl";
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The text with a line put after the first line that is `after`.
+std::string InsertAfter(const std::string& text, const std::string& after, const std::string& line) {
+    const size_t at = text.find(after + "\n");
+    EXPECT_NE(at, std::string::npos) << after;
+    return at == std::string::npos
+               ? text
+               : text.substr(0, at + after.size() + 1) + line + "\n" + text.substr(at + after.size() + 1);
+}
+
+// Whether a colour is neutral grey of the road's brightness.
+bool Asphalt(uint32_t c) {
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return std::abs(r - g) < 24 && std::abs(g - b) < 24 && r > 40 && r < 200;
+}
+
+// Blue above the other channels, as the sky and its clouds show.
+bool Sky(uint32_t c) {
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return b >= r && b >= g && b > 80;
+}
+
+} // namespace
+
+// The road through the real menus: every step passes on a copy of the built game, and again on content
+// built with --pack.
+TEST(DemoJournalRoad, DISABLED_RaceRoadPassesOnTheBuiltGame) {
+    TempDir dir(true);
+    fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+    ASSERT_EQ(RunTool("demo build packed --pack > /dev/null"), 0);
+    for (const std::string folder : {"game", "packed"}) {
+        std::string out;
+        EXPECT_EQ(RunTool("demo journal " + folder + " '" + kRoad.string() + "' 2> err.txt", &out), 0)
+            << folder << "\n"
+            << out << dir.read("err.txt");
+        EXPECT_EQ(out.find("failed"), std::string::npos) << folder << "\n" << out;
+        EXPECT_NE(out.find("\nexit 0 frames "), std::string::npos) << folder << "\n" << out;
+    }
+}
+
+// The road under an X server with the SDL window and OpenGL, as far as the race's first frame: the menu
+// shows its background gradient at the corners and the highlight colour; the race shows sky at the upper
+// centre, asphalt low beside the car, and hardly any of the menu's background.
+TEST(DemoJournalRoad, DISABLED_RaceRoadUnderXvfbShowsMenuAndRace) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    TempDir dir(true);
+    fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+    std::string road = ReadText(kRoad);
+    road = InsertAfter(road, "expect focus E_Main_Race", "shot menu");
+    const size_t race = road.find("wait dialog D_Race\n");
+    ASSERT_NE(race, std::string::npos);
+    road = road.substr(0, race) + "wait dialog D_Race\nshot race\nclose\n";
+    dir.write("road.jnl", road);
+    std::string out;
+    ASSERT_EQ(RunTool("demo journal game road.jnl --backend sdl --shots shots 2> err.txt", &out), 0)
+        << out << dir.read("err.txt");
+
+    using test_support::BmpPixel;
+    const std::string menu = dir.read("shots/menu.bmp"), frame = dir.read("shots/race.bmp");
+    ASSERT_GT(menu.size(), 54u);
+    ASSERT_GT(frame.size(), 54u);
+    uint32_t width = 0, height = 0;
+    std::memcpy(&width, menu.data() + 18, 4);
+    std::memcpy(&height, menu.data() + 22, 4);
+    const int w = int(width), h = int(height);
+    // A gradient: the top and bottom corners differ, and none is black.
+    const uint32_t corners[4] = {BmpPixel(menu, 2, 2), BmpPixel(menu, w - 3, 2), BmpPixel(menu, 2, h - 3),
+                                 BmpPixel(menu, w - 3, h - 3)};
+    EXPECT_NE(corners[0], corners[2]);
+    for (uint32_t c : corners)
+        EXPECT_NE(c, 0u);
+    int highlight = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            highlight += BmpPixel(menu, x, y) == 0xFFD200u;
+    EXPECT_GT(highlight, 0);
+
+    int sky = 0, asphalt = 0, menuColour = 0;
+    for (int i = 3; i <= 6; ++i)
+        sky += Sky(BmpPixel(frame, w * i / 10, h / 10));
+    for (int i : {1, 2, 8, 9})
+        asphalt += Asphalt(BmpPixel(frame, w * i / 10, h * 85 / 100));
+    for (int j = 1; j < 10; ++j)
+        for (int i = 1; i < 10; ++i) {
+            const uint32_t c = BmpPixel(frame, w * i / 10, h * j / 10);
+            menuColour += std::find(std::begin(corners), std::end(corners), c) != std::end(corners);
+        }
+    EXPECT_GE(sky, 3);
+    EXPECT_GE(asphalt, 3);
+    EXPECT_LT(menuColour * 100, 5 * 81);
 }
