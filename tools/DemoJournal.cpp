@@ -284,8 +284,14 @@ private:
         if (Elapsed() >= s.limitMs) {
             for (int32_t vk : {VK_UP, VK_LEFT, VK_RIGHT})
                 Hold(vk, false);
-            reason_ = racing ? "the car has not finished after " + Seconds(s.limitMs) + " s"
-                             : "no race running after " + Seconds(s.limitMs) + " s";
+            if (racing) {
+                char where[64];
+                std::snprintf(where, sizeof where, " (lap %d, %.1f m/s)", Cars[PlayerCar].Lap,
+                              double(Cars[PlayerCar].Speed));
+                reason_ = "the car has not finished after " + Seconds(s.limitMs) + " s" + where;
+            } else {
+                reason_ = "no race running after " + Seconds(s.limitMs) + " s";
+            }
             return Result::Failed;
         }
         Hold(VK_UP, true);
