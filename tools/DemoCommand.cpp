@@ -1,5 +1,7 @@
 // dravo-tool demo build <game folder> [--only <group>[,<group>]...] [--pack] [--variants copy|link]
 // dravo-tool demo tables <out.nds> <source.tbl>... [--text <file>]
+// dravo-tool demo journal <game folder> <journal> [--backend headless|sdl] [--ms <m>] [--shots <folder>]
+#include "tools/DemoJournal.h"
 #include "tools/DravoTool.h"
 #include "tools/WholeFile.h"
 #include "tools/demo/DemoContent.h"
@@ -11,9 +13,10 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "demo build <game folder> [--only <group>[,<group>]...] [--pack] "
-    "[--variants copy|link] | demo tables <out.nds> <source.tbl>... [--text <file>]";
+constexpr const char* kUsage = "demo build <game folder> [--only <group>[,<group>]...] [--pack] "
+                               "[--variants copy|link] | demo tables <out.nds> <source.tbl>... [--text "
+                               "<file>] | demo journal <game folder> "
+                               "<journal> [--backend headless|sdl] [--ms <m>] [--shots <folder>]";
 
 int Usage() {
     std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
@@ -109,6 +112,7 @@ int Tables(const std::vector<std::string>& args) {
 int DemoCommand(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "build") return Build({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "tables") return Tables({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "journal") return DemoJournal({args.begin() + 1, args.end()});
     return Usage();
 }
 
