@@ -11,6 +11,9 @@ namespace {
 std::atomic<bool> g_manualClock{false};
 std::atomic<uint32_t> g_manualNow{0};
 std::atomic<int32_t> g_periodDepth{0};
+// With an owner, only the owner's Sleep advances the manual clock.
+std::atomic<bool> g_manualClockOwned{false};
+thread_local bool t_manualClockOwner = false;
 
 std::mutex g_localTimeMutex;
 bool g_manualLocalTimeSet = false;
@@ -35,8 +38,18 @@ DWORD GetTickCount() {
 
 void Sleep(DWORD milliseconds) {
     if (g_manualClock.load(std::memory_order_acquire)) {
-        g_manualNow.fetch_add(milliseconds);
-        std::this_thread::yield();
+        if (!g_manualClockOwned.load(std::memory_order_acquire) || t_manualClockOwner) {
+            g_manualNow.fetch_add(milliseconds);
+            std::this_thread::yield();
+            return;
+        }
+        // Another thread waits until the owner has moved the clock on by the time asked, or until as much
+        // real time has passed (so that a thread being stopped while the owner waits for it still wakes).
+        const uint32_t deadline = g_manualNow.load() + milliseconds;
+        const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (static_cast<int32_t>(g_manualNow.load() - deadline) < 0 &&
+               std::chrono::steady_clock::now() < realEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
     if (milliseconds == 0)
@@ -94,6 +107,13 @@ void AdvanceManualClock(DWORD ms) {
 
 void UseRealClock() {
     g_manualClock.store(false, std::memory_order_release);
+    g_manualClockOwned.store(false, std::memory_order_release);
+    t_manualClockOwner = false;
+}
+
+void SetManualClockOwner(bool owner) {
+    t_manualClockOwner = owner;
+    g_manualClockOwned.store(owner, std::memory_order_release);
 }
 
 bool IsManualClock() {

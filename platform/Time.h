@@ -31,6 +31,11 @@ void UseManualClock(DWORD startMs);
 void AdvanceManualClock(DWORD ms);
 void UseRealClock();
 bool IsManualClock();
+// Makes the calling thread the manual clock's owner (false gives it up). With an owner, only the owner's
+// Sleep advances the clock; another thread's Sleep waits until the owner has advanced it by the time asked,
+// or at most that long in real time. A program that steps its frames on the clock keeps background threads
+// from running the clock ahead.
+void SetManualClockOwner(bool owner);
 // A fixed local time for GetLocalTime; null returns to the real calendar.
 void SetManualLocalTime(const SYSTEMTIME* time);
 // Number of timeBeginPeriod calls not yet matched by timeEndPeriod.

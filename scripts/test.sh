@@ -60,9 +60,7 @@ journal_xvfb() {
     echo "journal run: skipped, xvfb-run is missing (scripts/install-deps.sh installs it)"
     return 0
   fi
-  # TODO: enable when the data set and the real menus are merged.
-  # MESA_SHADER_CACHE_DIR="$PWD/build/mesa-cache" timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" \
-  #   build/tests/dravo_tests --gtest_also_run_disabled_tests \
-  #   --gtest_filter='DemoJournalRoad.DISABLED_RaceRoadUnderXvfbShowsMenuAndRace'
+  MESA_SHADER_CACHE_DIR="$PWD/build/mesa-cache" timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" \
+    build/tests/dravo_tests --gtest_filter='DemoJournalRoad.RaceRoadUnderXvfbShowsMenuAndRace:DemoJournal.ShotWritesThePictureUnderSdl'
 }
 journal_xvfb

@@ -366,6 +366,8 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
     }
     DSoundSelectBackend(DSoundBackendKind::Headless);
     UseManualClock(0);
+    // Only the frame loop moves the clock: the music thread's turns wait for it instead of running it ahead.
+    SetManualClockOwner(true);
 
     ReadConfigIni();
     OpenToolWindow(kWindowClass, MainWndProc, kWidth, kHeight);

@@ -26,7 +26,7 @@ constexpr const char* kProject = R"(Project 1::Fixture
   DatensetPfad("fixture.nds"); stdTable(10:1:1); StartDialog(100::D_Main);
   EnableLogging(false); EnableDebugKeys(false); EnableMouse(false);
   Event 90::E_Engine { Launch( 20::S_OnEngine ); EventID(1,32,0); }
-  Font 2::F_Sans { Pfad("Fonts\\sans.tga"); }
+  Font 2::F_Sans { Pfad("Fonts\\big.tga"); }
   Script 10::S_FocusIn { caller.Farbe(255,210,0); }
   Script 11::S_FocusOut { caller.Farbe(255,255,255); }
   Script 12::S_MainInit { SetzeFokus(101::E_Main_Race, 1); }
@@ -331,7 +331,7 @@ bool Sky(uint32_t c) {
 
 // The road through the real menus: every step passes on a copy of the built game, and again on content
 // built with --pack.
-TEST(DemoJournalRoad, DISABLED_RaceRoadPassesOnTheBuiltGame) {
+TEST(DemoJournalRoad, RaceRoadPassesOnTheBuiltGame) {
     TempDir dir(true);
     fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
     ASSERT_EQ(RunTool("demo build packed --pack > /dev/null"), 0);
@@ -348,7 +348,7 @@ TEST(DemoJournalRoad, DISABLED_RaceRoadPassesOnTheBuiltGame) {
 // The road under an X server with the SDL window and OpenGL, as far as the race's first frame: the menu
 // shows its background gradient at the corners and the highlight colour; the race shows sky at the upper
 // centre, asphalt low beside the car, and hardly any of the menu's background.
-TEST(DemoJournalRoad, DISABLED_RaceRoadUnderXvfbShowsMenuAndRace) {
+TEST(DemoJournalRoad, RaceRoadUnderXvfbShowsMenuAndRace) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     TempDir dir(true);
@@ -371,10 +371,11 @@ TEST(DemoJournalRoad, DISABLED_RaceRoadUnderXvfbShowsMenuAndRace) {
     std::memcpy(&width, menu.data() + 18, 4);
     std::memcpy(&height, menu.data() + 22, 4);
     const int w = int(width), h = int(height);
-    // A gradient: the top and bottom corners differ, and none is black.
+    // A gradient from left to right: the left and right corners differ, and none is black.
     const uint32_t corners[4] = {BmpPixel(menu, 2, 2), BmpPixel(menu, w - 3, 2), BmpPixel(menu, 2, h - 3),
                                  BmpPixel(menu, w - 3, h - 3)};
-    EXPECT_NE(corners[0], corners[2]);
+    EXPECT_NE(corners[0], corners[1]);
+    EXPECT_NE(corners[2], corners[3]);
     for (uint32_t c : corners)
         EXPECT_NE(c, 0u);
     int highlight = 0;
