@@ -41,9 +41,11 @@ constexpr uint8_t kPixelFont[64][5] = {
 };
 
 constexpr uint32_t kInk = 0xFFFFFFFFu;
-constexpr uint32_t kClear = 0x00FFFFFFu;
+// Clear texels are transparent black: the digits, needles and big font blend ONE, INVSRCALPHA, which adds
+// the texel colour wherever alpha is 0.
+constexpr uint32_t kClear = 0x00000000u;
 // Ink just strong enough for the measuring: joins the parts of a glyph with gaps between its columns.
-constexpr uint32_t kBridge = 0x10FFFFFFu;
+constexpr uint32_t kBridge = 0x10101010u;
 constexpr int kGlyphRowTop = 92;
 constexpr int kGlyphRowStep = 14;
 
