@@ -77,6 +77,19 @@ TEST(StdStuffCommand, WrittenTexturesLoadThroughTheDeviceSetUp) {
     g_MainWindow = nullptr;
 }
 
+// The overlay blends the digits, needles and big font ONE, INVSRCALPHA, which adds a texel's colour even
+// where its alpha is 0: the texels around the glyphs must carry no colour, or each glyph shows as a box.
+TEST(StdStuffCommand, BigFontAtlasIsBlackWhereClear) {
+    const RgbaImage atlas = BuildBigFontAtlas();
+    int coloured = 0, ink = 0;
+    for (uint32_t pixel : atlas.pixels) {
+        coloured += (pixel >> 24) == 0 && (pixel & 0xFFFFFFu) != 0;
+        ink += (pixel >> 24) == 0xFF;
+    }
+    EXPECT_EQ(coloured, 0);
+    EXPECT_GT(ink, 1000);
+}
+
 TEST(StdStuffCommand, FontMeasureListsTheGlyphs) {
     TempDir dir(true);
     std::string out;
