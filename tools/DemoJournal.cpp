@@ -25,6 +25,7 @@
 #include "race/RaceState.h"
 #include "tools/DemoJournalKeys.h"
 #include "tools/DemoJournalScript.h"
+#include "tools/ToolRaceLoad.h"
 #include "tools/ToolWindow.h"
 #include "tools/WholeFile.h"
 
@@ -103,7 +104,8 @@ public:
         : options_(options), steps_(std::move(steps)), keyboard_(keyboard) {}
 
     bool OnFrame() override {
-        WaitForRaceLoad();
+        // The clock stands still while a load started in an earlier frame finishes.
+        WaitForRunningRaceLoad();
         Advance();
         ++frames_;
         AdvanceManualClock(options_.ms);
@@ -126,10 +128,7 @@ public:
             failed_ = true;
         }
         // A race still loaded or loading ends before the front end and the devices it uses go.
-        if (!LoadEngineAllowed || LoaderThread.joinable()) {
-            DataSetLock::Guard hold(g_Player.GetDataSet().GetLock());
-            ExecEngine("UnLoadEngine");
-        }
+        UnloadRaceStillRunning();
     }
 
     // Steps also advance while a blocking binding polls: its keys come from the journal.
@@ -142,15 +141,6 @@ public:
 
 private:
     enum class Result { Pending, Done, Failed };
-
-    // A race or replay load started in an earlier frame finishes before the next one; the clock stands still
-    // meanwhile, so that a run does not depend on how fast the machine loads.
-    static void WaitForRaceLoad() {
-        DataSetLock::Released wait(g_Player.GetDataSet().GetLock());
-        for (uint8_t loading = Loading.load(std::memory_order_acquire); loading && LoaderThread.joinable();
-             loading = Loading.load(std::memory_order_acquire))
-            Loading.wait(loading, std::memory_order_acquire);
-    }
 
     void Advance() {
         while (!stopped_ && index_ < steps_.size()) {

@@ -27,6 +27,7 @@
 #include "tools/ScriptRunText.h"
 #include "tools/SizeArgument.h"
 #include "tools/WholeFile.h"
+#include "tools/ToolRaceLoad.h"
 #include "tools/ToolWindow.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ public:
             return false;
         }
         ++frame_;
-        WaitForRaceLoad();
+        WaitForRunningRaceLoad();
         if (options_.draws.count(frame_)) printer.SetPrinting(true);
         AdvanceManualClock(options_.ms);
         for (const FeInputEvent& e : events_)
@@ -204,15 +205,6 @@ public:
     DrawRecordPrinter printer;
 
 private:
-    // A race load started in an earlier frame finishes before the next one, so that a run does not depend
-    // on how fast the machine loads. The loader reads cells meanwhile.
-    static void WaitForRaceLoad() {
-        DataSetLock::Released wait(g_Player.GetDataSet().GetLock());
-        for (uint8_t loading = Loading.load(std::memory_order_acquire); loading && LoaderThread.joinable();
-             loading = Loading.load(std::memory_order_acquire))
-            Loading.wait(loading, std::memory_order_acquire);
-    }
-
     // Writes the device records of the frame that just ended when they were asked for.
     void FinishDraws() {
         auto draws = options_.draws.find(frame_);
@@ -370,10 +362,7 @@ int FeRun(const std::vector<std::string>& args) {
         g_SoundSystem.SetPlayObserver(nullptr, nullptr);
         SetEngineCommandObserver(nullptr, nullptr);
         // A race still loaded or loading ends before the devices it uses go.
-        if (!LoadEngineAllowed || LoaderThread.joinable()) {
-            DataSetLock::Guard hold(g_Player.GetDataSet().GetLock());
-            ExecEngine("UnLoadEngine");
-        }
+        UnloadRaceStillRunning();
         g_CommandLine = "";
         // The game's own shutdown order: input, the music thread, sound.
         ShutdownInput();
