@@ -128,8 +128,8 @@ public:
 
 private:
     void ResetPorts();
-    // Mouse hover: moves port 0's focus to the tab-stop element under the mouse with focus messages;
-    // returns the element under the mouse (null when none).
+    // Mouse hover: when the mouse has moved, moves the focus to the tab-stop element under it with focus
+    // messages; returns the element under the mouse (null when none).
     CF_Element* HoverElement(const tCTriple<float>& mouse);
     // The message list to the object log.
     void DumpMessages() const;
@@ -156,6 +156,7 @@ private:
     std::list<CF_NamedObject*> m_hitList;
     bool m_exitRequested = false;
     int m_runDepth = 0;
+    tCTriple<float> m_lastMouse{}; // the mouse of the previous pass
 
     static uint16_t s_classToken;
 };
