@@ -64,6 +64,8 @@ public:
     // port records, every message (also those posted meanwhile) to its handler, the sliders' mouse
     // handling. The list is left for the player to empty.
     virtual void ProcessMessages(const tCTriple<float>& mouse);
+    // The mouse is at rest there: the next pass takes no move from it.
+    void SetMouseRest(const tCTriple<float>& mouse) { m_lastMouse = mouse; }
     // Runs a process once; a false result (Exit) is remembered for Update.
     virtual bool RunProcess(CF_Project* project, CF_Process* process, uint32_t elapsedMs);
     // Starts the owner's handler of the event as a new process that runs once at once.

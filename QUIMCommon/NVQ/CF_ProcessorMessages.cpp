@@ -110,9 +110,12 @@ CF_Element* CF_Processor::HoverElement(const tCTriple<float>& mouse) {
     }
     // Over no element the hover stays; over an element without a tab stop nothing changes either. A mouse
     // at rest takes nothing: the keyboard's moves stay, and a dialog that opens under the pointer keeps the
-    // focus its scripts gave.
-    const bool moved = mouse.x != m_lastMouse.x || mouse.y != m_lastMouse.y || mouse.z != m_lastMouse.z;
+    // focus its scripts gave. A button pressed takes the element under the mouse, moved or not.
+    bool moved = mouse.x != m_lastMouse.x || mouse.y != m_lastMouse.y || mouse.z != m_lastMouse.z;
     m_lastMouse = mouse;
+    for (const QueuedMessage& message : m_messages)
+        moved = moved || (message.primary.device == 3 && message.primary.state == 2 &&
+                          (message.primary.code == 1 || message.primary.code == 2));
     if (!moved || !hit || !hit->GetTabstop() || hit == previous) return hit;
     if (IsTabstopElement(previous)) {
         QueuedMessage lost;

@@ -168,24 +168,37 @@ TEST(DemoFrontEnd, DialogsDrawTheirLabels) {
         EXPECT_GT(glyphs(std::string(" --open ") + dialog), main) << dialog;
 }
 
-// The pointer that comes to rest over OPTIONS takes the focus once; the keys then move it on from there,
-// and the menu shows one highlighted entry, the one Enter acts on.
+// The pointer over OPTIONS: where the window first reports it (a window opening under the pointer) it takes
+// nothing; moved, it takes the focus once, and the keys move it on from there. One entry is highlighted,
+// the one Enter acts on.
 TEST(DemoFrontEnd, ThePointerAtRestLeavesTheKeysTheFocus) {
     GameFolder game;
-    game.dir.write("input.txt", "2 mouse move 320 240\n4 key down VK_DOWN\n5 key up VK_DOWN\n"
-                                "7 key down VK_DOWN\n8 key up VK_DOWN\n");
-    std::string out;
-    ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames 11 --input input.txt --state 2>/dev/null", &out),
-              0);
-    EXPECT_TRUE(Has(out, "\nfocus 0 130::E_Main_Music\nfocus 1 130::E_Main_Music\n")) << out;
-    // The entries in the highlight colour, from the project written back.
-    std::vector<std::string> names;
-    for (size_t at = out.find("\n  Text "); at != std::string::npos; at = out.find("\n  Text ", at + 1)) {
-        const std::string text = out.substr(at + 8, out.find("\n  }\n", at) - at - 8);
-        if (Has(text, "::E_Main_") && Has(text, "Farbe( 255, 210, 0 )"))
-            names.push_back(text.substr(0, text.find('\n')));
+    const struct {
+        const char* input;
+        const char* focus;
+    } cases[] = {
+        {"2 mouse move 320 240\n", "101::E_Main_Race"},
+        {"2 mouse move 320 240\n3 mouse move 322 241\n5 key down VK_DOWN\n6 key up VK_DOWN\n"
+         "8 key down VK_DOWN\n9 key up VK_DOWN\n",
+         "130::E_Main_Music"},
+    };
+    for (const auto& c : cases) {
+        game.dir.write("input.txt", c.input);
+        std::string out;
+        ASSERT_EQ(
+            RunTool("fe run FrontEnd/runtime.qvx --frames 12 --input input.txt --state 2>/dev/null", &out),
+            0);
+        EXPECT_TRUE(Has(out, std::string("\nfocus 0 ") + c.focus + "\nfocus 1 " + c.focus + "\n"))
+            << c.input << out;
+        // The entries in the highlight colour, from the project written back.
+        std::vector<std::string> names;
+        for (size_t at = out.find("\n  Text "); at != std::string::npos; at = out.find("\n  Text ", at + 1)) {
+            const std::string text = out.substr(at + 8, out.find("\n  }\n", at) - at - 8);
+            if (Has(text, "::E_Main_") && Has(text, "Farbe( 255, 210, 0 )"))
+                names.push_back(text.substr(0, text.find('\n')));
+        }
+        EXPECT_EQ(names, std::vector<std::string>{c.focus}) << c.input;
     }
-    EXPECT_EQ(names, std::vector<std::string>{"130::E_Main_Music"}) << out;
 }
 
 // The engine's events as the menu answers them.
@@ -220,8 +233,9 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
          {},
          {{"3:1:2", "1"}}},
         {"3 engine EngineMenu\n6 key down VK_BACK\n", 10, "500::D_Race", {}, {{"3:1:2", "1"}}},
-        // The release that opened the pause reaches the race before the pause opens.
-        {"3 key down VK_ESCAPE\n5 key up VK_ESCAPE\n5 engine EngineMenu\n",
+        // The release that opened the pause reaches the race before the pause opens: the window's key
+        // comes in the frame's input poll, the engine's event from the race after it.
+        {"3 key down VK_ESCAPE\n4 key up VK_ESCAPE\n5 engine EngineMenu\n",
          10,
          "600::D_Pause",
          {},

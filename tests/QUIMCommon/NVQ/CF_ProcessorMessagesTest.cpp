@@ -184,9 +184,18 @@ TEST(CF_ProcessorMessages, TheMouseTakesTheFocusWhenItMoves) {
     w.Post({4, 1, 2}, 1);
     w.Pass(210, 110);
     EXPECT_EQ(w.engine, (std::vector<std::string>{"enter"}));
-    // Moving within B takes it again.
+    // Moving within B takes it again; a click over A at rest (the keys moved on) takes A and goes to it.
     w.Pass(212, 112);
     EXPECT_EQ(focus(1), "11::B");
+    w.Pass(110, 110);
+    w.Post({4, 12, 2}, 1);
+    w.Pass(110, 110);
+    EXPECT_EQ(focus(1), "11::B");
+    w.engine.clear();
+    w.Post({3, 1, 2}, 0);
+    w.Pass(110, 110);
+    EXPECT_EQ(focus(1), "1::A");
+    EXPECT_EQ(w.engine, (std::vector<std::string>{"click A", "got A"}));
 
     DispatchWorld filtered("EnableMouse(true);");
     filtered.processor->portFilter = 1;
