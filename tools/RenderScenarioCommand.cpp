@@ -124,7 +124,9 @@ int RenderScenario(const std::vector<std::string>& args) {
                 forward[k] = (*o.look)[size_t(k)] - eye[k];
         RenderView& view = g_RenderViews[1];
         SetupSceneryView(view, o.width, o.height, eye, forward, o.mirror);
+        StartSceneryAnimations();
         const SceneryFigures f = DrawSceneryFrame();
+        StopSceneryAnimations();
         g_Device->EndScene();
         g_InScene = 0;
         std::printf(

@@ -364,14 +364,15 @@ std::vector<StdStuffFile> BuildStdStuffFiles() {
                                         return Alpha(0.7f * std::min(e, 1.0f));
                                     }),
                            argb, 0));
-    // Tileable ripples around a mid-grey bump.
-    add("wasserbump.PTX",
-        Ptx(Gradient(128, 128,
-                     [](float u, float v) {
-                         const float t = 6.2831853f;
-                         return 0xFF000000u | Grey(0.5f + 0.25f * std::sin(t * 2 * u) * std::cos(t * 3 * v));
-                     }),
-            argb, 0));
+    // Tileable ripples around a mid-grey bump, in the alpha too: the water takes its shading from it.
+    add("wasserbump.PTX", Ptx(Gradient(128, 128,
+                                       [](float u, float v) {
+                                           const float t = 6.2831853f;
+                                           const float g =
+                                               0.5f + 0.25f * std::sin(t * 2 * u) * std::cos(t * 3 * v);
+                                           return Alpha(g) | Grey(g);
+                                       }),
+                              argb, 0));
     add("envmap.tga", BuildPanoramaTga(105));
     add("MultiDummy.PTX", Ptx(BuildMultiDummy(), PtxPixelFormat::X1R5G5B5, 1));
     add("bezfont.tga", BuildTga(BuildLetteringFont(), 32, false));

@@ -1,5 +1,6 @@
-// The demo car as the game reads it: every model loads, the wheels fit the tyre sizes, the collision hull
-// is convex, faces out and clears the ground when the car pitches and rolls; the description's errors.
+// The demo cars as the game reads them: every model of both loads, the wheels fit the tyre sizes, the
+// collision hull is convex, faces out and clears the ground when the car pitches and rolls; the
+// description's errors.
 #include "race/CollisionHull.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/BmpPixels.h"
@@ -31,10 +32,10 @@ protected:
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
-    // The game path of every model in the car folder.
-    static std::vector<std::string> Models() {
+    // The game path of every model in a car folder.
+    static std::vector<std::string> Models(const std::string& car) {
         std::vector<std::string> paths;
-        for (const auto& e : fs::recursive_directory_iterator("Autos/DemoCar")) {
+        for (const auto& e : fs::recursive_directory_iterator("Autos/" + car)) {
             const std::string ending = e.path().extension().string();
             if (ending != ".mox" && ending != ".MOX") continue;
             std::string path = e.path().generic_string();
@@ -51,9 +52,12 @@ protected:
 std::unique_ptr<TempDir> DemoCar::folder_;
 
 TEST_F(DemoCar, EveryModelLoadsWithItsTextures) {
-    const std::vector<std::string> models = Models();
-    // Body and low detail, 8 wheels, shadow, 1 + 11 x 4 driver files, 12 arms, the cockpit.
+    // Each car: body and low detail, 8 wheels, shadow, 1 + 11 x 4 driver files, 12 arms, the cockpit.
+    std::vector<std::string> models = Models("DemoCar");
     EXPECT_EQ(models.size(), 2u + 8u + 1u + 45u + 12u + 1u);
+    const std::vector<std::string> hatch = Models("DemoHatch");
+    EXPECT_EQ(hatch.size(), models.size());
+    models.insert(models.end(), hatch.begin(), hatch.end());
     std::string args = "mox info";
     for (const std::string& m : models)
         args.append(" '").append(m).append("'");
@@ -96,39 +100,46 @@ TEST_F(DemoCar, WheelsFitTheTyreTable) {
 }
 
 TEST_F(DemoCar, HullFacesOutAndClearsTheGroundWhenTilted) {
-    std::string out;
-    ASSERT_EQ(RunTool("cob info 'Autos\\DemoCar\\DemoCar_colli.cob'", &out), 0);
-    EXPECT_EQ(out, "vertices 16 triangles 28 bounds -8.5000 8.5000 3.0000 12.0000 -21.5000 21.5000\n");
+    const std::pair<const char*, const char*> cars[] = {
+        {"DemoCar", "vertices 16 triangles 28 bounds -8.5000 8.5000 3.0000 12.0000 -21.5000 21.5000\n"},
+        {"DemoHatch", "vertices 16 triangles 28 bounds -8.2000 8.2000 3.0000 14.5000 -18.5000 18.5000\n"}};
+    for (const auto& [car, info] : cars) {
+        SCOPED_TRACE(car);
+        const std::string path = std::string("Autos\\") + car + "\\" + car + "_colli.cob";
+        std::string out;
+        ASSERT_EQ(RunTool("cob info '" + path + "'", &out), 0);
+        EXPECT_EQ(out, info);
 
-    CollisionHullData* hull = LoadCollisionHull("Autos\\DemoCar\\DemoCar_colli.cob");
-    ASSERT_NE(hull, nullptr);
-    float centre[3] = {};
-    for (size_t v = 0; v < hull->VertexCount; ++v)
-        for (size_t k = 0; k < 3; ++k)
-            centre[k] += hull->Vertices[3 * v + k] / float(hull->VertexCount);
-    for (size_t t = 0; t < hull->TriangleCount; ++t) {
-        const float* n = &hull->FaceNormals[3 * t];
-        const float* a = &hull->Vertices[3 * hull->Triangles[3 * t]];
-        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-4f) << t;
-        // Every vertex lies on or behind each face: convex, every face outward.
-        for (size_t v = 0; v < hull->VertexCount; ++v) {
-            const float* p = &hull->Vertices[3 * v];
-            EXPECT_LE(n[0] * (p[0] - a[0]) + n[1] * (p[1] - a[1]) + n[2] * (p[2] - a[2]), 1e-3f)
-                << t << " " << v;
-        }
-        EXPECT_GT(n[0] * (a[0] - centre[0]) + n[1] * (a[1] - centre[1]) + n[2] * (a[2] - centre[2]), 0.0f)
-            << t;
-    }
-    // The lowest point above the ground plane through the origin at +-0.12 rad of pitch and roll.
-    float lowest = 1e9f;
-    for (const float pitch : {-0.12f, 0.12f})
-        for (const float roll : {-0.12f, 0.0f, 0.12f})
+        CollisionHullData* hull = LoadCollisionHull(path.c_str());
+        ASSERT_NE(hull, nullptr);
+        float centre[3] = {};
+        for (size_t v = 0; v < hull->VertexCount; ++v)
+            for (size_t k = 0; k < 3; ++k)
+                centre[k] += hull->Vertices[3 * v + k] / float(hull->VertexCount);
+        for (size_t t = 0; t < hull->TriangleCount; ++t) {
+            const float* n = &hull->FaceNormals[3 * t];
+            const float* a = &hull->Vertices[3 * hull->Triangles[3 * t]];
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-4f) << t;
+            // Every vertex lies on or behind each face: convex, every face outward.
             for (size_t v = 0; v < hull->VertexCount; ++v) {
                 const float* p = &hull->Vertices[3 * v];
-                lowest = std::min(lowest, p[1] - p[2] * std::tan(pitch) - p[0] * std::tan(roll));
+                EXPECT_LE(n[0] * (p[0] - a[0]) + n[1] * (p[1] - a[1]) + n[2] * (p[2] - a[2]), 1e-3f)
+                    << t << " " << v;
             }
-    EXPECT_GT(lowest, 0.0f);
-    FreeCollisionHull(hull);
+            EXPECT_GT(n[0] * (a[0] - centre[0]) + n[1] * (a[1] - centre[1]) + n[2] * (a[2] - centre[2]), 0.0f)
+                << t;
+        }
+        // The lowest point above the ground plane through the origin at +-0.12 rad of pitch and roll.
+        float lowest = 1e9f;
+        for (const float pitch : {-0.12f, 0.12f})
+            for (const float roll : {-0.12f, 0.0f, 0.12f})
+                for (size_t v = 0; v < hull->VertexCount; ++v) {
+                    const float* p = &hull->Vertices[3 * v];
+                    lowest = std::min(lowest, p[1] - p[2] * std::tan(pitch) - p[0] * std::tan(roll));
+                }
+        EXPECT_GT(lowest, 0.0f);
+        FreeCollisionHull(hull);
+    }
 }
 
 TEST_F(DemoCar, PackedFolderLoads) {
@@ -155,10 +166,11 @@ std::string Value(const std::string& out, const std::string& name) {
 TEST_F(DemoCar, CarTypesLoadEverySlot) {
     struct Row {
         int row;
-        const char *name, *drive, *tyre, *limit, *sound;
+        const char *name, *model, *drive, *tyre, *limit, *sound;
     };
-    for (const Row& r : {Row{1, "\"DEMO GT\"", "0", "3.1500", "7200.0000", "\"demo_v6\""},
-                         Row{2, "\"DEMO HATCH\"", "1", "3.0000", "6800.0000", "\"demo_i4\""}}) {
+    for (const Row& r :
+         {Row{1, "\"DEMO GT\"", "\"DemoCar\"", "0", "3.1500", "7200.0000", "\"demo_v6\""},
+          Row{2, "\"DEMO HATCH\"", "\"DemoHatch\"", "1", "3.0000", "6800.0000", "\"demo_i4\""}}) {
         SCOPED_TRACE(r.name);
         std::string out;
         ASSERT_EQ(
@@ -166,7 +178,7 @@ TEST_F(DemoCar, CarTypesLoadEverySlot) {
             0);
         out = "\n" + out;
         EXPECT_EQ(Value(out, "TypeName"), r.name);
-        EXPECT_EQ(Value(out, "ModelName"), "\"DemoCar\"");
+        EXPECT_EQ(Value(out, "ModelName"), r.model);
         EXPECT_EQ(Value(out, "Antrieb"), r.drive);
         EXPECT_EQ(Value(out, "ReifRadV"), r.tyre);
         EXPECT_EQ(Value(out, "RevLimit"), r.limit);
