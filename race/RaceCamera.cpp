@@ -97,11 +97,11 @@ void MirrorCamera(RenderView& view, const CarRecord& car) {
     Store(view.Camera.Position,
           Load(car.Position) + car.ModelValues[kMirrorUp] * up + car.ModelValues[kMirrorForward] * forward);
     std::memcpy(view.Camera.Frame, o, sizeof view.Camera.Frame);
-    // Looking backwards; a mirrored cockpit already faces that way.
-    if (!car.MirroredCockpit) {
-        SetFrameColumn(view.Camera.Frame, 0, -FrameColumn(o, 0));
-        SetFrameColumn(view.Camera.Frame, 2, -forward);
-    }
+    // Looking backwards with the side axis kept: a mirror's picture, left and right swapped. The mirror
+    // view's frustum planes and its clockwise culling are those of such a frame. A mirrored cockpit faces
+    // the other way already, so its side axis is the one turned round.
+    SetFrameColumn(view.Camera.Frame, car.MirroredCockpit ? 0 : 2,
+                   car.MirroredCockpit ? -FrameColumn(o, 0) : -forward);
 }
 
 // The camera circles the car while the cameras cycle.

@@ -1,6 +1,7 @@
 #include "race/RaceViews.h"
 
 #include "engine/EngineMath.h"
+#include "engine/ViewProjection.h"
 #include "race/GameOptions.h"
 #include "race/Input.h"
 #include "race/RaceServices.h"
@@ -250,13 +251,43 @@ TEST_F(RaceCamera, ChaseFaults) {
 
 TEST_F(RaceCamera, MirrorLooksBackFromTheMirrorPoint) {
     view.Mirror = 1;
+    view.FocalFactor = 2.5f;
+    view.BaseWidthFactor = 2.0f;
     CameraMode[0] = 3;
     UpdateCamera(view);
     ExpectPosition({100, 9, 201});
-    const float back[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+    // Backwards with the side axis kept: a mirror's picture.
+    const float back[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
     for (int32_t i = 0; i < 9; ++i)
         EXPECT_FLOAT_EQ(view.Camera.Frame[i], back[i]) << i;
     EXPECT_EQ(PreviousCameraMode, -1); // the mirror leaves the mode alone
+
+    // The mirror view's frustum holds what lies behind the car, left or right of it, and not what lies
+    // ahead: the scenery cells and the cars behind are drawn in the mirror.
+    view.ViewW = 160.0f;
+    view.ViewH = 60.0f;
+    view.ScreenW = 640.0f;
+    view.ScreenH = 480.0f;
+    float projection[16];
+    SetupProjection(projection, view, 0);
+    ComputeFrustumPlanes(view);
+    const auto inside = [&](Point p) {
+        const float d[3] = {p.x - view.Camera.Position[0], p.y - view.Camera.Position[1],
+                            p.z - view.Camera.Position[2]};
+        for (const float* n : view.Planes)
+            if (n[0] * d[0] + n[1] * d[1] + n[2] * d[2] < -1.0f) return false;
+        return true;
+    };
+    for (const Point p : {Point{100, 5, 0}, Point{160, 5, -100}, Point{40, 5, -100}})
+        EXPECT_TRUE(inside(p)) << p.x << " " << p.z;
+    EXPECT_FALSE(inside({100, 5, 400}));
+
+    // A mirrored cockpit faces backwards already: its side axis is turned round instead.
+    Cars[0].MirroredCockpit = 1;
+    UpdateCamera(view);
+    const float turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int32_t i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ(view.Camera.Frame[i], turned[i]) << i;
 }
 
 TEST_F(RaceCamera, CyclingCameraCirclesTheCar) {
