@@ -117,6 +117,40 @@ TEST_F(RaceCamera, ModesOfACarAtRest) {
     }
 }
 
+TEST_F(RaceCamera, LookBackSeesBehindTheCarInEveryMode) {
+    struct Case {
+        int32_t mode;
+        Point position;
+        float pitch;
+    };
+    const Case cases[] = {
+        {0, {100, 3, 205}, 0.0f},   // bumper, turned round
+        {1, {100, 12, 240}, 0.15f}, // near chase: as far ahead of the car, facing it
+        {2, {100, 15, 254}, 0.22f}, // far chase
+        {3, {98, 8, 204}, 0.15f},   // cockpit, turned round
+        {4, {100, 6, 202}, 0.0f},   // hood, turned round
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SetUp();
+        CameraMode[0] = c.mode;
+        Cars[0].LookBack = 1;
+        UpdateCamera(view);
+        ExpectPosition(c.position);
+        // Side, up and forward axes of a view along -z, pitched down as the mode's forward view is.
+        const float s = std::sin(c.pitch), k = std::cos(c.pitch);
+        const float expected[9] = {-1, 0, 0, 0, k, -s, 0, -s, -k};
+        for (int32_t i = 0; i < 9; ++i)
+            EXPECT_NEAR(view.Camera.Frame[i], expected[i], 1e-4f) << i;
+    }
+    // A computer car's camera does not look back.
+    SetUp();
+    RaceSetup.CarPort[0] = -1;
+    Cars[0].LookBack = 1;
+    UpdateCamera(view);
+    ExpectPosition({100, 12, 160});
+}
+
 TEST_F(RaceCamera, NearPlaneIsSetOnAModeChangeOnly) {
     CameraMode[0] = 3;
     UpdateCamera(view);
