@@ -259,8 +259,9 @@ void UpdateCamera(RenderView& view) {
             PreviousCameraMode = mode;
             return;
         }
-        // A player holding look back sees behind the car in every mode.
-        const bool back = port >= 0 && car.LookBack != 0;
+        // A player holding look back sees behind the car in every mode; a finished car takes no more
+        // controls, so its last look back is not held.
+        const bool back = port >= 0 && car.LookBack != 0 && !(car.Flags & kCarFinished);
         if (mode == 1 || mode == 2) {
             ChaseCamera(view, car, mode, back);
         } else {

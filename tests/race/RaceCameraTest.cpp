@@ -143,10 +143,15 @@ TEST_F(RaceCamera, LookBackSeesBehindTheCarInEveryMode) {
         for (int32_t i = 0; i < 9; ++i)
             EXPECT_NEAR(view.Camera.Frame[i], expected[i], 1e-4f) << i;
     }
-    // A computer car's camera does not look back.
+    // A computer car's camera does not look back, nor a finished car's.
     SetUp();
     RaceSetup.CarPort[0] = -1;
     Cars[0].LookBack = 1;
+    UpdateCamera(view);
+    ExpectPosition({100, 12, 160});
+    SetUp();
+    Cars[0].LookBack = 1;
+    Cars[0].Flags |= kCarFinished;
     UpdateCamera(view);
     ExpectPosition({100, 12, 160});
 }
