@@ -63,22 +63,6 @@ ScenarioQueryRegistration::ScenarioQueryRegistration(const char* word, ScenarioQ
     Queries()[word] = parser;
 }
 
-bool ParseToolInt(const std::string& s, int64_t min, int64_t max, int64_t* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (s.empty() || end == s.c_str() || *end != '\0' || errno == ERANGE || v < min || v > max) return false;
-    *out = v;
-    return true;
-}
-
-bool ParseToolFloat(const std::string& s, float* out) {
-    char* end = nullptr;
-    errno = 0;
-    *out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end != s.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(*out);
-}
-
 bool ParseToolFloats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out) {
     if (*pos + n > args.size()) return false;
     for (size_t k = 0; k < n; ++k)

@@ -2,6 +2,7 @@
 // dravo-tool scenario <subcommand> ...: the scenario writer and inspectors on the game's own loader.
 // Subcommands and the queries of "scenario query" register themselves, so other files can add theirs.
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 
 #include <cstddef>
 #include <functional>
@@ -40,7 +41,5 @@ bool LoadScenarioForTool(const ScenarioLoadOptions& o);
 bool LoadScenarioOnDevice(const ScenarioLoadOptions& o);
 void UnloadScenarioForTool();
 
-bool ParseToolInt(const std::string& s, int64_t min, int64_t max, int64_t* out);
-bool ParseToolFloat(const std::string& s, float* out);
 // Reads n finite floats from args[*pos] on and moves *pos past them.
 bool ParseToolFloats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out);

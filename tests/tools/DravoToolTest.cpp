@@ -23,7 +23,7 @@ int RunWords(std::vector<std::string> words, std::string* err) {
 } // namespace
 
 TEST(DravoTool, RunsTheRegisteredCommandAndRefusesUnknownWords) {
-    static ToolCommandRegistration once("test-once", "test-once", Succeed);
+    static ToolCommandRegistration once("test-once", "a test command", "", Succeed);
     std::string err;
     EXPECT_EQ(RunWords({"dravo-tool", "test-once"}, &err), 0);
     EXPECT_EQ(RunWords({"dravo-tool", "no-such-word"}, &err), 2);
@@ -32,15 +32,22 @@ TEST(DravoTool, RunsTheRegisteredCommandAndRefusesUnknownWords) {
 }
 
 TEST(DravoTool, AWordRegisteredTwiceStopsEveryRun) {
-    static ToolCommandRegistration first("test-twice", "test-twice", Succeed);
-    static ToolCommandRegistration second("test-twice", "test-twice again", Other);
-    // A clash with a word of the tool's own commands counts as well.
-    static ToolCommandRegistration vdr("vdr", "vdr again", Other);
+    static ToolCommandRegistration first("test-twice", "a test command", "", Succeed);
+    static ToolCommandRegistration second("test-twice", "again", "", Other);
+    // A clash with a word of the tool's own commands counts as well, and one of subcommands.
+    static ToolCommandRegistration vdr("vdr", "again", "", Other);
+    static ToolCommandRegistration group("test-group", "a test group");
+    static ToolSubcommandRegistration sub("test-group", "sub", "", Succeed);
+    static ToolSubcommandRegistration subAgain("test-group", "sub", "", Other);
+    // A subcommand needs its group.
+    static ToolSubcommandRegistration orphan("test-nogroup", "sub", "", Other);
     for (const char* word : {"test-twice", "vdr", "cat"}) {
         std::string err;
         EXPECT_EQ(RunWords({"dravo-tool", word}, &err), kToolRegistryBroken) << word;
-        EXPECT_NE(err.find("command word \"test-twice\" is registered more than once"), std::string::npos)
-            << err;
-        EXPECT_NE(err.find("command word \"vdr\" is registered more than once"), std::string::npos) << err;
+        for (const char* fault : {"command word \"test-twice\" is registered more than once",
+                                  "command word \"vdr\" is registered more than once",
+                                  "command word \"test-group sub\" is registered more than once",
+                                  "subcommands of \"test-nogroup\" but no such command"})
+            EXPECT_NE(err.find(fault), std::string::npos) << fault << "\n" << err;
     }
 }
