@@ -165,13 +165,6 @@ ToolCommandRegistration::ToolCommandRegistration(const char* word, const char* s
     if (Command* command = Register(word)) command->summary = summary;
 }
 
-ToolCommandRegistration::ToolCommandRegistration(const char* word, const char* usage, ToolCommandFn fn) {
-    if (Command* command = Register(word)) {
-        command->summary = usage;
-        command->fn = fn;
-    }
-}
-
 ToolSubcommandRegistration::ToolSubcommandRegistration(const char* command, const char* word,
                                                        const char* usage, ToolCommandFn fn) {
     auto& subcommands = Commands()[command].subcommands;

@@ -18,9 +18,6 @@ struct ToolCommandRegistration {
     ToolCommandRegistration(const char* word, const char* summary, const char* usage, ToolCommandFn fn);
     // A group of subcommands.
     ToolCommandRegistration(const char* word, const char* summary);
-    // A command that parses its own words, its usage standing for its summary (until every command file
-    // registers with a summary and its subcommands).
-    ToolCommandRegistration(const char* word, const char* usage, ToolCommandFn fn);
 };
 
 struct ToolSubcommandRegistration {
