@@ -106,7 +106,7 @@ TEST_F(DemoScenario, VariantsLoadBothTracks) {
                 EXPECT_NEAR(TrackSegments[size_t(FirstUsableSegment)].distance, 480.0f, 0.01f);
                 EXPECT_NEAR(TrackSegments[size_t(LastUsableSegment)].distance, 8000.0f, 0.01f);
             }
-            // The variant-3 flag picks the dusk pictures 25..31.
+            // The variant-3 flag picks the day pictures 25..31.
             EXPECT_EQ(uint8_t(ScenarioVariant3) != 0, variant == 3);
             if (variant == 3)
                 EXPECT_GE(CloudPicture, 25);

@@ -29,6 +29,8 @@ struct DemoCarShape {
     float cabinZ[4] = {}; // the cabin's rear and front at the waist, then at the roof
     DemoVec3 seat{}, hands{};
     float wheelTilt = 0;
+    // The instrument cluster's centre on the dashboard's face and the face's unit normal (towards the seat).
+    DemoVec3 cluster{}, clusterFacing{};
     std::vector<std::array<float, 2>> profile; // the hull's side profile, (z, y) around
     float hullHalfWidth = 0, clearance = 0;
 };
