@@ -63,8 +63,9 @@ std::string SparseTables(const std::vector<Cell>& cells) {
     return text + "}\n";
 }
 
-// A small project around the options, controls and music menus: the shared resources and scripts,
-// and a main menu whose button opens `dialog`.
+// A small project around the options, controls and music menus: the shared resources and scripts (the
+// controls' BACK as it goes when the players' menu did not open them), and a main menu whose button opens
+// `dialog`.
 std::string ProjectText(const std::string& dialog) {
     std::string body, hierarchy;
     std::vector<fs::path> fragments;
@@ -90,6 +91,7 @@ std::string ProjectText(const std::string& dialog) {
            "  Script 10::S_FocusIn { caller.Farbe(255,210,0); 3::R_Click.Play(); }\n"
            "  Script 11::S_FocusOut { caller.Farbe(255,255,255); }\n"
            "  Script 12::S_ToMain { 5::R_Back.Play(); ChangeDialog(100::D_Main); }\n"
+           "  Script 20003::S_Modes_ControlsBack { 5::R_Back.Play(); ChangeDialog(100::D_Main); }\n"
            "  Script 13::S_MainInit { SetzeFokus(101::E_Main_Go, 1); }\n"
            "  Script 14::S_Go { ChangeDialog(" +
            dialog +
