@@ -617,6 +617,71 @@ TEST_F(GlRendererTest, DrawsFromVertexAndIndexBuffers) {
     ib32->Release();
 }
 
+// A dynamic buffer filled batch by batch, as the game appends its per-frame geometry: each draw uploads
+// only the vertices it reads; bytes a draw read stay uploaded across NOOVERWRITE locks, and a lock without
+// that flag may change any byte.
+TEST_F(GlRendererTest, DynamicBuffersUploadWhatTheirDrawsRead) {
+    constexpr UINT kCapacity = 1024; // vertices
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(kCapacity * sizeof(ScreenVertex),
+                                         D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_DEFAULT,
+                                         &vb),
+              D3D_OK);
+    device->SetVertexShader(kScreenFvf);
+    device->SetStreamSource(0, vb, sizeof(ScreenVertex));
+    GlRenderer& renderer = AsGlDevice(device)->Renderer();
+    // Writes a 16 x 16 quad at column `x` into vertices first..first + 3.
+    auto put = [&](UINT first, float x, D3DCOLOR colour, DWORD flags) {
+        BYTE* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &data, flags), D3D_OK);
+        ScreenVertex* v = reinterpret_cast<ScreenVertex*>(data) + first;
+        v[0] = {x, 0, 0.5f, 1, colour, 0, 0};
+        v[1] = {x + 16, 0, 0.5f, 1, colour, 0, 0};
+        v[2] = {x + 16, 16, 0.5f, 1, colour, 0, 0};
+        v[3] = {x, 16, 0.5f, 1, colour, 0, 0};
+        vb->Unlock();
+    };
+    constexpr uint64_t kQuadBytes = 4 * sizeof(ScreenVertex);
+    struct Step {
+        UINT first;
+        float x;
+        D3DCOLOR colour;
+        DWORD flags;
+        uint64_t uploaded; // bytes uploaded by the frame so far
+    } steps[] = {
+        {0, 0, 0xFFFF0000, 0, kQuadBytes},                        // the frame's first batch
+        {4, 16, 0xFF00FF00, D3DLOCK_NOOVERWRITE, 2 * kQuadBytes}, // appended behind it
+        {8, 32, 0xFF0000FF, D3DLOCK_NOOVERWRITE, 3 * kQuadBytes},
+    };
+    for (const Step& s : steps) {
+        put(s.first, s.x, s.colour, s.flags);
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, s.first, 2), D3D_OK);
+        EXPECT_EQ(renderer.FrameStats().bufferBytes, s.uploaded) << s.first;
+    }
+    // The first batch drawn again: already there.
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+    EXPECT_EQ(renderer.FrameStats().bufferBytes, 3 * kQuadBytes);
+    EXPECT_TRUE(NearColour(Pixel(8, 8), 0xFF0000, 0));
+    EXPECT_TRUE(NearColour(Pixel(24, 8), 0x00FF00, 0));
+    EXPECT_TRUE(NearColour(Pixel(40, 8), 0x0000FF, 0));
+
+    // The next frame starts over at vertex 0 without NOOVERWRITE: the new bytes are drawn, not the old.
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->BeginScene();
+    put(0, 48, 0xFFFFFF00, 0);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+    EXPECT_EQ(renderer.FrameStats().bufferBytes, kQuadBytes);
+    EXPECT_TRUE(NearColour(Pixel(56, 8), 0xFFFF00, 0));
+    // Bytes no draw read since that lock may change under NOOVERWRITE and are drawn as they are now.
+    put(8, 32, 0xFFFF00FF, D3DLOCK_NOOVERWRITE);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 8, 2), D3D_OK);
+    EXPECT_TRUE(NearColour(Pixel(40, 8), 0xFF00FF, 0));
+
+    device->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+}
+
 // A clear reaches the GPU only: the device's memory copy of the back buffer is filled when it is read
 // back, not by every clear.
 TEST_F(GlRendererTest, ClearsLeaveTheMemoryCopyUntilReadBack) {
