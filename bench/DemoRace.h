@@ -1,12 +1,14 @@
 #pragma once
-// The demo written into a temporary game folder, its data set asking for computer cars only and laps
-// enough for any run, the race loaded through the tools' race harness (headless, or the surfaceless
-// OpenGL device at a given size) and past its start.
+// A demo race in a temporary game folder: the bundled menu's race (fe demo), or the whole game folder the
+// build makes (demo build, with its data set FrontEnd\demo.nds). The data set asks for computer cars only
+// and laps enough for any run; the race is loaded through the tools' race harness (headless, or the
+// surfaceless OpenGL device at a given size) and run past its start.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
 #include "tools/FeDemo.h"
 #include "tools/RacePlaySession.h"
+#include "tools/demo/DemoContent.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,6 +20,7 @@ public:
     struct Setup {
         int32_t cars = 8;
         bool gl = false;
+        bool gameFolder = false; // the game folder of demo build, not the menu's race
         unsigned width = 640, height = 480;
         int32_t framesPastStart = 400; // manual-clock frames of 16 ms run after the load
     };
@@ -26,9 +29,15 @@ public:
         namespace fs = std::filesystem;
         fs::create_directories(folder_);
         fs::current_path(folder_);
-        if (WriteDemoFrontEnd("FrontEnd") != 0) return;
+        if (setup.gameFolder) {
+            DemoBuildOptions build;
+            build.folder = folder_.string();
+            if (RunDemoBuild(build) != 0) return;
+        } else if (WriteDemoFrontEnd("FrontEnd") != 0) {
+            return;
+        }
         NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
-        if (!ds.ClearAndLoad("FrontEnd/runtime.nds")) return;
+        if (!ds.ClearAndLoad(setup.gameFolder ? "FrontEnd/demo.nds" : "FrontEnd/runtime.nds")) return;
         ds.GetCellAt(3, 1, 5).SetLong(setup.cars);
         ds.GetCellAt(3, 1, 4).SetLong(99);
         for (int32_t r = 1; r <= 8; ++r) {

@@ -1,11 +1,13 @@
-// The demo race as a player sees it: loaded on the OpenGL backend (surfaceless EGL, Mesa) at 800 x 600
-// with 4 and with 8 computer cars, then driven for 60 s on the real clock (DRAVO_BENCH_RACE_SECONDS
-// changes that), each frame drawn and finished by the driver as a swap would. Reports frames per second
-// (median, 1 % low), the worst frame after the first second, the share of the main thread's time spent in
-// the game's own code against the GL driver, where the frame's time goes (the engine frame with its GL
-// submission, the present with the driver finishing the picture), the renderer's counts per frame and the
-// load average of the machine at the end. Goal on a machine without a GPU (llvmpipe, 8 cores): median at
-// least 60 fps with 8 cars, no frame over 100 ms after the first second.
+// The demo race as a player sees it: the game folder of demo build, its race loaded on the OpenGL backend
+// (surfaceless EGL, Mesa) at 800 x 600 with 4 and with 8 computer cars, then driven for 60 s on the real
+// clock (DRAVO_BENCH_RACE_SECONDS changes that), each frame drawn and finished by the driver as a swap would.
+// Reports frames per second (median, 1 % low), the worst frame after the first second, the share of the main
+// thread's time spent in the game's own code against the GL driver, where the frame's time goes (the engine
+// frame with its GL submission, the present with the driver finishing the picture), the CPU time a frame
+// costs (all threads, and the drawing thread alone: figures that do not depend on what else the machine
+// runs), the renderer's counts per frame and the load average of the machine at the end. Goal on a machine
+// without a GPU (llvmpipe, 8 cores): median at least 60 fps with 8 cars, no frame over 100 ms after the first
+// second.
 #include "bench/DemoRace.h"
 #include "bench/DriverShare.h"
 #include "engine/Direct3DDevice.h"
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,13 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// CPU time of the process (all threads: the GL driver's rasterisers too) or of the calling thread, in ms.
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 double RaceSeconds() {
@@ -59,6 +69,7 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
     setup.gl = true;
     setup.width = 800;
     setup.height = 600;
+    setup.gameFolder = true;
     DemoRace race(setup);
     GlDevice* gl = AsGlDevice(g_Device);
     if (!race.ok || !gl) {
@@ -71,10 +82,13 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
     uint64_t draws = 0, stateChanges = 0, triangles = 0, uploaded = 0;
     std::unique_ptr<DriverShareSampler> sampler;
     float raceStart = 0;
+    double processCpu = 0, threadCpu = 0;
     for (auto _ : state) {
         UseRealClock();
         raceStart = RaceClock;
         sampler = std::make_unique<DriverShareSampler>();
+        processCpu = -CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        threadCpu = -CpuMs(CLOCK_THREAD_CPUTIME_ID);
         const Clock::time_point start = Clock::now();
         for (Clock::time_point now = start; Ms(now - start) < seconds * 1000.0;) {
             BeginSceneOnce();
@@ -94,6 +108,8 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
             uploaded += s.bufferBytes;
             now = done;
         }
+        processCpu += CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        threadCpu += CpuMs(CLOCK_THREAD_CPUTIME_ID);
     }
     const double ownShare = sampler ? sampler->OwnShare() : 0;
     const double n = double(std::max<size_t>(frames.size(), 1));
@@ -111,6 +127,9 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
     state.counters["race_s"] = double(RaceClock - raceStart);
     state.counters["engine_ms"] = Percentile(engine, 0.5);
     state.counters["present_ms"] = Percentile(present, 0.5);
+    // What a frame costs whatever the machine's load: CPU of all threads, and of the drawing thread.
+    state.counters["cpu_ms"] = processCpu / n;
+    state.counters["main_cpu_ms"] = threadCpu / n;
     state.counters["own_share"] = ownShare;
     state.counters["driver_share"] = sampler ? 1.0 - ownShare : 0;
     state.counters["draws"] = double(draws) / n;

@@ -26,7 +26,9 @@ protected:
     bool Bind() override {
         return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
     }
-    bool BoundNow() const override { return eglGetCurrentContext() == context_; }
+    // Nothing but this context unbinds it from the renderer's thread, and asking EGL costs a system call
+    // (the dispatch library checks for a fork on every query).
+    bool BoundNow() const override { return true; }
 
 private:
     EGLDisplay display_;
