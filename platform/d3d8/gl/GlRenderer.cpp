@@ -15,6 +15,11 @@
 namespace {
 
 constexpr size_t kStreamBytes = size_t(8) << 20;
+
+// Where each uniform's values lie in Program::held.
+constexpr size_t kHeldViewport = 0, kHeldWorldView = 4, kHeldProj = 20, kHeldTexMat = 36, kHeldMaterial = 68,
+                 kHeldLights = 89, kHeldLightFloats = 200, kHeldFactor = kHeldLights + kHeldLightFloats,
+                 kHeldFog = kHeldFactor + 4, kHeldAlphaRef = kHeldFog + 5, kHeldFloats = kHeldAlphaRef + 1;
 constexpr uint64_t kEvictAfterFrames = 600;
 
 // The cache entry of a resource; made anew (its GL object deleted) when the resource at that address is
@@ -431,7 +436,7 @@ void GlRenderer::Upload(Texture& entry, IDirect3DBaseTexture8* texture) {
     }
 }
 
-const GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
+GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
     std::string bytes = key.Bytes();
     auto it = programs_.find(bytes);
     if (it != programs_.end()) return it->second;
@@ -485,33 +490,55 @@ const GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
     return programs_.emplace(std::move(bytes), p).first->second;
 }
 
-void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, const GlShaderKey& key) {
+void GlRenderer::SetUniforms(Program& p, const D3D8StateSnapshot& st, const GlShaderKey& key) {
+    if (p.held.empty()) p.held.assign(kHeldFloats, std::bit_cast<float>(~0u));
+    // Whether the values differ from what the uniform at `slot` holds (and remembers them).
+    auto fresh = [&p](size_t slot, const float* values, size_t count) {
+        float* held = p.held.data() + slot;
+        if (std::memcmp(held, values, count * sizeof(float)) == 0) return false;
+        std::memcpy(held, values, count * sizeof(float));
+        return true;
+    };
     const D3DVIEWPORT8& vp = st.viewport;
-    glUniform4f(p.viewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
-                float(vp.Height ? vp.Height : 1));
+    const float viewport[4] = {float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
+                               float(vp.Height ? vp.Height : 1)};
+    if (fresh(kHeldViewport, viewport, 4)) glUniform4fv(p.viewport, 1, viewport);
     if (!key.transformed) {
         D3DXMATRIX wv;
         const D3DXMATRIX world(st.transforms[D3DTS_WORLD]), view(st.transforms[D3DTS_VIEW]);
         D3DXMatrixMultiply(&wv, &world, &view);
-        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
-        glUniformMatrix4fv(p.proj, 1, GL_FALSE, &st.transforms[D3DTS_PROJECTION].m[0][0]);
-        float nm[9];
-        NormalMatrix(wv, nm);
-        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
-        if (p.texMat >= 0) glUniformMatrix4fv(p.texMat, 2, GL_FALSE, &st.transforms[D3DTS_TEXTURE0].m[0][0]);
+        if (fresh(kHeldWorldView, &wv.m[0][0], 16)) {
+            glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
+            float nm[9];
+            NormalMatrix(wv, nm);
+            glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+        }
+        const float* proj = &st.transforms[D3DTS_PROJECTION].m[0][0];
+        if (fresh(kHeldProj, proj, 16)) glUniformMatrix4fv(p.proj, 1, GL_FALSE, proj);
+        const float* tex = &st.transforms[D3DTS_TEXTURE0].m[0][0];
+        if (p.texMat >= 0 && fresh(kHeldTexMat, tex, 32)) glUniformMatrix4fv(p.texMat, 2, GL_FALSE, tex);
     }
     if (key.lighting) {
         const D3DMATERIAL8& m = st.material;
-        glUniform4fv(p.matDiffuse, 1, &m.Diffuse.r);
-        glUniform4fv(p.matAmbient, 1, &m.Ambient.r);
-        glUniform4fv(p.matSpecular, 1, &m.Specular.r);
-        glUniform4fv(p.matEmissive, 1, &m.Emissive.r);
-        glUniform1f(p.matPower, m.Power);
-        float ambient[4];
-        Colour(st.RenderState(D3DRS_AMBIENT), ambient);
-        glUniform4fv(p.ambient, 1, ambient);
-        float diffuse[32] = {}, specular[32] = {}, amb[32] = {}, pos[24] = {}, dir[24] = {}, att[32] = {},
-              spot[24] = {};
+        float material[21];
+        std::memcpy(material, &m.Diffuse.r, 16);
+        std::memcpy(material + 4, &m.Ambient.r, 16);
+        std::memcpy(material + 8, &m.Specular.r, 16);
+        std::memcpy(material + 12, &m.Emissive.r, 16);
+        material[16] = m.Power;
+        Colour(st.RenderState(D3DRS_AMBIENT), material + 17);
+        if (fresh(kHeldMaterial, material, 21)) {
+            glUniform4fv(p.matDiffuse, 1, material);
+            glUniform4fv(p.matAmbient, 1, material + 4);
+            glUniform4fv(p.matSpecular, 1, material + 8);
+            glUniform4fv(p.matEmissive, 1, material + 12);
+            glUniform1f(p.matPower, material[16]);
+            glUniform4fv(p.ambient, 1, material + 17);
+        }
+        // Diffuse, specular, ambient, position, direction, attenuation and spot of up to 8 lights.
+        float lights[kHeldLightFloats] = {};
+        float *diffuse = lights, *specular = lights + 32, *amb = lights + 64, *pos = lights + 96,
+              *dir = lights + 120, *att = lights + 144, *spot = lights + 176;
         const D3DMATRIX& view = st.transforms[D3DTS_VIEW];
         int n = 0;
         for (const D3D8LightSlot& slot : st.lights) {
@@ -531,7 +558,7 @@ void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, cons
             spot[n * 3 + 2] = l.Falloff;
             ++n;
         }
-        if (n) {
+        if (n && fresh(kHeldLights, lights, kHeldLightFloats)) {
             glUniform4fv(p.lightDiffuse, n, diffuse);
             glUniform4fv(p.lightSpecular, n, specular);
             glUniform4fv(p.lightAmbient, n, amb);
@@ -543,13 +570,20 @@ void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, cons
     }
     float c[4];
     Colour(st.RenderState(D3DRS_TEXTUREFACTOR), c);
-    glUniform4fv(p.tfactor, 1, c);
+    if (fresh(kHeldFactor, c, 4)) glUniform4fv(p.tfactor, 1, c);
     if (key.fogMode) {
-        Colour(st.RenderState(D3DRS_FOGCOLOR), c);
-        glUniform4fv(p.fogColor, 1, c);
-        glUniform1f(p.fogDensity, std::bit_cast<float>(st.RenderState(D3DRS_FOGDENSITY)));
+        float fog[5];
+        Colour(st.RenderState(D3DRS_FOGCOLOR), fog);
+        fog[4] = std::bit_cast<float>(st.RenderState(D3DRS_FOGDENSITY));
+        if (fresh(kHeldFog, fog, 5)) {
+            glUniform4fv(p.fogColor, 1, fog);
+            glUniform1f(p.fogDensity, fog[4]);
+        }
     }
-    if (key.alphaFunc) glUniform1f(p.alphaRef, float(st.RenderState(D3DRS_ALPHAREF) & 0xFF));
+    if (key.alphaFunc) {
+        const float ref = float(st.RenderState(D3DRS_ALPHAREF) & 0xFF);
+        if (fresh(kHeldAlphaRef, &ref, 1)) glUniform1f(p.alphaRef, ref);
+    }
 }
 
 void GlRenderer::ApplySampler(DWORD stage, const D3D8StateSnapshot& st, GLuint levels) {
@@ -821,7 +855,7 @@ void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
         if (textures[s]) kinds[s] = textures[s]->target == GL_TEXTURE_CUBE_MAP ? 2 : 1;
     }
     GlShaderKey key = MakeShaderKey(st, draw.layout, kinds);
-    const Program& program = ProgramFor(key);
+    Program& program = ProgramFor(key);
     if (currentProgram_ != program.id) {
         glUseProgram(program.id);
         currentProgram_ = program.id;

@@ -69,6 +69,9 @@ private:
         GLint worldView, proj, normalMat, viewport, texMat, matDiffuse, matAmbient, matSpecular, matEmissive,
             matPower, ambient, lightDiffuse, lightSpecular, lightAmbient, lightPos, lightDir, lightAtt,
             lightSpot, tfactor, fogColor, fogDensity, alphaRef;
+        // The values the program's uniforms hold, so that only changed ones are set (a uniform set anew
+        // makes the driver upload the program's constants again before the next draw).
+        std::vector<float> held;
     };
     struct Texture {
         uint64_t serial = 0;
@@ -118,10 +121,10 @@ private:
     GLuint DepthRenderbuffer(IDirect3DSurface8* depth);
     Texture* TextureOf(IDirect3DBaseTexture8* texture);
     void Upload(Texture& entry, IDirect3DBaseTexture8* texture);
-    const Program& ProgramFor(const GlShaderKey& key);
+    Program& ProgramFor(const GlShaderKey& key);
     void ApplyFixedState(const D3D8StateSnapshot& state, bool transformed);
     void ApplySampler(DWORD stage, const D3D8StateSnapshot& state, GLuint levels);
-    void SetUniforms(const Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
+    void SetUniforms(Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
     // Binds the vertices of a draw (its vertex buffer, or its copied vertices streamed) and points the
     // attributes at them; false when they cannot be drawn.
     bool BindVertices(const D3D8DrawRecord& draw);

@@ -273,6 +273,41 @@ TEST_F(GlTransformTest, UpIsTheTopOfTheTargetAndDepthAndCullingHold) {
     EXPECT_TRUE(NearColour(Pixel(50, 50), 0xFFFFFF, 0));
 }
 
+// The renderer sets a uniform only when its value changed since the program's last draw: draws with one
+// program and changing values (world matrix, texture factor) each show their own, also when a value comes
+// back after another program drew in between.
+TEST_F(GlTransformTest, EachDrawSeesItsOwnUniformValues) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    struct Step {
+        float dx;
+        D3DCOLOR factor;
+        bool otherProgramBefore;
+    } steps[] = {{-0.75f, 0xFFFF0000, false},
+                 {-0.25f, 0xFF00FF00, false},
+                 {0.25f, 0xFFFF0000, true},
+                 {0.75f, 0xFF0000FF, false}};
+    for (const Step& s : steps) {
+        if (s.otherProgramBefore) {
+            device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+            Rect(-1, 0.5f, 1, 1, 10, 0xFFFFFFFF);
+            device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        }
+        D3DXMATRIX world;
+        D3DXMatrixIdentity(&world);
+        world.m[3][0] = s.dx;
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->SetRenderState(D3DRS_TEXTUREFACTOR, s.factor);
+        Rect(-0.2f, -0.2f, 0.2f, 0.2f, 10, 0xFFFFFFFF);
+    }
+    for (const Step& s : steps) {
+        const UINT x = UINT(std::lround((s.dx + 1.0f) * 32.0f));
+        EXPECT_TRUE(NearColour(Pixel(x, 32), s.factor & 0xFFFFFF, 0)) << s.dx;
+    }
+    EXPECT_TRUE(NearColour(Pixel(32, 4), 0xFFFFFF, 0));
+}
+
 TEST_F(GlTransformTest, Exp2FogByRangeOrDepth) {
     Camera(20.0f);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
