@@ -5,9 +5,9 @@
 // thread's time spent in the game's own code against the GL driver, where the frame's time goes (the engine
 // frame with its GL submission, the present with the driver finishing the picture), the CPU time a frame
 // costs (all threads, and the drawing thread alone: figures that do not depend on what else the machine
-// runs), the renderer's counts per frame and the load average of the machine at the end. Goal on a machine
-// without a GPU (llvmpipe, 8 cores): median at least 60 fps with 8 cars, no frame over 100 ms after the first
-// second.
+// runs), the renderer's counts per frame, how many frames over 100 ms waited for the driver to compile a
+// shader, and the load average of the machine at the end. Goal on a machine without a GPU (llvmpipe, 8
+// cores): median at least 60 fps with 8 cars, no frame over 100 ms after the first second.
 #include "bench/DemoRace.h"
 #include "bench/DriverShare.h"
 #include "engine/Direct3DDevice.h"
@@ -79,7 +79,7 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
     GlRenderer& renderer = gl->Renderer();
     const double seconds = RaceSeconds();
     std::vector<double> frames, engine, present, late;
-    uint64_t draws = 0, stateChanges = 0, triangles = 0, uploaded = 0;
+    uint64_t draws = 0, stateChanges = 0, triangles = 0, uploaded = 0, slowCompiling = 0;
     std::unique_ptr<DriverShareSampler> sampler;
     float raceStart = 0;
     double processCpu = 0, threadCpu = 0;
@@ -100,8 +100,12 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
             frames.push_back(Ms(done - now));
             engine.push_back(Ms(submitted - now));
             present.push_back(Ms(done - submitted));
-            if (Ms(now - start) >= 1000.0) late.push_back(frames.back());
             const GlRenderer::Stats s = renderer.LastFrameStats();
+            if (Ms(now - start) >= 1000.0) {
+                late.push_back(frames.back());
+                // A slow frame that made a shader program waited for the driver's compiler.
+                if (frames.back() > 100.0 && s.programsBuilt > 0) ++slowCompiling;
+            }
             draws += s.draws;
             stateChanges += s.stateChanges;
             triangles += s.triangles;
@@ -123,6 +127,7 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
     state.counters["worst_ms"] = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
     state.counters["over100ms"] =
         double(std::count_if(late.begin(), late.end(), [](double ms) { return ms > 100; }));
+    state.counters["over100ms_compiling"] = double(slowCompiling);
     state.counters["frames"] = double(frames.size());
     state.counters["race_s"] = double(RaceClock - raceStart);
     state.counters["engine_ms"] = Percentile(engine, 0.5);
