@@ -86,7 +86,7 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
     for (auto _ : state) {
         UseRealClock();
         raceStart = RaceClock;
-        sampler = std::make_unique<DriverShareSampler>();
+        sampler = std::make_unique<DriverShareSampler>(2000);
         processCpu = -CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         threadCpu = -CpuMs(CLOCK_THREAD_CPUTIME_ID);
         const Clock::time_point start = Clock::now();
