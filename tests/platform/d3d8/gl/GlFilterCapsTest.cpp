@@ -77,6 +77,14 @@ protected:
         glGetSamplerParameterfv(GLuint(sampler), GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
         return value;
     }
+    // A filter of the sampler the last draw used on stage 0.
+    GLint SamplerFilter(GLenum which) {
+        glActiveTexture(GL_TEXTURE0);
+        GLint sampler = 0, value = 0;
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        glGetSamplerParameteriv(GLuint(sampler), which, &value);
+        return value;
+    }
     // A textured quad asking for anisotropic filtering of `asked`.
     void DrawAnisotropic(DWORD asked) {
         IDirect3DTexture8* tex = SolidTexture(0xFF808080);
@@ -108,6 +116,9 @@ TEST_F(GlFilterDeviceTest, CapsFollowTheDriverAndSamplersStayWithinThem) {
     EXPECT_EQ(adapterCaps.TextureFilterCaps, caps.TextureFilterCaps);
     DrawAnisotropic(2);
     EXPECT_EQ(SamplerAnisotropy(), software ? 1.0f : 2.0f) << renderer;
+    // Anisotropic filters clamped to 1 filter linearly, as Direct3D's do.
+    EXPECT_EQ(SamplerFilter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(SamplerFilter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
 }
 
 TEST_F(GlFilterDeviceTest, ForcedAnisotropyIsBoundedByTheConfiguredLimit) {

@@ -717,6 +717,39 @@ TEST_F(GlRendererTest, DynamicBuffersUploadWhatTheirDrawsRead) {
     vb->Release();
 }
 
+// Two devices on one thread, used by turns: each draw and read-back reaches its own device's context,
+// though a context is bound only when it is not the current one.
+TEST_F(GlRendererTest, TwoDevicesOnOneThreadEachDrawIntoTheirOwn) {
+    IDirect3DDevice8* first = device;
+    IDirect3DDevice8* second = nullptr;
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &second),
+        D3D_OK);
+    struct Step {
+        IDirect3DDevice8* on;
+        float x;
+        D3DCOLOR colour;
+    } steps[] = {
+        {first, 0, 0xFFFF0000}, {second, 16, 0xFF00FF00}, {first, 32, 0xFF0000FF}, {second, 48, 0xFFFFFF00}};
+    first->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    second->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    second->SetRenderState(D3DRS_LIGHTING, FALSE);
+    second->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    second->BeginScene();
+    for (const Step& s : steps) {
+        device = s.on;
+        Quad(s.x, 0, s.x + 16, 16, s.colour);
+    }
+    for (const Step& s : steps)
+        for (IDirect3DDevice8* d : {first, second}) {
+            device = d;
+            EXPECT_TRUE(NearColour(Pixel(UINT(s.x) + 8, 8), d == s.on ? s.colour & 0xFFFFFF : 0, 0))
+                << s.x << (d == first ? " first" : " second");
+        }
+    device = first;
+    second->Release();
+}
+
 // A clear reaches the GPU only: the device's memory copy of the back buffer is filled when it is read
 // back, not by every clear.
 TEST_F(GlRendererTest, ClearsLeaveTheMemoryCopyUntilReadBack) {
