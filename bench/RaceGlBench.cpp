@@ -1,13 +1,13 @@
 // The demo race as a player sees it: the game folder of demo build, its race loaded on the OpenGL backend
-// (surfaceless EGL, Mesa) at 800 x 600 with 4 and with 8 computer cars, then driven for 60 s on the real
-// clock (DRAVO_BENCH_RACE_SECONDS changes that), each frame drawn and finished by the driver as a swap would.
-// Reports frames per second (median, 1 % low), the worst frame after the first second, the share of the main
-// thread's time spent in the game's own code against the GL driver, where the frame's time goes (the engine
-// frame with its GL submission, the present with the driver finishing the picture), the CPU time a frame
-// costs (all threads, and the drawing thread alone: figures that do not depend on what else the machine
-// runs), the renderer's counts per frame, how many frames over 100 ms waited for the driver to compile a
-// shader, and the load average of the machine at the end. Goal on a machine without a GPU (llvmpipe, 8
-// cores): median at least 60 fps with 8 cars, no frame over 100 ms after the first second.
+// (surfaceless EGL, Mesa) at 800 x 600 with 4 and with 8 computer cars, then driven for 60 s of race time
+// on the real clock (DRAVO_BENCH_RACE_SECONDS changes that), each frame drawn and finished by the driver as a
+// swap would. Reports frames per second (median, 1 % low), the worst frame after the first second, the share
+// of the main thread's time spent in the game's own code against the GL driver, where the frame's time goes
+// (the engine frame with its GL submission, the present with the driver finishing the picture), the CPU time
+// a frame costs (all threads, and the drawing thread alone: figures that do not depend on what else the
+// machine runs), the renderer's counts per frame, how many frames over 100 ms waited for the driver to
+// compile a shader, and the load average of the machine at the end. Goal on a machine without a GPU
+// (llvmpipe, 8 cores): median at least 60 fps with 8 cars, no frame over 100 ms after the first second.
 #include "bench/DemoRace.h"
 #include "bench/DriverShare.h"
 #include "engine/Direct3DDevice.h"
@@ -90,7 +90,10 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
         processCpu = -CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         threadCpu = -CpuMs(CLOCK_THREAD_CPUTIME_ID);
         const Clock::time_point start = Clock::now();
-        for (Clock::time_point now = start; Ms(now - start) < seconds * 1000.0;) {
+        // Until the race clock has run the whole time: it lags the wall clock where it clamps a slow
+        // frame's step. A race clock that stops ends the run after three times as long.
+        for (Clock::time_point now = start;
+             double(RaceClock - raceStart) < seconds && Ms(now - start) < 3 * seconds * 1000.0;) {
             BeginSceneOnce();
             RunEngineFrame();
             const Clock::time_point submitted = Clock::now();
