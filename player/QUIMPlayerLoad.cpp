@@ -13,8 +13,6 @@
 #include "player/QUIMPlayer.h"
 #include "player/QUIMPlayerimpl.h"
 
-#include <filesystem>
-
 namespace {
 
 constexpr const char* kDefaultProject = "FrontEnd\\runtime.qvx";
@@ -107,11 +105,7 @@ bool CQUIMPlayerimpl::LoadProject(const std::string& path) {
 
     std::string text;
     if (path.empty()) return RefuseProject(path, "no project file is named");
-    if (!ReadAllBytes(path, &text)) {
-        std::error_code ec;
-        return RefuseProject(path, "cannot be read in " + std::filesystem::current_path(ec).string() +
-                                       " (the game is started in its own folder)");
-    }
+    if (!ReadAllBytes(path, &text)) return RefuseProject(path, "cannot be read " + WhereTheGameLooked());
     if (text.empty()) return RefuseProject(path, "the file is empty");
     NVQ::TokenSequence tokens;
     tokens.reserve(100000);

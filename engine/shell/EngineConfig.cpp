@@ -1,5 +1,6 @@
 #include "engine/shell/EngineConfig.h"
 
+#include "engine/UserMessage.h"
 #include "platform/AdapterInfo.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/FileSystem.h"
@@ -7,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 EngineConfig g_Config;
@@ -47,9 +47,7 @@ std::string AdapterText() {
 std::string FallbackNotice(const std::string& path, const std::string& adapter, const char* deviceId) {
     std::string why;
     if (GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::error_code ec;
-        why = "no Config.ini in " + std::filesystem::current_path(ec).string() +
-              " (the game is started in its own folder)";
+        why = "no Config.ini " + WhereTheGameLooked();
     } else if (adapter.empty())
         why = "the display adapter is unknown, so Config.ini's [Resolution] settings do not apply";
     else if (adapter == deviceId)

@@ -72,7 +72,7 @@ TEST(QUIMPlayerLoad, UnusableProjectsAreRefusedWithTheirLine) {
          "Pfad(\"a.wav); }\""},
         {"no project", "Dialog 2::D { }\n", "p.qvx: the text holds no project"},
         {"empty", "", "p.qvx: the file is empty"},
-        {"missing", nullptr, "p.qvx: cannot be read in " + cwd + " (the game is started in its own folder)"},
+        {"missing", nullptr, "p.qvx: cannot be read in " + cwd + " (start the game in its own folder)"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(w.dir.file("p.qvx"));
@@ -89,6 +89,13 @@ TEST(QUIMPlayerLoad, UnusableProjectsAreRefusedWithTheirLine) {
         EXPECT_NE(log.find("CQUIMPlayer: " + c.told + "\n"), std::string::npos) << c.what << log;
         g_Player.Unload();
     }
+    // In a folder that holds the game's FrontEnd folder the file itself is missing: no advice on folders.
+    std::filesystem::create_directory(w.dir.file("FrontEnd"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(w.Load("p.qvx"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: the front end cannot start: p.qvx: cannot be read in " + cwd + "\n");
+    g_Player.Unload();
 }
 
 TEST(QUIMPlayerLoad, KeywordTypesAreThoseOfTheTokensCommand) {

@@ -149,7 +149,7 @@ TEST(EngineConfig, FallbackNoticeTellsWhy) {
             EXPECT_EQ(ConfigFallbackNotice(), c.notice) << c.what;
         } else {
             EXPECT_EQ(ConfigFallbackNotice(), c.notice + std::filesystem::current_path().string() +
-                                                  " (the game is started in its own folder)" + tail)
+                                                  " (start the game in its own folder)" + tail)
                 << c.what;
         }
     }
