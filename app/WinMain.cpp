@@ -4,6 +4,7 @@
 #include "app/MainWndProc.h"
 #include "engine/shell/PumpMessages.h"
 #include "engine/shell/ShellGlobals.h"
+#include "engine/UserMessage.h"
 #include "platform/Com.h"
 #include "platform/SingleInstance.h"
 #include "platform/Time.h"
@@ -53,6 +54,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int) {
     CoInitialize(nullptr);
     timeBeginPeriod(1);
     ReadConfigIni();
+    // Settings the player wrote that do not apply are worth a line: the game may start full screen instead.
+    if (!ConfigFallbackNotice().empty()) ReportToUser("%s", ConfigFallbackNotice().c_str());
 
     HCURSOR cursor = g_Config.Windowed ? LoadCursor(nullptr, IDC_ARROW) : nullptr;
     g_AppIcon = LoadIcon(instance, MAKEINTRESOURCE(kAppIconId));
@@ -77,13 +80,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int) {
     while (PumpMessages()) {
     }
 
-    GameMain();
+    const int status = GameMain();
 
     DestroyWindow(g_MainWindow);
     DestroyIcon(g_AppIcon);
     timeEndPeriod(1);
     CoUninitialize();
-    return 0;
+    return status;
 }
 
 std::string JoinCommandLine(int argc, char** argv) {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Runs the program; the previous-instance and show-command arguments are not used. Returns 0.
+// Runs the program; the previous-instance and show-command arguments are not used. Returns the program's
+// exit status: 0, or GameMain's 1 when the game could not start.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
 
 // True when another copy of the game runs; it has then been asked to bring its window to the front.

@@ -21,11 +21,14 @@
 #include "platform/Time.h"
 #include "platform/d3d8/D3D8Backend.h"
 #include "engine/MemoryLog.h"
+#include "engine/UserMessage.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 IDirect3D8* g_Direct3D = nullptr;
 IDirect3DDevice8* g_Device = nullptr;
@@ -174,6 +177,50 @@ void SetupMainView() {
     ClampViewRect(view, g_ViewClamp);
 }
 
+// Tells the player why no device could be made. In full screen the usual reason is a display that has no
+// mode of the configured size: the modes it has are named.
+void ReportDeviceFailure(HRESULT hr) {
+    const int32_t w = g_Config.Xres, h = g_Config.Yres;
+    if (g_Config.Windowed) {
+        ReportToUser("the graphics device cannot be created for a %i x %i window (error 0x%08x)", int(w),
+                     int(h), unsigned(hr));
+        return;
+    }
+    std::string modes;
+    bool listed = false;
+    const UINT count = g_Direct3D->GetAdapterModeCount(0);
+    for (UINT i = 0; i < count; ++i) {
+        D3DDISPLAYMODE mode{};
+        if (FAILED(g_Direct3D->EnumAdapterModes(0, i, &mode))) continue;
+        if (mode.Format != D3DFORMAT(g_Config.ColorMode)) continue;
+        if (int32_t(mode.Width) == w && int32_t(mode.Height) == h) listed = true;
+        const std::string text = std::to_string(mode.Width) + " x " + std::to_string(mode.Height);
+        if (modes.find(text) != std::string::npos) continue;
+        if (modes.size() > 200) {
+            modes += ", ...";
+            break;
+        }
+        modes += (modes.empty() ? "" : ", ") + text;
+    }
+    // Config.ini's display settings count only with the adapter's DeviceID beside them.
+    D3DADAPTER_IDENTIFIER8 id{};
+    char window[96] = "FullScreen=0 in Config.ini's [Resolution] plays in a window";
+    if (SUCCEEDED(g_Direct3D->GetAdapterIdentifier(0, 0, &id))) {
+        std::snprintf(window, sizeof window,
+                      "FullScreen=0 with DeviceID=0x%04x%04x in Config.ini's [Resolution] plays in a window",
+                      unsigned(id.VendorId & 0xFFFF), unsigned(id.DeviceId & 0xFFFF));
+    }
+    if (listed) {
+        ReportToUser("full screen %i x %i cannot be set on this display (error 0x%08x); %s", int(w), int(h),
+                     unsigned(hr), window);
+    } else {
+        ReportToUser(
+            "full screen %i x %i (colour mode %i) is not a mode of this display (its modes: %s); %s, "
+            "or Xres and Yres there choose one of its modes",
+            int(w), int(h), int(g_Config.ColorMode), modes.empty() ? "none" : modes.c_str(), window);
+    }
+}
+
 } // namespace
 
 void LoadStdTextures() {
@@ -205,7 +252,10 @@ bool InitDirect3D() {
     LogMemoryUsage();
 
     g_Direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-    if (!g_Direct3D) return false;
+    if (!g_Direct3D) {
+        ReportToUser("the graphics layer cannot start");
+        return false;
+    }
     EngineDebugPrint("Xres: %i Yres: %i%s", g_Config.Xres, g_Config.Yres,
                      g_Config.Wide ? " 16:9\n" : " 4:3\n");
 
@@ -224,6 +274,7 @@ bool InitDirect3D() {
     if (g_Config.Windowed) {
         D3DDISPLAYMODE mode{};
         if (FAILED(g_Direct3D->GetAdapterDisplayMode(0, &mode))) {
+            ReportToUser("the display's current mode cannot be read, so no window can be drawn in");
             ReleaseDirect3D();
             return false;
         }
@@ -232,6 +283,7 @@ bool InitDirect3D() {
         backBufferFormat = static_cast<D3DFORMAT>(g_Config.ColorMode);
     }
     if (!ChooseDepthFormat(backBufferFormat)) {
+        ReportToUser("the display offers no depth buffer for a picture of format %i", int(backBufferFormat));
         ReleaseDirect3D();
         return false;
     }
@@ -243,11 +295,12 @@ bool InitDirect3D() {
     FillPresentParams(backBufferFormat);
     LogMemoryUsage();
 
-    if (FAILED(g_Direct3D->CreateDevice(0, D3DDEVTYPE_HAL, g_MainWindow,
-                                        D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
-                                        &g_PresentParams, &g_Device)) ||
-        !g_Device) {
+    const HRESULT created = g_Direct3D->CreateDevice(
+        0, D3DDEVTYPE_HAL, g_MainWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
+        &g_PresentParams, &g_Device);
+    if (FAILED(created) || !g_Device) {
         g_Device = nullptr;
+        ReportDeviceFailure(created);
         ReleaseDirect3D();
         return false;
     }

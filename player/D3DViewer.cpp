@@ -74,6 +74,9 @@ void CD3DViewer::Shutdown() {
         DeleteDeviceResources();
     }
     OnDestroy();
+    // The device is the engine's and goes at its shutdown: nothing here may reach it afterwards.
+    m_Device = nullptr;
+    m_Direct3D = nullptr;
 }
 
 HRESULT CD3DViewer::RestoreDeviceState() {

@@ -27,13 +27,18 @@ FrontEndObserver* GetFrontEndObserver() {
     return g_Observer;
 }
 
-void RunFrontEnd() {
+bool RunFrontEnd() {
     LogMemoryUsage();
     g_Player.SetDebugLinesVisible(false);
     g_Player.SetDebugDrawFlag(false);
-    if (!g_Player.Load(g_CommandLine, g_AppInstance, g_MainWindow)) return;
+    if (!g_Player.Load(g_CommandLine, g_AppInstance, g_MainWindow)) {
+        // A failed load may have started the renderer on the device: it goes now, before the device does.
+        g_Player.Unload();
+        return false;
+    }
     FrontEndMainLoop();
     g_Player.Unload();
+    return true;
 }
 
 void FrontEndMainLoop() {

@@ -125,7 +125,9 @@ void SetFrontEndObserver(FrontEndObserver* observer);
 FrontEndObserver* GetFrontEndObserver();
 
 // The front end's whole run: loads the project named by the command line ("FrontEnd\runtime.qvx" when it
-// is empty), runs the frame loop until the program quits, and unloads. The game main calls it once.
-void RunFrontEnd();
+// is empty), runs the frame loop until the program quits, and unloads. False when the project could not be
+// loaded (the reason is on standard error); what the load made is unloaded then too. The game main calls it
+// once.
+bool RunFrontEnd();
 // The program's one frame loop; it ends when a script runs Exit or g_QuitRequested is set.
 void FrontEndMainLoop();

@@ -3,7 +3,9 @@
 #include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/ObjectLog.h"
 #include "QUIMCommon/NVQ/ProjectDumpText.h"
+#include "QUIMCommon/NVQ/ProjectTextCheck.h"
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
+#include "engine/UserMessage.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellPath.h"
 #include "player/OMBSoundSystem.h"
@@ -42,6 +44,13 @@ std::string DataSetPath(const NVQ::CF_Project& project) {
     return canonical;
 }
 
+// A project that cannot be used ends the game: the reason goes to the object log and to the player.
+bool RefuseProject(const std::string& path, const std::string& reason) {
+    NVQ::g_ObjectLog << "CQUIMPlayer: " << path << ": " << reason << "\n";
+    ReportToUser("the front end cannot start: %s: %s", path.c_str(), reason.c_str());
+    return false;
+}
+
 } // namespace
 
 bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND window) {
@@ -51,7 +60,10 @@ bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND windo
 
     // The renderer's device side, the video window and the sound table come first, so that a "Load();"
     // in the project text and the start dialog's first scripts find them.
-    if (!renderer.Init()) return false;
+    if (!renderer.Init()) {
+        ReportToUser("the front end cannot start: its renderer finds no graphics device");
+        return false;
+    }
     g_Video.SetWindow(window);
     g_SoundSystem.Init(window);
 
@@ -92,11 +104,19 @@ bool CQUIMPlayerimpl::LoadProject(const std::string& path) {
     project.SetProjectPath(path);
 
     std::string text;
-    if (path.empty() || !ReadAllBytes(path, &text) || text.empty()) return false;
+    if (path.empty()) return RefuseProject(path, "no project file is named");
+    if (!ReadAllBytes(path, &text)) return RefuseProject(path, "cannot be read " + WhereTheGameLooked());
+    if (text.empty()) return RefuseProject(path, "the file is empty");
     NVQ::TokenSequence tokens;
     tokens.reserve(100000);
     NVQ::CF_Tokenizer(true).Tokenize(text, tokens);
-    project.ExtractTopLevel(tokens);
+    // A text cut short or otherwise broken is refused with its line, before a half project is built.
+    const NVQ::ProjectTextFault fault = NVQ::FindProjectTextFault(tokens);
+    if (fault.line > 0) {
+        return RefuseProject(path + ":" + std::to_string(fault.line),
+                             fault.message + ": \"" + NVQ::TextLine(text, fault.line) + "\"");
+    }
+    if (!project.ExtractTopLevel(tokens)) return RefuseProject(path, "the text holds no project");
 
     if (project.IsLoggingEnabled()) {
         const std::string dump = NVQ::ProjectDumpText(project);

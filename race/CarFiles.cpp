@@ -127,6 +127,13 @@ bool LoadCarFiles(CarRecord& record, bool /*noShare: texture packages are never 
     return true;
 }
 
+std::string CarBodyPath(const CarRecord& record) {
+    const char* model = record.TypeData.ModelName;
+    if (!IsLoadableModel(model)) return std::string();
+    CarPaths paths(model);
+    return paths.Object(".mox");
+}
+
 void LoadCockpit(CarRecord& record) {
     if (record.CockpitObject >= 0) return;
     const char* model = record.TypeData.ModelName;

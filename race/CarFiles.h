@@ -5,11 +5,14 @@
 #include "race/RaceState.h"
 
 #include <cstdint>
+#include <string>
 
 // Loads the body, wheels, low-detail objects, shadow, collision hull, driver figure and head into the
 // record's slots; a missing file leaves its slot at -1. noShare: the car is shown outside a race (texture
 // packages are never shared, so it changes nothing). Always true.
 bool LoadCarFiles(CarRecord& record, bool noShare);
+// The game path of the car's body, "Autos\<model>\<model>.mox"; "" when the model name names no folder.
+std::string CarBodyPath(const CarRecord& record);
 // Loads the cockpit and the driver's arms once; nothing while the cockpit is loaded.
 void LoadCockpit(CarRecord& record);
 // The size the object loader builds a wheel model to, for the front or the rear axle.

@@ -353,7 +353,8 @@ struct CarRecord {
     uint8_t LapInvalid = 0; // the current lap gets no time
     float MisfirePause = 0.0f;
     float RaceTime = 0.0f;
-    uint8_t OffTrack = 0; // far off the road
+    uint8_t RaceTimeProjected = 0; // RaceTime is the results' estimate for a car that had not finished
+    uint8_t OffTrack = 0;          // far off the road
     float BasePerformance = 0.0f;
     float PerformanceSum = 0.0f;
     float PerformanceTime = 0.0f;

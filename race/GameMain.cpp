@@ -31,6 +31,7 @@ bool StartGame() {
 void ShutdownGame() {
     // A race load still running ends before the devices it uses go.
     CloseLoaderThread();
+    g_Player.Unload();
     FreeTextBuffer();
     ShutdownInput();
     StopMusic();
@@ -40,10 +41,11 @@ void ShutdownGame() {
     ShutdownDirect3D();
 }
 
-void GameMain() {
-    if (!StartGame()) return;
+int GameMain() {
+    if (!StartGame()) return 1;
     EngineDebugPrint("Entering Frontend...\n");
-    RunFrontEnd();
+    const bool ran = RunFrontEnd();
     EngineDebugPrint("Exiting...\n");
     ShutdownGame();
+    return ran ? 0 : 1;
 }

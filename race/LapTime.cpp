@@ -71,6 +71,7 @@ void ProjectFinishTimes() {
         if (estimate < 0.0f) EngineDebugPrint("Error: Zeit fuer Hochrechnung negativ ?\n");
         if (!std::isfinite(estimate) || estimate < 0.0f) estimate = 0.0f;
         car.RaceTime = estimate + t;
+        car.RaceTimeProjected = 1;
         projected[count++] = i;
     }
     if (count == 0) return;

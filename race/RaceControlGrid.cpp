@@ -99,6 +99,7 @@ void ResetCar(CarRecord& car, int32_t slot, bool headStartSlot) {
     car.Progress = 0.0f;
     car.LastLapTime = car.BestLapTime = car.SlowestLapTime = car.LapDisplayTimer = 0.0f;
     car.RaceTime = 0.0f;
+    car.RaceTimeProjected = 0;
     car.RacePosition = car.PrevRacePosition = slot + 1;
     car.Lap = car.LineCrossings = headStartSlot ? 1 : 0;
     car.LapInvalid = headStartSlot ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "engine/Particles.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
+#include "engine/UserMessage.h"
 #include "platform/Time.h"
 #include "race/CarFiles.h"
 #include "race/Pylons.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -58,6 +60,18 @@ bool LoadRaceCars(const RaceSetupRecord& setup) {
     for (int32_t i = 0; i < CarCount; ++i) {
         CarRecord& car = Cars[i];
         if (!InitCar(car, i, &setup.Entries[i])) return false;
+        // A car without its body would race invisible: the load fails, and the menus say so.
+        if (car.BodyObject < 0) {
+            const std::string body = CarBodyPath(car);
+            EngineDebugPrint("Car %i: body \"%s\" missing or damaged !\n", int(i), body.c_str());
+            if (body.empty())
+                ReportToUser("the race cannot load: car %i's type names no car folder (model \"%.14s\")",
+                             int(i), car.TypeData.ModelName);
+            else
+                ReportToUser("the race cannot load: car %i's body \"%s\" is missing or damaged", int(i),
+                             body.c_str());
+            return false;
+        }
         if (i == PlayerCar || setup.SplitScreen) {
             EngineDebugPrint("Loading Cockpit...\n");
             LoadCockpit(car);

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr uint32_t kEntryTable = 7;
+// Column 26 of the entry table: 1 when column 13 holds an estimated total time, else 0.
+constexpr uint32_t kProjectedColumn = 26;
 
 NVQ::CF_NDDataSet& Data() {
     return g_Player.GetDataSet();
@@ -113,6 +115,8 @@ void WriteTimes(int32_t n) {
         StoreText(kEntryTable, 14, row, gap);
         FormatLapTime(car.RaceTime, text, 0);
         StoreText(kEntryTable, 13, row, text);
+        // The menus mark an estimated total time: the car had not finished when the results were taken.
+        StoreLong(kEntryTable, kProjectedColumn, row, car.RaceTimeProjected ? 1 : 0);
         if (car.BestLapTime > 0.0f)
             FormatLapTime(car.BestLapTime, text, 0);
         else

@@ -3,12 +3,15 @@
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/ShellGlobals.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/UserMessage.h"
+#include "platform/dsound/DSoundBackend.h"
 #include "race/Mixer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 IDirectSound8* EngineDirectSound = nullptr;
 IDirectSoundBuffer8* SoundOutputBuffer = nullptr;
@@ -23,8 +26,10 @@ int32_t LastWritePos = -1;
 
 namespace {
 
-bool FailSetup(const char* text) {
+// The game goes on silently: the player is told once why.
+bool FailSetup(const char* text, const std::string& why) {
     EngineDebugPrint("%s\n", text);
+    ReportToUser("sound is off: %s", why.c_str());
     ReleaseDirectSound();
     return false;
 }
@@ -47,18 +52,23 @@ bool InitDirectSound() {
 
     if (FAILED(DirectSoundCreate8(nullptr, &EngineDirectSound, nullptr))) {
         EngineDirectSound = nullptr;
-        return FailSetup("DirectSoundCreate8 failed !");
+        return FailSetup("DirectSoundCreate8 failed !", "no sound device (" + DSoundNoDeviceReason() + ")");
     }
     if (FAILED(EngineDirectSound->SetCooperativeLevel(g_MainWindow, DSSCL_PRIORITY)))
-        return FailSetup("SetCooperativeLevel failed !");
+        return FailSetup("SetCooperativeLevel failed !", "the sound device refuses the game window");
 
     DSCAPS caps{};
     caps.dwSize = sizeof caps;
-    if (FAILED(EngineDirectSound->GetCaps(&caps))) return FailSetup("GetCaps failed !");
-    if (caps.dwFlags & DSCAPS_EMULDRIVER) return FailSetup("Emulated sound driver, no sound");
+    if (FAILED(EngineDirectSound->GetCaps(&caps)))
+        return FailSetup("GetCaps failed !", "the sound device's capabilities cannot be read");
+    if (caps.dwFlags & DSCAPS_EMULDRIVER)
+        return FailSetup("Emulated sound driver, no sound", "the sound device is only an emulated driver");
     if (caps.dwMaxSecondarySampleRate < DWORD(std::max(SoundOutputRate, 0)))
         SoundOutputRate = int32_t(caps.dwMaxSecondarySampleRate);
-    if (SoundOutputRate < kSoundMinRate) return FailSetup("Sample rate below 22050, no sound");
+    if (SoundOutputRate < kSoundMinRate) {
+        return FailSetup("Sample rate below 22050, no sound",
+                         "the sample rate " + std::to_string(SoundOutputRate) + " Hz is below 22050 Hz");
+    }
     SoundSetupRate = SoundOutputRate;
 
     SoundOutputChannels = SoundQuadroOut ? 4 : 2;
@@ -81,13 +91,13 @@ bool InitDirectSound() {
     desc.lpwfxFormat = &format.Format;
     IDirectSoundBuffer* buffer = nullptr;
     if (FAILED(EngineDirectSound->CreateSoundBuffer(&desc, &buffer, nullptr)))
-        return FailSetup("CreateSoundBuffer failed !");
+        return FailSetup("CreateSoundBuffer failed !", "the sound device gives no output buffer");
     const HRESULT hr =
         buffer->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(&SoundOutputBuffer));
     buffer->Release();
     if (FAILED(hr)) {
         SoundOutputBuffer = nullptr;
-        return FailSetup("No IDirectSoundBuffer8 !");
+        return FailSetup("No IDirectSoundBuffer8 !", "the sound device gives no output buffer");
     }
 
     ResetMixerState();
@@ -95,7 +105,7 @@ bool InitDirectSound() {
     try {
         MixBuffer.assign(size_t(kSoundBlockFrames) * (SoundSurround ? 4 : 2), 0);
     } catch (const std::bad_alloc&) {
-        return FailSetup("No memory for the mix buffer !");
+        return FailSetup("No memory for the mix buffer !", "no memory for the mix buffer");
     }
     SoundOn = 1;
     return true;

@@ -1,7 +1,9 @@
 #include "engine/shell/EngineConfig.h"
 
+#include "engine/UserMessage.h"
 #include "platform/AdapterInfo.h"
 #include "platform/CurrentDirectory.h"
+#include "platform/FileSystem.h"
 #include "platform/ProfileIni.h"
 
 #include <cstdio>
@@ -12,6 +14,8 @@ EngineConfig g_Config;
 float g_SampleVolumes[SV_Count] = {1.0f, 0.35f, 0.33f, 0.75f, 0.28f, 0.35f, 1.0f, 1.0f, 1.0f};
 
 namespace {
+
+std::string g_FallbackNotice;
 
 // A file of the current directory. When the directory does not fit the 255-character buffer the
 // relative name is used, which names the same file.
@@ -39,7 +43,29 @@ std::string AdapterText() {
     return text;
 }
 
+// Why the [Resolution] settings were not read, or "" when they were.
+std::string FallbackNotice(const std::string& path, const std::string& adapter, const char* deviceId) {
+    std::string why;
+    if (GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        why = "no Config.ini " + WhereTheGameLooked();
+    } else if (adapter.empty())
+        why = "the display adapter is unknown, so Config.ini's [Resolution] settings do not apply";
+    else if (adapter == deviceId)
+        return std::string();
+    else if (std::strcmp(deviceId, "???") == 0)
+        why = "Config.ini has no DeviceID in [Resolution]; its settings there apply only with DeviceID=" +
+              adapter;
+    else
+        why = "Config.ini's DeviceID " + std::string(deviceId) + " is not this display adapter (" + adapter +
+              "); its [Resolution] settings apply only with DeviceID=" + adapter;
+    return why + ": the default display settings are used (full screen 800 x 600)";
+}
+
 } // namespace
+
+const std::string& ConfigFallbackNotice() {
+    return g_FallbackNotice;
+}
 
 void ReadConfigIni() {
     const std::string path = WorkingDirectoryFile("Config.ini");
@@ -48,6 +74,7 @@ void ReadConfigIni() {
     GetPrivateProfileString("Resolution", "DeviceID", "???", deviceId, sizeof deviceId, path.c_str());
 
     EngineConfig& c = g_Config;
+    g_FallbackNotice = FallbackNotice(path, adapter, deviceId);
     if (!adapter.empty() && adapter == deviceId) {
         c.Xres = ReadInt("Resolution", "Xres", 800, path);
         c.Yres = ReadInt("Resolution", "Yres", 600, path);

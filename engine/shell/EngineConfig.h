@@ -1,6 +1,7 @@
 #pragma once
 // The engine's configuration, read once from Config.ini and SampleVolumes.ini at start.
 #include <cstdint>
+#include <string>
 
 struct EngineConfig {
     int32_t Xres = 800;       // back-buffer size (full screen: the display mode)
@@ -43,3 +44,6 @@ extern float g_SampleVolumes[SV_Count];
 
 void ReadConfigIni();
 void ReadSampleVolumes();
+// Empty when ReadConfigIni took the display settings of Config.ini's [Resolution]; otherwise why it took the
+// fallback settings instead (no file, no DeviceID, another or an unknown adapter), for the player to read.
+const std::string& ConfigFallbackNotice();

@@ -3,12 +3,16 @@
 #include "platform/dsound/DSound.h"
 
 #include <cstdint>
+#include <string>
 
 enum class DSoundBackendKind {
     Default,  // headless when the environment variable DRAVO_HEADLESS is set (not "0"), else SDL
     Headless, // no sound card: cursors move with the platform clock (timeGetTime), output can be read back
     Sdl,      // SDL2 audio: the callback mixes every playing buffer into the sound card's stream
 };
+
+// Why the last DirectSoundCreate8 that failed with DSERR_NODRIVER found no sound device, for the player.
+std::string DSoundNoDeviceReason();
 
 // Chooses the backend for the following DirectSoundCreate8 calls.
 void DSoundSelectBackend(DSoundBackendKind kind);

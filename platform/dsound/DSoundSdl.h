@@ -3,12 +3,15 @@
 #include "platform/dsound/DSoundDevice.h"
 
 #include <memory>
+#include <string>
 
 class DSoundSdlOutput {
 public:
     // Opens the default audio device and starts feeding it from a new device state; null when SDL has no
     // audio device (SDL's dummy driver only when SDL_AUDIODRIVER asks for it).
     static std::unique_ptr<DSoundSdlOutput> Open();
+    // Why the last Open found no device (SDL's error text).
+    static std::string LastFailure();
     ~DSoundSdlOutput();
 
     const std::shared_ptr<DSoundDevice>& Device() const { return device_; }

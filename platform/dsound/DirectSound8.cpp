@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -111,17 +113,38 @@ bool DSoundHeadlessRender(IDirectSound8* directSound, int16_t* out, uint32_t fra
     return object && out && object->Render(out, frames);
 }
 
+namespace {
+std::mutex g_reasonMutex;
+std::string g_noDeviceReason;
+
+void SetNoDeviceReason(const std::string& reason) {
+    std::lock_guard lock(g_reasonMutex);
+    g_noDeviceReason = reason;
+}
+} // namespace
+
+std::string DSoundNoDeviceReason() {
+    std::lock_guard lock(g_reasonMutex);
+    return g_noDeviceReason;
+}
+
 HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** directSound, IUnknown* outer) {
     if (!directSound) return DSERR_INVALIDPARAM;
     *directSound = nullptr;
     if (device || outer) return DSERR_INVALIDPARAM;
     if (DSoundActiveBackend() == DSoundBackendKind::Headless) {
         const DSoundHeadlessSettings settings = DSoundHeadlessCurrentSettings();
-        if (settings.noDevice) return DSERR_NODRIVER;
+        if (settings.noDevice) {
+            SetNoDeviceReason("the headless sound backend has no device");
+            return DSERR_NODRIVER;
+        }
         *directSound = new (std::nothrow) DirectSoundObject(settings);
     } else {
         std::unique_ptr<DSoundSdlOutput> sdl = DSoundSdlOutput::Open();
-        if (!sdl) return DSERR_NODRIVER;
+        if (!sdl) {
+            SetNoDeviceReason(DSoundSdlOutput::LastFailure());
+            return DSERR_NODRIVER;
+        }
         *directSound = new (std::nothrow) DirectSoundObject(std::move(sdl));
     }
     return *directSound ? DS_OK : DSERR_OUTOFMEMORY;

@@ -10,8 +10,11 @@
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -66,7 +69,8 @@ TEST(WinMain, RunsAndTearsDown) {
     int32_t icons = LiveIconCount();
     char commandLine[] = "FrontEnd\\runtime.qvx";
 
-    EXPECT_EQ(WinMain(GetModuleHandle(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 0);
+    // No project in the folder: the game cannot start, and everything is taken down all the same.
+    EXPECT_EQ(WinMain(GetModuleHandle(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 1);
 
     EXPECT_STREQ(g_CommandLine, "FrontEnd\\runtime.qvx");
     EXPECT_EQ(g_AppInstance, GetModuleHandle(nullptr));
@@ -92,22 +96,71 @@ TEST(WinMain, FullScreenHidesTheCursor) {
     SetInstanceLockFolder(dir.path().string());
     HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
     char commandLine[] = "";
-    EXPECT_EQ(WinMain(GetModuleHandle(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 0);
+    EXPECT_EQ(WinMain(GetModuleHandle(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 1); // no project
     EXPECT_EQ(g_Config.Windowed, 0);
     EXPECT_FALSE(backend->CursorVisible());
     ReleaseInstanceLock();
 }
 
-int RunGame(const std::string& workDir, const std::string& lockDir) {
-    std::string cmd = "cd '" + workDir + "' && DRAVO_INSTANCE_DIR='" + lockDir + "' '" DRAVO_GAME_PATH "'";
+// Runs the game in the folder with the environment given; its standard error into *err. The exit status,
+// or -1 when it did not exit (an abort is a signal).
+int RunGame(const std::string& workDir, const std::string& lockDir, const std::string& env = "",
+            std::string* err = nullptr) {
+    const std::string errFile = lockDir + "/stderr.txt";
+    std::string cmd = "cd '" + workDir + "' && env " + env + " DRAVO_INSTANCE_DIR='" + lockDir + "' '" +
+                      DRAVO_GAME_PATH "' 2> '" + errFile + "'";
     int status = std::system(cmd.c_str());
+    if (err) {
+        std::ifstream in(errFile, std::ios::binary);
+        *err = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(WinMain, ProgramStartsAndEndsCleanly) {
-    TempDir work, locks;
-    work.write("Config.ini", "[Resolution]\nFullScreen=0\n");
-    EXPECT_EQ(RunGame(work.path().string(), locks.path().string()), 0);
+// A game that cannot start ends with 1 and says why, and takes its window and OpenGL device down in order
+// (no abort at exit). The OpenGL backend runs on SDL's offscreen driver.
+TEST(WinMain, AGameThatCannotStartSaysWhyAndEndsWithOne) {
+    const std::string gl = "DRAVO_HEADLESS=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+    const std::string windowed = "[Resolution]\nDeviceID=0x44520001\nFullScreen=0\nWinXres=640\n";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string env;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"only Config.ini",
+         {{"Config.ini", windowed}},
+         gl,
+         {"dravosprint: the front end cannot start: FrontEnd\\runtime.qvx: cannot be read in "}},
+        {"outside the game folder",
+         {},
+         gl,
+         {"dravosprint: no Config.ini in ", "(full screen 800 x 600)\n",
+          "dravosprint: the front end cannot start: FrontEnd\\runtime.qvx: cannot be read in "}},
+        {"a project cut short",
+         {{"Config.ini", windowed}, {"FrontEnd/runtime.qvx", "Project 1::P\n{\n  Dialog 2::D {\n"}},
+         gl,
+         {"dravosprint: the front end cannot start: FrontEnd\\runtime.qvx:3: the block opened here is not "
+          "closed: the text ends at line 3 inside 2 blocks: \"  Dialog 2::D {\"\n"}},
+        {"no sound device",
+         {{"Config.ini", windowed}, {"alsa.conf", ""}},
+         "DRAVO_HEADLESS=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=alsa.conf",
+         {"dravosprint: sound is off: no sound device ("}},
+    };
+    for (const Case& c : cases) {
+        TempDir work, locks;
+        for (const auto& [name, text] : c.files)
+            work.write(name, text);
+        std::string err;
+        EXPECT_EQ(RunGame(work.path().string(), locks.path().string(), c.env, &err), 1) << c.what << "\n"
+                                                                                        << err;
+        for (const std::string& part : c.told)
+            EXPECT_NE(err.find(part), std::string::npos) << c.what << ": " << part << "\n" << err;
+        // One line each, and nothing of the libraries' own complaints.
+        EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << c.what << "\n" << err;
+        EXPECT_EQ(err.find("sound is off"), err.rfind("sound is off")) << c.what << "\n" << err;
+    }
 }
 
 TEST(WinMain, SecondStartRaisesTheRunningGameAndEndsWithZero) {

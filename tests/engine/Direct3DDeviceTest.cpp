@@ -71,6 +71,51 @@ TEST_F(Direct3DDeviceTest, DepthFormatFallbackAndStencil) {
     EXPECT_EQ(g_Device, nullptr);
 }
 
+// A device that cannot be made is explained on standard error; in full screen with the modes the display
+// has.
+TEST_F(Direct3DDeviceTest, FailuresTellThePlayerWhy) {
+    struct Case {
+        const char* what;
+        uint8_t windowed;
+        void (*setUp)(HeadlessD3D8Config&);
+        const char* told;
+    };
+    const Case cases[] = {
+        {"no Direct3D", 1, [](HeadlessD3D8Config& c) { c.failCreate = true; },
+         "dravosprint: the graphics layer cannot start\n"},
+        {"no depth format", 1, [](HeadlessD3D8Config& c) { c.depthFormats = {}; },
+         "dravosprint: the display offers no depth buffer for a picture of format 22\n"},
+        {"no window mode", 1, [](HeadlessD3D8Config& c) { c.adapters[0].desktopModeReadable = false; },
+         "dravosprint: the display's current mode cannot be read, so no window can be drawn in\n"},
+        {"windowed device refused", 1, [](HeadlessD3D8Config& c) { c.failCreateDevice = true; },
+         "dravosprint: the graphics device cannot be created for a 640 x 480 window (error 0x88760005)\n"},
+        {"no full-screen mode of that size", 0,
+         [](HeadlessD3D8Config& c) {
+             c.adapters[0].modes = {{1024, 768, 60, D3DFMT_X8R8G8B8},
+                                    {1024, 768, 75, D3DFMT_X8R8G8B8},
+                                    {640, 480, 60, D3DFMT_R5G6B5},
+                                    {1280, 1024, 60, D3DFMT_X8R8G8B8}};
+         },
+         "dravosprint: full screen 640 x 480 (colour mode 22) is not a mode of this display (its modes: "
+         "1024 x 768, 1280 x 1024); FullScreen=0 with DeviceID=0x10de0f00 in Config.ini's [Resolution] plays "
+         "in a window, or Xres and Yres there choose one of its modes\n"},
+    };
+    SetDefaultAdapterIdentifier(0x10de, 0x0f00);
+    for (const Case& c : cases) {
+        ResetHeadlessConfiguration();
+        c.setUp(HeadlessConfiguration());
+        g_Config = EngineConfig{};
+        g_Config.Windowed = c.windowed;
+        g_Config.Xres = g_Config.WinXres = 640;
+        g_Config.Yres = g_Config.WinYres = 480;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(InitDirect3D()) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told) << c.what;
+        EXPECT_EQ(g_Device, nullptr) << c.what;
+        EXPECT_EQ(g_Direct3D, nullptr) << c.what;
+    }
+}
+
 TEST_F(Direct3DDeviceTest, ConfigurationIsClampedAndStoredBack) {
     struct Case {
         int32_t antiAlias, backBuffers, swapMode, interval;

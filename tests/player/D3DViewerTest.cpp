@@ -173,6 +173,7 @@ TEST_F(D3DViewerTest, InitBuildsTheDeviceSideAndShutdownClearsIt) {
     viewer.Shutdown();
     EXPECT_EQ(EngineFrameFlag, 0);
     EXPECT_FALSE(viewer.IsInitialised());
+    EXPECT_EQ(viewer.Device(), nullptr);
     EXPECT_EQ(viewer.m_TextFont, nullptr);
     EXPECT_EQ(LiveFontCount(), fonts);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -46,6 +47,55 @@ TEST(QUIMPlayerLoad, CommandLines) {
     // An empty file is no project.
     w.dir.write("empty.qvx", "");
     EXPECT_FALSE(w.Load("empty.qvx"));
+}
+
+// A project that cannot be used ends the game's start: the reason, with the line of the text where it
+// lies, goes to standard error and to the object log.
+TEST(QUIMPlayerLoad, UnusableProjectsAreRefusedWithTheirLine) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    const std::string cwd = std::filesystem::current_path().string();
+    struct Case {
+        const char* what;
+        const char* text; // null: no file
+        std::string told;
+    } cases[] = {
+        {"cut short",
+         "Project 1::P\r\n{\r\n  Dialog 2::D { Farbe(1,2,3); }\r\n  Dialog 3::E {\r\n    Farbe(1,",
+         "p.qvx:4: the block opened here is not closed: the text ends at line 5 inside 2 blocks: "
+         "\"  Dialog 3::E {\""},
+        {"lines counted through comments", "/* one\ntwo */ // three\n\nProject 1::P\n{\n",
+         "p.qvx:5: the block opened here is not closed: the text ends at line 5: \"{\""},
+        {"a stray brace", "Project 1::P\n{\n}\n}\n", "p.qvx:4: \"}\" closes no block: \"}\""},
+        {"a broken string", "Project 1::P\n{\n  Sound 3::S { Pfad(\"a.wav); }\n}\n",
+         "p.qvx:3: a string constant is not closed before the end of its line: \"  Sound 3::S { "
+         "Pfad(\"a.wav); }\""},
+        {"no project", "Dialog 2::D { }\n", "p.qvx: the text holds no project"},
+        {"empty", "", "p.qvx: the file is empty"},
+        {"missing", nullptr, "p.qvx: cannot be read in " + cwd + " (start the game in its own folder)"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(w.dir.file("p.qvx"));
+        if (c.text) w.dir.write("p.qvx", c.text);
+        std::string log;
+        NVQ::g_ObjectLog.SetMuted(false);
+        NVQ::g_ObjectLog.SetCapture(&log);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(w.Load("p.qvx")) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "dravosprint: the front end cannot start: " + c.told + "\n")
+            << c.what;
+        NVQ::g_ObjectLog.SetCapture(nullptr);
+        EXPECT_NE(log.find("CQUIMPlayer: " + c.told + "\n"), std::string::npos) << c.what << log;
+        g_Player.Unload();
+    }
+    // In a folder that holds the game's FrontEnd folder the file itself is missing: no advice on folders.
+    std::filesystem::create_directory(w.dir.file("FrontEnd"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(w.Load("p.qvx"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: the front end cannot start: p.qvx: cannot be read in " + cwd + "\n");
+    g_Player.Unload();
 }
 
 TEST(QUIMPlayerLoad, KeywordTypesAreThoseOfTheTokensCommand) {

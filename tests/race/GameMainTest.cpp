@@ -1,4 +1,6 @@
 #include "race/GameMain.h"
+#include "player/CFR_3DViewer.h"
+#include "player/QUIMPlayer.h"
 #include "app/MainWndProc.h"
 #include "engine/Direct3DDevice.h"
 #include "engine/shell/EngineConfig.h"
@@ -63,8 +65,8 @@ TEST_F(GameMainTest, AFailedDirect3DStartsNothingElse) {
     EXPECT_EQ(MediaDevice(), nullptr);
     EXPECT_EQ(RaceSetup.Realism, 0);
     EXPECT_EQ(RaceSetup.OpponentPerformance, 0);
-    // The whole run returns at once.
-    GameMain();
+    // The whole run returns at once, with the status of a game that could not start.
+    EXPECT_EQ(GameMain(), 1);
     EXPECT_EQ(g_Device, nullptr);
 }
 
@@ -80,8 +82,15 @@ TEST_F(GameMainTest, StartsTheDevicesInOrderAndShutsAllDown) {
     EXPECT_EQ(EngineDirectSound, nullptr);
     EXPECT_EQ(g_Device, nullptr);
     EXPECT_EQ(g_Direct3D, nullptr);
-    // The game main runs the same way around the front end, which ends at once here.
-    GameMain();
+    // The game main runs the same way around the front end, which cannot load here: the player lets go
+    // of the device before it is released, and the game ends with 1, the reason told.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GameMain(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "dravosprint: the front end cannot start: FrontEnd\\runtime.qvx: cannot be read in "),
+              std::string::npos);
+    EXPECT_FALSE(g_Player.GetViewer()->IsInitialised());
+    EXPECT_EQ(g_Player.GetViewer()->Device(), nullptr);
     EXPECT_EQ(MediaDevice(), nullptr);
     EXPECT_EQ(EngineDirectSound, nullptr);
     EXPECT_EQ(g_Device, nullptr);

@@ -21,7 +21,7 @@ std::string LapText(float seconds, uint8_t display = 0) {
 // The result cells of table 7 and the mailbox, as the front end's data set holds them.
 void ResultCells() {
     for (int32_t row = 1; row <= kMaxCars; ++row)
-        for (uint32_t column = 1; column <= 24; ++column)
+        for (uint32_t column = 1; column <= 26; ++column)
             MakeCell(7, column, row);
     MakeCell(3, 1, 7);
     MakeCell(3, 1, 16);
@@ -98,8 +98,10 @@ TEST(RaceControlResultsTest, ProjectionOfCarsStillRacing) {
     EXPECT_EQ(Cars[2].RacePosition, 3);
     EXPECT_EQ(Cars[3].RacePosition, 4);
     EXPECT_EQ(RaceSetup.Entries[3].Place, 4);
-    for (int32_t i = 0; i < 4; ++i)
+    for (int32_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(Cars[i].Flags & kCarFinished);
+        EXPECT_EQ(Cars[i].RaceTimeProjected, i == 0 ? 0 : 1) << i; // only estimated times are marked
+    }
 
     // All finished: nothing changes.
     FinishedRace(3);
@@ -171,6 +173,24 @@ TEST(RaceControlResultsTest, ScoresGapsAndBestLaps) {
     EXPECT_EQ(CellText(7, 14, 2), "1 Lap+");
     EXPECT_EQ(CellText(7, 15, 2), "-:--.--");
     EXPECT_EQ(CellLong(3, 1, 7), 10); // no best lap: the leader's
+    EXPECT_EQ(CellLong(7, 26, 1), 0);
+    EXPECT_EQ(CellLong(7, 26, 2), 0);
+
+    // A car still racing gets an estimated total time, marked in column 26 for the menus.
+    FinishedRace(2);
+    Cars[1].Flags &= ~kCarFinished;
+    SetTrack(Cars[1], 5000.0f);
+    Cars[1].Lap = Cars[1].LineCrossings = 3;
+    Cars[1].Progress = 35000.0f;
+    Cars[1].RaceTime = 80.0f;
+    ComputeRaceResults();
+    EXPECT_EQ(CellLong(7, 26, 1), 0);
+    EXPECT_EQ(CellLong(7, 26, 2), 1);
+    // A second "RaceResults" keeps the mark; a new grid clears it.
+    ComputeRaceResults();
+    EXPECT_EQ(CellLong(7, 26, 2), 1);
+    PlaceCarsOnGrid();
+    EXPECT_EQ(Cars[1].RaceTimeProjected, 0);
 }
 
 TEST(RaceControlResultsTest, MissionVerdicts) {

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -206,6 +207,31 @@ TEST_F(RaceLifeCycleThreadTest, AFailingScenarioOrCarLeavesNothingAfterTheTearDo
     EXPECT_EQ(LoadDone, 1);
     EXPECT_EQ(CarCount, 2);
     EXPECT_EQ(events, 0);
+}
+
+// A car whose body is missing or damaged would race invisible: the load fails (the menus then show their
+// load-failed dialog) and the player is told which file.
+TEST_F(RaceLifeCycleThreadTest, ACarWithoutItsBodyFailsTheLoad) {
+    const std::filesystem::path body = dir.file("Autos/Demo/Demo.mox");
+    ASSERT_TRUE(std::filesystem::exists(body));
+    const std::string bytes = dir.read("Autos/Demo/Demo.mox");
+    for (const char* damage : {"missing", "cut short"}) {
+        std::filesystem::remove(body);
+        if (std::string(damage) == "cut short") dir.write("Autos/Demo/Demo.mox", bytes.substr(0, 40));
+        testing::internal::CaptureStderr();
+        LoadAndWait();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "dravosprint: the race cannot load: car 0's body \"Autos\\Demo\\Demo.mox\" is missing or "
+                  "damaged\n")
+            << damage;
+        EXPECT_EQ(LoadFailed, 1) << damage;
+        EXPECT_EQ(LoadDone, 0) << damage;
+        ExecEngine("UnLoadEngine");
+        race_content::ExpectNothingLeft();
+    }
+    dir.write("Autos/Demo/Demo.mox", bytes);
+    LoadAndWait();
+    EXPECT_EQ(LoadDone, 1);
 }
 
 TEST_F(RaceLifeCycleThreadTest, UnLoadEngineDuringALoadWaitsJoinsAndTearsDown) {

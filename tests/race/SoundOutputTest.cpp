@@ -34,15 +34,28 @@ TEST_F(SoundOutput, SetUpFallsBackToTheDeviceRateOrToNoSound) {
         DSoundHeadlessSettings device;
         bool on;
         int32_t rate;
+        const char* told; // the one line on standard error when sound stays off
     };
     const Case cases[] = {
-        {48000, {.maxSecondaryRate = 44100}, true, 44100},
-        {48000, {.maxSecondaryRate = 192000}, true, 48000},
-        {44100, {.maxSecondaryRate = 22050}, true, 22050},
-        {48000, {.maxSecondaryRate = 22049}, false, 0},
-        {11025, {}, false, 0},
-        {48000, {.emulated = true}, false, 0},
-        {48000, {.noDevice = true}, false, 0},
+        {48000, {.maxSecondaryRate = 44100}, true, 44100, ""},
+        {48000, {.maxSecondaryRate = 192000}, true, 48000, ""},
+        {44100, {.maxSecondaryRate = 22050}, true, 22050, ""},
+        {48000,
+         {.maxSecondaryRate = 22049},
+         false,
+         0,
+         "dravosprint: sound is off: the sample rate 22049 Hz is below 22050 Hz\n"},
+        {11025, {}, false, 0, "dravosprint: sound is off: the sample rate 11025 Hz is below 22050 Hz\n"},
+        {48000,
+         {.emulated = true},
+         false,
+         0,
+         "dravosprint: sound is off: the sound device is only an emulated driver\n"},
+        {48000,
+         {.noDevice = true},
+         false,
+         0,
+         "dravosprint: sound is off: no sound device (the headless sound backend has no device)\n"},
     };
     for (const Case& c : cases) {
         UseManualClock(0);
@@ -50,7 +63,9 @@ TEST_F(SoundOutput, SetUpFallsBackToTheDeviceRateOrToNoSound) {
         DSoundHeadlessConfigure(c.device);
         g_Config.SoundEnable = 1;
         g_Config.SampleRate = c.configured;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(InitDirectSound(), c.on) << c.configured << " on " << c.device.maxSecondaryRate;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
         EXPECT_EQ(SoundOn, c.on ? 1 : 0);
         EXPECT_EQ(EngineDirectSound != nullptr, c.on);
         if (c.on) {

@@ -298,3 +298,44 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
         }
     }
 }
+
+namespace {
+
+// Sets the cell (column, row) of the named table in the text form of a data set ("ndds dump"), where every
+// row of the column is written out; the value as the text form writes it (a number, or a quoted text).
+bool SetDumpCell(std::string& text, const std::string& table, int column, int row, const std::string& value) {
+    size_t at = text.find("NDTabelle " + table + "\n");
+    if (at == std::string::npos) return false;
+    at = text.find("    ID( " + std::to_string(column) + " );\n", at);
+    if (at == std::string::npos) return false;
+    at = text.find("\n      " + std::to_string(row) + ", ", at);
+    if (at == std::string::npos) return false;
+    at += std::to_string(row).size() + 9;
+    const size_t end = text.find_first_of(",\n", at);
+    text.replace(at, end - at, value);
+    return true;
+}
+
+} // namespace
+
+// The results mark the total time of a car that had not finished (the engine's column 26 of table 7).
+TEST(DemoFrontEnd, ResultsMarkEstimatedTimes) {
+    GameFolder game;
+    std::string text;
+    ASSERT_EQ(RunTool("ndds dump FrontEnd/demo.nds", &text), 0);
+    for (int row = 1; row <= 8; ++row)
+        ASSERT_TRUE(SetDumpCell(text, "Entries", 3, row, std::to_string(row))) << row;
+    ASSERT_TRUE(SetDumpCell(text, "Entries", 13, 1, "\"1:40.00\""));
+    ASSERT_TRUE(SetDumpCell(text, "Entries", 13, 2, "\"3:24.96\""));
+    ASSERT_TRUE(SetDumpCell(text, "Entries", 26, 2, "1"));
+    game.dir.write("data.txt", text);
+    ASSERT_EQ(RunTool("ndds build data.txt FrontEnd/demo.nds"), 0);
+    game.dir.write("input.txt", "3 engine QuitRace\n");
+    ASSERT_EQ(
+        RunTool("fe run FrontEnd/runtime.qvx --frames 5 --input input.txt --cells cells.txt 2>/dev/null"), 0);
+    ASSERT_EQ(RunTool("ndds build cells.txt cells.nds"), 0);
+    NVQ::CF_NDDataSet cells;
+    ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
+    EXPECT_STREQ(cells.GetCellAt(206, 3, 1).GetText(), "1:40.00");
+    EXPECT_STREQ(cells.GetCellAt(206, 3, 2).GetText(), "3:24.96 EST.");
+}

@@ -361,6 +361,36 @@ TEST(DemoJournalRoad, ModeJournalsPassOnTheBuiltGame) {
     }
 }
 
+// A car body that is cut short would race invisible: the race load fails instead, the menu shows its
+// load-failed dialog, whose OK leads back to the main menu, and standard error names the file.
+TEST(DemoJournalRoad, ACarBodyCutShortShowsTheLoadFailedDialog) {
+    TempDir dir(true);
+    fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+    const std::string body = dir.read("game/Autos/DemoCar/DemoCar.mox");
+    ASSERT_GT(body.size(), 40u);
+    dir.write("game/Autos/DemoCar/DemoCar.mox", body.substr(0, 40));
+    dir.write("load.jnl", "wait dialog D_Main\n"
+                          "key VK_RETURN\n"
+                          "wait dialog D_Setup\n"
+                          "key VK_DOWN 8\n"
+                          "expect focus E_Setup_Start\n"
+                          "key VK_RETURN\n"
+                          "expect exec \"LoadEngine\"\n"
+                          "wait dialog D_LoadFailed 60\n"
+                          "expect focus E_LoadFailed_Ok\n"
+                          "key VK_RETURN\n"
+                          "wait dialog D_Main\n"
+                          "close\n");
+    std::string out;
+    EXPECT_EQ(RunTool("demo journal game load.jnl 2> err.txt", &out), 0) << out << dir.read("err.txt");
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+    EXPECT_NE(
+        dir.read("err.txt").find("the race cannot load: car 0's body \"Autos\\DemoCar\\DemoCar.mox\" is "
+                                 "missing or damaged"),
+        std::string::npos)
+        << dir.read("err.txt");
+}
+
 // The road under an X server with the SDL window and OpenGL, as far as the race's first frame: the menu
 // shows its background gradient at the corners and the highlight colour; the race shows sky at the upper
 // centre, asphalt low beside the car, and hardly any of the menu's background.

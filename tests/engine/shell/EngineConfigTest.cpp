@@ -109,6 +109,52 @@ TEST(EngineConfig, UnavailableAdapterMeansFallbackEvenForTheDefaultDeviceId) {
     ExpectResolution({800, 600, 800, 600, 0, 0}, "unavailable");
 }
 
+// When the display settings of Config.ini do not apply, the player is told why.
+TEST(EngineConfig, FallbackNoticeTellsWhy) {
+    const std::string tail = ": the default display settings are used (full screen 800 x 600)";
+    struct Case {
+        const char* what;
+        const char* ini; // null: no file
+        bool adapterKnown;
+        std::string notice;
+    } cases[] = {
+        {"matching DeviceID", "[Resolution]\nDeviceID=0x10de0fc6\nFullScreen=0\n", true, ""},
+        {"no file", nullptr, true, "no Config.ini in "},
+        {"no DeviceID", "[Resolution]\nFullScreen=0\n", true,
+         "Config.ini has no DeviceID in [Resolution]; its settings there apply only with "
+         "DeviceID=0x10de0fc6" +
+             tail},
+        {"garbled", "\x01\xfe FullScreen 0 [[\n", true,
+         "Config.ini has no DeviceID in [Resolution]; its settings there apply only with "
+         "DeviceID=0x10de0fc6" +
+             tail},
+        {"another adapter", "[Resolution]\nDeviceID=0x10020a1b\n", true,
+         "Config.ini's DeviceID 0x10020a1b is not this display adapter (0x10de0fc6); its [Resolution] "
+         "settings "
+         "apply only with DeviceID=0x10de0fc6" +
+             tail},
+        {"unknown adapter", "[Resolution]\nDeviceID=0x10de0fc6\n", false,
+         "the display adapter is unknown, so Config.ini's [Resolution] settings do not apply" + tail},
+    };
+    for (const Case& c : cases) {
+        TempDir dir(true);
+        if (c.ini) dir.write("Config.ini", c.ini);
+        if (c.adapterKnown)
+            SetDefaultAdapterIdentifier(0x10de, 0x0fc6);
+        else
+            SetDefaultAdapterUnavailable();
+        ReadConfigIni();
+        ResetDefaultAdapterIdentifier();
+        if (c.ini) {
+            EXPECT_EQ(ConfigFallbackNotice(), c.notice) << c.what;
+        } else {
+            EXPECT_EQ(ConfigFallbackNotice(), c.notice + std::filesystem::current_path().string() +
+                                                  " (start the game in its own folder)" + tail)
+                << c.what;
+        }
+    }
+}
+
 TEST(EngineConfig, SoundAndVideoFlags) {
     AdapterGuard adapter;
     TempDir dir(true);
