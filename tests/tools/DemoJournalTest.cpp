@@ -345,6 +345,23 @@ TEST(DemoJournalRoad, RaceRoadPassesOnTheBuiltGame) {
     }
 }
 
+// The saved replays' road (a race saved, listed, played, deleted) and the intro ended by a key, on copies of
+// the built game; the replay saved on the way is deleted again.
+TEST(DemoJournalRoad, ReplaysAndIntroRoadsPassOnTheBuiltGame) {
+    for (const char* journal : {"replays.jnl", "intro.jnl"}) {
+        TempDir dir(true);
+        fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+        const fs::path road = kRoad.parent_path() / journal;
+        std::string out;
+        EXPECT_EQ(RunTool("demo journal game '" + road.string() + "' 2> err.txt", &out), 0)
+            << journal << "\n"
+            << out << dir.read("err.txt");
+        EXPECT_EQ(out.find("failed"), std::string::npos) << journal << "\n" << out;
+        EXPECT_NE(out.find("\nexit 0 frames "), std::string::npos) << journal << "\n" << out;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "game" / "Replays")) << journal;
+    }
+}
+
 // The road under an X server with the SDL window and OpenGL, as far as the race's first frame: the menu
 // shows its background gradient at the corners and the highlight colour; the race shows sky at the upper
 // centre, asphalt low beside the car, and hardly any of the menu's background.
