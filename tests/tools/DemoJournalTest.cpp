@@ -362,6 +362,22 @@ TEST(DemoJournalRoad, ReplaysAndIntroRoadsPassOnTheBuiltGame) {
     }
 }
 
+// Config.ini's video switch off: the main menu comes without the intro (its result 1, "not played", with no
+// key pressed; played to its end it would be 0).
+TEST(DemoJournalRoad, VideosOffLeaveOutTheIntro) {
+    TempDir dir(true);
+    fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+    std::string config = dir.read("game/Config.ini");
+    const size_t on = config.find("PlayVideos=1");
+    ASSERT_NE(on, std::string::npos);
+    dir.write("game/Config.ini", config.replace(on, 12, "PlayVideos=0"));
+    dir.write("off.jnl", "wait dialog D_Main 1\nexpect cell 3:1:11 \"1\"\nexpect cell 3:1:12 \"1\"\n"
+                         "key VK_DOWN 5\nexpect focus E_Main_Quit\nkey VK_RETURN\n");
+    std::string out;
+    EXPECT_EQ(RunTool("demo journal game off.jnl 2> err.txt", &out), 0) << out << dir.read("err.txt");
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+}
+
 // The road under an X server with the SDL window and OpenGL, as far as the race's first frame: the menu
 // shows its background gradient at the corners and the highlight colour; the race shows sky at the upper
 // centre, asphalt low beside the car, and hardly any of the menu's background.

@@ -104,9 +104,10 @@ RgbaImage IntroBackground() {
         for (int32_t x = 0; x < kWidth; ++x)
             image.at(x, y) = y < kHorizon ? Pack(Mix(top, glow, std::pow(double(y) / kHorizon, 1.8)))
                                           : Pack(Mix(ground, {20, 22, 24}, double(y - kHorizon) / 90));
+    // The sun, setting behind the hills: nothing of it below the horizon.
     Paint(image,
           Shape(210, 112, 262, 164,
-                [](float x, float y) { return std::hypot(x - 236.0f, y - 138.0f) < 22.0f; }),
+                [](float x, float y) { return y < kHorizon && std::hypot(x - 236.0f, y - 138.0f) < 22.0f; }),
           0xF8B050);
     for (int32_t y = 172; y < 208; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
