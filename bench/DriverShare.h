@@ -1,7 +1,8 @@
 #pragma once
-// Where a thread's wall time goes: a timer samples the thread's call stack (every 200 us of wall time) and
-// each sample is charged to the innermost frame that is either this program's own code or a library
-// outside the C and C++ runtime (the graphics driver and what it loads, code it generated at run time).
+// Where a thread's wall time goes: a timer samples the thread's call stack (by default every 200 us of wall
+// time) and each sample is charged to the innermost frame that is either this program's own code or a
+// library outside the C and C++ runtime (the graphics driver and what it loads, code it generated at run
+// time).
 // Frames in the runtime (memcpy, malloc, futex waits...) are charged to whoever called them. x86-64 Linux
 // only; elsewhere nothing is counted.
 #include <atomic>
@@ -21,7 +22,9 @@
 
 class DriverShareSampler {
 public:
-    DriverShareSampler() {
+    // Samples every `intervalUs` microseconds of wall time; each sample unwinds the stack, so a long run
+    // samples less often to keep the sampler's own cost small.
+    explicit DriverShareSampler(long intervalUs = 200) {
 #if defined(__x86_64__) && defined(__linux__)
         dl_iterate_phdr(&DriverShareSampler::AddObject, this);
         void* warm[4];
@@ -37,7 +40,8 @@ public:
         event.sigev_signo = SIGPROF;
         event._sigev_un._tid = pid_t(syscall(SYS_gettid));
         if (timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0) {
-            itimerspec every{{0, 200000}, {0, 200000}};
+            const long ns = intervalUs * 1000;
+            itimerspec every{{ns / 1000000000, ns % 1000000000}, {ns / 1000000000, ns % 1000000000}};
             timer_settime(timer_, 0, &every, nullptr);
             running_ = true;
         }

@@ -19,9 +19,11 @@
 #include "engine/scenery/SceneMatrices.h"
 #include "engine/scenery/Scenario.h"
 #include "platform/Time.h"
+#include "platform/d3d8/D3D8Backend.h"
 #include "engine/MemoryLog.h"
 #include "race/RaceServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -252,6 +254,9 @@ bool InitDirect3D() {
     D3DCAPS8 caps{};
     g_Device->GetDeviceCaps(&caps);
     g_MipCubeSupported = (caps.TextureCaps & D3DPTEXTURECAPS_MIPCUBEMAP) ? 1 : 0;
+    // The configured level bounds every sampler's anisotropy (0 and 1 turn anisotropic filtering off); the
+    // device clamps it further to what its driver offers.
+    D3D8SetAnisotropyLimit(g_Device, DWORD(std::max(g_Config.AnisotropicFilter, 0)));
     CreateDynamicBuffers();
     LogMemoryUsage();
 

@@ -126,15 +126,89 @@ void GlyphStages(IDirect3DTexture8* texture) {
     Stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
 }
 
-// The big-font and digit draw: blended ONE, INVSRCALPHA, blending off after.
+// Vertices of the overlay buffer drawn with one state: the big font and digits, the needles, or sprites of
+// one texture (a fan of one quad, or a list of quads).
+struct OverlayRun {
+    enum class Kind { Glyphs, Needles, Sprites };
+    Kind kind = Kind::Glyphs;
+    IDirect3DTexture8* texture = nullptr;
+    uint32_t start = 0, count = 0;
+    bool fan = false;
+};
+
+// Sets the run's state, draws it and leaves the state its operation leaves.
+void DrawRun(const OverlayRun& run) {
+    SetOverlayCommonState();
+    switch (run.kind) {
+    case OverlayRun::Kind::Glyphs:
+        // Blended ONE, INVSRCALPHA.
+        GlyphStages(run.texture);
+        Blend(D3DBLEND_ONE, D3DBLEND_INVSRCALPHA);
+        break;
+    case OverlayRun::Kind::Needles:
+        g_Device->SetTexture(0, run.texture);
+        Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        Stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        Blend(D3DBLEND_ONE, D3DBLEND_INVSRCALPHA);
+        break;
+    case OverlayRun::Kind::Sprites:
+        g_Device->SetTexture(0, run.texture);
+        for (D3DTEXTURESTAGESTATETYPE address : {D3DTSS_ADDRESSU, D3DTSS_ADDRESSV, D3DTSS_ADDRESSW})
+            Stage(0, address, D3DTADDRESS_WRAP);
+        Stage(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        Stage(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        Stage(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
+        Stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        Stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        Stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        Stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        Stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        g_Device->SetRenderState(D3DRS_COLORVERTEX, TRUE);
+        break;
+    }
+    if (run.fan)
+        g_Device->DrawPrimitive(D3DPT_TRIANGLEFAN, run.start, run.count - 2);
+    else
+        g_Device->DrawPrimitive(D3DPT_TRIANGLELIST, run.start, run.count / 3);
+    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+}
+
+// While runs are gathered (BeginOverlayRuns), the run not drawn yet.
+int32_t g_RunDepth = 0;
+bool g_RunOpen = false;
+OverlayRun g_Run;
+
+bool GatheringRuns() {
+    return g_RunDepth > 0;
+}
+
+// Draws the operation's vertices now, or, while runs are gathered, adds them to the open run when they
+// follow it in the buffer with the same state (else the open run is drawn and they open the next).
+void Submit(const OverlayRun& run) {
+    if (run.count == 0) return;
+    if (!GatheringRuns()) {
+        DrawRun(run);
+        return;
+    }
+    if (g_RunOpen && !run.fan && !g_Run.fan && run.kind == g_Run.kind && run.texture == g_Run.texture &&
+        run.start == g_Run.start + g_Run.count) {
+        g_Run.count += run.count;
+        return;
+    }
+    FlushOverlayRuns();
+    g_Run = run;
+    g_RunOpen = true;
+}
+
+// The big-font and digit draw.
 void DrawGlyphList(OverlayBatch& batch) {
     batch.Unlock();
-    if (batch.Written() == 0) return;
-    SetOverlayCommonState();
-    GlyphStages(g_TexFont1Big);
-    Blend(D3DBLEND_ONE, D3DBLEND_INVSRCALPHA);
-    g_Device->DrawPrimitive(D3DPT_TRIANGLELIST, batch.Start(), batch.Written() / 3);
-    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    Submit({OverlayRun::Kind::Glyphs, g_TexFont1Big, batch.Start(), batch.Written(), false});
 }
 
 int UpperCase(unsigned char c) {
@@ -188,6 +262,21 @@ bool BigFontStep(int c, GlyphStep* step) {
 
 } // namespace
 
+void BeginOverlayRuns() {
+    ++g_RunDepth;
+}
+
+void EndOverlayRuns() {
+    FlushOverlayRuns();
+    if (g_RunDepth > 0) --g_RunDepth;
+}
+
+void FlushOverlayRuns() {
+    if (!g_RunOpen) return;
+    g_RunOpen = false;
+    if (g_Device) DrawRun(g_Run);
+}
+
 void SetOverlayCommonState() {
     g_Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     g_Device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
@@ -202,6 +291,7 @@ void SetOverlayCommonState() {
 
 void DrawSmallText(const char* text, int32_t x, int32_t y, uint32_t colour) {
     if (!text || !g_Device) return;
+    FlushOverlayRuns();
     OverlayBatch batch;
     WriteGlyphRun(batch, text, x, y, colour, [](int c, GlyphStep* step) {
         if (c < 32 || c > 95) return false;
@@ -287,15 +377,7 @@ void DrawGaugeNeedle(int32_t x, int32_t y, float angle, int32_t shape) {
                   (px + s.offset[0]) / 256, (py + s.offset[1]) / 256, 0xFFFFFFFFu);
     }
     batch.Unlock();
-    SetOverlayCommonState();
-    g_Device->SetTexture(0, g_TexFont1Big);
-    Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    Stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    Blend(D3DBLEND_ONE, D3DBLEND_INVSRCALPHA);
-    g_Device->DrawPrimitive(D3DPT_TRIANGLELIST, batch.Start(), 2);
-    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    Submit({OverlayRun::Kind::Needles, g_TexFont1Big, batch.Start(), batch.Written(), false});
 }
 
 void DrawSprite(float x, float y, float width, float height, float texelLeft, float texelTop,
@@ -310,30 +392,19 @@ void DrawSprite(float x, float y, float width, float height, float texelLeft, fl
     const float u0 = texelLeft / w, v0 = texelTop / h, u1 = texelRight / w, v1 = texelBottom / h;
     const float left = x - 0.5f, top = y - 0.5f, right = x + width, bottom = y + height;
     OverlayBatch batch;
-    if (!batch.Fits(4)) return;
+    // Alone, a fan of two triangles; gathered into runs, the same two triangles listed.
+    const bool listed = GatheringRuns();
+    if (!batch.Fits(listed ? 6 : 4)) return;
     batch.Add(left, top, u0, v0, colour);
     batch.Add(right, top, u1, v0, colour);
     batch.Add(right, bottom, u1, v1, colour);
+    if (listed) {
+        batch.Add(left, top, u0, v0, colour);
+        batch.Add(right, bottom, u1, v1, colour);
+    }
     batch.Add(left, bottom, u0, v1, colour);
     batch.Unlock();
-    SetOverlayCommonState();
-    g_Device->SetTexture(0, texture);
-    for (D3DTEXTURESTAGESTATETYPE address : {D3DTSS_ADDRESSU, D3DTSS_ADDRESSV, D3DTSS_ADDRESSW})
-        Stage(0, address, D3DTADDRESS_WRAP);
-    Stage(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-    Stage(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-    Stage(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
-    Stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    Stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    Stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    Stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    Stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-    g_Device->SetRenderState(D3DRS_COLORVERTEX, TRUE);
-    g_Device->DrawPrimitive(D3DPT_TRIANGLEFAN, batch.Start(), 2);
-    g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    Submit({OverlayRun::Kind::Sprites, texture, batch.Start(), batch.Written(), !listed});
 }
 
 void DrawArcGauge(float value, int32_t x, int32_t y) {
@@ -356,6 +427,7 @@ void DrawArcGauge(float value, int32_t x, int32_t y) {
                     (56 - c) / 256,
                     (234 - s) / 256};
     }
+    FlushOverlayRuns();
     g_Device->SetVertexShader(kOverlayFVF);
     g_Device->SetPixelShader(0);
     g_Device->SetTexture(0, g_TexFont1Big);

@@ -22,6 +22,15 @@ struct OverlayVertex {
     float U, V;
 };
 
+// Runs of draws. Between BeginOverlayRuns and EndOverlayRuns, operations that follow one another with
+// the same state (texts and digits, needles, sprites of one texture) are drawn as one draw call when the
+// next operation of another state comes, at FlushOverlayRuns, or at the end; the picture is the same, the
+// order of the triangles unchanged. Nothing else may draw or change the device's state in between without
+// FlushOverlayRuns first. Nested pairs count: the outermost end draws.
+void BeginOverlayRuns();
+void EndOverlayRuns();
+void FlushOverlayRuns();
+
 // The common 2D state: fog, specular, lighting, z write, z test and blending off; stream 0 the overlay
 // buffer, the pre-transformed vertex format, no pixel shader.
 void SetOverlayCommonState();

@@ -70,6 +70,7 @@ void DrawTrackRadar(int32_t x, int32_t y) {
     };
     const SegmentWindow window = WindowAround(car.TrackPos.segment, count, TrackClosed != 0);
 
+    FlushOverlayRuns();
     if (LockOverlayVertices()) {
         // Two strips of two vertices per segment, as many segments as the buffer has room for.
         const int32_t segments =
@@ -124,6 +125,7 @@ void DrawTrackRadar(int32_t x, int32_t y) {
             DrawSprite(sx - 4, sy - 4, 9, 9, 127, 159, 136, 168, 0, 0xFFFF4040u, g_TexFont1Big);
         }
         DrawSprite(originX - 4, originY - 4, 9, 9, 127, 159, 136, 168, 0, 0xFF40FF40u, g_TexFont1Big);
+        FlushOverlayRuns(); // the dots belong to the box's viewport
         g_Device->SetViewport(&saved);
     }
 }

@@ -9,8 +9,12 @@ IDirect3DTexture8* g_WaterBumpSource = nullptr;
 IDirect3DTexture8* g_WaterBumpTexture = nullptr;
 IDirect3DSurface8* g_WaterBumpSurfaces[6] = {};
 float g_WaterBumpS0 = 0, g_WaterBumpT0 = 0, g_WaterBumpS1 = 0, g_WaterBumpT1 = 0;
+bool g_WaterBumpShown = false;
 
 namespace {
+
+// The texture has not been drawn since it was made.
+bool g_WaterBumpBlank = true;
 
 // Pre-transformed vertex with two texture coordinate pairs (FVF 0x2C4, 40 bytes).
 struct BumpVertex {
@@ -49,6 +53,7 @@ void CreateWaterBump() {
         g_WaterBumpTexture = nullptr;
     }
     g_WaterBumpS0 = g_WaterBumpT0 = g_WaterBumpS1 = g_WaterBumpT1 = 0;
+    g_WaterBumpBlank = true;
 }
 
 void ReleaseWaterBump() {
@@ -69,6 +74,10 @@ void UpdateWaterBump() {
     g_WaterBumpT0 += dt * 0.117f;
     g_WaterBumpS1 += dt * 0.053f;
     g_WaterBumpT1 += dt * 0.0573f;
+    // Four render passes of a texture nobody looks at would cost every frame of a scene without water.
+    if (!g_WaterBumpShown && !g_WaterBumpBlank) return;
+    g_WaterBumpShown = false;
+    g_WaterBumpBlank = false;
 
     IDirect3DSurface8* savedTarget = nullptr;
     IDirect3DSurface8* savedDepth = nullptr;

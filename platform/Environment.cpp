@@ -1,5 +1,7 @@
 #include "platform/Environment.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,4 +17,15 @@ bool DebugLogRequested() {
         return v && std::strcmp(v, "1") == 0;
     }();
     return on;
+}
+
+AnisotropyRequest AnisotropyRequested() {
+    const char* v = std::getenv("DRAVO_ANISOTROPY");
+    if (!v || !*v || std::strcmp(v, "auto") == 0) return AnisotropyRequest::Auto;
+    if (std::strcmp(v, "on") == 0) return AnisotropyRequest::On;
+    if (std::strcmp(v, "off") == 0) return AnisotropyRequest::Off;
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true))
+        std::fprintf(stderr, "DRAVO_ANISOTROPY=%s is not on, off or auto: auto is used\n", v);
+    return AnisotropyRequest::Auto;
 }

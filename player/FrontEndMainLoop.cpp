@@ -2,11 +2,21 @@
 #include "engine/MemoryLog.h"
 #include "engine/shell/ShellGlobals.h"
 #include "platform/Time.h"
+#include "player/FramePacer.h"
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
 
 namespace {
+
 FrontEndObserver* g_Observer = nullptr;
+
+// The refresh rate of the display the game shows on (0 when unknown).
+uint32_t DisplayRefreshRate() {
+    D3DDISPLAYMODE mode{};
+    if (!g_Direct3D || FAILED(g_Direct3D->GetAdapterDisplayMode(0, &mode))) return 0;
+    return mode.RefreshRate;
+}
+
 } // namespace
 
 void SetFrontEndObserver(FrontEndObserver* observer) {
@@ -28,6 +38,7 @@ void RunFrontEnd() {
 
 void FrontEndMainLoop() {
     DWORD t0 = GetTickCount();
+    FramePacer pacer(DisplayRefreshRate());
     LogMemoryUsage();
     for (;;) {
         if (g_Observer && !g_Observer->OnFrame()) break;
@@ -45,6 +56,7 @@ void FrontEndMainLoop() {
         PadInput::UpdateAll();
         if (HandleLostDevice()) g_Player.Render();
         if (!goOn || g_QuitRequested) break;
+        PaceFrontEndFrame(pacer);
     }
     if (g_Observer) g_Observer->OnLoopEnd();
     LogMemoryUsage();

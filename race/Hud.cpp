@@ -1,6 +1,7 @@
 // The in-race display over the current view, for CameraCar.
 #include "race/Hud.h"
 
+#include "engine/Overlay.h"
 #include "race/GameOptions.h"
 #include "race/HudParts.h"
 #include "race/RaceState.h"
@@ -21,6 +22,8 @@ void DrawHud() {
     view.compact = view.split && (SideBySideOption != 0 || ViewCount > 2);
     view.quiet = view.compact && car.HudMessageTimer > 0.0f;
 
+    // Consecutive elements of one state go to the device as one draw.
+    BeginOverlayRuns();
     DrawHudMessage(car, view);
     UpdateTurnSign(car, view);
     if (GameMode != 1) {
@@ -30,4 +33,5 @@ void DrawHud() {
     DrawDamageBar(car, view);
     DrawHudSpeed(car, view);
     DrawCountdown(car, *current);
+    EndOverlayRuns();
 }

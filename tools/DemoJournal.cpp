@@ -20,6 +20,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/CarRecord.h"
 #include "race/ControllerMappings.h"
+#include "race/Input.h"
 #include "race/GameMain.h"
 #include "race/RaceEvents.h"
 #include "race/RaceLifeCycle.h"
@@ -33,6 +34,7 @@
 #include "tools/ToolWindow.h"
 #include "tools/WholeFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -266,47 +268,97 @@ private:
         case JournalStep::Kind::Close:
             SendMessage(g_MainWindow, WM_CLOSE, 0, 0);
             return Result::Done;
+        case JournalStep::Kind::Device: // plugged in before the game started
+            return Result::Done;
         }
         return Result::Failed;
     }
 
-    // Throttle held; left or right held while the car stands more than the tolerance to the other side of
-    // the ideal line (the frame's lateral axis points right).
+    // The keys that a car's port binds to steering left, steering right and the throttle; false when one of
+    // them is no key of the keyboard.
+    static bool DriveKeys(int32_t car, int32_t keys[3]) {
+        const int32_t word = RaceSetup.CarPort[car];
+        const int32_t port = word == 0 ? g_DefaultPort : word - 1;
+        const InputDevice* device = port >= 0 && port < kInputPortCount ? InputPortDevice[port] : nullptr;
+        if (!device) return false;
+        for (int32_t a = 0; a < 3; ++a) {
+            const ActionBinding& b = device->active.action[a];
+            const bool key =
+                b.type == kBindingButton && b.device == kBindingKeyboard && b.index > 0 && b.index < 256;
+            if (!key || (keys[a] = JournalVirtualKey(uint8_t(b.index))) == 0) return false;
+        }
+        return true;
+    }
+
+    void ReleaseDriveKeys() {
+        for (int32_t vk : driveKeys_)
+            Hold(vk, false);
+        driveKeys_.clear();
+    }
+
+    // Every player's car: its throttle key held, and its left or right key held while the car will stand
+    // more than the tolerance to the other side of the ideal line (the frame's lateral axis points right),
+    // until every one has finished. Before the race runs the cursor-up key is held.
     Result Drive(const JournalStep& s) {
-        const bool racing = LoadDone && PlayerCar >= 0 && PlayerCar < CarCount && TrackSegmentCount > 0;
-        if (racing && (Cars[PlayerCar].Flags & kCarFinished)) {
-            for (int32_t vk : {VK_UP, VK_LEFT, VK_RIGHT})
-                Hold(vk, false);
+        const bool racing = LoadDone && CarCount > 0 && TrackSegmentCount > 0;
+        std::vector<int32_t> players;
+        if (racing)
+            for (int32_t car = 0; car < CarCount && car < kMaxCars; ++car)
+                if (RaceSetup.CarPort[car] >= 0) players.push_back(car);
+        int32_t keys[kMaxCars][3] = {};
+        for (int32_t car : players)
+            if (!DriveKeys(car, keys[car])) {
+                ReleaseDriveKeys();
+                reason_ = "the port of car " + std::to_string(car) + " binds no key to steer or accelerate";
+                return Result::Failed;
+            }
+        const auto finished = [](int32_t car) { return (Cars[car].Flags & kCarFinished) != 0; };
+        if (racing && !players.empty() && std::all_of(players.begin(), players.end(), finished)) {
+            ReleaseDriveKeys();
             return Result::Done;
         }
         if (Elapsed() >= s.limitMs) {
-            for (int32_t vk : {VK_UP, VK_LEFT, VK_RIGHT})
-                Hold(vk, false);
-            if (racing) {
+            ReleaseDriveKeys();
+            Hold(VK_UP, false);
+            const auto late = std::find_if_not(players.begin(), players.end(), finished);
+            if (late != players.end()) {
                 char where[64];
-                std::snprintf(where, sizeof where, " (lap %d, %.1f m/s)", Cars[PlayerCar].Lap,
-                              double(Cars[PlayerCar].Speed));
-                reason_ = "the car has not finished after " + Seconds(s.limitMs) + " s" + where;
+                std::snprintf(where, sizeof where, " (lap %d, %.1f m/s)", Cars[*late].Lap,
+                              double(Cars[*late].Speed));
+                reason_ = (players.size() > 1 ? "car " + std::to_string(*late) : std::string("the car")) +
+                          " has not finished after " + Seconds(s.limitMs) + " s" + where;
             } else {
                 reason_ = "no race running after " + Seconds(s.limitMs) + " s";
             }
             return Result::Failed;
         }
-        Hold(VK_UP, true);
-        float offset = 0.0f;
-        if (racing) {
-            const CarRecord& car = Cars[PlayerCar];
+        if (!racing) {
+            Hold(VK_UP, true);
+            driveKeys_.insert(VK_UP);
+            return Result::Pending;
+        }
+        for (int32_t car : players) {
+            const int32_t* k = keys[car];
+            for (int32_t a = 0; a < 3; ++a)
+                driveKeys_.insert(k[a]);
+            if (finished(car)) {
+                for (int32_t a = 0; a < 3; ++a)
+                    Hold(k[a], false);
+                continue;
+            }
+            const CarRecord& c = Cars[car];
             // The offset where the car will be a moment ahead: the steering acts before it overshoots, and
             // in a curve the line ahead counts.
             float ahead[3];
-            for (int k = 0; k < 3; ++k)
-                ahead[k] = car.Position[k] + car.Velocity[k] * kDriveLookAhead / kMetresPerUnit;
-            track_ = car.TrackPos;
-            FindTrackSegment(track_, ahead[0], ahead[1], ahead[2]);
-            offset = (track_.lateral - track_.idealOffset) * kMetresPerUnit;
+            for (int i = 0; i < 3; ++i)
+                ahead[i] = c.Position[i] + c.Velocity[i] * kDriveLookAhead / kMetresPerUnit;
+            TrackPosition track = c.TrackPos;
+            FindTrackSegment(track, ahead[0], ahead[1], ahead[2]);
+            const float offset = (track.lateral - track.idealOffset) * kMetresPerUnit;
+            Hold(k[2], true);
+            Hold(k[0], offset > kDriveTolerance);
+            Hold(k[1], offset < -kDriveTolerance);
         }
-        Hold(VK_LEFT, offset > kDriveTolerance);
-        Hold(VK_RIGHT, offset < -kDriveTolerance);
         return Result::Pending;
     }
 
@@ -335,13 +387,17 @@ private:
     bool started_ = false, stopped_ = false, failed_ = false;
     int32_t phase_ = 0;
     uint32_t startMs_ = 0, frames_ = 0;
-    std::set<int32_t> held_;
-    TrackPosition track_;
+    std::set<int32_t> held_, driveKeys_;
     std::string reason_;
 };
 
 // The window, devices and clock of the run; the game main runs between.
 int RunGame(const Options& options, std::vector<JournalStep> steps) {
+    std::vector<std::string> gamepads;
+    while (!steps.empty() && steps.front().kind == JournalStep::Kind::Device) {
+        gamepads.push_back(steps.front().name);
+        steps.erase(steps.begin());
+    }
     if (options.sdl) {
         auto sdl = SdlWindowBackend::Create();
         if (!sdl) {
@@ -378,8 +434,13 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
     int status = 1;
     std::unique_ptr<JournalKeyboard> keyboard =
         options.sdl ? MakeSdlJournalKeyboard(g_MainWindow) : MakeHeadlessJournalKeyboard(g_MainWindow);
+    bool plugged = true;
+    for (const std::string& name : gamepads)
+        plugged = plugged && keyboard && keyboard->AddGamepad(name);
     if (!keyboard) {
         std::fprintf(stderr, "demo journal: no SDL input\n");
+    } else if (!plugged) {
+        std::fprintf(stderr, "demo journal: a gamepad could not be plugged in\n");
     } else {
         JournalRun run(options, std::move(steps), *keyboard);
         SetEngineCommandObserver(

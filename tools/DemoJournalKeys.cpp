@@ -1,12 +1,25 @@
 #include "tools/DemoJournalKeys.h"
 #include "platform/input/HeadlessInput.h"
+#include "platform/input/SdlInputConvert.h"
 #include "platform/input/SdlInputScript.h"
 #include "platform/sdl/SdlKeyCodes.h"
 #include "platform/sdl/SdlKeyMap.h"
 
 #include <SDL2/SDL.h>
 
+#include <array>
+
 namespace {
+
+InputDeviceInfo Gamepad(const std::string& name) {
+    InputDeviceInfo info;
+    info.deviceClass = InputDeviceClass::Gamepad;
+    info.name = info.product = name;
+    info.axes = kGamepadAxes;
+    info.buttons = kGamepadButtons;
+    info.povs = 1;
+    return info;
+}
 
 // The key position of a virtual key; the first position that gives it (the main block before the keypad).
 SDL_Scancode ScancodeOf(int32_t vk) {
@@ -27,6 +40,10 @@ public:
                     KeyMessageLParam(scancode, down, false, false));
         if (const uint8_t code = KeyCodeFromScancode(scancode)) GetHeadlessInput().SetKey(code, down);
     }
+    bool AddGamepad(const std::string& name) override {
+        GetHeadlessInput().AddDevice(Gamepad(name));
+        return true;
+    }
 
 private:
     HWND window_;
@@ -39,6 +56,11 @@ public:
         if (const uint8_t code = JournalKeyCode(vk)) target_->SetKey(code, down);
         target_->Flush();
     }
+    bool AddGamepad(const std::string& name) override {
+        const bool added = target_->AddDevice(Gamepad(name));
+        target_->Flush();
+        return added;
+    }
 
 private:
     std::unique_ptr<SdlInputScriptTarget> target_;
@@ -49,6 +71,18 @@ private:
 uint8_t JournalKeyCode(int32_t vk) {
     const SDL_Scancode scancode = ScancodeOf(vk);
     return scancode == SDL_SCANCODE_UNKNOWN ? 0 : KeyCodeFromScancode(scancode);
+}
+
+int32_t JournalVirtualKey(uint8_t code) {
+    // The first virtual key of each code, found once.
+    static const std::array<int32_t, 256> keys = [] {
+        std::array<int32_t, 256> k{};
+        for (int32_t vk = 255; vk >= 1; --vk)
+            k[JournalKeyCode(vk)] = vk;
+        k[0] = 0;
+        return k;
+    }();
+    return keys[code];
 }
 
 std::unique_ptr<JournalKeyboard> MakeHeadlessJournalKeyboard(HWND window) {

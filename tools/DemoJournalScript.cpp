@@ -161,6 +161,14 @@ std::string ParseStep(const std::vector<Word>& w, JournalStep* step) {
         step->kind = JournalStep::Kind::Close;
         return n == 1 ? "" : "close takes nothing";
     }
+    if (verb == "device") {
+        step->kind = JournalStep::Kind::Device;
+        if (n != 3 || !plain(1) || w[1].text != "gamepad" || !w[2].quoted || w[2].text.empty() ||
+            w[2].text.size() > 63)
+            return "device gamepad \"<name>\"";
+        step->name = w[2].text;
+        return "";
+    }
     return "unknown step \"" + verb + "\"";
 }
 
@@ -181,6 +189,10 @@ bool ParseJournal(const std::string& text, const std::string& file, std::vector<
             JournalStep step;
             step.line = number;
             message = ParseStep(words, &step);
+            // The devices are there when the game starts.
+            if (message.empty() && step.kind == JournalStep::Kind::Device && !steps->empty() &&
+                steps->back().kind != JournalStep::Kind::Device)
+                message = "device lines come before the steps";
             if (message.empty()) {
                 steps->push_back(std::move(step));
                 continue;

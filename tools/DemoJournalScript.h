@@ -1,7 +1,8 @@
 #pragma once
-// The journal of `dravo-tool demo journal`: one step a line, "#" starting a comment line. Steps press and
-// hold keys, wait for dialogs and engine events, check the focus, cells and engine commands, drive the
-// player's car to the finish, take pictures and close the window.
+// The journal of `dravo-tool demo journal`: one step a line, "#" starting a comment line. Device lines
+// first plug gamepads in beside the keyboard; steps press and hold keys, wait for dialogs and engine
+// events, check the focus, cells and engine commands, drive the players' cars to the finish, take
+// pictures and close the window.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ struct JournalStep {
         ExpectExec,
         Drive,
         Shot,
-        Close
+        Close,
+        Device
     };
     Kind kind = Kind::Close;
     int32_t line = 0;
@@ -27,12 +29,13 @@ struct JournalStep {
     uint32_t limitMs = 0;                    // WaitDialog, WaitEvent, Drive: clock time allowed
     uint32_t table = 0, column = 0, row = 0; // ExpectCell
     std::string name; // WaitDialog, WaitEvent, ExpectFocus: the name; ExpectCell, ExpectExec: the text;
-                      // Shot: the picture's name
+                      // Shot: the picture's name; Device: the gamepad's name
 };
 
 // The default limit of a wait or a drive in clock time.
 constexpr uint32_t kJournalDefaultLimitMs = 120000;
 
-// The steps of a journal; false with *error ("<file>:<line>: <message>") for the first bad line.
+// The steps of a journal, device lines first; false with *error ("<file>:<line>: <message>") for the
+// first bad line.
 bool ParseJournal(const std::string& text, const std::string& file, std::vector<JournalStep>* steps,
                   std::string* error);

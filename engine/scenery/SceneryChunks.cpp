@@ -113,7 +113,10 @@ void SetClassTextures(int32_t materialClass, const TexChunk& t) {
     if (materialClass == 2 || materialClass == 3 || materialClass == 14 || materialClass == 15)
         stage1 = nullptr;
     if (materialClass == 4) stage1 = g_CubeEnv;
-    if (materialClass == 13) stage0 = g_WaterBumpTexture;
+    if (materialClass == 13) {
+        stage0 = g_WaterBumpTexture;
+        g_WaterBumpShown = true;
+    }
     g_Device->SetTexture(0, stage0);
     g_Device->SetTexture(1, stage1);
 }

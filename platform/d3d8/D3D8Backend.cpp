@@ -1,6 +1,8 @@
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/headless/HeadlessDirect3D.h"
+#include "platform/d3d8/gl/GlDevice.h"
 #include "platform/d3d8/gl/GlDirect3D.h"
+#include "platform/d3d8/headless/HeadlessDevice.h"
 #include "platform/sdl/SdlWindowBackend.h"
 #include <atomic>
 
@@ -30,4 +32,13 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
 
 HRESULT D3D8QueryLocalVideoMemory(DWORD* total, DWORD* free) {
     return GetD3D8Backend().queryLocalVideoMemory(total, free);
+}
+
+void D3D8SetAnisotropyLimit(IDirect3DDevice8* device, DWORD limit) {
+    if (GlDevice* gl = AsGlDevice(device)) {
+        gl->Renderer().SetAnisotropyLimit(limit);
+        gl->Inner().SetAnisotropyLimit(limit);
+    } else if (HeadlessDevice* headless = AsHeadlessDevice(device)) {
+        headless->SetAnisotropyLimit(limit);
+    }
 }

@@ -14,3 +14,8 @@ struct D3D8Backend {
 // installed, the OpenGL backend (platform/d3d8/gl/GlDirect3D.h) serves when the SDL window backend runs.
 void SetD3D8Backend(const D3D8Backend* backend);
 const D3D8Backend& GetD3D8Backend();
+
+// Sets the device's upper bound of every sampler's maximum anisotropy (0 or 1: none), a driver setting
+// that no Direct3D call reaches: the game's configuration chooses it. Samplers are clamped to it and to the
+// device's caps.
+void D3D8SetAnisotropyLimit(IDirect3DDevice8* device, DWORD limit);

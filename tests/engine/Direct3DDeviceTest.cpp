@@ -116,6 +116,8 @@ TEST_F(Direct3DDeviceTest, AnisotropyByVendor) {
         g_Config.AnisotropicFilter = c.configured;
         ASSERT_TRUE(InitDirect3D());
         EXPECT_EQ(g_Config.AnisotropicFilter, c.result) << std::hex << c.vendor;
+        // The level bounds every sampler's anisotropy on the device (0 and 1: none).
+        EXPECT_EQ(Headless()->AnisotropyLimit(), DWORD(c.result)) << std::hex << c.vendor;
         ShutdownDirect3D();
     }
 }

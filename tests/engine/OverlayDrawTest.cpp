@@ -318,4 +318,83 @@ TEST_F(OverlayDrawTest, NonFiniteNeedleAngleDrawsNothing) {
     EXPECT_TRUE(log.draws.empty());
 }
 
+// One triangle as drawn: its state and its three vertices (32 bytes each).
+struct DrawnTriangle {
+    IDirect3DBaseTexture8* texture;
+    DWORD colourOp, alphaOp, blend, source, destination, alphaTest, colourVertex, address;
+    D3DVIEWPORT8 viewport;
+    std::string vertices;
+    bool operator==(const DrawnTriangle& o) const {
+        return texture == o.texture && colourOp == o.colourOp && alphaOp == o.alphaOp && blend == o.blend &&
+               source == o.source && destination == o.destination && alphaTest == o.alphaTest &&
+               colourVertex == o.colourVertex && address == o.address && viewport.X == o.viewport.X &&
+               viewport.Width == o.viewport.Width && vertices == o.vertices;
+    }
+};
+
+// Every triangle of the draws in order, lists and fans alike.
+std::vector<DrawnTriangle> Triangles(const std::vector<D3D8DrawRecord>& draws) {
+    std::vector<DrawnTriangle> out;
+    for (const D3D8DrawRecord& d : draws) {
+        const D3D8StateSnapshot& st = d.state;
+        const bool blend = st.RenderState(D3DRS_ALPHABLENDENABLE) != 0;
+        for (UINT t = 0; t < d.primitiveCount; ++t) {
+            UINT corners[3] = {3 * t, 3 * t + 1, 3 * t + 2};
+            if (d.type == D3DPT_TRIANGLEFAN) corners[0] = 0, corners[1] = t + 1, corners[2] = t + 2;
+            if (d.type == D3DPT_TRIANGLESTRIP) corners[0] = t, corners[1] = t + 1, corners[2] = t + 2;
+            DrawnTriangle tri{st.textures[0],
+                              st.StageState(0, D3DTSS_COLOROP),
+                              st.StageState(0, D3DTSS_ALPHAOP),
+                              blend,
+                              blend ? st.RenderState(D3DRS_SRCBLEND) : 0,
+                              blend ? st.RenderState(D3DRS_DESTBLEND) : 0,
+                              st.RenderState(D3DRS_ALPHATESTENABLE),
+                              st.RenderState(D3DRS_COLORVERTEX),
+                              st.StageState(0, D3DTSS_ADDRESSU),
+                              st.viewport,
+                              {}};
+            for (UINT c : corners)
+                tri.vertices.append(reinterpret_cast<const char*>(d.Vertex(c)), d.stride);
+            out.push_back(tri);
+        }
+    }
+    return out;
+}
+
+// Gathered into runs, a display's operations draw the same triangles with the same states in the same
+// order, in fewer draws: consecutive operations of one state share a draw.
+TEST_F(OverlayDrawTest, RunsDrawTheSameTrianglesInFewerDraws) {
+    const auto scene = [] {
+        DrawSprite(10, 10, 160, 14, 2, 138, 142, 149, 0, 0xFF346581u, g_TexFont1Big); // header
+        DrawTextShadowed("LAP", 16, 11);                                              // two glyph draws
+        DrawSprite(17, 25, 70, 22, 2, 138, 142, 149, 0, 0xFF022641u, g_TexFont1Big);  // value box
+        DrawDigitsShadowed("1:23>45", 20, 28);                                        // two more
+        DrawGaugeNeedle(300, 200, 1.0f, 0);
+        DrawGaugeNeedle(300, 200, 2.0f, 1);
+        DrawSprite(50, 50, 9, 9, 127, 159, 136, 168, 0, 0xFFFF4040u, g_TexFont1Big); // two dots
+        DrawSprite(60, 50, 9, 9, 127, 159, 136, 168, 0, 0xFF40FF40u, g_TexFont1Big);
+        DrawSprite(0, 0, 64, 64, 0, 0, 64, 64, 1, 0x80FFFFFFu, g_TexParticle); // another texture
+        DrawSmallText("ABC", 5, 5, 0xFFFFFFFFu);                               // not gathered
+        DrawDigits("7", 40, 40, 0xFFFFFFFFu);
+        DrawArcGauge(0.5f, 100, 100); // from memory, not gathered
+        DrawDigits("8", 60, 40, 0xFFFFFFFFu);
+    };
+    scene();
+    const std::vector<D3D8DrawRecord> alone = log.draws;
+    log.draws.clear();
+    BeginOverlayRuns();
+    scene();
+    EndOverlayRuns();
+    ASSERT_EQ(alone.size(), 15u);
+    // Header | texts | box | digits | needles | dots | particle | small text | digit | arc | digit.
+    EXPECT_EQ(log.draws.size(), 11u);
+    EXPECT_TRUE(Triangles(log.draws) == Triangles(alone));
+    for (const D3D8DrawRecord& d : log.draws)
+        EXPECT_NE(d.type, D3DPT_TRIANGLEFAN);
+    // Nothing stays behind once the runs end: the next operation draws at once.
+    log.draws.clear();
+    DrawDigits("9", 0, 0, 0xFFFFFFFFu);
+    EXPECT_EQ(log.draws.size(), 1u);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "tools/ToolDevice.h"
 
 #include <cstring>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +88,37 @@ TEST_F(WaterBumpTest, RedrawsEveryLevelFromTwoScrollingLayers) {
     EXPECT_EQ(after.viewport.Height, 48u);
     EXPECT_EQ(after.RenderState(D3DRS_FOGENABLE), static_cast<DWORD>(TRUE));
     EXPECT_EQ(after.RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
+}
+
+// The layers scroll every frame, but the texture is drawn only after a frame that showed water (and once
+// when it is new): a scene without water does not pay for four render passes a frame.
+TEST_F(WaterBumpTest, RedrawnOnlyAfterFramesThatShowedWater) {
+    dir.write("stdstuff/wasserbump.PTX", BuildPtx(RgbaImage(64, 64, 0xFF204060u), PtxPixelFormat::X8R8G8B8));
+    CreateWaterBump();
+    ASSERT_NE(g_WaterBumpTexture, nullptr);
+    auto* device = static_cast<HeadlessDevice*>(g_Device);
+    FrameTime = 1.0f;
+    struct Frame {
+        bool waterShown; // the scenery drew water in the frame before
+        size_t draws;
+    } frames[] = {{false, 4}, {false, 0}, {false, 0}, {true, 4}, {true, 4}, {false, 0}};
+    float s0 = 0;
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        g_WaterBumpShown = frames[i].waterShown;
+        BeginSceneOnce();
+        UpdateWaterBump();
+        s0 += 0.1f;
+        EXPECT_EQ(device->FrameDraws().size(), frames[i].draws) << "frame " << i;
+        EXPECT_FLOAT_EQ(g_WaterBumpS0, s0) << "frame " << i;
+        EXPECT_FALSE(g_WaterBumpShown);
+        EndFrameAndPresent();
+    }
+    // Made again (after a device reset): drawn once more before anything shows it.
+    ReleaseWaterBump();
+    CreateWaterBump();
+    BeginSceneOnce();
+    UpdateWaterBump();
+    EXPECT_EQ(device->FrameDraws().size(), 4u);
 }
 
 } // namespace

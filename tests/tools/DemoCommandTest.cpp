@@ -15,12 +15,26 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The lines of a that b does not hold, each behind prefix: a manifest mismatch names its files.
+std::string LinesOnlyInOne(const std::string& a, const std::string& b, const char* prefix) {
+    std::istringstream in(b);
+    std::set<std::string> others;
+    for (std::string line; std::getline(in, line);)
+        others.insert(line);
+    std::string out;
+    std::istringstream lines(a);
+    for (std::string line; std::getline(lines, line);)
+        if (!others.count(line)) out += prefix + line + "\n";
+    return out;
+}
 
 std::string ReadFile(const fs::path& path) {
     std::FILE* f = std::fopen(path.string().c_str(), "rb");
@@ -286,8 +300,11 @@ TEST(DemoCommand, TwoBuildsGiveTheExpectedManifest) {
     const std::string one = ReadFile("one/MANIFEST.txt"), two = ReadFile("two/MANIFEST.txt");
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, two);
-    EXPECT_EQ(one, ReadFile(fs::path(DRAVO_SOURCE_DIR) / "demo" / "manifest.expected"))
-        << "the generated content changed: update demo/manifest.expected from a build's MANIFEST.txt";
+    const std::string expected = ReadFile(fs::path(DRAVO_SOURCE_DIR) / "demo" / "manifest.expected");
+    EXPECT_TRUE(one == expected) << "the generated content changed: update demo/manifest.expected from a "
+                                    "build's MANIFEST.txt; lines that differ:\n"
+                                 << LinesOnlyInOne(one, expected, "built    ")
+                                 << LinesOnlyInOne(expected, one, "expected ");
     // Every file but the manifest is listed, sorted.
     const auto files = Files("one");
     size_t lines = 0;

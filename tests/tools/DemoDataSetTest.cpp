@@ -89,7 +89,7 @@ TEST(DemoDataSet, EveryCellWrittenExists) {
         {20, 1, 16, 16}, {20, 1, 18, 18}, {20, 3, 25, 25}, {50, 17, 1, 1}, {50, 30, 1, 1}, {64, 1, 1, 21},
         {64, 2, 1, 1},   {64, 3, 1, 4},   {64, 6, 1, 4},   {72, 12, 1, 2}, {200, 1, 1, 9}, {200, 4, 1, 3},
         {206, 1, 1, 8},  {206, 2, 1, 8},  {206, 3, 1, 8},  {206, 4, 1, 8}, {98, 1, 1, 7},  {98, 2, 1, 7},
-        {98, 3, 1, 7},   {98, 4, 1, 7},   {230, 1, 1, 2},  {230, 3, 1, 1}};
+        {98, 3, 1, 7},   {98, 4, 1, 7},   {240, 1, 1, 2},  {240, 3, 1, 1}};
     for (const Range& range : written)
         for (int32_t r = range.first; r <= range.last; ++r)
             EXPECT_FALSE(game.data.GetCellAt(range.table, range.column, r).IsEmptyValue())
@@ -97,7 +97,7 @@ TEST(DemoDataSet, EveryCellWrittenExists) {
     // The set-up rows show their choices through references, and so does the options' rumble row; the
     // intro is video row 1.
     EXPECT_EQ(game.data.GetCellText(CellAddress(200, 2, 1)), "RING");
-    EXPECT_EQ(game.data.GetCellText(CellAddress(230, 2, 3)), "ON");
+    EXPECT_EQ(game.data.GetCellText(CellAddress(240, 2, 3)), "ON");
     EXPECT_EQ(game.data.GetCellText(CellAddress(99, 1, 1)), "FrontEnd\\Videos\\Intro.wmv");
 }
 

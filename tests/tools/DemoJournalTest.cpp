@@ -378,6 +378,22 @@ TEST(DemoJournalRoad, VideosOffLeaveOutTheIntro) {
     EXPECT_EQ(out.find("failed"), std::string::npos) << out;
 }
 
+// The journals of the other race modes (a split-screen race of two players, a championship to its
+// champion, a mission to its verdict) pass on a copy of the built game.
+TEST(DemoJournalRoad, ModeJournalsPassOnTheBuiltGame) {
+    TempDir dir(true);
+    for (const std::string journal : {"split.jnl", "championship.jnl", "mission.jnl"}) {
+        fs::remove_all(dir.path() / "game");
+        fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+        const fs::path path = kRoad.parent_path() / journal;
+        std::string out;
+        EXPECT_EQ(RunTool("demo journal game '" + path.string() + "' 2> err.txt", &out), 0)
+            << journal << "\n"
+            << out << dir.read("err.txt");
+        EXPECT_EQ(out.find("failed"), std::string::npos) << journal << "\n" << out;
+    }
+}
+
 // The road under an X server with the SDL window and OpenGL, as far as the race's first frame: the menu
 // shows its background gradient at the corners and the highlight colour; the race shows sky at the upper
 // centre, asphalt low beside the car, and hardly any of the menu's background.

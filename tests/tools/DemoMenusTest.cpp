@@ -44,11 +44,11 @@ const std::vector<Cell> kFixtureCells = {
 // The selected port's rumble option and the cells the options menu reaches it through.
 const std::vector<Cell> kRumbleCells = {{64, 3, 0, "0"},
                                         {64, 3, 1, "2"},
-                                        {230, 1, 0, "0"},
-                                        {230, 1, 2, "0"},
-                                        {230, 2, 0, "\"\""},
-                                        {230, 2, 2, "\"[64:3:[64:1:1]]\""},
-                                        {230, 2, 3, "\"[202:2:[64:3:[64:1:1]]]\""}};
+                                        {240, 1, 0, "0"},
+                                        {240, 1, 2, "0"},
+                                        {240, 2, 0, "\"\""},
+                                        {240, 2, 2, "\"[64:3:[64:1:1]]\""},
+                                        {240, 2, 3, "\"[202:2:[64:3:[64:1:1]]]\""}};
 
 std::string SparseTables(const std::vector<Cell>& cells) {
     std::map<int, std::map<int, std::vector<const Cell*>>> tables;
@@ -71,8 +71,9 @@ std::string SparseTables(const std::vector<Cell>& cells) {
     return text + "}\n";
 }
 
-// A small project around the options, controls and music menus: the shared resources and scripts,
-// and a main menu whose button opens `dialog`.
+// A small project around the options, controls and music menus: the shared resources and scripts (the
+// controls' BACK as it goes when the players' menu did not open them), and a main menu whose button opens
+// `dialog`.
 std::string ProjectText(const std::string& dialog) {
     std::string body, hierarchy;
     std::vector<fs::path> fragments;
@@ -98,6 +99,7 @@ std::string ProjectText(const std::string& dialog) {
            "  Script 10::S_FocusIn { caller.Farbe(255,210,0); 3::R_Click.Play(); }\n"
            "  Script 11::S_FocusOut { caller.Farbe(255,255,255); }\n"
            "  Script 12::S_ToMain { 5::R_Back.Play(); ChangeDialog(100::D_Main); }\n"
+           "  Script 20003::S_Modes_ControlsBack { 5::R_Back.Play(); ChangeDialog(100::D_Main); }\n"
            "  Script 13::S_MainInit { SetzeFokus(101::E_Main_Go, 1); }\n"
            "  Script 14::S_Go { ChangeDialog(" +
            dialog +
@@ -263,7 +265,7 @@ TEST(DemoMenus, OptionsToggleAndClamp) {
     EXPECT_EQ(Count(out, " SoundVolume\n"), 10u) << out;
     // The selected port's rumble, switched off; "Rumble" follows the switch.
     EXPECT_EQ(Long(cells, 64, 3, 1), 1);
-    EXPECT_EQ(Text(cells, 230, 2, 3), "OFF");
+    EXPECT_EQ(Text(cells, 240, 2, 3), "OFF");
     EXPECT_EQ(Count(out, " Rumble\n"), 1u) << out;
     struct Case {
         const char* row;

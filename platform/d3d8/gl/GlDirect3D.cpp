@@ -46,6 +46,11 @@ HeadlessD3D8Config OpenGlConfiguration() {
     return config;
 }
 
+void SetFilterCaps(D3DCAPS8* caps, const GlFilterCaps& filter) {
+    caps->TextureFilterCaps = filter.textureFilterCaps;
+    caps->MaxAnisotropy = filter.maxAnisotropy;
+}
+
 // Forwards the adapter queries to a headless Direct3D object and makes OpenGL devices.
 class GlDirect3D final : public ComObject<IDirect3D8> {
 public:
@@ -76,7 +81,9 @@ public:
                                               depthStencilFormat);
     }
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) override {
-        return inner_->GetDeviceCaps(adapter, type, caps);
+        HRESULT hr = inner_->GetDeviceCaps(adapter, type, caps);
+        if (SUCCEEDED(hr)) SetFilterCaps(caps, KnownGlFilterCaps());
+        return hr;
     }
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                          D3DPRESENT_PARAMETERS* params, IDirect3DDevice8** returnedDevice) override {
@@ -92,6 +99,9 @@ public:
         // A headless device per OpenGL device, reporting to its renderer.
         HeadlessD3D8Config config = OpenGlConfiguration();
         config.sink = renderer.get();
+        // The device reports the filtering of the driver it draws with.
+        SetFilterCaps(&config.hal.caps, renderer->FilterCaps());
+        SetFilterCaps(&config.ref.caps, renderer->FilterCaps());
         HeadlessDirect3D* maker = new (std::nothrow) HeadlessDirect3D(config);
         if (!maker) return E_OUTOFMEMORY;
         IDirect3DDevice8* inner = nullptr;

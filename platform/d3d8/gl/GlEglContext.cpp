@@ -11,11 +11,9 @@ public:
     EglSurfacelessContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
     ~EglSurfacelessContext() override {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        Unbound();
         eglDestroyContext(display_, context_);
         eglTerminate(display_);
-    }
-    bool MakeCurrent() override {
-        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
     }
     bool HasWindow() const override { return false; }
     void DrawableSize(int* width, int* height) override { *width = *height = 0; }
@@ -23,6 +21,14 @@ public:
     bool SetSwapInterval(int) override { return true; }
     bool SetFullScreen(bool fullScreen, int, int) override { return !fullScreen; }
     bool FullScreen() const override { return false; }
+
+protected:
+    bool Bind() override {
+        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    }
+    // Nothing but this context unbinds it from the renderer's thread, and asking EGL costs a system call
+    // (the dispatch library checks for a fork on every query).
+    bool BoundNow() const override { return true; }
 
 private:
     EGLDisplay display_;

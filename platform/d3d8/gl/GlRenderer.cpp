@@ -15,6 +15,11 @@
 namespace {
 
 constexpr size_t kStreamBytes = size_t(8) << 20;
+
+// Where each uniform's values lie in Program::held.
+constexpr size_t kHeldViewport = 0, kHeldWorldView = 4, kHeldProj = 20, kHeldTexMat = 36, kHeldMaterial = 68,
+                 kHeldLights = 89, kHeldLightFloats = 200, kHeldFactor = kHeldLights + kHeldLightFloats,
+                 kHeldFog = kHeldFactor + 4, kHeldAlphaRef = kHeldFog + 5, kHeldFloats = kHeldAlphaRef + 1;
 constexpr uint64_t kEvictAfterFrames = 600;
 
 // The cache entry of a resource; made anew (its GL object deleted) when the resource at that address is
@@ -183,7 +188,14 @@ bool GlRenderer::Init() {
     else
         return false;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    anisotropic_ = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    anisotropic_ = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                   epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    GLfloat maxAnisotropy = 1.0f;
+    if (anisotropic_) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    const GLubyte* name = glGetString(GL_RENDERER);
+    filterCaps_ = ChooseGlFilterCaps(name ? reinterpret_cast<const char*>(name) : "", anisotropic_,
+                                     maxAnisotropy, AnisotropyRequested());
+    RememberGlFilterCaps(filterCaps_);
     text_ = std::make_unique<GlTextRenderer>();
     return glGetError() == GL_NO_ERROR;
 }
@@ -424,7 +436,7 @@ void GlRenderer::Upload(Texture& entry, IDirect3DBaseTexture8* texture) {
     }
 }
 
-const GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
+GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
     std::string bytes = key.Bytes();
     auto it = programs_.find(bytes);
     if (it != programs_.end()) return it->second;
@@ -478,33 +490,55 @@ const GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
     return programs_.emplace(std::move(bytes), p).first->second;
 }
 
-void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, const GlShaderKey& key) {
+void GlRenderer::SetUniforms(Program& p, const D3D8StateSnapshot& st, const GlShaderKey& key) {
+    if (p.held.empty()) p.held.assign(kHeldFloats, std::bit_cast<float>(~0u));
+    // Whether the values differ from what the uniform at `slot` holds (and remembers them).
+    auto fresh = [&p](size_t slot, const float* values, size_t count) {
+        float* held = p.held.data() + slot;
+        if (std::memcmp(held, values, count * sizeof(float)) == 0) return false;
+        std::memcpy(held, values, count * sizeof(float));
+        return true;
+    };
     const D3DVIEWPORT8& vp = st.viewport;
-    glUniform4f(p.viewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
-                float(vp.Height ? vp.Height : 1));
+    const float viewport[4] = {float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1),
+                               float(vp.Height ? vp.Height : 1)};
+    if (fresh(kHeldViewport, viewport, 4)) glUniform4fv(p.viewport, 1, viewport);
     if (!key.transformed) {
         D3DXMATRIX wv;
         const D3DXMATRIX world(st.transforms[D3DTS_WORLD]), view(st.transforms[D3DTS_VIEW]);
         D3DXMatrixMultiply(&wv, &world, &view);
-        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
-        glUniformMatrix4fv(p.proj, 1, GL_FALSE, &st.transforms[D3DTS_PROJECTION].m[0][0]);
-        float nm[9];
-        NormalMatrix(wv, nm);
-        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
-        if (p.texMat >= 0) glUniformMatrix4fv(p.texMat, 2, GL_FALSE, &st.transforms[D3DTS_TEXTURE0].m[0][0]);
+        if (fresh(kHeldWorldView, &wv.m[0][0], 16)) {
+            glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
+            float nm[9];
+            NormalMatrix(wv, nm);
+            glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+        }
+        const float* proj = &st.transforms[D3DTS_PROJECTION].m[0][0];
+        if (fresh(kHeldProj, proj, 16)) glUniformMatrix4fv(p.proj, 1, GL_FALSE, proj);
+        const float* tex = &st.transforms[D3DTS_TEXTURE0].m[0][0];
+        if (p.texMat >= 0 && fresh(kHeldTexMat, tex, 32)) glUniformMatrix4fv(p.texMat, 2, GL_FALSE, tex);
     }
     if (key.lighting) {
         const D3DMATERIAL8& m = st.material;
-        glUniform4fv(p.matDiffuse, 1, &m.Diffuse.r);
-        glUniform4fv(p.matAmbient, 1, &m.Ambient.r);
-        glUniform4fv(p.matSpecular, 1, &m.Specular.r);
-        glUniform4fv(p.matEmissive, 1, &m.Emissive.r);
-        glUniform1f(p.matPower, m.Power);
-        float ambient[4];
-        Colour(st.RenderState(D3DRS_AMBIENT), ambient);
-        glUniform4fv(p.ambient, 1, ambient);
-        float diffuse[32] = {}, specular[32] = {}, amb[32] = {}, pos[24] = {}, dir[24] = {}, att[32] = {},
-              spot[24] = {};
+        float material[21];
+        std::memcpy(material, &m.Diffuse.r, 16);
+        std::memcpy(material + 4, &m.Ambient.r, 16);
+        std::memcpy(material + 8, &m.Specular.r, 16);
+        std::memcpy(material + 12, &m.Emissive.r, 16);
+        material[16] = m.Power;
+        Colour(st.RenderState(D3DRS_AMBIENT), material + 17);
+        if (fresh(kHeldMaterial, material, 21)) {
+            glUniform4fv(p.matDiffuse, 1, material);
+            glUniform4fv(p.matAmbient, 1, material + 4);
+            glUniform4fv(p.matSpecular, 1, material + 8);
+            glUniform4fv(p.matEmissive, 1, material + 12);
+            glUniform1f(p.matPower, material[16]);
+            glUniform4fv(p.ambient, 1, material + 17);
+        }
+        // Diffuse, specular, ambient, position, direction, attenuation and spot of up to 8 lights.
+        float lights[kHeldLightFloats] = {};
+        float *diffuse = lights, *specular = lights + 32, *amb = lights + 64, *pos = lights + 96,
+              *dir = lights + 120, *att = lights + 144, *spot = lights + 176;
         const D3DMATRIX& view = st.transforms[D3DTS_VIEW];
         int n = 0;
         for (const D3D8LightSlot& slot : st.lights) {
@@ -524,7 +558,7 @@ void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, cons
             spot[n * 3 + 2] = l.Falloff;
             ++n;
         }
-        if (n) {
+        if (n && fresh(kHeldLights, lights, kHeldLightFloats)) {
             glUniform4fv(p.lightDiffuse, n, diffuse);
             glUniform4fv(p.lightSpecular, n, specular);
             glUniform4fv(p.lightAmbient, n, amb);
@@ -536,22 +570,34 @@ void GlRenderer::SetUniforms(const Program& p, const D3D8StateSnapshot& st, cons
     }
     float c[4];
     Colour(st.RenderState(D3DRS_TEXTUREFACTOR), c);
-    glUniform4fv(p.tfactor, 1, c);
+    if (fresh(kHeldFactor, c, 4)) glUniform4fv(p.tfactor, 1, c);
     if (key.fogMode) {
-        Colour(st.RenderState(D3DRS_FOGCOLOR), c);
-        glUniform4fv(p.fogColor, 1, c);
-        glUniform1f(p.fogDensity, std::bit_cast<float>(st.RenderState(D3DRS_FOGDENSITY)));
+        float fog[5];
+        Colour(st.RenderState(D3DRS_FOGCOLOR), fog);
+        fog[4] = std::bit_cast<float>(st.RenderState(D3DRS_FOGDENSITY));
+        if (fresh(kHeldFog, fog, 5)) {
+            glUniform4fv(p.fogColor, 1, fog);
+            glUniform1f(p.fogDensity, fog[4]);
+        }
     }
-    if (key.alphaFunc) glUniform1f(p.alphaRef, float(st.RenderState(D3DRS_ALPHAREF) & 0xFF));
+    if (key.alphaFunc) {
+        const float ref = float(st.RenderState(D3DRS_ALPHAREF) & 0xFF);
+        if (fresh(kHeldAlphaRef, &ref, 1)) glUniform1f(p.alphaRef, ref);
+    }
 }
 
 void GlRenderer::ApplySampler(DWORD stage, const D3D8StateSnapshot& st, GLuint levels) {
     Sampler& s = samplers_[stage];
-    const DWORD values[7] = {
-        st.StageState(stage, D3DTSS_ADDRESSU),     st.StageState(stage, D3DTSS_ADDRESSV),
-        st.StageState(stage, D3DTSS_ADDRESSW),     st.StageState(stage, D3DTSS_MAGFILTER),
-        st.StageState(stage, D3DTSS_MINFILTER),    levels > 1 ? st.StageState(stage, D3DTSS_MIPFILTER) : 0,
-        st.StageState(stage, D3DTSS_MAXANISOTROPY)};
+    const DWORD mag = st.StageState(stage, D3DTSS_MAGFILTER), min = st.StageState(stage, D3DTSS_MINFILTER);
+    // The anisotropy in force, clamped as a driver clamps it: ANISOTROPIC at 1 filters linearly.
+    const DWORD values[7] = {st.StageState(stage, D3DTSS_ADDRESSU),
+                             st.StageState(stage, D3DTSS_ADDRESSV),
+                             st.StageState(stage, D3DTSS_ADDRESSW),
+                             mag,
+                             min,
+                             levels > 1 ? st.StageState(stage, D3DTSS_MIPFILTER) : 0,
+                             EffectiveMaxAnisotropy(mag, min, st.StageState(stage, D3DTSS_MAXANISOTROPY),
+                                                    filterCaps_, anisotropyLimit_)};
     glBindSampler(stage, s.id);
     if (std::memcmp(values, s.values, sizeof(values)) == 0) return;
     std::memcpy(s.values, values, sizeof(values));
@@ -561,14 +607,20 @@ void GlRenderer::ApplySampler(DWORD stage, const D3D8StateSnapshot& st, GLuint l
     glSamplerParameteri(s.id, GL_TEXTURE_WRAP_R, Address(values[2]));
     glSamplerParameteri(s.id, GL_TEXTURE_MAG_FILTER, values[3] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
     bool minLinear = values[4] != D3DTEXF_POINT && values[4] != D3DTEXF_NONE;
-    GLint min = minLinear ? GL_LINEAR : GL_NEAREST;
-    if (values[5] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (values[5] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    glSamplerParameteri(s.id, GL_TEXTURE_MIN_FILTER, min);
-    float aniso = (values[3] == D3DTEXF_ANISOTROPIC || values[4] == D3DTEXF_ANISOTROPIC) && values[6] > 1
-                      ? float(std::min<DWORD>(values[6], 16))
-                      : 1.0f;
-    if (anisotropic_) glSamplerParameterf(s.id, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
+    GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (values[5] == D3DTEXF_POINT)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (values[5] >= D3DTEXF_LINEAR)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(s.id, GL_TEXTURE_MIN_FILTER, minFilter);
+    if (anisotropic_) glSamplerParameterf(s.id, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(values[6]));
+}
+
+void GlRenderer::SetAnisotropyLimit(DWORD limit) {
+    anisotropyLimit_ = limit;
+    // Every sampler is set again at its next draw.
+    for (Sampler& s : samplers_)
+        std::fill(std::begin(s.values), std::end(s.values), ~0u);
 }
 
 void GlRenderer::ApplyFixedState(const D3D8StateSnapshot& st, bool transformed) {
@@ -628,7 +680,7 @@ void GlRenderer::ApplyFixedState(const D3D8StateSnapshot& st, bool transformed) 
 }
 
 GLuint GlRenderer::BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage,
-                            GLenum target) {
+                            GLenum target, size_t begin, size_t end) {
     Buffer& entry = CacheEntry(buffers_, resource, resource->Serial(), glDeleteBuffers);
     entry.lastUsed = frameNumber_;
     if (!entry.id) {
@@ -636,23 +688,78 @@ GLuint GlRenderer::BufferOf(const HeadlessResource* resource, const HeadlessBuff
         glGenBuffers(1, &entry.id);
     }
     glBindBuffer(target, entry.id);
-    // A buffer locked right now keeps what was uploaded last (a buffer never uploaded is uploaded as it
-    // is).
-    const uint64_t generation = storage.Generation();
-    if (entry.generation != generation && (!storage.Locked() || entry.generation == ~0ull)) {
-        const std::vector<BYTE>& bytes = storage.Bytes();
-        glBufferData(target, GLsizeiptr(bytes.size()), bytes.data(),
-                     (resource->Usage() & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        entry.generation = generation;
+    const std::vector<BYTE>& bytes = storage.Bytes();
+    if (!(storage.Usage() & D3DUSAGE_DYNAMIC)) {
+        // A buffer locked right now keeps what was uploaded last (a buffer never uploaded is uploaded as it
+        // is).
+        const uint64_t generation = storage.Generation();
+        if (entry.generation != generation && (!storage.Locked() || entry.generation == ~0ull)) {
+            glBufferData(target, GLsizeiptr(bytes.size()), bytes.data(), GL_STATIC_DRAW);
+            frame_.bufferBytes += bytes.size();
+            entry.generation = generation;
+        }
+        return entry.id;
     }
+    if (storage.Locked() && entry.allocated) return entry.id;
+    const uint64_t rewrites = storage.Rewrites();
+    if (!entry.allocated || entry.rewrites != rewrites) {
+        // Fresh storage: draws queued on the old one keep theirs, and nothing waits for them.
+        glBufferData(target, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
+        entry.allocated = true;
+        entry.rewrites = rewrites;
+        entry.valid.clear();
+    }
+    end = std::min(end, bytes.size());
+    if (begin >= end) return entry.id;
+    // Upload the gaps of [begin, end) between the ranges already there, then merge it in. No queued draw
+    // reads a gap: draws read only ranges uploaded since the storage was made.
+    auto& valid = entry.valid;
+    auto it = std::lower_bound(valid.begin(), valid.end(), std::make_pair(begin, begin),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+    size_t at = begin;
+    for (auto gap = it; at < end; ++gap) {
+        const size_t stop = gap == valid.end() ? end : std::min(end, gap->first);
+        if (stop > at) {
+            WriteUnsynchronised(target, at, bytes.data() + at, stop - at);
+            frame_.bufferBytes += stop - at;
+        }
+        if (gap == valid.end()) break;
+        at = std::max(at, gap->second);
+    }
+    auto last = it;
+    size_t first = begin, stop = end;
+    while (last != valid.end() && last->first <= end) {
+        first = std::min(first, last->first);
+        stop = std::max(stop, last->second);
+        ++last;
+    }
+    it = valid.erase(it, last);
+    valid.insert(it, {first, stop});
     return entry.id;
+}
+
+void GlRenderer::WriteUnsynchronised(GLenum target, size_t offset, const void* bytes, size_t size) {
+    void* to = glMapBufferRange(target, GLintptr(offset), GLsizeiptr(size),
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (to) {
+        std::memcpy(to, bytes, size);
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, GLintptr(offset), GLsizeiptr(size), bytes);
+    }
 }
 
 bool GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
     if (draw.vertexBuffer && draw.vertices.empty()) {
         auto* vertices = dynamic_cast<HeadlessVertexBuffer*>(draw.vertexBuffer);
         if (!vertices) return false;
-        BufferOf(vertices, vertices->Storage(), GL_ARRAY_BUFFER);
+        // A non-indexed draw reads its run of vertices; an indexed one whatever its indices name.
+        size_t begin = 0, end = ~size_t(0);
+        if (!draw.indexBuffer) {
+            begin = size_t(draw.firstVertex) * draw.stride;
+            end = begin + size_t(draw.vertexCount) * draw.stride;
+        }
+        BufferOf(vertices, vertices->Storage(), GL_ARRAY_BUFFER, begin, end);
         PointAttributes(draw.layout, draw.stride, 0);
         return true;
     }
@@ -666,7 +773,8 @@ bool GlRenderer::BindVertices(const D3D8DrawRecord& draw) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboSize_), nullptr, GL_STREAM_DRAW); // orphan
         vboOffset_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vboOffset_), GLsizeiptr(bytes), draw.vertices.data());
+    // Appended behind what queued draws read, so nothing waits for them.
+    WriteUnsynchronised(GL_ARRAY_BUFFER, vboOffset_, draw.vertices.data(), bytes);
     PointAttributes(draw.layout, draw.stride, vboOffset_);
     vboOffset_ += (bytes + 63) & ~size_t(63);
     return true;
@@ -747,7 +855,7 @@ void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
         if (textures[s]) kinds[s] = textures[s]->target == GL_TEXTURE_CUBE_MAP ? 2 : 1;
     }
     GlShaderKey key = MakeShaderKey(st, draw.layout, kinds);
-    const Program& program = ProgramFor(key);
+    Program& program = ProgramFor(key);
     if (currentProgram_ != program.id) {
         glUseProgram(program.id);
         currentProgram_ = program.id;
@@ -781,8 +889,9 @@ void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
         // The device checked every index against the vertex buffer, so the base vertex fits a GLint.
         auto* indices = dynamic_cast<HeadlessIndexBuffer*>(draw.indexBuffer);
         if (!indices) return;
-        BufferOf(indices, indices->Storage(), GL_ELEMENT_ARRAY_BUFFER);
         const UINT size = indices->IndexSize();
+        BufferOf(indices, indices->Storage(), GL_ELEMENT_ARRAY_BUFFER, size_t(draw.startIndex) * size,
+                 (size_t(draw.startIndex) + draw.vertexCount) * size);
         glDrawElementsBaseVertex(
             mode, GLsizei(draw.vertexCount), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
             reinterpret_cast<const void*>(size_t(draw.startIndex) * size), GLint(draw.baseVertex));

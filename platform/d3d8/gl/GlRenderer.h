@@ -6,11 +6,14 @@
 // again when their contents have changed (their generation moved on).
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "platform/d3d8/gl/GlContext.h"
+#include "platform/d3d8/gl/GlFilterCaps.h"
 #include "platform/d3d8/gl/GlShaderKey.h"
 
 #include <epoxy/gl.h>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class GlTextRenderer;
 class HeadlessBufferStorage;
@@ -22,6 +25,7 @@ public:
         uint64_t draws = 0;
         uint64_t triangles = 0;
         uint64_t stateChanges = 0; // program, texture, sampler, target and fixed-state switches
+        uint64_t bufferBytes = 0;  // bytes of device buffers uploaded
         uint64_t programsBuilt = 0;
     };
 
@@ -39,6 +43,11 @@ public:
     // Waits until the GPU has done everything asked of it (frame timing without a display).
     void Finish();
     bool FullScreen() const { return context_->FullScreen(); }
+    // The texture filtering this driver offers (the device's caps report it).
+    const GlFilterCaps& FilterCaps() const { return filterCaps_; }
+    // The device's upper bound of every sampler's maximum anisotropy (0 or 1: none); unbounded until set.
+    void SetAnisotropyLimit(DWORD limit);
+    DWORD AnisotropyLimit() const { return anisotropyLimit_; }
     // Counters of the frame in progress and of the last presented frame.
     Stats FrameStats() const { return frame_; }
     Stats LastFrameStats() const { return lastFrame_; }
@@ -60,6 +69,9 @@ private:
         GLint worldView, proj, normalMat, viewport, texMat, matDiffuse, matAmbient, matSpecular, matEmissive,
             matPower, ambient, lightDiffuse, lightSpecular, lightAmbient, lightPos, lightDir, lightAtt,
             lightSpot, tfactor, fogColor, fogDensity, alphaRef;
+        // The values the program's uniforms hold, so that only changed ones are set (a uniform set anew
+        // makes the driver upload the program's constants again before the next draw).
+        std::vector<float> held;
     };
     struct Texture {
         uint64_t serial = 0;
@@ -83,11 +95,16 @@ private:
         int samples = 0;
         uint64_t lastUsed = 0;
     };
-    // A vertex or index buffer of the device, uploaded whole and again when its contents changed.
+    // A vertex or index buffer of the device. A static one is uploaded whole, and again when its contents
+    // changed. A dynamic one gets fresh storage at every lock that may rewrite it, and the bytes a draw
+    // reads are uploaded once until then (see HeadlessBufferStorage::Rewrites).
     struct Buffer {
         uint64_t serial = 0;
         GLuint id = 0;
-        uint64_t generation = ~0ull;
+        uint64_t generation = ~0ull; // static: the generation uploaded
+        uint64_t rewrites = ~0ull;   // dynamic: the rewrite the storage was made for
+        bool allocated = false;
+        std::vector<std::pair<size_t, size_t>> valid; // dynamic: byte ranges uploaded, sorted and apart
         uint64_t lastUsed = 0;
     };
     struct Sampler {
@@ -104,16 +121,20 @@ private:
     GLuint DepthRenderbuffer(IDirect3DSurface8* depth);
     Texture* TextureOf(IDirect3DBaseTexture8* texture);
     void Upload(Texture& entry, IDirect3DBaseTexture8* texture);
-    const Program& ProgramFor(const GlShaderKey& key);
+    Program& ProgramFor(const GlShaderKey& key);
     void ApplyFixedState(const D3D8StateSnapshot& state, bool transformed);
     void ApplySampler(DWORD stage, const D3D8StateSnapshot& state, GLuint levels);
-    void SetUniforms(const Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
+    void SetUniforms(Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
     // Binds the vertices of a draw (its vertex buffer, or its copied vertices streamed) and points the
     // attributes at them; false when they cannot be drawn.
     bool BindVertices(const D3D8DrawRecord& draw);
     void PointAttributes(const D3D8VertexLayout& layout, UINT stride, size_t offset);
-    // Binds the buffer object holding a device buffer's bytes to target, uploaded again if they changed.
-    GLuint BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage, GLenum target);
+    // Binds the buffer object holding a device buffer's bytes to target, with the bytes from `begin` to
+    // `end` (those the draw reads) as the device buffer holds them now.
+    GLuint BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage, GLenum target,
+                    size_t begin, size_t end);
+    // Copies bytes into the bound buffer at offset, where no queued draw reads.
+    static void WriteUnsynchronised(GLenum target, size_t offset, const void* bytes, size_t size);
     void Evict();
     void DropDefaultPool();
     GLuint ResolvedBackBuffer();
@@ -129,7 +150,9 @@ private:
     GLuint backFbo_ = 0, backColor_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     GLuint backDepthAttached_ = 0;
     int samples_ = 0;
-    bool anisotropic_ = false;
+    bool anisotropic_ = false; // the driver takes GL_TEXTURE_MAX_ANISOTROPY
+    GlFilterCaps filterCaps_;
+    DWORD anisotropyLimit_ = ~0u;
     GLuint vao_ = 0, vbo_ = 0;
     size_t vboSize_ = 0, vboOffset_ = 0;
     std::unordered_map<std::string, Program> programs_;

@@ -11,9 +11,9 @@ public:
     ~SdlGlContext() override {
         if (fullScreen_) SDL_SetWindowFullscreen(window_, 0);
         SDL_GL_MakeCurrent(window_, nullptr);
+        Unbound();
         SDL_GL_DeleteContext(context_);
     }
-    bool MakeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
     bool HasWindow() const override { return true; }
     void DrawableSize(int* width, int* height) override { SDL_GL_GetDrawableSize(window_, width, height); }
     void Swap() override { SDL_GL_SwapWindow(window_); }
@@ -32,6 +32,12 @@ public:
         return ok;
     }
     bool FullScreen() const override { return fullScreen_; }
+
+protected:
+    bool Bind() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+    bool BoundNow() const override {
+        return SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window_;
+    }
 
 private:
     SDL_Window* window_;

@@ -5,6 +5,7 @@ HRESULT HeadlessBufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD f
     if ((flags & D3DLOCK_NOOVERWRITE) && !(usage_ & D3DUSAGE_DYNAMIC)) return D3DERR_INVALIDCALL;
     UINT length = Length();
     if (offset > length || (size != 0 && size > length - offset)) return D3DERR_INVALIDCALL;
+    if (!(flags & D3DLOCK_NOOVERWRITE)) rewrites_.fetch_add(1, std::memory_order_acq_rel);
     locks_.fetch_add(1, std::memory_order_acq_rel);
     *data = bytes_.data() + offset;
     return D3D_OK;

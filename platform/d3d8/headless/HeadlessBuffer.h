@@ -12,13 +12,20 @@ public:
     const std::vector<BYTE>& Bytes() const { return bytes_; }
     UINT Length() const { return UINT(bytes_.size()); }
     bool Locked() const { return locks_.load(std::memory_order_acquire) > 0; }
+    // Moves on at every unlock: the bytes may have changed.
     uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+    // Moves on at every lock without D3DLOCK_NOOVERWRITE: any byte may change. Between two such locks, the
+    // bytes a draw read stay as they were (what NOOVERWRITE promises), so a renderer need upload a dynamic
+    // buffer's bytes only once between them, as draws come to read them.
+    uint64_t Rewrites() const { return rewrites_.load(std::memory_order_acquire); }
+    DWORD Usage() const { return usage_; }
 
 private:
     std::vector<BYTE> bytes_;
     DWORD usage_;
     std::atomic<int> locks_{0};
     std::atomic<uint64_t> generation_{0};
+    std::atomic<uint64_t> rewrites_{0};
 };
 
 // A vertex or an index buffer: the same storage behind either interface; Descriptor is what the buffer

@@ -11,6 +11,10 @@ D3DCAPS8 MakeCaps(D3DDEVTYPE type, bool hardware) {
     caps.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL | D3DPTEXTURECAPS_MIPCUBEMAP;
     caps.MaxTextureWidth = 2048;
     caps.MaxTextureHeight = 2048;
+    caps.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
+                             D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MIPFPOINT |
+                             D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT |
+                             D3DPTFILTERCAPS_MAGFLINEAR | D3DPTFILTERCAPS_MAGFANISOTROPIC;
     caps.MaxAnisotropy = 16;
     caps.MaxSimultaneousTextures = 4;
     caps.MaxTextureBlendStages = 8;

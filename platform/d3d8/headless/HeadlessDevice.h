@@ -106,6 +106,10 @@ public:
     // default: this backend's surfaces and draw records are what tests and observers read. A device whose
     // renderer draws from the bound buffers and reads the back buffer back from the GPU turns it off.
     void SetKeepsCopies(bool keep);
+    // The driver setting that bounds every sampler's maximum anisotropy (0 or 1: none); unbounded until
+    // set. This device only keeps it; a renderer drawing its frames applies it.
+    void SetAnisotropyLimit(DWORD limit);
+    DWORD AnisotropyLimit() const;
 
     // ---- Inspection ----
     // Records of the frame in progress (since the last Present) and of the frame the last Present showed.
@@ -158,6 +162,7 @@ private:
     HRESULT cooperativeFailure_ = S_OK;
     bool inScene_ = false;
     bool keepsCopies_ = true;
+    DWORD anisotropyLimit_ = ~0u;
     UINT presents_ = 0;
     UINT resets_ = 0;
     UINT discards_ = 0;

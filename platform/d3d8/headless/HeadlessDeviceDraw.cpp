@@ -60,6 +60,16 @@ void HeadlessDevice::SetKeepsCopies(bool keep) {
     keepsCopies_ = keep;
 }
 
+void HeadlessDevice::SetAnisotropyLimit(DWORD limit) {
+    Guard lock(core_->mutex);
+    anisotropyLimit_ = limit;
+}
+
+DWORD HeadlessDevice::AnisotropyLimit() const {
+    Guard lock(core_->mutex);
+    return anisotropyLimit_;
+}
+
 void HeadlessDevice::Submit(D3D8DrawRecord&& record) {
     record.state = Snapshot();
     if (setup_.sink) setup_.sink->OnDraw(record);

@@ -1,5 +1,6 @@
 #include "engine/scenery/SceneryChunks.h"
 
+#include "engine/WaterBump.h"
 #include "engine/scenery/SceneryFrame.h"
 #include "engine/scenery/SceneryVisibility.h"
 #include "tests/support/CountingDevice.h"
@@ -109,6 +110,23 @@ TEST_F(SceneryChunksTest, ClassesSortOpaqueThenWaterAlphaTestedAndBlendedLast) {
         }
     }
     EXPECT_GE(drawsPerClass.size(), 5u);
+}
+
+TEST_F(SceneryChunksTest, DrawnWaterMarksTheWaterBumpShown) {
+    ASSERT_TRUE(Load(Content()));
+    LookFromStart();
+    for (const bool water : {true, false}) {
+        if (!water)
+            for (TexChunk& t : TexChunks)
+                if (t.MaterialClass() == 13) t.material = 0;
+        g_WaterBumpShown = false;
+        DrawSceneryFrame();
+        bool drawn = false;
+        for (const ChunkDraw& d : TerrainDraws())
+            drawn |= TexChunks[size_t(QuadChunks[size_t(d.chunk)].texChunk)].MaterialClass() == 13;
+        EXPECT_EQ(drawn, water);
+        EXPECT_EQ(g_WaterBumpShown, water);
+    }
 }
 
 TEST_F(SceneryChunksTest, TextureMatricesOnlyWhenAPlaneKeyChanges) {

@@ -273,6 +273,41 @@ TEST_F(GlTransformTest, UpIsTheTopOfTheTargetAndDepthAndCullingHold) {
     EXPECT_TRUE(NearColour(Pixel(50, 50), 0xFFFFFF, 0));
 }
 
+// The renderer sets a uniform only when its value changed since the program's last draw: draws with one
+// program and changing values (world matrix, texture factor) each show their own, also when a value comes
+// back after another program drew in between.
+TEST_F(GlTransformTest, EachDrawSeesItsOwnUniformValues) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    struct Step {
+        float dx;
+        D3DCOLOR factor;
+        bool otherProgramBefore;
+    } steps[] = {{-0.75f, 0xFFFF0000, false},
+                 {-0.25f, 0xFF00FF00, false},
+                 {0.25f, 0xFFFF0000, true},
+                 {0.75f, 0xFF0000FF, false}};
+    for (const Step& s : steps) {
+        if (s.otherProgramBefore) {
+            device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+            Rect(-1, 0.5f, 1, 1, 10, 0xFFFFFFFF);
+            device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        }
+        D3DXMATRIX world;
+        D3DXMatrixIdentity(&world);
+        world.m[3][0] = s.dx;
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->SetRenderState(D3DRS_TEXTUREFACTOR, s.factor);
+        Rect(-0.2f, -0.2f, 0.2f, 0.2f, 10, 0xFFFFFFFF);
+    }
+    for (const Step& s : steps) {
+        const UINT x = UINT(std::lround((s.dx + 1.0f) * 32.0f));
+        EXPECT_TRUE(NearColour(Pixel(x, 32), s.factor & 0xFFFFFF, 0)) << s.dx;
+    }
+    EXPECT_TRUE(NearColour(Pixel(32, 4), 0xFFFFFF, 0));
+}
+
 TEST_F(GlTransformTest, Exp2FogByRangeOrDepth) {
     Camera(20.0f);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -615,6 +650,104 @@ TEST_F(GlRendererTest, DrawsFromVertexAndIndexBuffers) {
     vb->Release();
     ib16->Release();
     ib32->Release();
+}
+
+// A dynamic buffer filled batch by batch, as the game appends its per-frame geometry: each draw uploads
+// only the vertices it reads; bytes a draw read stay uploaded across NOOVERWRITE locks, and a lock without
+// that flag may change any byte.
+TEST_F(GlRendererTest, DynamicBuffersUploadWhatTheirDrawsRead) {
+    constexpr UINT kCapacity = 1024; // vertices
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(kCapacity * sizeof(ScreenVertex),
+                                         D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_DEFAULT,
+                                         &vb),
+              D3D_OK);
+    device->SetVertexShader(kScreenFvf);
+    device->SetStreamSource(0, vb, sizeof(ScreenVertex));
+    GlRenderer& renderer = AsGlDevice(device)->Renderer();
+    // Writes a 16 x 16 quad at column `x` into vertices first..first + 3.
+    auto put = [&](UINT first, float x, D3DCOLOR colour, DWORD flags) {
+        BYTE* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &data, flags), D3D_OK);
+        ScreenVertex* v = reinterpret_cast<ScreenVertex*>(data) + first;
+        v[0] = {x, 0, 0.5f, 1, colour, 0, 0};
+        v[1] = {x + 16, 0, 0.5f, 1, colour, 0, 0};
+        v[2] = {x + 16, 16, 0.5f, 1, colour, 0, 0};
+        v[3] = {x, 16, 0.5f, 1, colour, 0, 0};
+        vb->Unlock();
+    };
+    constexpr uint64_t kQuadBytes = 4 * sizeof(ScreenVertex);
+    struct Step {
+        UINT first;
+        float x;
+        D3DCOLOR colour;
+        DWORD flags;
+        uint64_t uploaded; // bytes uploaded by the frame so far
+    } steps[] = {
+        {0, 0, 0xFFFF0000, 0, kQuadBytes},                        // the frame's first batch
+        {4, 16, 0xFF00FF00, D3DLOCK_NOOVERWRITE, 2 * kQuadBytes}, // appended behind it
+        {8, 32, 0xFF0000FF, D3DLOCK_NOOVERWRITE, 3 * kQuadBytes},
+    };
+    for (const Step& s : steps) {
+        put(s.first, s.x, s.colour, s.flags);
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, s.first, 2), D3D_OK);
+        EXPECT_EQ(renderer.FrameStats().bufferBytes, s.uploaded) << s.first;
+    }
+    // The first batch drawn again: already there.
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+    EXPECT_EQ(renderer.FrameStats().bufferBytes, 3 * kQuadBytes);
+    EXPECT_TRUE(NearColour(Pixel(8, 8), 0xFF0000, 0));
+    EXPECT_TRUE(NearColour(Pixel(24, 8), 0x00FF00, 0));
+    EXPECT_TRUE(NearColour(Pixel(40, 8), 0x0000FF, 0));
+
+    // The next frame starts over at vertex 0 without NOOVERWRITE: the new bytes are drawn, not the old.
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->BeginScene();
+    put(0, 48, 0xFFFFFF00, 0);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+    EXPECT_EQ(renderer.FrameStats().bufferBytes, kQuadBytes);
+    EXPECT_TRUE(NearColour(Pixel(56, 8), 0xFFFF00, 0));
+    // Bytes no draw read since that lock may change under NOOVERWRITE and are drawn as they are now.
+    put(8, 32, 0xFFFF00FF, D3DLOCK_NOOVERWRITE);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 8, 2), D3D_OK);
+    EXPECT_TRUE(NearColour(Pixel(40, 8), 0xFF00FF, 0));
+
+    device->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+}
+
+// Two devices on one thread, used by turns: each draw and read-back reaches its own device's context,
+// though a context is bound only when it is not the current one.
+TEST_F(GlRendererTest, TwoDevicesOnOneThreadEachDrawIntoTheirOwn) {
+    IDirect3DDevice8* first = device;
+    IDirect3DDevice8* second = nullptr;
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &second),
+        D3D_OK);
+    struct Step {
+        IDirect3DDevice8* on;
+        float x;
+        D3DCOLOR colour;
+    } steps[] = {
+        {first, 0, 0xFFFF0000}, {second, 16, 0xFF00FF00}, {first, 32, 0xFF0000FF}, {second, 48, 0xFFFFFF00}};
+    first->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    second->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    second->SetRenderState(D3DRS_LIGHTING, FALSE);
+    second->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    second->BeginScene();
+    for (const Step& s : steps) {
+        device = s.on;
+        Quad(s.x, 0, s.x + 16, 16, s.colour);
+    }
+    for (const Step& s : steps)
+        for (IDirect3DDevice8* d : {first, second}) {
+            device = d;
+            EXPECT_TRUE(NearColour(Pixel(UINT(s.x) + 8, 8), d == s.on ? s.colour & 0xFFFFFF : 0, 0))
+                << s.x << (d == first ? " first" : " second");
+        }
+    device = first;
+    second->Release();
 }
 
 // A clear reaches the GPU only: the device's memory copy of the back buffer is filled when it is read
