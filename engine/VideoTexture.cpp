@@ -28,6 +28,8 @@ struct VideoVertex {
 static_assert(sizeof(VideoVertex) == 32);
 
 VideoPlaybackFigures g_LastPlayback;
+VideoFrameHook g_FrameHook = nullptr;
+void* g_FrameHookUser = nullptr;
 
 void DrainMessages() {
     while (PumpMessages()) {
@@ -187,6 +189,11 @@ const VideoPlaybackFigures& LastVideoPlayback() {
     return g_LastPlayback;
 }
 
+void SetVideoFrameHook(VideoFrameHook hook, void* user) {
+    g_FrameHook = hook;
+    g_FrameHookUser = user;
+}
+
 bool PlayVideo(const char* name, uint8_t cropWide) {
     g_LastPlayback = VideoPlaybackFigures{};
     if (!g_Config.PlayVideos || !g_Device) return false;
@@ -214,6 +221,7 @@ bool PlayVideo(const char* name, uint8_t cropWide) {
     g_BlockFrontEndInput = 1;
     DrainMessages();
     while (started && !g_QuitRequested && !stop) {
+        if (g_FrameHook) g_FrameHook(g_FrameHookUser);
         UpdateInput(1);
         if (g_KeyReleased) stop = true; // this frame is still shown
         if (v.sample->Update(0, nullptr, nullptr, 0) != S_OK) break;

@@ -19,3 +19,8 @@ struct VideoPlaybackFigures {
     int32_t frames = 0;
 };
 const VideoPlaybackFigures& LastVideoPlayback();
+
+// Called once a frame of playback, before the frame's input is read: a tool that drives the game's keys
+// sends them from here while a video holds the frame loop. Null removes it.
+using VideoFrameHook = void (*)(void* user);
+void SetVideoFrameHook(VideoFrameHook hook, void* user);

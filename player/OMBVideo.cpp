@@ -1,4 +1,5 @@
 #include "player/OMBVideo.h"
+#include "engine/shell/EngineConfig.h"
 #include "platform/Com.h"
 #include "player/PathObject.h"
 #include "player/SimpleFile.h"
@@ -34,7 +35,8 @@ void COMBVideo::Unhook() {
 }
 
 uint32_t COMBVideo::Play(const char* path) {
-    if (m_Playing || !m_Window || !path) return 0;
+    // Config.ini's video switch holds for these videos too.
+    if (m_Playing || !m_Window || !path || !g_Config.PlayVideos) return 0;
     // The file must open; a trailing backslash is dropped for the test.
     PathObject normalised;
     normalised.SetPath(path);

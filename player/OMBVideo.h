@@ -21,8 +21,8 @@ public:
 
     // The game window the video plays over; 1.
     virtual uint32_t SetWindow(HWND window);
-    // Starts playback; 0 (and nothing changed) while one plays, without a window, for a file that cannot be
-    // opened, or when the graph cannot be built or run.
+    // Starts playback; 0 (and nothing changed) while one plays, without a window, with videos switched off
+    // (Config.ini), for a file that cannot be opened, or when the graph cannot be built or run.
     virtual uint32_t Play(const char* path);
     // Ends playback when one runs: the window's procedure back, timer killed, graph stopped and released; 1.
     uint32_t Stop();

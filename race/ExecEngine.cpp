@@ -217,8 +217,13 @@ constexpr EngineCommand kCommands[] = {
     {"PlayTrack", PlayTrack},
     {"PlayVideo", PlayVideoCommand},
     {"ReplayAfterRace", ReplayAfterRace},
+    // The saved replays: keeping the race just driven, and the menu that lists, chooses and deletes them.
+    {"SaveReplay", SaveReplay},
+    {"ListReplays", ListReplays},
+    {"SelectReplay", SelectReplay},
+    {"DeleteReplay", DeleteReplay},
 };
-static_assert(std::size(kCommands) == 24);
+static_assert(std::size(kCommands) == 28);
 
 } // namespace
 

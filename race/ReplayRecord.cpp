@@ -21,6 +21,7 @@ const char* const kReplayStreamExtensions[4] = {"rpy", "rps", "rpc", "rpp"};
 
 ReplayRecorderState ReplayRecorder;
 bool ReplayRaceRecorded = false;
+uint32_t ReplayRecordingNumber = 0;
 
 namespace {
 
@@ -153,6 +154,7 @@ void OpenReplayRecording() {
     r.OlderPylons = &r.PylonSamples[0];
     r.NewerPylons = &r.PylonSamples[1];
     ReplayRaceRecorded = true;
+    ++ReplayRecordingNumber;
 }
 
 void RecordReplayStep() {

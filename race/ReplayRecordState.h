@@ -41,6 +41,8 @@ extern ReplayRecorderState ReplayRecorder;
 
 // The current race's recorder had its MAIN file open: "last" is this race's replay.
 extern bool ReplayRaceRecorded;
+// Counts the recordings opened, so that one recording can be told from the next.
+extern uint32_t ReplayRecordingNumber;
 
 // Whether the stream is open.
 bool ReplayStreamOpen(ReplayStreamId stream);

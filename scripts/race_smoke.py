@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The real game's smoke run inside an X server: race_smoke.py <game program> <game folder>.
 
-The game opens its main menu; RACE opens the race set-up, whose START (seven rows down) starts a race on
-the demo circuit; the race must be drawn (not the menu's colours); Escape opens the pause menu, whose QUIT
-RACE (three entries down) returns to the main menu, whose QUIT (four entries down) ends the game, which must
-exit with 0. Each key waits until the screen shows its effect before the next one is pressed: the menus
-move the focus once per frame, so on a slow machine two quick presses would count as one."""
+The game plays its intro and opens its main menu; RACE opens the race set-up, whose START (eight rows down)
+starts a race on the demo circuit; the race must be drawn (not the menu's colours); Escape opens the pause
+menu, whose QUIT RACE (three entries down) returns to the main menu, whose QUIT (five entries down) ends the
+game, which must exit with 0. Each key waits until the screen shows its effect before the next one is
+pressed: the menus move the focus once per frame, so on a slow machine two quick presses would count as one."""
 import os
 import struct
 import subprocess
@@ -120,7 +120,7 @@ class Smoke:
         self.xdotool("key", "Return")
         self.wait_for("race set-up", lambda shot: shot.scene() < 30 and shot.yellow() > 0, 30)
         time.sleep(1)
-        for _ in range(7):
+        for _ in range(8):
             self.press("Down")
         self.xdotool("key", "Return")
         self.wait_for("race picture", lambda shot: shot.scene() >= 50 and shot.yellow() == 0, 60)
@@ -145,7 +145,7 @@ class Smoke:
             self.press("Down")
         self.xdotool("key", "Return")
         self.wait_for("main menu after the race", lambda shot: shot.scene() < 30, 30)
-        for _ in range(4):
+        for _ in range(5):
             self.press("Down")
         self.xdotool("key", "Return")
         try:

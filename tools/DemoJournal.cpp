@@ -5,9 +5,11 @@
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "QUIMCommon/NVQ/DataSetLock.h"
 #include "app/MainWndProc.h"
+#include "engine/VideoTexture.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/ShellGlobals.h"
+#include "platform/Com.h"
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/Time.h"
 #include "platform/d3d8/D3D8Backend.h"
@@ -131,8 +133,16 @@ public:
         UnloadRaceStillRunning();
     }
 
-    // Steps also advance while a blocking binding polls: its keys come from the journal.
+    // Steps also advance while a blocking binding polls: its keys come from the journal. While a video holds
+    // the frame loop only keys go on; what the other steps look at waits for the frames.
     void OnBindingPoll() { Advance(); }
+    void OnVideoFrame() {
+        if (stopped_ || index_ >= steps_.size()) return;
+        const JournalStep::Kind kind = steps_[index_].kind;
+        if (kind == JournalStep::Kind::Key || kind == JournalStep::Kind::Hold ||
+            kind == JournalStep::Kind::Release)
+            Advance();
+    }
     void OnExec(const char* text) { execs_.emplace_back(text); }
     void OnEvent(const char* name) { events_.emplace_back(name); }
 
@@ -409,6 +419,8 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
         input.AddDevice(keyboard);
     }
     DSoundSelectBackend(DSoundBackendKind::Headless);
+    // As the program's entry does: the videos' stream objects are COM objects.
+    CoInitialize(nullptr);
     UseManualClock(0);
     // Only the frame loop moves the clock: the music thread's turns wait for it instead of running it ahead.
     SetManualClockOwner(true);
@@ -436,9 +448,11 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
         SetRaceEventObserver(
             [](const char* name, void* user) { static_cast<JournalRun*>(user)->OnEvent(name); }, &run);
         SetBindingPollHook([](void* user) { static_cast<JournalRun*>(user)->OnBindingPoll(); }, &run);
+        SetVideoFrameHook([](void* user) { static_cast<JournalRun*>(user)->OnVideoFrame(); }, &run);
         SetFrontEndObserver(&run);
         GameMain();
         SetFrontEndObserver(nullptr);
+        SetVideoFrameHook(nullptr, nullptr);
         SetBindingPollHook(nullptr, nullptr);
         SetRaceEventObserver(nullptr, nullptr);
         SetEngineCommandObserver(nullptr, nullptr);
@@ -454,6 +468,7 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
     UnregisterClass(kWindowClass, nullptr);
     SetD3D8Backend(nullptr);
     UseRealClock();
+    CoUninitialize();
     return status;
 }
 

@@ -11,9 +11,12 @@ extern "C" {
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
+
+constexpr int32_t kVideoSoundRate = 44100;
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -43,6 +46,8 @@ public:
             *error = std::string("no ") + container + " writer";
             return false;
         }
+        // No version or time stamps: the same content gives the same bytes.
+        format_->flags |= AVFMT_FLAG_BITEXACT;
         path_ = hostPath;
         return true;
     }
@@ -65,6 +70,7 @@ public:
         codecs_.push_back(c);
         streams_.push_back(stream);
         configure(c, codec);
+        c->flags |= AV_CODEC_FLAG_BITEXACT;
         if (format_->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         const int r = avcodec_open2(c, codec, nullptr);
         if (r < 0) {
@@ -137,10 +143,11 @@ void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, int32_t rate, int32
     c->time_base = AVRational{1, rate};
 }
 
-// A sine tone at half amplitude for one encoder, frame by frame.
+// Sound from a sample source for one encoder, frame by frame.
 class Tone {
 public:
-    Tone(AVCodecContext* c, int32_t hz, int64_t totalSamples) : c_(c), hz_(hz), total_(totalSamples) {}
+    Tone(AVCodecContext* c, VideoSoundFn source, int64_t totalSamples)
+        : c_(c), source_(std::move(source)), total_(totalSamples) {}
 
     int64_t Written() const { return written_; }
     bool Done() const { return written_ >= total_; }
@@ -166,9 +173,8 @@ public:
         const bool planar = av_sample_fmt_is_planar(fmt);
         for (int i = 0; i < f->nb_samples; ++i) {
             const int64_t t = written_ + i;
-            const double v =
-                i < n ? 0.5 * std::sin(2.0 * std::numbers::pi * hz_ * double(t) / c_->sample_rate) : 0.0;
             for (int ch = 0; ch < channels; ++ch) {
+                const double v = i < n ? source_(t, ch) : 0.0;
                 const int plane = planar ? ch : 0;
                 const int index = planar ? i : i * channels + ch;
                 switch (av_get_packed_sample_fmt(fmt)) {
@@ -193,18 +199,48 @@ public:
 
 private:
     AVCodecContext* c_;
-    int32_t hz_;
+    VideoSoundFn source_;
     int64_t total_;
     int64_t written_ = 0;
 };
+
+// A sine at half amplitude.
+VideoSoundFn SineAtHalf(int32_t hz, int32_t rate) {
+    return [hz, rate](int64_t t, int32_t) {
+        return 0.5 * std::sin(2.0 * std::numbers::pi * hz * double(t) / rate);
+    };
+}
 
 } // namespace
 
 bool WriteTestVideo(const std::string& hostPath, const TestVideoSpec& spec, std::string* error) {
     std::string dummy;
     if (!error) error = &dummy;
+    if (spec.frames <= 0 || spec.fps <= 0 || spec.toneHz < 0) {
+        *error = "size, frame count or rate out of range";
+        return false;
+    }
+    VideoFileSpec file;
+    file.width = spec.width;
+    file.height = spec.height;
+    file.frames = spec.frames;
+    file.fps = spec.fps;
+    file.soundSamples = spec.toneHz > 0 ? int64_t(spec.frames) * kVideoSoundRate / spec.fps : 0;
+    const int32_t width = spec.width;
+    return WriteVideoFile(
+        hostPath, file,
+        [width, height = spec.height](int32_t k, uint32_t* pixels) {
+            DrawTestFrame(pixels, width, height, width, uint32_t(k));
+        },
+        SineAtHalf(spec.toneHz, kVideoSoundRate), error);
+}
+
+bool WriteVideoFile(const std::string& hostPath, const VideoFileSpec& spec, const VideoPictureFn& drawPicture,
+                    const VideoSoundFn& sound, std::string* error) {
+    std::string dummy;
+    if (!error) error = &dummy;
     if (spec.width <= 0 || spec.height <= 0 || spec.width > kMediaMaxEdge || spec.height > kMediaMaxEdge ||
-        spec.frames <= 0 || spec.fps <= 0 || spec.toneHz < 0) {
+        spec.frames <= 0 || spec.fps <= 0 || spec.soundSamples < 0 || spec.bitRate < 0 || (spec.soundSamples > 0 && !sound)) {
         *error = "size, frame count or rate out of range";
         return false;
     }
@@ -219,21 +255,23 @@ bool WriteTestVideo(const std::string& hostPath, const TestVideoSpec& spec, std:
             c->time_base = AVRational{1, spec.fps};
             c->framerate = AVRational{spec.fps, 1};
             c->gop_size = 12;
-            c->bit_rate = int64_t(spec.width) * spec.height * spec.fps * 2; // sharp enough to read the bits
+            c->bit_rate = spec.bitRate > 0 ? spec.bitRate : int64_t(spec.width) * spec.height * spec.fps * 2;
         },
         error);
     if (!video) return false;
     AVCodecContext* audio = nullptr;
-    if (spec.toneHz > 0) {
+    if (spec.soundSamples > 0) {
         audio = out.AddStream(
-            "wmav2", [](AVCodecContext* c, const AVCodec* codec) { ConfigureAudio(c, codec, 44100, 2); },
+            "wmav2",
+            [](AVCodecContext* c, const AVCodec* codec) { ConfigureAudio(c, codec, kVideoSoundRate, 2); },
             error);
         if (!audio) return false;
     }
     if (!out.Begin(error)) return false;
 
-    SwsContext* sws = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
-                                     AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    SwsContext* sws =
+        sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
+                       SWS_BILINEAR | SWS_BITEXACT, nullptr, nullptr, nullptr);
     AVFrame* picture = av_frame_alloc();
     bool ok = sws && picture;
     if (ok) {
@@ -243,17 +281,19 @@ bool WriteTestVideo(const std::string& hostPath, const TestVideoSpec& spec, std:
         ok = av_frame_get_buffer(picture, 0) >= 0;
     }
     std::vector<uint32_t> rgb(size_t(spec.width) * size_t(spec.height));
-    Tone tone(audio, spec.toneHz, audio ? int64_t(spec.frames) * 44100 / spec.fps : 0);
+    Tone tone(audio, sound, audio ? spec.soundSamples : 0);
     for (int32_t k = 0; ok && k < spec.frames; ++k) {
-        DrawTestFrame(rgb.data(), spec.width, spec.height, spec.width, uint32_t(k));
+        drawPicture(k, rgb.data());
         ok = av_frame_make_writable(picture) >= 0;
         const uint8_t* src[4] = {reinterpret_cast<const uint8_t*>(rgb.data()), nullptr, nullptr, nullptr};
         const int srcStride[4] = {spec.width * 4, 0, 0, 0};
         if (ok) sws_scale(sws, src, srcStride, 0, spec.height, picture->data, picture->linesize);
         picture->pts = k;
         ok = ok && out.Encode(0, picture, error);
-        // The sound up to the end of this frame.
-        while (ok && audio && tone.Written() * spec.fps < int64_t(k + 1) * 44100 && tone.Next(out.Frame()))
+        // The sound up to the end of this frame, and all of it after the last.
+        while (ok && audio &&
+               (k + 1 == spec.frames || tone.Written() * spec.fps < int64_t(k + 1) * kVideoSoundRate) &&
+               tone.Next(out.Frame()))
             ok = out.Encode(1, out.Frame(), error);
     }
     av_frame_free(&picture);
@@ -285,7 +325,7 @@ bool WriteMusicFile(const std::string& hostPath, MusicFormat format, const Music
         [&](AVCodecContext* c, const AVCodec* codec) { ConfigureAudio(c, codec, spec.rate, spec.channels); },
         error);
     if (!audio || !out.Begin(error)) return false;
-    Tone tone(audio, spec.toneHz, std::llround(spec.seconds * spec.rate));
+    Tone tone(audio, SineAtHalf(spec.toneHz, spec.rate), std::llround(spec.seconds * spec.rate));
     while (tone.Next(out.Frame()))
         if (!out.Encode(0, out.Frame(), error)) return false;
     if (!tone.Done()) {

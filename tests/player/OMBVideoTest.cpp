@@ -1,3 +1,4 @@
+#include "engine/shell/EngineConfig.h"
 #include "platform/Com.h"
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/Time.h"
@@ -102,6 +103,11 @@ TEST_F(OMBVideoThreadTest, RefusesWithoutWindowWhilePlayingAndForMissingFiles) {
     g_Video.SetWindow(nullptr);
     EXPECT_EQ(g_Video.Play("clip.wmv"), 0u);
     g_Video.SetWindow(window);
+    // Config.ini's switch turns videos off.
+    g_Config.PlayVideos = 0;
+    EXPECT_EQ(g_Video.Play("clip.wmv"), 0u);
+    ExpectIdle();
+    g_Config.PlayVideos = 1;
     UseManualClock(0);
     // A trailing backslash is dropped for the existence test.
     ASSERT_EQ(g_Video.Play("clip.wmv\\"), 1u);

@@ -222,7 +222,7 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
     EXPECT_EQ(g_Config.Windowed, 1);
     EXPECT_EQ(g_Config.Xres, 800);
     EXPECT_EQ(g_Config.Yres, 600);
-    EXPECT_EQ(g_Config.PlayVideos, 0);
+    EXPECT_EQ(g_Config.PlayVideos, 1); // the intro and the loading video play
     SetDefaultAdapterIdentifier(0x10de, 0x0fc6);
     g_Config = EngineConfig{};
     ReadConfigIni();

@@ -81,20 +81,24 @@ TEST(DemoDataSet, EveryCellWrittenExists) {
         int32_t first, last;
     };
     const Range written[] = {
-        {1, 1, 11, 13},  {1, 3, 6, 7},    {1, 5, 1, 1},    {3, 1, 1, 16},  {3, 2, 1, 4},   {3, 3, 1, 8},
+        {1, 1, 11, 13},  {1, 3, 6, 7},    {1, 5, 1, 1},    {3, 1, 1, 17},  {3, 2, 1, 4},   {3, 3, 1, 8},
         {3, 5, 1, 1},    {7, 1, 1, 8},    {7, 2, 1, 8},    {7, 3, 1, 8},   {7, 6, 1, 8},   {7, 8, 1, 8},
         {7, 9, 1, 8},    {7, 10, 1, 8},   {7, 11, 1, 8},   {7, 12, 1, 8},  {7, 13, 1, 8},  {7, 14, 1, 8},
         {7, 15, 1, 8},   {7, 16, 1, 8},   {7, 17, 1, 8},   {7, 18, 1, 8},  {7, 23, 1, 8},  {7, 24, 1, 8},
         {7, 25, 1, 8},   {11, 1, 4, 4},   {11, 2, 4, 4},   {13, 16, 1, 2}, {13, 17, 1, 2}, {13, 18, 1, 2},
         {20, 1, 16, 16}, {20, 1, 18, 18}, {20, 3, 25, 25}, {50, 17, 1, 1}, {50, 30, 1, 1}, {64, 1, 1, 21},
         {64, 2, 1, 1},   {64, 3, 1, 4},   {64, 6, 1, 4},   {72, 12, 1, 2}, {200, 1, 1, 9}, {200, 4, 1, 3},
-        {206, 1, 1, 8},  {206, 2, 1, 8},  {206, 3, 1, 8},  {206, 4, 1, 8}};
+        {206, 1, 1, 8},  {206, 2, 1, 8},  {206, 3, 1, 8},  {206, 4, 1, 8}, {98, 1, 1, 7},  {98, 2, 1, 7},
+        {98, 3, 1, 7},   {98, 4, 1, 7},   {240, 1, 1, 2},  {240, 3, 1, 1}};
     for (const Range& range : written)
         for (int32_t r = range.first; r <= range.last; ++r)
             EXPECT_FALSE(game.data.GetCellAt(range.table, range.column, r).IsEmptyValue())
                 << range.table << ":" << range.column << ":" << r;
-    // The set-up rows show their choices through references.
+    // The set-up rows show their choices through references, and so does the options' rumble row; the
+    // intro is video row 1.
     EXPECT_EQ(game.data.GetCellText(CellAddress(200, 2, 1)), "RING");
+    EXPECT_EQ(game.data.GetCellText(CellAddress(240, 2, 3)), "ON");
+    EXPECT_EQ(game.data.GetCellText(CellAddress(99, 1, 1)), "FrontEnd\\Videos\\Intro.wmv");
 }
 
 // START per mode and track: the mailbox and the player's entry as "LoadEngine" reads them, the places

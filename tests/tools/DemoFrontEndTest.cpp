@@ -123,8 +123,10 @@ TEST(DemoFrontEnd, ProjectIsConsistent) {
         EXPECT_EQ(count, 1) << name;
     for (const auto& [id, count] : ids)
         EXPECT_EQ(count, 1) << id;
-    for (const char* dialog : {"100::D_Main", "200::D_Setup", "400::D_Loading", "450::D_LoadFailed",
-                               "500::D_Race", "600::D_Pause", "700::D_Results", "800::D_Replay"})
+    for (const char* dialog :
+         {"100::D_Main", "200::D_Setup", "400::D_Loading", "450::D_LoadFailed", "500::D_Race", "600::D_Pause",
+          "700::D_Results", "800::D_Replay", "9100::D_Replays", "9400::D_ReplayLoading",
+          "9500::D_SavedReplay", "9600::D_ReplayFailed", "9700::D_ReplayDelete"})
         EXPECT_EQ(dialogs.count(dialog), 1u) << dialog;
     for (const std::string& dialog : dialogs)
         EXPECT_TRUE(Has(hierarchy, "\n    " + dialog + "\n")) << dialog;
@@ -136,7 +138,8 @@ TEST(DemoFrontEnd, ProjectIsConsistent) {
         "SavePortInfos", "DefaultPortInfos",  "ConfigPort",         "GetPortInfos",    "Rumble",
         "ZufallsWetter", "LoadEngine",        "RaceResults",        "LoadReplay",      "UnLoadEngine",
         "SoundVolume",   "CheckPlayList",     "CacheMusic",         "CacheMusicReady", "StartPlayList",
-        "StopMusic",     "PlayTrack",         "PlayVideo",          "ReplayAfterRace"};
+        "StopMusic",     "PlayTrack",         "PlayVideo",          "ReplayAfterRace", "SaveReplay",
+        "ListReplays",   "SelectReplay",      "DeleteReplay"};
     const std::set<std::string> viewer = {"InitViewer", "ExitViewer", "LoadCar"};
     const std::regex command(R"re((.)ExecEngine\("([^"]*)"\))re");
     int commands = 0;
@@ -263,6 +266,15 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
          "700::D_Results\nfocus 0 710::E_Results_Continue",
          {"RaceResults", "ReplayAfterRace"},
          {}},
+        // A saved replay: ready, ended by Escape's release or by its end (the list again), or not loaded.
+        {"3 engine LoadReadyReplay\n", 5, "9500::D_SavedReplay\nfocus 0 9506::E_SavedReplay_Sink", {}, {}},
+        {"3 engine LoadReadyReplay\n6 key down VK_ESCAPE\n7 key up VK_ESCAPE\n",
+         10,
+         "9100::D_Replays\nfocus 0 9220::E_Replays_Back",
+         {"UnLoadEngine", "ListReplays"},
+         {}},
+        {"3 engine QuitReplay\n", 5, "9100::D_Replays", {"UnLoadEngine", "ListReplays"}, {}},
+        {"3 engine LoadFailedReplay\n", 5, "9600::D_ReplayFailed\nfocus 0 9610::E_ReplayFailed_Ok", {}, {}},
         {"3 engine SomethingElse\n", 5, "100::D_Main", {}, {}},
     };
     for (const auto& c : cases) {

@@ -345,6 +345,39 @@ TEST(DemoJournalRoad, RaceRoadPassesOnTheBuiltGame) {
     }
 }
 
+// The saved replays' road (a race saved, listed, played, deleted) and the intro ended by a key, on copies of
+// the built game; the replay saved on the way is deleted again.
+TEST(DemoJournalRoad, ReplaysAndIntroRoadsPassOnTheBuiltGame) {
+    for (const char* journal : {"replays.jnl", "intro.jnl"}) {
+        TempDir dir(true);
+        fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+        const fs::path road = kRoad.parent_path() / journal;
+        std::string out;
+        EXPECT_EQ(RunTool("demo journal game '" + road.string() + "' 2> err.txt", &out), 0)
+            << journal << "\n"
+            << out << dir.read("err.txt");
+        EXPECT_EQ(out.find("failed"), std::string::npos) << journal << "\n" << out;
+        EXPECT_NE(out.find("\nexit 0 frames "), std::string::npos) << journal << "\n" << out;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "game" / "Replays")) << journal;
+    }
+}
+
+// Config.ini's video switch off: the main menu comes without the intro (its result 1, "not played", with no
+// key pressed; played to its end it would be 0).
+TEST(DemoJournalRoad, VideosOffLeaveOutTheIntro) {
+    TempDir dir(true);
+    fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+    std::string config = dir.read("game/Config.ini");
+    const size_t on = config.find("PlayVideos=1");
+    ASSERT_NE(on, std::string::npos);
+    dir.write("game/Config.ini", config.replace(on, 12, "PlayVideos=0"));
+    dir.write("off.jnl", "wait dialog D_Main 1\nexpect cell 3:1:11 \"1\"\nexpect cell 3:1:12 \"1\"\n"
+                         "key VK_DOWN 5\nexpect focus E_Main_Quit\nkey VK_RETURN\n");
+    std::string out;
+    EXPECT_EQ(RunTool("demo journal game off.jnl 2> err.txt", &out), 0) << out << dir.read("err.txt");
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+}
+
 // The journals of the other race modes (a split-screen race of two players, a championship to its
 // champion, a mission to its verdict) pass on a copy of the built game.
 TEST(DemoJournalRoad, ModeJournalsPassOnTheBuiltGame) {

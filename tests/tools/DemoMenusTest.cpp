@@ -41,6 +41,14 @@ const std::vector<Cell> kFixtureCells = {
     {64, 2, 1, "50"},        {202, 2, 0, "\"\""},      {202, 2, 1, "\"OFF\""}, {202, 2, 2, "\"ON\""},
     {202, 3, 0, "\"\""},     {202, 3, 1, "\"KM/H\""},  {202, 3, 2, "\"MPH\""}, {202, 4, 0, "\"\""},
     {202, 4, 1, "\"AUTO\""}, {202, 4, 2, "\"MANUAL\""}};
+// The selected port's rumble option and the cells the options menu reaches it through.
+const std::vector<Cell> kRumbleCells = {{64, 3, 0, "0"},
+                                        {64, 3, 1, "2"},
+                                        {240, 1, 0, "0"},
+                                        {240, 1, 2, "0"},
+                                        {240, 2, 0, "\"\""},
+                                        {240, 2, 2, "\"[64:3:[64:1:1]]\""},
+                                        {240, 2, 3, "\"[202:2:[64:3:[64:1:1]]]\""}};
 
 std::string SparseTables(const std::vector<Cell>& cells) {
     std::map<int, std::map<int, std::vector<const Cell*>>> tables;
@@ -111,7 +119,9 @@ struct MenuFolder {
     explicit MenuFolder(const std::string& dialog) {
         EXPECT_EQ(RunTool("demo build game --only media,music > /dev/null"), 0);
         fs::current_path("game");
-        std::ofstream("fixture.tbl") << SparseTables(kFixtureCells);
+        std::vector<Cell> cells = kFixtureCells;
+        cells.insert(cells.end(), kRumbleCells.begin(), kRumbleCells.end());
+        std::ofstream("fixture.tbl") << SparseTables(cells);
         EXPECT_EQ(RunTool("demo tables FrontEnd/demo.nds fixture.tbl '" +
                           (kSources / "data/texts.tbl").string() + "' '" +
                           (kSources / "data/music_controls.tbl").string() + "'"),
@@ -236,7 +246,8 @@ TEST(DemoMenus, TextMusicAndControllerTables) {
 }
 
 // Options: toggles swap off and on (or the two choices) on left, right and confirm; value rows step and
-// stop at their ends; the volumes are applied at each step; BACK returns to the main menu.
+// stop at their ends; the volumes are applied at each step, the rumble at its switch; BACK returns to the
+// main menu.
 TEST(DemoMenus, OptionsToggleAndClamp) {
     MenuFolder folder("5000::D_Options");
     const std::vector<std::string> keys =
@@ -246,12 +257,16 @@ TEST(DemoMenus, OptionsToggleAndClamp) {
                                  "VK_DOWN", "VK_RETURN", "VK_DOWN", "VK_LEFT",  "VK_DOWN", "VK_RIGHT",
                                  "VK_DOWN", "VK_RIGHT",  "VK_DOWN", "VK_RIGHT", "VK_DOWN"} +
         Repeat("VK_RIGHT", 6) + std::vector<std::string>{"VK_DOWN"} +
-        Repeat("VK_LEFT", 7) + // 50 -> 100, 90 -> 40
-        std::vector<std::string>{"VK_DOWN", "VK_RETURN"};
+        Repeat("VK_LEFT", 7) +                                                   // 50 -> 100, 90 -> 40
+        std::vector<std::string>{"VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_RETURN"}; // rumble off, BACK
     NVQ::CF_NDDataSet cells;
     const std::string out = RunMenu(keys, &cells);
     EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
     EXPECT_EQ(Count(out, " SoundVolume\n"), 10u) << out;
+    // The selected port's rumble, switched off; "Rumble" follows the switch.
+    EXPECT_EQ(Long(cells, 64, 3, 1), 1);
+    EXPECT_EQ(Text(cells, 240, 2, 3), "OFF");
+    EXPECT_EQ(Count(out, " Rumble\n"), 1u) << out;
     struct Case {
         const char* row;
         int column, cell;

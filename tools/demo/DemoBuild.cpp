@@ -15,7 +15,8 @@ const std::vector<DemoGroup>& DemoGroups() {
         {"config", BuildConfigGroup},     {"stdstuff", BuildStdStuffGroup}, {"clouds", BuildCloudsGroup},
         {"media", BuildMediaGroup},       {"dirs", BuildDirsGroup},         {"dataset", BuildDataSetGroup},
         {"frontend", BuildFrontEndGroup}, {"race", BuildRaceGroup},         {"sounds", BuildSoundsGroup},
-        {"music", BuildMusicGroup},       {"scenario", BuildScenarioGroup}, {"car", BuildCarGroup},
+        {"music", BuildMusicGroup},       {"videos", BuildVideosGroup},     {"scenario", BuildScenarioGroup},
+        {"car", BuildCarGroup},
     };
     return groups;
 }

@@ -43,7 +43,7 @@ bool BuildConfigGroup(DemoGroupOutput* out, std::string*) {
              {"SampleRate", "44100"},
              {"SoundEnable", "1"},
              {"MusicEnable", "1"}});
-    Section(config, "Videos", {{"PlayVideos", "0"}});
+    Section(config, "Videos", {{"PlayVideos", "1"}});
     std::string volumes;
     Section(volumes, "Volumes",
             {{"KollAutoLandschaft", "100"},

@@ -43,6 +43,7 @@ bool BuildRaceGroup(DemoGroupOutput* out, std::string* error);
 bool BuildScenarioGroup(DemoGroupOutput* out, std::string* error);
 bool BuildSoundsGroup(DemoGroupOutput* out, std::string* error);
 bool BuildMusicGroup(DemoGroupOutput* out, std::string* error);
+bool BuildVideosGroup(DemoGroupOutput* out, std::string* error);
 bool BuildCarGroup(DemoGroupOutput* out, std::string* error);
 
 // The "Sounds" files that group "sounds" writes; the race group leaves them to it.
