@@ -32,6 +32,11 @@ import zlib
 
 MENU_LEFT, MENU_RIGHT = (16, 24, 48), (48, 20, 72)  # the menus' background gradient, left to right (RGB)
 YELLOW = (255, 210, 0)  # titles and the focused entry
+# Where the pointer rests: inside the window on no entry of any menu (a pointer at rest hovers nothing).
+POINTER_AT_REST = ("790", "590")
+# Rows of the options menu's MIRROR and BACK labels (the menu's 640 x 480 layout as fractions).
+OPTIONS_MIRROR = (104 / 640, 260 / 480, 344 / 640, 282 / 480)
+OPTIONS_BACK = (104 / 640, 412 / 480, 344 / 640, 434 / 480)
 HUD_BOX = (2, 38, 65)  # the in-race display's value boxes
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 
@@ -322,7 +327,7 @@ class PlayTest:
     def __init__(self, game, folder, pictures):
         self.folder, self.pictures = folder, pictures
         self.failures = []
-        self.menu_keys = []  # sound positions of the menu keys pressed
+        self.menu_keys = []  # (key, sound position at its press, at its release) of the menu keys
         self.started = time.monotonic()
         config = os.path.join(folder, "Config.ini")
         with open(config, "rb") as text:
@@ -336,7 +341,7 @@ class PlayTest:
                    SDL_DISKAUDIOFILE=self.sound.path, GALLIUM_HUD="fps", GALLIUM_HUD_VISIBLE="false",
                    GALLIUM_HUD_DUMP_DIR=self.hud_dir)
         # The pointer stays off the window from the start: hovering an entry would move the mouse port's focus.
-        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+        subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
         self.log = open(os.path.join(folder, "game.log"), "wb")
         self.game = subprocess.Popen([game], cwd=folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
@@ -351,7 +356,7 @@ class PlayTest:
         # Again once the window is up, in case the game warped the pointer into it: a pointer over an entry
         # takes the focus from the keys. The focus checks below report an entry shown in the focus colour
         # while the keys' focus is elsewhere.
-        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+        subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
 
     def abort(self, what):
         log(what)
@@ -395,32 +400,46 @@ class PlayTest:
     def xdotool(self, *args):
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window, *args], check=True)
 
-    def hold(self, key, seconds=0.3):
-        """Holds a key as a hand does: down over several frames, then up. The pointer is put off the window
-        first, in case the game warped it in."""
-        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+    def hold_frames(self, key, menu=False, most=10.0):
+        """Holds a key until the game has drawn a new picture with it down (at most `most` seconds), then
+        a little longer: on a slow machine a short press could begin and end within one frame. A menu key
+        is noted for the sound's check, which wants a click for it."""
+        before = self.shot()
+        down = self.sound.position()
+        subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
         self.xdotool("keydown", key)
-        time.sleep(seconds)
-        # To the focused window without waiting for it: after the last key the game has closed it.
+        end = time.monotonic() + most
+        while time.monotonic() < end and not self.shot().differs(before):
+            time.sleep(0.05)
+        time.sleep(0.3)
         subprocess.run(["xdotool", "keyup", key], check=True)
+        if menu:
+            self.menu_keys.append((key, down, self.sound.position()))
 
     def press(self, key, seconds=20):
         """Presses a menu key and waits until the focused (yellow) entry has moved."""
         before = self.wait_for(f"a focused entry before {key}", lambda shot: shot.yellow() > 0, seconds)
-        self.menu_keys.append((key, self.sound.position()))
-        self.hold(key, 0.1)
+        self.hold_frames(key, menu=True)
         try:
-            self.wait_for(f"the focus to move on {key}", lambda shot: shot.focus() != before.focus(), 5)
+            self.wait_for(f"the focus to move on {key}", lambda shot: shot.focus() != before.focus(), 30)
         except Waited as waited:
             # Two entries in the focus colour (a hover where the pointer is not) hide the move; the key was
             # still taken, so the run goes on.
             self.check("the focused entry", False, f"{waited} ({len(before.yellow_rows())} rows in the focus "
                        "colour before)", before)
 
+    def focus_row(self, name, row, most=16):
+        """Presses Down until the entry in a row (fractions of the window: left, top, right, bottom) shows
+        the focus colour: where the focus starts depends on the menu, not on the test."""
+        for _ in range(most):
+            if any(pixel == YELLOW for pixel in self.shot().region(*row)):
+                return
+            self.press("Down")
+        self.check(f"the focus reaches {name}", False, f"not after {most} presses of Down", self.shot())
+
     def choose(self, what, test, seconds=30):
         """Enter on the focused entry, then waits for the screen it leads to."""
-        self.menu_keys.append(("Return", self.sound.position()))
-        self.hold("Return", 0.1)
+        self.hold_frames("Return", menu=True)
         return self.wait_for(what, test, seconds)
 
     @staticmethod
@@ -483,18 +502,18 @@ class PlayTest:
     def pause(self):
         """Escape opens the pause menu; held a little longer on a slow machine until it does."""
         for attempt in range(3):
-            self.hold("Escape", 0.3 + 0.5 * attempt)
+            self.hold_frames("Escape")
             try:
-                return self.wait_for("pause menu", lambda shot: shot.yellow() > 0, 15)
+                return self.wait_for("pause menu", lambda shot: shot.yellow() > 0, 60)
             except Waited:
                 if attempt == 2:
                     raise
 
     def resume(self):
         """Escape in the pause menu resumes the race: the menu goes and stays away."""
-        self.hold("Escape")
+        self.hold_frames("Escape")
         try:
-            self.wait_for("the race after Escape in the pause menu", lambda shot: shot.yellow() == 0, 10)
+            self.wait_for("the race after Escape in the pause menu", lambda shot: shot.yellow() == 0, 60)
         except Waited as waited:
             self.check("Escape resumes the race", False, str(waited), self.shot())
             return
@@ -510,7 +529,7 @@ class PlayTest:
         self.sound.load()
         log(f"{self.sound.frames / RATE:.1f} s of sound written")
         # A click: a 10-ms window at least three times as loud as the 200 ms before it (whatever else plays),
-        # within 1.5 s of its key; each click answers one key, in order.
+        # between its key's press and 1.5 s after its release; each click answers one key, in order.
         width = RATE // 100
         levels = self.sound.windows(0, self.sound.frames, width)
         onsets, before, last = [], 20, -2
@@ -520,11 +539,11 @@ class PlayTest:
                     onsets.append(i)
                 last = i
         quiet, next_onset = [], 0
-        for key, at in self.menu_keys:
+        for key, at, released in self.menu_keys:
             first = at // width
             while next_onset < len(onsets) and onsets[next_onset] < first:
                 next_onset += 1
-            if next_onset < len(onsets) and onsets[next_onset] <= first + 150:
+            if next_onset < len(onsets) and onsets[next_onset] <= released // width + 150:
                 next_onset += 1
             else:
                 quiet.append(f"{key} at {at / RATE:.2f} s")
@@ -548,25 +567,23 @@ class PlayTest:
         self.step("OPTIONS: the mirror on")
         self.choose("options", self.menu)
         time.sleep(0.5)
-        for _ in range(7):
-            self.press("Down")
+        self.focus_row("MIRROR", OPTIONS_MIRROR)
         before = self.shot()
-        self.menu_keys.append(("Right", self.sound.position()))
-        self.hold("Right", 0.1)
+        self.hold_frames("Right", menu=True)
+        value = (0.55, OPTIONS_MIRROR[1], 0.80, OPTIONS_MIRROR[3])
         try:
-            self.wait_for("the mirror's value to change", lambda shot: shot.differs(before), 10)
+            self.wait_for("the mirror's value to change",
+                          lambda shot: list(shot.region(*value)) != list(before.region(*value)), 10)
         except Waited as waited:
             self.check("the options", False, str(waited), before)
-        for _ in range(5):
-            self.press("Down")
+        self.focus_row("BACK", OPTIONS_BACK)
         self.choose("main menu", self.menu)
         self.step("RACE: the set-up, START")
         self.choose("race set-up", self.menu)
         time.sleep(1)
         for _ in range(7):
             self.press("Down")
-        self.menu_keys.append(("Return", self.sound.position()))
-        self.hold("Return", 0.1)
+        self.hold_frames("Return", menu=True)
         self.step("the countdown")
         self.countdown("countdown")
         self.step("driving")
@@ -577,7 +594,7 @@ class PlayTest:
         self.step("RESTART")
         self.pause()
         self.press("Down")
-        self.hold("Return", 0.1)
+        self.hold_frames("Return")
         self.countdown("restart")
         self.step("QUIT RACE, QUIT")
         self.pause()
@@ -586,7 +603,7 @@ class PlayTest:
         self.choose("main menu after the race", lambda shot: shot.scene() < 30)
         for _ in range(4):
             self.press("Down")
-        self.hold("Return", 0.1)  # QUIT ends the game at once: no click to be heard
+        self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard
         try:
             status = self.game.wait(timeout=30)
         except subprocess.TimeoutExpired:

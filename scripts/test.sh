@@ -32,13 +32,11 @@ jobs=${DRAVO_JOBS:-$(nproc)} # parallel jobs for building and testing
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  # The tests' precompiled header (DRAVO_PCH) stays cacheable only when ccache is told to accept it.
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 
 configure() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DDRAVO_WERROR=ON -DDRAVO_PCH=ON "${launcher[@]}" "$@"
+  cmake -S . -B "$dir" -G Ninja -DDRAVO_WERROR=ON "${launcher[@]}" "$@"
 }
 run_tests() {
   local dir=$1; shift
@@ -72,7 +70,7 @@ play_test() {
   folder=$(mktemp -d)
   cp -r build/game/. "$folder"
   MESA_SHADER_CACHE_DIR="$PWD/build/mesa-cache" DRAVO_INSTANCE_DIR="$folder" timeout 1200 \
-    xvfb-run -a -s "-screen 0 1024x768x24" python3 scripts/play_test.py "$PWD/build/dravosprint" "$folder" \
+    xvfb-run -a -s "-screen 0 1024x768x24 -ardelay 60000" python3 scripts/play_test.py "$PWD/build/dravosprint" "$folder" \
     "$PWD/build/play-test"
   rm -rf "$folder"
 }
