@@ -47,7 +47,7 @@ configure build -DCMAKE_BUILD_TYPE=Release -DDRAVO_BENCH=ON
 cmake --build build -j "$jobs"
 run_tests build
 
-# Line tables are all the sanitizers' reports need; full debug information costs much of the compile time.
+# Line tables are all the sanitizers' reports need; full debug information only adds to every compile.
 CC=clang CXX=clang++ configure build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDRAVO_SANITIZE=ON -DDRAVO_FUZZ=ON \
   -DDRAVO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
 cmake --build build-sanitize -j "$jobs"
@@ -70,8 +70,8 @@ play_test() {
   folder=$(mktemp -d)
   cp -r build/game/. "$folder"
   MESA_SHADER_CACHE_DIR="$PWD/build/mesa-cache" DRAVO_INSTANCE_DIR="$folder" timeout 1200 \
-    xvfb-run -a -s "-screen 0 1024x768x24 -ardelay 60000" python3 scripts/play_test.py "$PWD/build/dravosprint" "$folder" \
-    "$PWD/build/play-test"
+    xvfb-run -a -s "-screen 0 1024x768x24 -ardelay 60000" \
+    python3 scripts/play_test.py "$PWD/build/dravosprint" "$folder" "$PWD/build/play-test"
   rm -rf "$folder"
 }
 mkdir -p build/play-test
