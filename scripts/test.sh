@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
-# Builds and runs every test, as CI does (warnings are errors in all three builds):
-#   build          GCC Release, benchmarks built (not run): the build users make; every test.
-#   build-sanitize Clang Debug with AddressSanitizer + UBSan and the libFuzzer targets: every test, and
-#                  each fuzz target over its seeds and saved reproducers.
-#   build-tsan     GCC with ThreadSanitizer: only the test program, only the tests labelled "thread".
-# Then the real game runs once under Xvfb: the demo race started from its menu by keys (scripts/race_smoke.py),
-# and the journal of the demo's road on the SDL window with its pictures checked (demo/journal/race.jnl).
+# Builds and runs every test, as CI does (warnings are errors in all three builds); see usage below.
 set -euo pipefail
+usage() {
+  cat <<'USAGE'
+Usage: bash scripts/test.sh
+
+Installs the Debian packages that are missing (scripts/install-deps.sh), then builds and tests as CI does:
+  build           GCC Release, benchmarks built (not run): the build users make; every test.
+  build-sanitize  Clang -O1 with AddressSanitizer + UBSan and the libFuzzer targets: every test but the
+                  whole-game journeys (label "journey"), and each fuzz target over its seeds and saved
+                  reproducers.
+  build-tsan      GCC with ThreadSanitizer: only the test files that hold thread tests, and only the tests
+                  labelled "thread".
+Then the real game under Xvfb: the play test (scripts/play_test.py: menus, race, driving, pause, resume,
+quit, its pictures and its sound checked) and the road journal on the SDL window with its pictures checked.
+Each step under Xvfb is skipped with a message when xvfb-run, xdotool or xwd is missing.
+
+Environment:
+  DRAVO_JOBS=N   parallel build and test jobs (default: the number of processors)
+USAGE
+}
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  "") ;;
+  *) echo "test.sh: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
@@ -29,31 +47,35 @@ configure build -DCMAKE_BUILD_TYPE=Release -DDRAVO_BENCH=ON
 cmake --build build -j "$jobs"
 run_tests build
 
+# Line tables are all the sanitizers' reports need; full debug information only adds to every compile.
 CC=clang CXX=clang++ configure build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDRAVO_SANITIZE=ON -DDRAVO_FUZZ=ON \
-  -DDRAVO_BENCH=OFF
+  -DDRAVO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize -LE journey
 
-configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_TSAN=ON -DDRAVO_BENCH=OFF
+configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_TSAN=ON -DDRAVO_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 cmake --build build-tsan -j "$jobs" --target dravo_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
   run_tests build-tsan -L thread
 
-race_smoke() {
+play_test() {
   for tool in xvfb-run xdotool xwd; do
     if ! command -v "$tool" >/dev/null; then
-      echo "race smoke: skipped, $tool is missing (scripts/install-deps.sh installs it)"
+      echo "play test: skipped, $tool is missing (scripts/install-deps.sh installs it)"
       return 0
     fi
   done
   local folder
   folder=$(mktemp -d)
   cp -r build/game/. "$folder"
-  MESA_SHADER_CACHE_DIR="$PWD/build/mesa-cache" DRAVO_INSTANCE_DIR="$folder" timeout 600 \
-    xvfb-run -a -s "-screen 0 1024x768x24" python3 scripts/race_smoke.py "$PWD/build/dravosprint" "$folder"
+  MESA_SHADER_CACHE_DIR="$PWD/build/mesa-cache" DRAVO_INSTANCE_DIR="$folder" timeout 1200 \
+    xvfb-run -a -s "-screen 0 1024x768x24 -ardelay 60000" \
+    python3 scripts/play_test.py "$PWD/build/dravosprint" "$folder" "$PWD/build/play-test"
   rm -rf "$folder"
 }
-race_smoke
+mkdir -p build/play-test
+play_test
 
 journal_xvfb() {
   if ! command -v xvfb-run >/dev/null; then

@@ -1,0 +1,639 @@
+#!/usr/bin/env python3
+"""The play test: the real game in an X server, played with keys on the real clock, seen and heard.
+
+Usage: play_test.py <game program> <game folder> [<folder for the pictures>]
+
+The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver); the
+copy of the game folder gets music off, so that the sound holds only the game's effects. The run: the main
+menu; OPTIONS turns the rear mirror on; RACE opens the race set-up, whose START starts a race on the demo
+circuit; the pictures of the countdown must each show the player's car; the player drives for some seconds
+(keys held over many frames, as a hand does); the pictures while driving must show the mirror holding more
+than sky, and each text of the in-race display inside its box with no stray glyph; Escape opens the pause
+menu and Escape resumes the race; the pause menu's RESTART starts the race again (its countdown pictures
+are checked too); QUIT RACE returns to the main menu, whose QUIT ends the game, which must exit with 0.
+The sound must hold a click for each key of the menus before and after the race (those of the pause menu
+are reported only: the engine's sound may hide them) and, while driving, the engine: no silence, no run of
+samples at full scale. The race's frames per second (from Mesa's HUD, dumped into a file, never drawn) are
+printed, not checked: speed belongs to the benchmarks.
+
+Each key waits until the screen shows its effect before the next one is pressed: the menus move the focus
+once per frame, so on a slow machine two quick presses would count as one. A failed check of a picture or
+of the sound is reported and the run goes on to the end; the run fails at its end. The pictures of each
+step (and each failed picture) are written as PNG files into the third argument's folder when given."""
+import array
+import math
+import operator
+import os
+import statistics
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+MENU_LEFT, MENU_RIGHT = (16, 24, 48), (48, 20, 72)  # the menus' background gradient, left to right (RGB)
+YELLOW = (255, 210, 0)  # titles and the focused entry
+# Where the pointer rests: inside the window on no entry of any menu (a pointer at rest hovers nothing).
+POINTER_AT_REST = ("790", "590")
+# Rows of the options menu's MIRROR and BACK labels (the menu's 640 x 480 layout as fractions).
+OPTIONS_MIRROR = (104 / 640, 260 / 480, 344 / 640, 282 / 480)
+OPTIONS_BACK = (104 / 640, 436 / 480, 344 / 640, 458 / 480)
+HUD_BOX = (2, 38, 65)  # the in-race display's value boxes
+RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
+
+
+def log(text):
+    print(f"play test: {text}", flush=True)
+
+
+class Shot:
+    """One dump of the window's part of the screen (XWD: a header, the colour map, then rows of
+    bits_per_pixel / 8 bytes, blue first), kept as rows of red, green and blue bytes."""
+
+    def __init__(self, box):
+        for attempt in range(3):
+            dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+            if dump.returncode == 0:
+                break
+            if attempt == 2:
+                raise Waited("xwd failed: " + dump.stderr.decode("utf-8", "replace").strip())
+        data = dump.stdout
+        header = struct.unpack(">25I", data[:100])
+        offset, step, line = header[0] + header[19] * 12, header[11] // 8, header[12]
+        x, y, self.width, self.height = box
+        self.r, self.g, self.b, self.rows = [], [], [], []
+        for j in range(self.height):
+            row = data[offset + (y + j) * line + x * step:offset + (y + j) * line + (x + self.width) * step]
+            self.rows.append(row)
+            self.b.append(row[0::step])
+            self.g.append(row[1::step])
+            self.r.append(row[2::step])
+
+    def pixel(self, i, j):
+        return self.r[j][i], self.g[j][i], self.b[j][i]
+
+    def region(self, left, top, right, bottom):
+        """The pixels of a rectangle given in fractions of the window."""
+        for j in range(int(top * self.height), int(bottom * self.height)):
+            for i in range(int(left * self.width), int(right * self.width)):
+                yield self.r[j][i], self.g[j][i], self.b[j][i]
+
+    def scene(self):
+        """How many of 81 grid samples show neither the menus' background nor the dialogs' black."""
+        count = 0
+        for j in range(1, 10):
+            for i in range(1, 10):
+                pixel = self.pixel(self.width * i // 10, self.height * j // 10)
+                count += not menu_colour(pixel) and pixel != (0, 0, 0)
+        return count
+
+    def yellow_rows(self):
+        """(row, count) of the pixels in the focused entry's yellow."""
+        wanted = bytes(reversed(YELLOW))
+        return [(j, row.count(wanted)) for j, row in enumerate(self.rows) if wanted in row]
+
+    def yellow(self):
+        return sum(n for _, n in self.yellow_rows())
+
+    def focus(self):
+        """The mean row of the yellow pixels: it moves with the focused entry."""
+        rows = self.yellow_rows()
+        count = sum(n for _, n in rows)
+        return sum(j * n for j, n in rows) / count if count else None
+
+    def differs(self, other):
+        return self.rows != other.rows
+
+    def save(self, path):
+        """Writes the picture as an 8-bit RGB PNG."""
+        raw = bytearray()
+        for j in range(self.height):
+            row = bytearray(3 * self.width)
+            row[0::3], row[1::3], row[2::3] = self.r[j], self.g[j], self.b[j]
+            raw += b"\0" + row
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2,
+                                                                               0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b""))
+
+
+def menu_colour(pixel, tolerance=12):
+    """Whether a pixel lies on the menus' background gradient: near the line between its two colours."""
+    direction = [b - a for a, b in zip(MENU_LEFT, MENU_RIGHT)]
+    length = sum(d * d for d in direction)
+    t = sum((p - a) * d for p, a, d in zip(pixel, MENU_LEFT, direction)) / length
+    t = min(1.0, max(0.0, t))
+    return all(abs(p - (a + t * d)) <= tolerance for p, a, d in zip(pixel, MENU_LEFT, direction))
+
+
+# The pictures' checks: each returns (passed, what was seen).
+
+def car_check(shot):
+    """The player's car, seen from behind in the centre of the picture before the start: its paint (any
+    colour but grey) fills much of the centre box, where shadows and the road are grey."""
+    pixels = list(shot.region(0.40, 0.47, 0.60, 0.68))
+    paint = sum(1 for r, g, b in pixels if max(r, g, b) - min(r, g, b) >= 80)
+    share = paint / len(pixels)
+    return share >= 0.15, f"{100 * share:.0f} % of the car's box is paint"
+
+
+def ground(pixel):
+    """Whether a pixel shows the ground or what stands on it rather than sky: grass (green above blue),
+    asphalt (a middle grey) or paint (strongly coloured, not blue)."""
+    r, g, b = pixel
+    return ((g >= b + 8 and g >= r) or (max(pixel) - min(pixel) <= 24 and 40 <= max(pixel) <= 200) or
+            (max(pixel) - min(pixel) >= 80 and b < max(r, g)))
+
+
+def mirror_check(shot, top=0):
+    """The rear mirror (the middle quarter of the width, the top eighth of the height) shows the road, the
+    ground and the cars behind, not only sky and a flat band: a good share of its lower half is ground."""
+    w, h = shot.width, shot.height
+    left, right = w // 2 - w // 8 + 2, w // 2 + w // 8 - 2
+    rows = range(top + h // 16, top + h // 8 - 2)
+    pixels = [shot.pixel(i, j) for j in rows for i in range(left, right)]
+    share = sum(1 for p in pixels if ground(p)) / len(pixels)
+    return share >= 0.30, f"{100 * share:.0f} % of the mirror's lower half shows ground"
+
+
+def components(cells):
+    """The 8-connected groups of a set of (x, y) cells."""
+    left, groups = set(cells), []
+    while left:
+        stack, group = [left.pop()], []
+        while stack:
+            x, y = stack.pop()
+            group.append((x, y))
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    if (x + dx, y + dy) in left:
+                        left.remove((x + dx, y + dy))
+                        stack.append((x + dx, y + dy))
+        groups.append(group)
+    return groups
+
+
+def size(group):
+    xs, ys = [x for x, _ in group], [y for _, y in group]
+    return max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def glyph_fault(ink):
+    """What is wrong with one glyph of a value (a set of (x, y) ink cells), or None. A wedge ('<' or '>':
+    one short run in each row whose centre moves out and back) and a separator of two unequal dots (';')
+    have no place among the display's digits, colons and points."""
+    groups = components(ink)
+    if len(groups) == 2:
+        a, b = sorted(groups, key=lambda g: min(y for _, y in g))
+        if max(y for _, y in a) < min(y for _, y in b) and size(a)[0] <= 4 and size(a) != size(b):
+            return "';' (two unequal dots) where a colon belongs"
+    if len(groups) != 1:
+        return None
+    rows = {}
+    for x, y in ink:
+        rows.setdefault(y, []).append(x)
+    ys = sorted(rows)
+    if len(ys) < 5 or any(max(xs) - min(xs) + 1 != len(xs) or len(xs) > 3 for xs in rows.values()):
+        return None
+    centres = [sum(rows[y]) / len(rows[y]) for y in ys]
+    middle = centres[len(centres) // 2]
+    if min(centres[0], centres[-1]) - middle >= 3:
+        return "'<' (a wedge opening to the right)"
+    if middle - max(centres[0], centres[-1]) >= 3:
+        return "'>' (a wedge opening to the left)"
+    return None
+
+
+def find_boxes(shot, colour, area, min_width, tolerance=8):
+    """The rectangles (left, top, right, bottom) of the boxes of one colour within an area (fractions of
+    the window): groups of that colour filling a good part of their bounding rectangle."""
+    x0, y0 = int(area[0] * shot.width), int(area[1] * shot.height)
+    x1, y1 = int(area[2] * shot.width), int(area[3] * shot.height)
+    cells = set()
+    for j in range(y0, y1):
+        for i in range(x0, x1):
+            if all(abs(a - b) <= tolerance for a, b in zip(shot.pixel(i, j), colour)):
+                cells.add((i, j))
+    boxes = []
+    for group in components(cells):
+        w, h = size(group)
+        if min_width <= w <= 120 and 12 <= h <= 40 and len(group) >= w * h // 3:
+            xs, ys = [x for x, _ in group], [y for _, y in group]
+            boxes.append((min(xs), min(ys), max(xs), max(ys)))
+    return sorted(boxes)
+
+
+def white(pixel):
+    return min(pixel) >= 170
+
+
+def box_check(shot, box, beside):
+    """One value box: its text has ink, keeps off the box's left and right edges, leaves no ink beside the
+    box (white with the text's dark shadow one pixel down and right; looked for when `beside`: the speed
+    and gear boxes sit among the dial's figures), its glyphs stand apart and none is a stray one."""
+    left, top, right, bottom = box
+    outside = 0
+    for j in range(top, min(bottom + 1, shot.height - 1)) if beside else ():
+        for i in list(range(max(left - 12, 0), left)) + list(range(right + 1, min(right + 25, shot.width - 1))):
+            if white(shot.pixel(i, j)) and max(shot.pixel(i + 1, j + 1)) <= 48:
+                outside += 1
+    ink = {(i, j) for j in range(top, bottom + 1) for i in range(left, right + 1) if white(shot.pixel(i, j))}
+    if not ink:
+        return False, "no text inside"
+    if outside >= 3:
+        return False, f"the text runs out of the box ({outside} pixels of text beside it)"
+    xs = sorted({x for x, _ in ink})
+    if xs[0] <= left or xs[-1] >= right:
+        return False, "the text touches the box's edge"
+    glyphs, current = [], [xs[0]]
+    for x in xs[1:]:
+        if x == current[-1] + 1:
+            current.append(x)
+        else:
+            glyphs.append(current)
+            current = [x]
+    glyphs.append(current)
+    widths = [len(columns) for columns in glyphs]
+    digit = statistics.median([w for w in widths if w >= 5] or [8])
+    if max(widths) > max(12, 1.4 * digit):
+        return False, f"glyphs run into each other ({max(widths)} columns of ink without a gap)"
+    for columns in glyphs:
+        fault = glyph_fault({(x, y) for x, y in ink if columns[0] <= x <= columns[-1]})
+        if fault:
+            return False, f"a stray glyph: {fault}"
+    return True, f"{len(glyphs)} glyphs inside"
+
+
+def hud_checks(shot):
+    """Every value box of the in-race display: the top corners' panels and the speed and gear boxes at the
+    bottom right."""
+    panels = find_boxes(shot, HUD_BOX, (0.0, 0.0, 0.30, 0.25), 30) + find_boxes(shot, HUD_BOX, (0.70, 0.0, 1.0, 0.25), 30)
+    dial = find_boxes(shot, (0, 0, 0), (0.80, 0.88, 1.0, 1.0), 12)
+    if len(panels) < 2 or not dial:
+        return [(False, f"{len(panels)} panel and {len(dial)} dial value boxes found (position, lap and speed "
+                 "expected)")]
+    return [(passed, f"box at {box[:2]}: {seen}") for boxes, beside in ((panels, True), (dial, False))
+            for box in boxes for passed, seen in [box_check(shot, box, beside)]]
+
+
+class Sound:
+    """The game's sound output as written by SDL's disk driver: 32-bit float stereo at 48 kHz. A position
+    is the count of frames written when something happened."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def position(self):
+        try:
+            return os.path.getsize(self.path) // (4 * CHANNELS)
+        except OSError:
+            return 0
+
+    def load(self):
+        self.samples = array.array("f")
+        with open(self.path, "rb") as data:
+            raw = data.read()
+        self.samples.frombytes(raw[:len(raw) // (4 * CHANNELS) * 4 * CHANNELS])
+        if sys.byteorder != "little":
+            self.samples.byteswap()
+        self.frames = len(self.samples) // CHANNELS
+
+    def rms(self, start, count):
+        part = self.samples[CHANNELS * start:CHANNELS * (start + count)]
+        return math.sqrt(sum(map(operator.mul, part, part)) / len(part)) if part else 0.0
+
+    def windows(self, start, end, width):
+        """The RMS of each window of `width` frames in [start, end)."""
+        return [self.rms(at, width) for at in range(max(start, 0), min(end, self.frames) - width + 1, width)]
+
+    def clipping_runs(self, length=4):
+        """Runs of `length` samples in a row of one channel at full scale (the mixer clamps to +-1)."""
+        runs = 0
+        for channel in range(CHANNELS):
+            data = self.samples[channel::CHANNELS].tobytes()
+            for value in (1.0, -1.0):
+                runs += data.count(struct.pack("<f", value) * length)
+        return runs
+
+
+class Waited(Exception):
+    """What the awaited screen did not show in time."""
+
+
+class PlayTest:
+    def __init__(self, game, folder, pictures):
+        self.folder, self.pictures = folder, pictures
+        self.failures = []
+        self.menu_keys = []  # (key, sound position at its press, at its release, in a race) of the menu keys
+        self.in_race = False
+        self.started = time.monotonic()
+        config = os.path.join(folder, "Config.ini")
+        with open(config, "rb") as text:
+            lines = text.read().replace(b"MusicEnable=1", b"MusicEnable=0")
+        with open(config, "wb") as text:
+            text.write(lines)
+        self.sound = Sound(os.path.join(folder, "sound.raw"))
+        self.hud_dir = os.path.join(folder, "mesa-hud")
+        os.makedirs(self.hud_dir, exist_ok=True)
+        env = dict(os.environ, DRAVO_HEADLESS="0", SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
+                   SDL_DISKAUDIOFILE=self.sound.path, GALLIUM_HUD="fps", GALLIUM_HUD_VISIBLE="false",
+                   GALLIUM_HUD_DUMP_DIR=self.hud_dir)
+        # The pointer stays off the window from the start: hovering an entry would move the mouse port's focus.
+        subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
+        self.log = open(os.path.join(folder, "game.log"), "wb")
+        self.game = subprocess.Popen([game], cwd=folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                "Dravosprint"], capture_output=True, text=True).stdout.split()
+        if not found:
+            self.abort("the window did not open")
+        self.window = found[0]
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window], check=True,
+                               capture_output=True, text=True).stdout
+        geometry = dict(line.split("=", 1) for line in shell.split())
+        self.box = tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        # Again once the window is up, in case the game warped the pointer into it: a pointer over an entry
+        # takes the focus from the keys. The focus checks below report an entry shown in the focus colour
+        # while the keys' focus is elsewhere.
+        subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
+
+    def abort(self, what):
+        log(what)
+        if self.game.poll() is None:
+            self.game.kill()
+        self.game.wait()
+        self.log.close()
+        with open(os.path.join(self.folder, "game.log"), "rb") as game_log:
+            tail = game_log.read()[-2000:].decode("utf-8", "replace")
+        if tail:
+            log("the game's last output:\n" + tail)
+        for failure in self.failures:
+            log(f"FAILED: {failure}")
+        sys.exit(1)
+
+    def check(self, name, passed, seen, shot=None):
+        log(f"{'ok' if passed else 'FAILED'}: {name}: {seen}")
+        if not passed:
+            self.failures.append(f"{name}: {seen}")
+            if shot:
+                self.save(shot, f"failed-{len(self.failures)}")
+
+    def save(self, shot, name):
+        if self.pictures:
+            shot.save(os.path.join(self.pictures, name + ".png"))
+
+    def shot(self):
+        return Shot(self.box)
+
+    def wait_for(self, what, test, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.game.poll() is not None:
+                self.abort(f"the game ended with {self.game.returncode} while waiting for {what}")
+            shot = self.shot()
+            if test(shot):
+                return shot
+            time.sleep(0.1)
+        raise Waited(f"no {what} within {seconds} s")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window, *args], check=True)
+
+    def hold_frames(self, key, menu=False, most=10.0):
+        """Holds a key until the game has drawn a new picture with it down (at most `most` seconds), then
+        a little longer: on a slow machine a short press could begin and end within one frame. A menu key
+        is noted for the sound's check, which wants a click for it."""
+        before = self.shot()
+        down = self.sound.position()
+        subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
+        self.xdotool("keydown", key)
+        end = time.monotonic() + most
+        while time.monotonic() < end and not self.shot().differs(before):
+            time.sleep(0.05)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "keyup", key], check=True)
+        if menu:
+            self.menu_keys.append((key, down, self.sound.position(), self.in_race))
+
+    def press(self, key, seconds=20):
+        """Presses a menu key and waits until the focused (yellow) entry has moved."""
+        before = self.wait_for(f"a focused entry before {key}", lambda shot: shot.yellow() > 0, seconds)
+        self.hold_frames(key, menu=True)
+        try:
+            self.wait_for(f"the focus to move on {key}", lambda shot: shot.focus() != before.focus(), 30)
+        except Waited as waited:
+            # Two entries in the focus colour (a hover where the pointer is not) hide the move; the key was
+            # still taken, so the run goes on.
+            self.check("the focused entry", False, f"{waited} ({len(before.yellow_rows())} rows in the focus "
+                       "colour before)", before)
+
+    def focus_row(self, name, row, most=16):
+        """Presses Down until the entry in a row (fractions of the window: left, top, right, bottom) shows
+        the focus colour: where the focus starts depends on the menu, not on the test."""
+        for _ in range(most):
+            if any(pixel == YELLOW for pixel in self.shot().region(*row)):
+                return
+            self.press("Down")
+        self.check(f"the focus reaches {name}", False, f"not after {most} presses of Down", self.shot())
+
+    def choose(self, what, test, seconds=30):
+        """Enter on the focused entry, then waits for the screen it leads to."""
+        self.hold_frames("Return", menu=True)
+        return self.wait_for(what, test, seconds)
+
+    @staticmethod
+    def menu(shot):
+        return shot.scene() < 30 and shot.yellow() > 0
+
+    @staticmethod
+    def race(shot):
+        return shot.scene() >= 50 and shot.yellow() == 0
+
+    def countdown(self, name):
+        """The pictures from the race's first frame until the cars may go: each must show the player's car."""
+        first = self.wait_for("race picture", self.race, 120)
+        end = time.monotonic() + 3.5
+        shots = [first]
+        while time.monotonic() < end:
+            shots.append(self.shot())
+        self.save(first, name)
+        if name == "countdown":
+            self.picture_checks(shots[-1], "in the countdown")
+        seen = [car_check(shot) for shot in shots if self.race(shot)]
+        missing = [(i, what) for i, (passed, what) in enumerate(seen) if not passed]
+        for i, _ in missing[:3]:
+            self.save(shots[i], f"{name}-{i}-no-car")
+        self.check(f"cars in the {name} pictures", not missing and len(seen) >= 2,
+                   f"{len(seen) - len(missing)} of {len(seen)} pictures show the player's car" +
+                   (f" (first miss: {missing[0][1]})" if missing else ""))
+
+    def picture_checks(self, shot, when):
+        passed, seen = mirror_check(shot)
+        self.check(f"the rear mirror {when}", passed, seen, shot)
+        for passed, seen in hud_checks(shot):
+            self.check(f"the display's value box {when}", passed, seen, shot)
+
+    def fps(self):
+        try:
+            with open(os.path.join(self.hud_dir, "fps")) as values:
+                return [float(v) for v in values.read().split()]
+        except (OSError, ValueError):
+            return []
+
+    def drive(self):
+        """Some seconds of driving: the throttle held, a little steering; pictures checked on the way."""
+        self.drive_start = self.sound.position()
+        frames_before = len(self.fps())
+        self.xdotool("keydown", "Up")
+        time.sleep(4)
+        shot = self.shot()
+        self.xdotool("keyup", "Up")
+        self.drive_end = self.sound.position()
+        self.save(shot, "driving")
+        self.picture_checks(shot, "while driving")
+        values = self.fps()[frames_before:]
+        if values:
+            log(f"frames per second while driving: median {statistics.median(values):.1f}, lowest "
+                f"{min(values):.1f} ({len(values)} samples of Mesa's HUD)")
+        else:
+            log("frames per second while driving: not measured (no Mesa HUD dump: not a Gallium driver?)")
+
+    def pause(self):
+        """Escape opens the pause menu; held a little longer on a slow machine until it does."""
+        for attempt in range(3):
+            self.hold_frames("Escape")
+            try:
+                return self.wait_for("pause menu", lambda shot: shot.yellow() > 0, 60)
+            except Waited:
+                if attempt == 2:
+                    raise
+
+    def resume(self):
+        """Escape in the pause menu resumes the race: the menu goes and stays away."""
+        self.hold_frames("Escape")
+        try:
+            self.wait_for("the race after Escape in the pause menu", lambda shot: shot.yellow() == 0, 60)
+        except Waited as waited:
+            self.check("Escape resumes the race", False, str(waited), self.shot())
+            return
+        end, reopened = time.monotonic() + 2.0, None
+        while time.monotonic() < end and not reopened:
+            shot = self.shot()
+            if shot.yellow() > 0:
+                reopened = shot
+        self.check("Escape resumes the race", not reopened,
+                   "the pause menu opened again after Escape" if reopened else "the race runs on", reopened)
+
+    def sound_checks(self):
+        self.sound.load()
+        log(f"{self.sound.frames / RATE:.1f} s of sound written")
+        # A click: a 10-ms window at least three times as loud as the 200 ms before it (whatever else plays),
+        # between its key's press and 1.5 s after its release; each click answers one key, in order.
+        width = RATE // 100
+        levels = self.sound.windows(0, self.sound.frames, width)
+        onsets, before, last = [], 20, -2
+        for i in range(before, len(levels)):
+            if levels[i] >= max(0.01, 3 * statistics.median(levels[i - before:i])):
+                if last < i - 1:
+                    onsets.append(i)
+                last = i
+        quiet, paused, next_onset = [], [], 0
+        for key, at, released, in_race in self.menu_keys:
+            first = at // width
+            while next_onset < len(onsets) and onsets[next_onset] < first:
+                next_onset += 1
+            if next_onset < len(onsets) and onsets[next_onset] <= released // width + 150:
+                next_onset += 1
+            else:
+                (paused if in_race else quiet).append(f"{key} at {at / RATE:.2f} s")
+        front = [k for k in self.menu_keys if not k[3]]
+        self.check("menu clicks", not quiet, f"{len(front) - len(quiet)} of {len(front)} keys of the menus are "
+                   "followed by a click in the sound" + (f"; none after {', '.join(quiet)}" if quiet else ""))
+        # Over the race the engine's sound may hide a click from this measure: reported, not checked.
+        log(f"keys of the pause menu followed by a click: {len(self.menu_keys) - len(front) - len(paused)} of "
+            f"{len(self.menu_keys) - len(front)}" + (f"; none after {', '.join(paused)}" if paused else ""))
+        windows = self.sound.windows(self.drive_start + RATE // 2, self.drive_end, RATE // 20)
+        silent = sum(1 for level in windows if level < 0.002)
+        self.check("engine sound while driving", len(windows) >= 20 and silent <= len(windows) // 20,
+                   f"{len(windows) - silent} of {len(windows)} windows of 50 ms hold sound, median RMS "
+                   f"{statistics.median(windows) if windows else 0.0:.4f}")
+        runs = self.sound.clipping_runs()
+        self.check("no clipping", runs == 0, f"{runs} runs of 4 samples at full scale")
+
+    def step(self, name):
+        log(f"{name} ({time.monotonic() - self.started:.1f} s)")
+
+    def run(self):
+        self.step("main menu")
+        self.save(self.wait_for("main menu", self.menu, 60), "menu")
+        self.press("Down")
+        self.step("OPTIONS: the mirror on")
+        self.choose("options", self.menu)
+        time.sleep(0.5)
+        self.focus_row("MIRROR", OPTIONS_MIRROR)
+        before = self.shot()
+        self.hold_frames("Right", menu=True)
+        value = (0.55, OPTIONS_MIRROR[1], 0.80, OPTIONS_MIRROR[3])
+        try:
+            self.wait_for("the mirror's value to change",
+                          lambda shot: list(shot.region(*value)) != list(before.region(*value)), 10)
+        except Waited as waited:
+            self.check("the options", False, str(waited), before)
+        self.focus_row("BACK", OPTIONS_BACK)
+        self.choose("main menu", self.menu)
+        self.step("RACE: the set-up, START")
+        self.choose("race set-up", self.menu)
+        time.sleep(1)
+        for _ in range(8):  # START is below the PLAYERS row
+            self.press("Down")
+        self.hold_frames("Return", menu=True)
+        self.in_race = True
+        self.step("the countdown")
+        self.countdown("countdown")
+        self.step("driving")
+        self.drive()
+        self.step("pause, resume")
+        self.save(self.pause(), "pause")
+        self.resume()
+        self.step("RESTART")
+        self.pause()
+        self.press("Down")
+        self.hold_frames("Return")
+        self.countdown("restart")
+        self.step("QUIT RACE, QUIT")
+        self.pause()
+        for _ in range(3):
+            self.press("Down")
+        self.choose("main menu after the race", lambda shot: shot.scene() < 30)
+        self.in_race = False
+        for _ in range(5):  # QUIT is below REPLAYS
+            self.press("Down")
+        self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard
+        try:
+            status = self.game.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.abort("the game did not quit")
+        self.log.close()
+        if status != 0:
+            self.abort(f"the game exited with {status}")
+        self.step("the sound")
+        self.sound_checks()
+        log(f"done in {time.monotonic() - self.started:.1f} s")
+        if self.failures:
+            for failure in self.failures:
+                log(f"FAILED: {failure}")
+            sys.exit(1)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (3, 4) or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help") else 2)
+    play = PlayTest(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None)
+    try:
+        play.run()
+    except Waited as waited:
+        play.abort(str(waited))
