@@ -44,8 +44,15 @@ TEST(QUIMPlayer, PadRecordsKeepThePreviousAndNoteALostPad) {
 
 TEST(QUIMPlayer, NextNumberedName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"shot0009", "shot0010"}, {"shot9999", "shot10000"}, {"a7", "a8"},
-        {"0999", "1000"},         {"999", "1000"},           {"shot", "shot1"},
+        {"shot0000", "shot0001"},
+        {"shot0009", "shot0010"},
+        {"shot9999", "shot10000"},
+        {"a7", "a0008"},
+        {"x00123456789012345678901", "x123456789012345678902"},
+        {"999", "9991"},
+        {"", "1"},
+        {"shot", "shot0001"},
+        {"v2.", "v2.0001"},
     };
     for (const auto& [name, next] : cases)
         EXPECT_EQ(NextNumberedName(name), next) << name;
@@ -59,7 +66,12 @@ TEST(QUIMPlayer, ScreenshotNamesSkipEverythingThatExists) {
     EXPECT_EQ(player.NextScreenshotName(), "shot0002");
     player.SaveScreenshot();
     EXPECT_EQ(player.GetPendingScreenshot(), "shot0002.bmp");
-    EXPECT_EQ(player.NextScreenshotName(), "shot0003");
-    EXPECT_EQ(GetFileAttributesA("shot0002.bmp"),
-              INVALID_FILE_ATTRIBUTES); // nothing written without a renderer
+    // Nothing was written without a renderer: the name stays free and is asked for again.
+    EXPECT_EQ(GetFileAttributesA("shot0002.bmp"), INVALID_FILE_ATTRIBUTES);
+    player.SaveScreenshot();
+    EXPECT_EQ(player.GetPendingScreenshot(), "shot0002.bmp");
+    // Once its file exists, the next one.
+    dir.write("shot0002.bmp", "x");
+    player.SaveScreenshot();
+    EXPECT_EQ(player.GetPendingScreenshot(), "shot0003.bmp");
 }
