@@ -22,8 +22,9 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(strip) - first + 1);
 }
 
-// The data set's file: a relative DatensetPfad lies in the project file's folder. "" when the path does
-// not fit a path buffer.
+// The data set's file: a relative DatensetPfad lies in the project file's folder (not in the working
+// folder's "Frontend", which misses a project given on the command line from elsewhere). "" when the path
+// does not fit a path buffer.
 std::string DataSetPath(const NVQ::CF_Project& project) {
     const std::string pfad = project.GetDatensetPfad();
     char joined[MAX_PATH] = {};
@@ -50,7 +51,8 @@ bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND windo
     NVQ::RegisterAllKeywords();
 
     // The renderer's device side, the video window and the sound table come first, so that a "Load();"
-    // in the project text and the start dialog's first scripts find them.
+    // in the project text and the start dialog's first scripts find them (set up after the parse, they
+    // would find no renderer and no sound table, and load nothing).
     if (!renderer.Init()) return false;
     g_Video.SetWindow(window);
     g_SoundSystem.Init(window);
@@ -69,6 +71,7 @@ bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND windo
             dataSet.SetStandardAddress(project.GetStdTable());
         }
     }
+    project.SetLoggingSwitch(logging ? 1 : 0);
 
     renderer.SetProject(&project);
     project.SetParent(&processor);

@@ -158,6 +158,9 @@ public:
     void SetLoggingEnabled(bool on) { m_enableLogging = on; }
     void SetDebugKeysEnabled(bool on) { m_enableDebugKeys = on; }
     void SetMouseEnabled(bool on) { m_enableMouse = on; }
+    // The project's own logging switch: the player copies EnableLogging into it once the project is loaded.
+    uint8_t GetLoggingSwitch() const { return m_loggingSwitch; }
+    void SetLoggingSwitch(uint8_t on) { m_loggingSwitch = on; }
 
     static uint16_t ClassToken() { return s_classToken; }
     // The type of the keyword "MausObjekt" (scripts hand such a statement to the project).
@@ -198,6 +201,7 @@ private:
     bool m_enableLogging = true;
     bool m_enableDebugKeys = true;
     bool m_enableMouse = false;
+    uint8_t m_loggingSwitch = 0;
     std::string m_projectFilePath;
     std::string m_rootObjectName;
 

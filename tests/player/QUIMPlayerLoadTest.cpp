@@ -83,8 +83,10 @@ TEST(QUIMPlayerLoad, DumpOnlyWithLogging) {
     ASSERT_TRUE(w.Load("off.qvx"));
     EXPECT_EQ(GetFileAttributesA("dump.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(NVQ::g_ObjectLog.IsMuted());
+    EXPECT_EQ(g_Player.GetProject().GetLoggingSwitch(), 0);
     ASSERT_TRUE(w.Load("on.qvx"));
     EXPECT_FALSE(NVQ::g_ObjectLog.IsMuted());
+    EXPECT_EQ(g_Player.GetProject().GetLoggingSwitch(), 1);
     EXPECT_EQ(w.dir.read("dump.txt"), "Projekt 1::On\r\n\r\nUsed IDs:\r\n{\r\n  1\r\n  5\r\n}\r\n\r\n"
                                       "Used ressourcefiles:\r\n{\r\n  \"s.wav\" by 5::S\r\n}\r\n\r\n");
 }
