@@ -61,7 +61,7 @@ public:
     // True when the project's name, an object's name or anything they hold has the numeric id.
     bool IsIdUsed(int32_t id) const override;
     // The numeric ids of the project's name, of every object and of everything they hold.
-    void CollectUsedIds(std::set<int32_t>& ids) const override;
+    void CollectUsedIds(std::vector<int32_t>& ids) const override;
 
     // Gives an object a new name and repairs every reference to it. Refused (false) for the same name, a
     // name that is not one identifier token, an object that is not named, a name in use, and the project's
