@@ -5,5 +5,5 @@
 // the desktop ones.
 bool HeadlessRequested();
 
-// DRAVO_LOG=1: the log texts the game otherwise discards go to standard error. Read once per process.
+// DRAVO_LOG=1: the log texts the game otherwise discards go to standard error.
 bool DebugLogRequested();

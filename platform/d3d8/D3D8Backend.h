@@ -14,3 +14,5 @@ struct D3D8Backend {
 // installed, the OpenGL backend (platform/d3d8/gl/GlDirect3D.h) serves when the SDL window backend runs.
 void SetD3D8Backend(const D3D8Backend* backend);
 const D3D8Backend& GetD3D8Backend();
+// Tests: forget the backend chosen or installed, so that the next use chooses again as a new process does.
+void ResetD3D8BackendForTests();

@@ -27,7 +27,19 @@ TEST(QUIMPlayer, PostsEventsIntoTheSchedulersList) {
     EXPECT_EQ(g_FrontEndInputEnable, 1);
 }
 
+namespace {
+
+// The pad records as the game starts with them: no pad, none lost.
+void ClearPadRecords() {
+    PadInput::g_PreviousActive = PadInput::g_CurrentActive = {};
+    PadInput::g_PreviousStates = PadInput::g_CurrentStates = {};
+    PadInput::g_PadLost = false;
+}
+
+} // namespace
+
 TEST(QUIMPlayer, PadRecordsKeepThePreviousAndNoteALostPad) {
+    ClearPadRecords();
     const uintptr_t active[4] = {7, 0, 0, 0};
     PadState states[4] = {};
     states[0].buttons = 0x0002;
@@ -40,6 +52,7 @@ TEST(QUIMPlayer, PadRecordsKeepThePreviousAndNoteALostPad) {
     EXPECT_EQ(PadInput::g_PreviousActive[0], 7u);
     EXPECT_EQ(PadInput::g_PreviousStates[0].buttons, 0x0002u);
     EXPECT_EQ(PadInput::g_CurrentStates[0].buttons, 0u);
+    ClearPadRecords();
 }
 
 TEST(QUIMPlayer, NextNumberedName) {
