@@ -111,6 +111,9 @@ void CF_3DObjectViewer::DrawTextElement(CF_Text* text) {
     SetTextRenderStates();
     if (text->GetShadow()) LayoutAndDrawText(text, font, fontObject, true);
     LayoutAndDrawText(text, font, fontObject, false);
+    if (!m_Device) return;
+    m_Device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+    m_Device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
 }
 
 void CF_3DObjectViewer::DrawMissing(CF_AbstractRectangular* element, D3DCOLOR crossColour,

@@ -77,6 +77,10 @@ void CF_3DObjectViewer::SetTextRenderStates() {
     m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     m_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     m_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // A glyph's cell fills its texture: filtered at the cell's edge, wrapping would blend in the far edge's
+    // ink (a letter's left stroke beside its right edge).
+    m_Device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    m_Device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
 }
 
 std::vector<CF_3DObjectViewer::TextLine> CF_3DObjectViewer::BreakLines(CF_Text* text, CDX8Font* fontObject,

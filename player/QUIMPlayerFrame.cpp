@@ -30,6 +30,10 @@ bool CQUIMPlayerimpl::Update(int32_t elapsedMs) {
         pointer->SetPosition(position);
 
     DataSetLock::Guard hold(project.GetDataSet().GetLock());
+    if (mouseArrived) {
+        processor.SetMouseRest(position);
+        mouseArrived = false;
+    }
     processor.ProcessMessages(position);
     if (FrontEndObserver* observer = GetFrontEndObserver()) observer->OnMessages(processor.GetMessages());
     processor.GetMessages().clear();

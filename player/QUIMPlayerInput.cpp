@@ -167,6 +167,7 @@ int CQUIMPlayerimpl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_MOUSEMOVE:
         mouse = {static_cast<float>(bits & 0xFFFFu), static_cast<float>(bits >> 16), 0.0f};
+        if (!mouseSeen) mouseSeen = mouseArrived = true;
         return 0;
     case WM_LBUTTONDOWN:
         mouseMessage.primary = {3, 1, 2};

@@ -34,6 +34,10 @@ struct CQUIMPlayerimpl : NVQ::CF_NamedObject {
     NVQ::CF_Processor processor;
     QUIM::CFR_3DViewer renderer;
     NVQ::tCTriple<float> mouse{0.0f, 0.0f, 0.0f}; // window client pixels
+    // The window reported the pointer for the first time (a window opening under the pointer reports it
+    // there): the next frame takes that position as the pointer's rest, not as a move.
+    bool mouseArrived = false;
+    bool mouseSeen = false;
 
 private:
     // Posts a keyboard event.

@@ -145,8 +145,12 @@ void DrawCar(CarRecord& car) {
         for (const int32_t w : car.WheelLowObjects)
             lowWheels = lowWheels || w >= 0;
 
-    // A freshly placed car blinks: hidden 0.2 s of every 0.5 s, frozen while the menu pauses the race.
-    if (car.ContactGrace > 0.0f && !Paused && std::fmod(car.ContactGrace, 0.5f) < 0.2f) return;
+    // A car put back on the track blinks while other cars pass through it: hidden 0.2 s of every 0.5 s,
+    // frozen while the menu pauses the race. On the grid the grace only keeps cars that start on one spot
+    // apart; a car held there for the countdown is always shown.
+    if (car.ContactGrace > 0.0f && !Paused && !(car.Flags & kCarGridHold) &&
+        std::fmod(car.ContactGrace, 0.5f) < 0.2f)
+        return;
 
     float lampPosition[3];
     const float* lamp = FindNearestLamp(car.Position[0], car.Position[1], car.Position[2], lampPosition)

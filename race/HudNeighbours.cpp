@@ -93,14 +93,15 @@ void DrawNeighbourPanels(const CarRecord& car, int32_t x, int32_t y) {
         HudLabel(ahead ? 550 : 551, label, sizeof label);
         DrawHudHeader(x, y, ahead ? 0xFF902222u : 0xFF1C762Du, 0);
         HudOverlay.Text(label, x + 6, y + 1);
-        DrawHudBox(x + 6, y + 15, 22, 0xFF222222u);
+        const bool shown = NeighbourGapText(car, *other, ahead, gap, sizeof gap);
+        DrawHudBox(x + 6, y + 15, 22, 0xFF222222u, shown ? x + 39 + HudOverlay.TextWidth(gap) : 0);
         std::snprintf(value, sizeof value, "%i>", other->RacePosition);
         HudOverlay.Digits(value, x + 10, y + 18);
         if (ahead)
             HudOverlay.Text("+", x + 29, y + 16);
         else
             HudOverlay.Text("-", x + 32, y + 16);
-        if (NeighbourGapText(car, *other, ahead, gap, sizeof gap)) HudOverlay.Text(gap, x + 39, y + 16);
+        if (shown) HudOverlay.Text(gap, x + 39, y + 16);
         y += kHudPanelStep;
     }
 }

@@ -4,6 +4,7 @@
 #include "race/HudParts.h"
 #include "race/Scoring.h"
 
+#include <algorithm>
 #include <limits>
 
 int32_t HudInt(float v) {
@@ -22,9 +23,17 @@ void DrawHudHeader(int32_t x, int32_t y, uint32_t colour, uint8_t mirror) {
                       g_TexFont1Big);
 }
 
-void DrawHudBox(int32_t x, int32_t y, int32_t height, uint32_t colour) {
-    HudOverlay.Sprite(float(x), float(y), 70.0f, float(height), 2.0f, 138.0f, 142.0f, 149.0f, 0, colour,
-                      g_TexFont1Big);
+void DrawHudBox(int32_t x, int32_t y, int32_t height, uint32_t colour, int32_t valueRight) {
+    const int32_t width = std::max(70, valueRight + 3 - x);
+    HudOverlay.Sprite(float(x), float(y), float(width), float(height), 2.0f, 138.0f, 142.0f, 149.0f, 0,
+                      colour, g_TexFont1Big);
+}
+
+int32_t HudDigitsWidth(const char* text) {
+    int32_t width = 0;
+    for (const char* c = text; *c; ++c)
+        if (*c >= '0' && *c <= '>') width += *c == ':' || *c == '>' ? 7 : 13;
+    return width;
 }
 
 void DrawHudPanel(int32_t x, int32_t y, int32_t row, const char* value) {
@@ -32,6 +41,6 @@ void DrawHudPanel(int32_t x, int32_t y, int32_t row, const char* value) {
     HudLabel(row, label, sizeof label);
     DrawHudHeader(x, y, kHudHeaderColour, 0);
     HudOverlay.Text(label, x + 6, y + 1);
-    DrawHudBox(x + 7, y + 15, 22, kHudBoxColour);
+    DrawHudBox(x + 7, y + 15, 22, kHudBoxColour, x + 10 + HudDigitsWidth(value));
     HudOverlay.Digits(value, x + 10, y + 18);
 }

@@ -51,7 +51,8 @@ int32_t DrawWayPointTime(const CarRecord& car, int32_t x, int32_t y) {
     FormatLapTime(std::max(remaining, 0.0f), left, 0);
     DrawHudHeader(x, y, kHudHeaderColour, 0);
     HudOverlay.Text(label, x + 6, y + 1);
-    DrawHudBox(x + 7, y + 15, 34, kHudBoxColour);
+    DrawHudBox(x + 7, y + 15, 34, kHudBoxColour,
+               std::max(x + 10 + HudDigitsWidth(value), x + 10 + HudOverlay.TextWidth(left)));
     HudOverlay.Digits(value, x + 10, y + 18);
     HudOverlay.TextColor(left, x + 10, y + 35, remaining < 0.0f ? 0x902222u : 0x229022u);
     return y + 51;
@@ -70,7 +71,7 @@ int32_t DrawLapTimes(CarRecord& car, int32_t x, int32_t y) {
             FormatLapTime(car.BestLapTime, value, 1);
             DrawHudHeader(x, y, kHudHeaderColour, 0);
             HudOverlay.TextColor(label, x + 6, y + 1, kRecordGreen);
-            DrawHudBox(x + 7, y + 15, 22, kHudBoxColour);
+            DrawHudBox(x + 7, y + 15, 22, kHudBoxColour, x + 10 + HudDigitsWidth(value));
             HudOverlay.Digits(value, x + 10, y + 18);
         } else {
             DrawTimePanel(x, y, 547, car.BestLapTime, true);

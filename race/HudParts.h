@@ -25,9 +25,12 @@ constexpr int32_t kHudPanelStep = 39;
 int32_t HudInt(float v);
 // The label of the standard text row; empty when the row is missing.
 void HudLabel(int32_t row, char* out, size_t size);
-// The panel's header bar (160 x 14) and value box (70 wide) from the display atlas.
+// The panel's header bar (160 x 14) and value box from the display atlas. The box is 70 wide, wider when
+// the value in it reaches past valueRight - 3 (a lap time is 79 pixels of display digits).
 void DrawHudHeader(int32_t x, int32_t y, uint32_t colour, uint8_t mirror);
-void DrawHudBox(int32_t x, int32_t y, int32_t height, uint32_t colour);
+void DrawHudBox(int32_t x, int32_t y, int32_t height, uint32_t colour, int32_t valueRight = 0);
+// The pixels the display digits advance over the text.
+int32_t HudDigitsWidth(const char* text);
 // A left-column panel at (x, y): header, label, value box and the value in the display digits.
 void DrawHudPanel(int32_t x, int32_t y, int32_t row, const char* value);
 

@@ -1,5 +1,5 @@
 // The camera of a race view: the rear mirror, the camera circling a car, and the five camera modes
-// (0 bumper, 1 near chase, 2 far chase, 3 cockpit, 4 hood).
+// (0 bumper, 1 near chase, 2 far chase, 3 cockpit, 4 hood), each looking back while the player asks.
 #include "engine/EngineMath.h"
 #include "engine/Vec3.h"
 #include "race/GameOptions.h"
@@ -62,6 +62,15 @@ void Turn(float* frame, float a, float b, float c) {
     std::memcpy(frame, out, sizeof out);
 }
 
+// The frame turned half round about the car's up axis: the same view, looking the other way along the car.
+void TurnBack(float* frame, const CarRecord& car) {
+    const Vec3 side = FrameColumn(car.Orientation, 0), forward = FrameColumn(car.Orientation, 2);
+    for (int c = 0; c < 3; ++c) {
+        const Vec3 v = FrameColumn(frame, c);
+        SetFrameColumn(frame, c, v - (2.0f * Dot(v, side)) * side - (2.0f * Dot(v, forward)) * forward);
+    }
+}
+
 // The car's mass value: its mass in tonnes.
 float MassValue(const CarRecord& car) {
     return car.Mass * 0.001f;
@@ -97,11 +106,11 @@ void MirrorCamera(RenderView& view, const CarRecord& car) {
     Store(view.Camera.Position,
           Load(car.Position) + car.ModelValues[kMirrorUp] * up + car.ModelValues[kMirrorForward] * forward);
     std::memcpy(view.Camera.Frame, o, sizeof view.Camera.Frame);
-    // Looking backwards; a mirrored cockpit already faces that way.
-    if (!car.MirroredCockpit) {
-        SetFrameColumn(view.Camera.Frame, 0, -FrameColumn(o, 0));
-        SetFrameColumn(view.Camera.Frame, 2, -forward);
-    }
+    // Looking backwards with the side axis kept: a mirror's picture, left and right swapped. The mirror
+    // view's frustum planes and its clockwise culling are those of such a frame. A mirrored cockpit faces
+    // the other way already, so its side axis is the one turned round.
+    SetFrameColumn(view.Camera.Frame, car.MirroredCockpit ? 0 : 2,
+                   car.MirroredCockpit ? -FrameColumn(o, 0) : -forward);
 }
 
 // The camera circles the car while the cameras cycle.
@@ -148,8 +157,8 @@ Vec3 ContactNormal(const CarRecord& car) {
     return std::isfinite(n.x + n.y + n.z) ? n : Vec3{0.0f, 1.0f, 0.0f};
 }
 
-// Modes 1 and 2: behind the car, trailing its path.
-void ChaseCamera(RenderView& view, CarRecord& car, int32_t mode) {
+// Modes 1 and 2: behind the car, trailing its path; looking back, as far ahead of the car, facing it.
+void ChaseCamera(RenderView& view, CarRecord& car, int32_t mode, bool back) {
     float distance = car.ModelValues[kChaseDistance];
     if (!(distance > 0.0f)) distance = 1.0f;
     float height = car.ModelValues[kChaseHeight];
@@ -183,13 +192,14 @@ void ChaseCamera(RenderView& view, CarRecord& car, int32_t mode) {
 
     Vec3 D = d + PerMass(car, car.SideAcceleration, 0.01f) * FrameColumn(car.Orientation, 0);
     if (!(Length(D) >= kShortest)) D = d;
-    const Vec3 base = car.MirroredCockpit ? position - distance * D : position + distance * D;
+    const bool ahead = (car.MirroredCockpit != 0) != back;
+    const Vec3 base = ahead ? position - distance * D : position + distance * D;
     for (auto& point : car.ChaseCameraPoints)
         Store(point, position + 25.0f * D);
 
-    // Facing the car from the trail side, upright on n.
+    // Facing the car from the trail side (from ahead while looking back), upright on n.
     float* frame = view.Camera.Frame;
-    const Vec3 forward = Normalize(-D);
+    const Vec3 forward = Normalize(back ? D : -D);
     const Vec3 right = Normalize(Cross(n, forward));
     if (!(Length(right) >= kShortest)) {
         MatrixFromDirection(frame, forward.x, forward.y, forward.z);
@@ -249,12 +259,18 @@ void UpdateCamera(RenderView& view) {
             PreviousCameraMode = mode;
             return;
         }
-        if (mode == 0 || mode == 4)
-            BodyCamera(view, car, mode);
-        else if (mode == 3)
-            CockpitCamera(view, car, port);
-        else
-            ChaseCamera(view, car, mode);
+        // A player holding look back sees behind the car in every mode; a finished car takes no more
+        // controls, so its last look back is not held.
+        const bool back = port >= 0 && car.LookBack != 0 && !(car.Flags & kCarFinished);
+        if (mode == 1 || mode == 2) {
+            ChaseCamera(view, car, mode, back);
+        } else {
+            if (mode == 3)
+                CockpitCamera(view, car, port);
+            else
+                BodyCamera(view, car, mode);
+            if (back) TurnBack(view.Camera.Frame, car);
+        }
 
         // A split race keeps its layout's plane width; one global mode cannot tell its views' changes.
         if (SplitRace()) {

@@ -4,19 +4,12 @@
 #include "platform/media/MediaEncoder.h"
 #include "tools/DravoTool.h"
 #include "tools/MediaArguments.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-constexpr const char* kUsage =
-    "audio make <out.mp3|out.ogg|out.wma> [--seconds <s>] [--rate <Hz>] [--channels <1|2>] [--tone <Hz>]";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
 
 bool FormatOf(const std::string& name, MusicFormat* format) {
     const size_t dot = name.rfind('.');
@@ -43,33 +36,17 @@ bool ParseSeconds(const std::string& text, double* seconds) {
     return true;
 }
 
-int Audio(const std::vector<std::string>& args) {
-    if (args.empty() || args[0] != "make") return Usage();
+int Make(const std::vector<std::string>& args) {
     MusicSpec spec;
-    std::string out;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        bool ok = true;
-        if (a == "--seconds" && hasValue)
-            ok = ParseSeconds(args[++i], &spec.seconds);
-        else if (a == "--rate" && hasValue)
-            ok = ParseMediaInt(args[++i], 8000, 192000, &spec.rate);
-        else if (a == "--channels" && hasValue)
-            ok = ParseMediaInt(args[++i], 1, 2, &spec.channels);
-        else if (a == "--tone" && hasValue)
-            ok = ParseMediaInt(args[++i], 1, 96000, &spec.toneHz);
-        else if (a.rfind("--", 0) != 0 && out.empty())
-            out = a;
-        else
-            ok = false;
-        if (!ok) {
-            std::fprintf(stderr, "audio make: bad argument %s\n", a.c_str());
-            return Usage();
-        }
-    }
+    ToolArgs parser;
+    parser.Value("--seconds", [&spec](const std::string& v) { return ParseSeconds(v, &spec.seconds); })
+        .Value("--rate", [&spec](const std::string& v) { return ParseMediaInt(v, 8000, 192000, &spec.rate); })
+        .Value("--channels", [&spec](const std::string& v) { return ParseMediaInt(v, 1, 2, &spec.channels); })
+        .Value("--tone", [&spec](const std::string& v) { return ParseMediaInt(v, 1, 96000, &spec.toneHz); });
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& out = parser.Positional()[0];
     MusicFormat format;
-    if (out.empty() || !FormatOf(out, &format)) return Usage();
+    if (!FormatOf(out, &format)) return ToolUsage();
     std::string error;
     if (!WriteMusicFile(ResolveGamePath(out), format, spec, &error)) {
         std::fprintf(stderr, "audio make: %s\n", error.c_str());
@@ -78,6 +55,10 @@ int Audio(const std::vector<std::string>& args) {
     return 0;
 }
 
-const ToolCommandRegistration g_audio("audio", kUsage, Audio);
+const ToolCommandRegistration g_audio("audio", "makes music files to test with (MP3, Ogg Vorbis, WMA)");
+const ToolSubcommandRegistration g_make("audio", "make",
+                                        "<out.mp3|out.ogg|out.wma> [--seconds <s>] [--rate <Hz>] "
+                                        "[--channels <1|2>] [--tone <Hz>]",
+                                        Make);
 
 } // namespace

@@ -1,6 +1,8 @@
 // dravo-tool car make <model> [--tyre <radius> <rim> <width>] [--box <minx> <maxx> <miny> <maxy> <minz>
-// <maxz>] dravo-tool car info <data set file> <type row> [--colour <n>] [--variantflag <0|1>] [--driver <n>]
+//                     <maxz>]
+// dravo-tool car info <data set file> <type row> [--colour <n>] [--variantflag <0|1>] [--driver <n>]
 //                     [--platestyle <n>] [--plate <text>] [--realism <p>] [--load]
+// dravo-tool car drive: tools/CarDriveCommand.cpp
 #include "engine/GamePath.h"
 #include "engine/ObjectPool.h"
 #include "race/CarType.h"
@@ -10,8 +12,10 @@
 #include "tools/DravoTool.h"
 #include "tools/EngineToolSession.h"
 #include "tools/TextArguments.h"
+#include "tools/ToolArgs.h"
 #include "tools/ToolDevice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -23,37 +27,33 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: dravo-tool car make <model> [--tyre <radius> <rim> <width>] "
-    "[--box <minx> <maxx> <miny> <maxy> <minz> <maxz>] | car info <data set file> <type row> [--colour <n>] "
-    "[--variantflag <0|1>] [--driver <n>] [--platestyle <n>] [--plate <text>] [--realism <p>] [--load]";
-
-int Usage() {
-    std::fprintf(stderr, "%s\n", kUsage);
-    return 2;
+// Each of count words as a finite float into out (all or none).
+bool ParseFloats(const std::vector<std::string>& words, float* out) {
+    std::vector<float> values(words.size());
+    for (size_t k = 0; k < words.size(); ++k)
+        if (!ParseFiniteFloat(words[k], &values[k])) return false;
+    std::copy(values.begin(), values.end(), out);
+    return true;
 }
 
 int Make(const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
     CarFolderSpec spec;
-    spec.model = args[0];
-    if (spec.model.empty() || !IsPlainFileName(spec.model.c_str())) return Usage();
-    for (size_t i = 1; i < args.size(); ++i) {
-        const size_t left = args.size() - i - 1;
-        if (args[i] == "--tyre" && left >= 3) {
-            if (!ParseFiniteFloat(args[i + 1], &spec.tyreRadius) ||
-                !ParseFiniteFloat(args[i + 2], &spec.rimRadius) ||
-                !ParseFiniteFloat(args[i + 3], &spec.tyreWidth))
-                return Usage();
-            i += 3;
-        } else if (args[i] == "--box" && left >= 6) {
-            for (size_t k = 0; k < 6; ++k)
-                if (!ParseFiniteFloat(args[i + 1 + k], &spec.box[k])) return Usage();
-            i += 6;
-        } else {
-            return Usage();
-        }
-    }
+    ToolArgs parser;
+    parser
+        .Values("--tyre", 3,
+                [&spec](const std::vector<std::string>& w) {
+                    float v[3];
+                    if (!ParseFloats(w, v)) return false;
+                    spec.tyreRadius = v[0];
+                    spec.rimRadius = v[1];
+                    spec.tyreWidth = v[2];
+                    return true;
+                })
+        .Values("--box", 6,
+                [&spec](const std::vector<std::string>& w) { return ParseFloats(w, spec.box.data()); });
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    spec.model = parser.Positional()[0];
+    if (spec.model.empty() || !IsPlainFileName(spec.model.c_str())) return ToolUsage();
     std::string failed;
     if (!WriteCarFolder(".", spec, &failed)) {
         std::fprintf(stderr, "car make: cannot write %s\n", failed.c_str());
@@ -69,31 +69,32 @@ struct InfoOptions {
     bool load = false;
 };
 
-bool ParseInfo(const std::vector<std::string>& args, InfoOptions* o) {
-    if (args.size() < 2 || !ParseInt32Argument(args[1], &o->entry.CarTypeRow)) return false;
-    o->dataSet = args[0];
-    for (size_t i = 2; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool value = i + 1 < args.size();
-        if (a == "--load") {
-            o->load = true;
-        } else if (a == "--plate" && value) {
-            std::snprintf(o->entry.PlateText, sizeof o->entry.PlateText, "%s", args[++i].c_str());
-        } else if (a == "--variantflag" && value) {
-            if (!ParseInt32Argument(args[++i], &o->entry.VariantFlag) || o->entry.VariantFlag < 0 ||
-                o->entry.VariantFlag > 1)
-                return false;
-        } else if (value && (a == "--colour" || a == "--driver" || a == "--platestyle" || a == "--realism")) {
-            int32_t* field = a == "--colour"       ? &o->entry.ColorIndex
-                             : a == "--driver"     ? &o->entry.DriverIndex
-                             : a == "--platestyle" ? &o->entry.PlateStyle
-                                                   : &o->realism;
-            if (!ParseInt32Argument(args[++i], field)) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
+// 0, or the exit status for wrong arguments.
+int ParseInfo(const std::vector<std::string>& args, InfoOptions* o) {
+    const auto int32 = [](int32_t* field) {
+        return [field](const std::string& v) { return ParseInt32Argument(v, field); };
+    };
+    ToolArgs parser;
+    parser.Flag("--load", &o->load)
+        .Value("--plate",
+               [o](const std::string& v) {
+                   std::snprintf(o->entry.PlateText, sizeof o->entry.PlateText, "%s", v.c_str());
+                   return true;
+               })
+        .Value("--variantflag",
+               [o](const std::string& v) {
+                   int32_t flag = 0;
+                   if (!ParseInt32Argument(v, &flag) || flag < 0 || flag > 1) return false;
+                   o->entry.VariantFlag = flag;
+                   return true;
+               })
+        .Value("--colour", int32(&o->entry.ColorIndex))
+        .Value("--driver", int32(&o->entry.DriverIndex))
+        .Value("--platestyle", int32(&o->entry.PlateStyle))
+        .Value("--realism", int32(&o->realism));
+    if (int status = parser.ParseCommand(args, 2)) return status;
+    o->dataSet = parser.Positional()[0];
+    return ParseInt32Argument(parser.Positional()[1], &o->entry.CarTypeRow) ? 0 : ToolUsage();
 }
 
 void PrintFloats(const char* name, const float* values, int count) {
@@ -234,7 +235,7 @@ void PrintObjects(const CarRecord& r) {
 
 int Info(const std::vector<std::string>& args) {
     InfoOptions o;
-    if (!ParseInfo(args, &o)) return Usage();
+    if (int status = ParseInfo(args, &o)) return status;
     EngineToolSession session;
     if (!session.LoadDataSet(o.dataSet)) {
         std::fprintf(stderr, "car info: cannot load %s\n", o.dataSet.c_str());
@@ -272,15 +273,17 @@ int Info(const std::vector<std::string>& args) {
     return status;
 }
 
-int CarCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "make") return Make(rest);
-    if (args[0] == "info") return Info(rest);
-    if (args[0] == "drive") return CarDrive(rest);
-    return Usage();
-}
-
-const ToolCommandRegistration kRegistration("car", kUsage, CarCommand);
+const ToolCommandRegistration kRegistration("car",
+                                            "writes car folders, shows car types and drives cars headless");
+const ToolSubcommandRegistration kMake("car", "make",
+                                       "<model> [--tyre <radius> <rim> <width>] "
+                                       "[--box <minx> <maxx> <miny> <maxy> <minz> <maxz>]",
+                                       Make);
+const ToolSubcommandRegistration kInfo("car", "info",
+                                       "<data set file> <type row> [--colour <n>] [--variantflag <0|1>] "
+                                       "[--driver <n>] [--platestyle <n>] [--plate <text>] [--realism <p>] "
+                                       "[--load]",
+                                       Info);
+const ToolSubcommandRegistration kDrive("car", "drive", kCarDriveUsage, CarDrive);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tools/EngineToolSession.h"
 #include "tools/ScenarioCommand.h"
 #include "tools/TextArguments.h"
+#include "tools/ToolArgs.h"
 #include "tools/ToolDevice.h"
 #include "tools/WholeFile.h"
 
@@ -28,11 +29,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: dravo-tool car drive <data set file> <scenario> <variant> <drive script> [--frame <s>] "
-    "[--frames <n>] [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--clock <ms>] "
-    "[--load]";
 
 enum class Driver { Human, Raw, Computer, Ai };
 
@@ -190,38 +186,25 @@ struct Options {
     bool load = false;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options* o) {
-    if (args.size() < 4) return false;
-    o->dataSet = args[0];
-    o->scenario.name = args[1];
-    o->script = args[3];
-    if (!Int(args[2], -1000, 1000, &o->scenario.variant)) return false;
-    for (size_t i = 4; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool value = i + 1 < args.size();
-        if (a == "--load") {
-            o->load = true;
-        } else if (a == "--frame" && value) {
-            if (!Float(args[++i], &o->frame) || o->frame < 0.0f || o->frame > 1.0f) return false;
-        } else if (a == "--frames" && value) {
-            if (!Int(args[++i], 0, 1000000, &o->frames)) return false;
-        } else if (a == "--every" && value) {
-            if (!Int(args[++i], 1, 1000000, &o->every)) return false;
-        } else if (a == "--realism" && value) {
-            if (!Int(args[++i], 0, 100, &o->realism)) return false;
-        } else if (a == "--mode" && value) {
-            if (!Int(args[++i], 0, 4, &o->scenario.mode)) return false;
-        } else if (a == "--weather" && value) {
-            if (!Int(args[++i], 0, 3, &o->scenario.weather)) return false;
-        } else if (a == "--clock" && value) {
-            int64_t ms = 0;
-            if (!ParseToolInt(args[++i], 0, 0xFFFFFFFFll, &ms)) return false;
-            o->scenario.clock = uint32_t(ms);
-        } else {
-            return false;
-        }
-    }
-    return true;
+// 0, or the exit status for wrong arguments.
+int ParseOptions(const std::vector<std::string>& args, Options* o) {
+    ToolArgs parser;
+    parser.Flag("--load", &o->load)
+        .Value(
+            "--frame",
+            [o](const std::string& v) { return Float(v, &o->frame) && o->frame >= 0.0f && o->frame <= 1.0f; })
+        .Int("--frames", 0, 1000000, &o->frames)
+        .Int("--every", 1, 1000000, &o->every)
+        .Int("--realism", 0, 100, &o->realism)
+        .Int("--mode", 0, 4, &o->scenario.mode)
+        .Int("--weather", 0, 3, &o->scenario.weather)
+        .Int("--clock", 0, 0xFFFFFFFFll, &o->scenario.clock);
+    if (int status = parser.ParseCommand(args, 4)) return status;
+    const std::vector<std::string>& words = parser.Positional();
+    o->dataSet = words[0];
+    o->scenario.name = words[1];
+    o->script = words[3];
+    return Int(words[2], -1000, 1000, &o->scenario.variant) ? 0 : ToolUsage();
 }
 
 // Puts the car on the ground below (x, z), heading turned onto the ground, wheels at travel 0.
@@ -405,10 +388,7 @@ void SetControls(CarRecord& car, const CarLine& line, const Controls& h, uint32_
 
 int CarDrive(const std::vector<std::string>& args) {
     Options o;
-    if (!ParseOptions(args, &o)) {
-        std::fprintf(stderr, "%s\n", kUsage);
-        return 2;
-    }
+    if (int status = ParseOptions(args, &o)) return status;
     std::string text;
     if (!ReadWholeFile(o.script, &text)) {
         std::fprintf(stderr, "car drive: cannot read %s\n", o.script.c_str());

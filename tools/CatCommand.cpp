@@ -1,6 +1,7 @@
 // dravo-tool cat <game path>: a file as the engine reads it, from its folder's archive or from disk.
 #include "engine/GameFile.h"
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <vector>
@@ -8,13 +9,12 @@
 namespace {
 
 int Cat(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: dravo-tool cat <game path>\n");
-        return 2;
-    }
-    GameFile* file = OpenGameFile(args[0].c_str());
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& path = parser.Positional()[0];
+    GameFile* file = OpenGameFile(path.c_str());
     if (!file) {
-        std::fprintf(stderr, "cat: cannot open %s\n", args[0].c_str());
+        std::fprintf(stderr, "cat: cannot open %s\n", path.c_str());
         return 1;
     }
     std::vector<char> buffer(65536);
@@ -26,7 +26,7 @@ int Cat(const std::vector<std::string>& args) {
         }
     }
     if (file->readError) {
-        std::fprintf(stderr, "cat: read error in %s\n", args[0].c_str());
+        std::fprintf(stderr, "cat: read error in %s\n", path.c_str());
         ok = false;
     }
     StreamClose(file);
@@ -34,6 +34,7 @@ int Cat(const std::vector<std::string>& args) {
     return ok ? 0 : 1;
 }
 
-const ToolCommandRegistration kRegistration("cat", "cat <game path>", Cat);
+const ToolCommandRegistration kRegistration("cat", "writes a file as the engine reads it (archive or disk)",
+                                            "<game path>", Cat);
 
 } // namespace

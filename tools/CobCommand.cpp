@@ -4,6 +4,7 @@
 #include "tools/TextArguments.h"
 #include "tools/CobWriter.h"
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,20 +15,13 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: dravo-tool cob make <out.cob> <minx> <maxx> <miny> <maxy> <minz> <maxz> | "
-    "cob info <game path>";
-
-int Usage() {
-    std::fprintf(stderr, "%s\n", kUsage);
-    return 2;
-}
-
-int Make(const std::vector<std::string>& args) {
-    if (args.size() != 7) return Usage();
+int Make(const std::vector<std::string>& words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(words, 7)) return status;
+    const std::vector<std::string>& args = parser.Positional();
     float b[6];
     for (size_t i = 0; i < 6; ++i)
-        if (!ParseFiniteFloat(args[i + 1], &b[i])) return Usage();
+        if (!ParseFiniteFloat(args[i + 1], &b[i])) return ToolUsage();
     if (!WriteCobFile(args[0], BoxHull(b[0], b[1], b[2], b[3], b[4], b[5]))) {
         std::fprintf(stderr, "cob make: cannot write %s\n", args[0].c_str());
         return 1;
@@ -35,8 +29,10 @@ int Make(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Info(const std::vector<std::string>& args) {
-    if (args.size() != 1) return Usage();
+int Info(const std::vector<std::string>& words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(words, 1)) return status;
+    const std::vector<std::string>& args = parser.Positional();
     CollisionHullData* hull = LoadCollisionHull(args[0].c_str());
     if (!hull) {
         std::fprintf(stderr, "cob info: no hull in %s\n", args[0].c_str());
@@ -50,14 +46,9 @@ int Info(const std::vector<std::string>& args) {
     return 0;
 }
 
-int CobCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "make") return Make(rest);
-    if (args[0] == "info") return Info(rest);
-    return Usage();
-}
-
-const ToolCommandRegistration kRegistration("cob", kUsage, CobCommand);
+const ToolCommandRegistration kRegistration("cob", "writes and reads collision hulls (.cob)");
+const ToolSubcommandRegistration kMake("cob", "make", "<out.cob> <minx> <maxx> <miny> <maxy> <minz> <maxz>",
+                                       Make);
+const ToolSubcommandRegistration kInfo("cob", "info", "<game path>", Info);
 
 } // namespace

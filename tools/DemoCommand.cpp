@@ -3,25 +3,17 @@
 // dravo-tool demo journal <game folder> <journal> [--backend headless|sdl] [--ms <m>] [--shots <folder>]
 #include "tools/DemoJournal.h"
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 #include "tools/WholeFile.h"
 #include "tools/demo/DemoContent.h"
 #include "tools/demo/DemoTables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
 namespace {
-
-constexpr const char* kUsage = "demo build <game folder> [--only <group>[,<group>]...] [--pack] "
-                               "[--variants copy|link] | demo tables <out.nds> <source.tbl>... [--text "
-                               "<file>] | demo journal <game folder> "
-                               "<journal> [--backend headless|sdl] [--ms <m>] [--shots <folder>]";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
 
 bool KnownGroup(const std::string& name) {
     const auto& groups = DemoGroups();
@@ -30,55 +22,32 @@ bool KnownGroup(const std::string& name) {
 
 int Build(const std::vector<std::string>& args) {
     DemoBuildOptions options;
-    bool haveFolder = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--only" && i + 1 < args.size()) {
-            const std::string& list = args[++i];
-            size_t start = 0;
-            for (;;) {
-                const size_t comma = list.find(',', start);
-                const std::string name = list.substr(start, comma - start);
-                if (!KnownGroup(name)) {
-                    std::fprintf(stderr, "demo build: unknown group \"%s\"\n", name.c_str());
-                    return 2;
-                }
-                options.only.push_back(name);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-        } else if (a == "--pack") {
-            options.pack = true;
-        } else if (a == "--variants" && i + 1 < args.size()) {
-            options.variants = args[++i];
-            if (options.variants != "copy" && options.variants != "link") return Usage();
-        } else if (!a.empty() && a[0] != '-' && !haveFolder) {
-            options.folder = a;
-            haveFolder = true;
-        } else {
-            return Usage();
+    std::vector<std::string> lists;
+    ToolArgs parser;
+    parser.Texts("--only", &lists)
+        .Flag("--pack", &options.pack)
+        .Choice("--variants", {"copy", "link"}, &options.variants);
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    options.folder = parser.Positional()[0];
+    for (const std::string& list : lists)
+        for (size_t start = 0;;) {
+            const size_t comma = list.find(',', start);
+            const std::string name = list.substr(start, comma - start);
+            if (!KnownGroup(name)) return ToolUsageError("unknown group \"" + name + "\"");
+            options.only.push_back(name);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
         }
-    }
-    if (!haveFolder) return Usage();
     return RunDemoBuild(options);
 }
 
 int Tables(const std::vector<std::string>& args) {
-    std::string out, textPath;
-    std::vector<std::string> paths;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--text") {
-            if (i + 1 >= args.size() || !textPath.empty()) return Usage();
-            textPath = args[++i];
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            return Usage();
-        } else if (out.empty()) {
-            out = args[i];
-        } else {
-            paths.push_back(args[i]);
-        }
-    }
-    if (out.empty() || paths.empty()) return Usage();
+    std::string textPath;
+    ToolArgs parser;
+    parser.Text("--text", &textPath).Once();
+    if (int status = parser.ParseCommand(args, 2, SIZE_MAX)) return status;
+    const std::string& out = parser.Positional()[0];
+    const std::vector<std::string> paths(parser.Positional().begin() + 1, parser.Positional().end());
     std::vector<SparseSource> sources;
     for (const std::string& path : paths) {
         SparseSource source{path, {}};
@@ -109,13 +78,13 @@ int Tables(const std::vector<std::string>& args) {
     return 0;
 }
 
-int DemoCommand(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "build") return Build({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "tables") return Tables({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "journal") return DemoJournal({args.begin() + 1, args.end()});
-    return Usage();
-}
-
-const ToolCommandRegistration kRegistration("demo", kUsage, DemoCommand);
+const ToolCommandRegistration kRegistration("demo",
+                                            "writes the game folder's content and plays journals through it");
+const ToolSubcommandRegistration
+    kBuild("demo", "build", "<game folder> [--only <group>[,<group>]...] [--pack] [--variants copy|link]",
+           Build);
+const ToolSubcommandRegistration kTables("demo", "tables", "<out.nds> <source.tbl>... [--text <file>]",
+                                         Tables);
+const ToolSubcommandRegistration kJournal("demo", "journal", kDemoJournalUsage, DemoJournal);
 
 } // namespace

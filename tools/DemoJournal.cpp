@@ -25,6 +25,8 @@
 #include "race/RaceState.h"
 #include "tools/DemoJournalKeys.h"
 #include "tools/DemoJournalScript.h"
+#include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 #include "tools/ToolRaceLoad.h"
 #include "tools/ToolWindow.h"
 #include "tools/WholeFile.h"
@@ -37,9 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: dravo-tool demo journal <game folder> <journal> [--backend headless|sdl] [--ms <m>] "
-    "[--shots <folder>]\n";
 constexpr const char* kWindowClass = "DravoJournal";
 constexpr uint32_t kWidth = 640, kHeight = 480;
 // The offset from the ideal line beyond which the drive steers back, in metres.
@@ -60,35 +59,34 @@ struct Options {
     bool sdl = false;
 };
 
-bool ParseArgs(const std::vector<std::string>& args, Options* o) {
-    std::vector<std::string> positional;
-    bool backendGiven = false, msGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            if (i + 1 >= args.size()) return false;
-            const std::string& value = args[++i];
-            if (a == "--backend" && !backendGiven && (value == "headless" || value == "sdl")) {
-                o->sdl = value == "sdl";
-                backendGiven = true;
-            } else if (a == "--ms" && !msGiven && !value.empty() && value.size() <= 6 &&
-                       value.find_first_not_of("0123456789") == std::string::npos && std::stoul(value) > 0 &&
-                       std::stoul(value) <= 1000) {
-                o->ms = uint32_t(std::stoul(value));
-                msGiven = true;
-            } else if (a == "--shots" && o->shots.empty() && !value.empty()) {
-                o->shots = value;
-            } else {
-                return false;
-            }
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 2) return false;
-    o->folder = positional[0];
-    o->journal = positional[1];
-    return true;
+// 0, or the exit status for wrong arguments.
+int ParseArgs(const std::vector<std::string>& args, Options* o) {
+    std::string backend;
+    ToolArgs parser;
+    parser.Choice("--backend", {"headless", "sdl"}, &backend)
+        .Once()
+        .Value("--ms",
+               [o](const std::string& value) {
+                   if (value.empty() || value.size() > 6 ||
+                       value.find_first_not_of("0123456789") != std::string::npos)
+                       return false;
+                   const unsigned long ms = std::stoul(value);
+                   if (ms == 0 || ms > 1000) return false;
+                   o->ms = uint32_t(ms);
+                   return true;
+               })
+        .Once()
+        .Value("--shots",
+               [o](const std::string& value) {
+                   o->shots = value;
+                   return !value.empty();
+               })
+        .Once();
+    if (int status = parser.ParseCommand(args, 2)) return status;
+    o->sdl = backend == "sdl";
+    o->folder = parser.Positional()[0];
+    o->journal = parser.Positional()[1];
+    return 0;
 }
 
 // The name a dialog or element is given by: "<id>::<Name>", or the name alone.
@@ -402,10 +400,7 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
 
 int DemoJournal(const std::vector<std::string>& args) {
     Options options;
-    if (!ParseArgs(args, &options)) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    if (int status = ParseArgs(args, &options)) return status;
     const std::string journalName = options.journal.string();
     std::string text, error;
     if (!ReadWholeFile(journalName, &text)) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+constexpr const char* kDemoJournalUsage =
+    "<game folder> <journal> [--backend headless|sdl] [--ms <m>] [--shots <folder>]";
+
 // The arguments after "journal"; 0 when every step passed and the game ended with 0, 1 otherwise, 2 for
 // wrong arguments or a bad journal line.
 int DemoJournal(const std::vector<std::string>& args);

@@ -1,18 +1,36 @@
 #pragma once
-// dravo-tool's command registry. Each command file registers its top-level word with a static
-// ToolCommandRegistration; the handler gets the arguments after that word and returns the exit status.
-// A word may be registered once: a second registration makes every run fail with kToolRegistryBroken.
+// dravo-tool's registry of commands and subcommands. Each command file registers its words with static
+// registrations: a command either takes its own arguments (a handler) or is a group whose first argument
+// names one of its subcommands. A handler gets the arguments after its words and returns the exit status.
+//
+// The conventions every command shares: "--help" anywhere among the arguments prints the usage on standard
+// output (exit 0); wrong arguments print the usage on standard error (exit 2). A usage is the text after
+// "dravo-tool <words> "; lines after its first are details, printed indented.
+// A word may be registered once: a clash (or a subcommand of no group) makes every run fail with
+// kToolRegistryBroken.
 #include <string>
 #include <vector>
 
 using ToolCommandFn = int (*)(const std::vector<std::string>& args);
 
 struct ToolCommandRegistration {
-    ToolCommandRegistration(const char* word, const char* usage, ToolCommandFn fn);
+    // A command that takes its own arguments.
+    ToolCommandRegistration(const char* word, const char* summary, const char* usage, ToolCommandFn fn);
+    // A group of subcommands.
+    ToolCommandRegistration(const char* word, const char* summary);
 };
 
-// Exit status when two commands claim the same word (a build fault, reported before anything runs).
+struct ToolSubcommandRegistration {
+    ToolSubcommandRegistration(const char* command, const char* word, const char* usage, ToolCommandFn fn);
+};
+
+// Exit status when the registrations clash (a build fault, reported before anything runs).
 constexpr int kToolRegistryBroken = 70;
 
 // Runs dravo-tool with argv as given to main; returns the exit status.
 int RunDravoTool(int argc, char** argv);
+
+// For the running command: its usage on standard error and the exit status for wrong arguments (2);
+// ToolUsageError prints "dravo-tool <words>: <message>" first.
+int ToolUsage();
+int ToolUsageError(const std::string& message);

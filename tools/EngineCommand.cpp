@@ -13,20 +13,14 @@
 #include "race/Rumble.h"
 #include "tools/DravoTool.h"
 #include "tools/EngineToolSession.h"
+#include "tools/ToolArgs.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 namespace {
-
-constexpr const char* kUsage = "engine exec <in data set> <out data set> [--script <input script>] "
-                               "[--user <name>|-] [--computer <name>|-] <command>...";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
 
 // "-" makes the name call fail.
 std::optional<std::string> NameArgument(const std::string& text) {
@@ -44,27 +38,24 @@ void PrintState() {
     std::printf("\n");
 }
 
-int Exec(std::vector<std::string> args) {
+int Exec(const std::vector<std::string>& args) {
     EngineToolSession session;
-    if (!session.TakeScriptArgument(&args)) return Usage();
-    std::vector<std::string> positional;
     bool userGiven = false, computerGiven = false;
     std::optional<std::string> user, computer;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--user" && hasValue) {
-            user = NameArgument(args[++i]);
-            userGiven = true;
-        } else if (args[i] == "--computer" && hasValue) {
-            computer = NameArgument(args[++i]);
-            computerGiven = true;
-        } else if (args[i].rfind("--", 0) == 0) {
-            return Usage();
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() < 3) return Usage();
+    ToolArgs parser;
+    session.AddScriptOption(parser);
+    parser
+        .Value("--user",
+               [&](const std::string& v) {
+                   user = NameArgument(v);
+                   return userGiven = true;
+               })
+        .Value("--computer", [&](const std::string& v) {
+            computer = NameArgument(v);
+            return computerGiven = true;
+        });
+    if (int status = parser.ParseCommand(args, 3, SIZE_MAX)) return status;
+    const std::vector<std::string>& positional = parser.Positional();
     if (!session.LoadDataSet(positional[0])) {
         std::fprintf(stderr, "engine exec: cannot load %s\n", positional[0].c_str());
         return 1;
@@ -95,11 +86,11 @@ int Exec(std::vector<std::string> args) {
     return 0;
 }
 
-int Engine(const std::vector<std::string>& args) {
-    if (args.empty() || args[0] != "exec") return Usage();
-    return Exec(std::vector<std::string>(args.begin() + 1, args.end()));
-}
-
-const ToolCommandRegistration g_engine("engine", kUsage, Engine);
+const ToolCommandRegistration g_engine("engine", "runs engine commands against a data set");
+const ToolSubcommandRegistration
+    g_exec("engine", "exec",
+           "<in data set> <out data set> [--script <input script>] [--user <name>|-] "
+           "[--computer <name>|-] <command>...",
+           Exec);
 
 } // namespace

@@ -11,18 +11,8 @@ EngineToolSession::~EngineToolSession() {
     if (started_) ShutdownInput();
 }
 
-bool EngineToolSession::TakeScriptArgument(std::vector<std::string>* args) {
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < args->size(); ++i) {
-        if ((*args)[i] != "--script") {
-            rest.push_back((*args)[i]);
-            continue;
-        }
-        if (i + 1 >= args->size()) return false;
-        input_.scriptPath = (*args)[++i];
-    }
-    *args = rest;
-    return true;
+void EngineToolSession::AddScriptOption(ToolArgs& parser) {
+    parser.Text("--script", &input_.scriptPath);
 }
 
 bool EngineToolSession::LoadDataSet(const std::string& path) {

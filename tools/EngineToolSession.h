@@ -3,6 +3,7 @@
 // started on the headless backend over an input script's devices (or none), polled five times so that the
 // ports are assigned.
 #include "tools/InputCommand.h"
+#include "tools/ToolArgs.h"
 
 #include <string>
 #include <vector>
@@ -10,8 +11,8 @@
 class EngineToolSession {
 public:
     ~EngineToolSession();
-    // Takes "--script <file>" out of args (the rest stays, in order); false for a missing value.
-    bool TakeScriptArgument(std::vector<std::string>* args);
+    // Declares "--script <file>" (the input script) on a command's parser.
+    void AddScriptOption(ToolArgs& parser);
     // ClearAndLoad of the data set; false when it cannot be read.
     bool LoadDataSet(const std::string& path);
     // InitInput and five polls, each after the script's next poll when it has one; the exit status on

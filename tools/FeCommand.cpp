@@ -3,19 +3,18 @@
 #include "tools/DravoTool.h"
 #include "tools/FeDemo.h"
 #include "tools/FeRun.h"
-
-#include <cstdio>
+#include "tools/ToolArgs.h"
 
 namespace {
 
-int FeCommand(const std::vector<std::string>& args) {
-    if (args.size() == 2 && args[0] == "demo") return WriteDemoFrontEnd(args[1]);
-    if (!args.empty() && args[0] == "run") return FeRun({args.begin() + 1, args.end()});
-    std::fprintf(stderr, "usage: dravo-tool fe demo <folder> | fe run <project.qvx> [options]\n");
-    return 2;
+int Demo(const std::vector<std::string>& args) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    return WriteDemoFrontEnd(parser.Positional()[0]);
 }
 
-ToolCommandRegistration
-    registration("fe", "fe demo <folder> | fe run <project.qvx> [options]   the front end", FeCommand);
+const ToolCommandRegistration kRegistration("fe", "writes the small demo menu and runs front ends headless");
+const ToolSubcommandRegistration kDemo("fe", "demo", "<folder>", Demo);
+const ToolSubcommandRegistration kRun("fe", "run", kFeRunUsage, FeRun);
 
 } // namespace

@@ -22,10 +22,12 @@
 #include "race/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/SoundOutput.h"
+#include "tools/DravoTool.h"
 #include "tools/DrawRecordPrinter.h"
 #include "tools/FeInput.h"
 #include "tools/ScriptRunText.h"
 #include "tools/SizeArgument.h"
+#include "tools/ToolArgs.h"
 #include "tools/WholeFile.h"
 #include "tools/ToolRaceLoad.h"
 #include "tools/ToolWindow.h"
@@ -39,10 +41,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: dravo-tool fe run <project.qvx> [--frames <n>] [--ms <m>] [--size <W>x<H>] "
-    "[--backend headless|gl] [--input <file>] [--shot <k>:<file.bmp>]... [--draws <k>:<file>]... "
-    "[--cells <file>] [--state] [--log <file>] [--devices <input script>]\n";
 constexpr const char* kWindowClass = "DravoFrontEndRun";
 
 // The gamepad layout of the input layer: sticks X, Y, Z (triggers), RX, RY; eleven buttons; one hat.
@@ -75,45 +73,40 @@ bool ParseFrameFile(const std::string& text, std::map<uint32_t, std::string>* ou
     return true;
 }
 
-bool ParseArgs(const std::vector<std::string>& args, Options* o) {
-    if (args.empty()) return false;
-    o->project = args[0];
-    bool backendGiven = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& key = args[i];
-        if (key == "--state") {
-            o->state = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) return false;
-        const std::string& value = args[++i];
-        unsigned long number = 0;
-        if (key == "--frames" && ParseCount(value, 100000000, &number))
-            o->frames = uint32_t(number);
-        else if (key == "--ms" && ParseCount(value, 100000, &number))
-            o->ms = uint32_t(number);
-        else if (key == "--size" && ParseSizeArgument(value, &o->width, &o->height))
-            continue;
-        else if (key == "--backend" && !backendGiven && (value == "headless" || value == "gl")) {
-            o->gl = value == "gl";
-            backendGiven = true;
-        } else if (key == "--input" && o->input.empty())
-            o->input = value;
-        else if (key == "--shot" && ParseFrameFile(value, &o->shots))
-            continue;
-        else if (key == "--draws" && ParseFrameFile(value, &o->draws))
-            continue;
-        else if (key == "--cells")
-            o->cells = value;
-        else if (key == "--log")
-            o->log = value;
-        else if (key == "--devices" && o->devices.empty())
-            o->devices = value;
-        else
-            return false;
-    }
+// 0, or the exit status for wrong arguments.
+int ParseArgs(const std::vector<std::string>& args, Options* o) {
+    const auto count = [](unsigned long limit, uint32_t* out) {
+        return [limit, out](const std::string& value) {
+            unsigned long number = 0;
+            if (!ParseCount(value, limit, &number)) return false;
+            *out = uint32_t(number);
+            return true;
+        };
+    };
+    std::string backend;
+    ToolArgs parser;
+    parser.Flag("--state", &o->state)
+        .Value("--frames", count(100000000, &o->frames))
+        .Value("--ms", count(100000, &o->ms))
+        .Value("--size",
+               [o](const std::string& value) { return ParseSizeArgument(value, &o->width, &o->height); })
+        .Choice("--backend", {"headless", "gl"}, &backend)
+        .Once()
+        .Text("--input", &o->input)
+        .Once()
+        .Value("--shot", [o](const std::string& value) { return ParseFrameFile(value, &o->shots); })
+        .Value("--draws", [o](const std::string& value) { return ParseFrameFile(value, &o->draws); })
+        .Text("--cells", &o->cells)
+        .Text("--log", &o->log)
+        .Text("--devices", &o->devices)
+        .Once();
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    o->project = parser.Positional()[0];
+    o->gl = backend == "gl";
     // Screenshots need pictures (gl), device records the headless device.
-    return (o->shots.empty() || o->gl) && (o->draws.empty() || !o->gl);
+    if (!o->shots.empty() && !o->gl) return ToolUsageError("--shot needs --backend gl");
+    if (!o->draws.empty() && o->gl) return ToolUsageError("--draws needs the headless backend");
+    return 0;
 }
 
 bool g_Closed = false;
@@ -265,10 +258,7 @@ private:
 
 int FeRun(const std::vector<std::string>& args) {
     Options options;
-    if (!ParseArgs(args, &options)) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    if (int status = ParseArgs(args, &options)) return status;
     std::vector<FeInputEvent> events;
     if (!options.input.empty()) {
         std::string text, error;

@@ -7,6 +7,7 @@
 #include "tools/DravoTool.h"
 #include "tools/FontImage.h"
 #include "tools/TgaFile.h"
+#include "tools/ToolArgs.h"
 #include "tools/ToolViewer.h"
 
 #include <algorithm>
@@ -15,24 +16,18 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "font info <image> | font make <face> <pixels> <out.tga> [--glyphs 96|224] | font measure";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
-
 int Info(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].rfind("--", 0) == 0) return Usage();
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::vector<std::string>& words = parser.Positional();
     ToolViewer tool;
     if (!tool.Open(DefaultToolTextureFormats())) {
         std::fprintf(stderr, "font: no graphics device\n");
         return 1;
     }
-    const CDX8Font* font = CDX8Font::LoadFont(&tool.Viewer(), args[0].c_str(), 1, 0xFF000000u, nullptr);
+    const CDX8Font* font = CDX8Font::LoadFont(&tool.Viewer(), words[0].c_str(), 1, 0xFF000000u, nullptr);
     if (!font) {
-        std::fprintf(stderr, "font: no font: %s\n", args[0].c_str());
+        std::fprintf(stderr, "font: no font: %s\n", words[0].c_str());
         return 1;
     }
     std::printf("glyphs %zu cell %ux%u\n", font->m_Letters.size(), font->m_CellWidth, font->m_CellHeight);
@@ -45,30 +40,21 @@ int Info(const std::vector<std::string>& args) {
 }
 
 int Make(const std::vector<std::string>& args) {
-    std::vector<std::string> positional;
     uint32_t glyphs = CDX8Font::kAsciiGlyphs;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--glyphs" && i + 1 < args.size()) {
-            const std::string& count = args[++i];
-            if (count == "96")
-                glyphs = CDX8Font::kAsciiGlyphs;
-            else if (count == "224")
-                glyphs = CDX8Font::kFullGlyphs;
-            else
-                return Usage();
-        } else if (args[i].rfind("--", 0) == 0) {
-            return Usage();
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() != 3) return Usage();
+    ToolArgs parser;
+    parser.Value("--glyphs", [&glyphs](const std::string& count) {
+        if (count != "96" && count != "224") return false;
+        glyphs = count == "96" ? CDX8Font::kAsciiGlyphs : CDX8Font::kFullGlyphs;
+        return true;
+    });
+    if (int status = parser.ParseCommand(args, 3)) return status;
+    const std::vector<std::string>& positional = parser.Positional();
     const std::string& pixelText = positional[1];
     if (pixelText.empty() || pixelText.size() > 4 ||
         pixelText.find_first_not_of("0123456789") != std::string::npos)
-        return Usage();
+        return ToolUsage();
     const int32_t pixels = std::atoi(pixelText.c_str());
-    if (pixels < 1) return Usage();
+    if (pixels < 1) return ToolUsage();
 
     RgbaImage image;
     std::string error;
@@ -85,7 +71,8 @@ int Make(const std::vector<std::string>& args) {
 
 // The big font's glyph records as the device set-up measures them from "stdstuff\font1_big_.tga".
 int Measure(const std::vector<std::string>& args) {
-    if (!args.empty()) return Usage();
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 0)) return status;
     GameFile* file = OpenGameFile("stdstuff\\font1_big_.tga");
     if (!file) {
         std::fprintf(stderr, "font: no stdstuff\\font1_big_.tga\n");
@@ -102,13 +89,9 @@ int Measure(const std::vector<std::string>& args) {
     return 0;
 }
 
-int FontCommand(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "measure") return Measure({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "info") return Info({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "make") return Make({args.begin() + 1, args.end()});
-    return Usage();
-}
-
-const ToolCommandRegistration kRegistration("font", kUsage, FontCommand);
+const ToolCommandRegistration kRegistration("font", "makes font images and measures the game's fonts");
+const ToolSubcommandRegistration kInfo("font", "info", "<image>", Info);
+const ToolSubcommandRegistration kMake("font", "make", "<face> <pixels> <out.tga> [--glyphs 96|224]", Make);
+const ToolSubcommandRegistration kMeasure("font", "measure", "", Measure);
 
 } // namespace

@@ -6,20 +6,9 @@
 #include "platform/input/SdlInputScript.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
-
-struct Subcommand {
-    const char* usage;
-    ToolCommandFn fn;
-};
-
-std::map<std::string, Subcommand>& Subcommands() {
-    static std::map<std::string, Subcommand> table;
-    return table;
-}
 
 std::vector<DIDEVICEINSTANCE> Enumerate(IDirectInput8* input) {
     std::vector<DIDEVICEINSTANCE> list;
@@ -57,9 +46,17 @@ std::string AxisList(IDirectInputDevice8* device, DWORD devType) {
     return list.empty() ? "-" : list;
 }
 
+// Parses the session's options; 0, or the exit status for wrong arguments.
+int ParseSession(const std::vector<std::string>& args, InputToolSession* session) {
+    ToolArgs parser;
+    AddInputToolOptions(parser, session);
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    return parser.Positional().empty() ? 0 : ToolUsage();
+}
+
 int List(const std::vector<std::string>& args) {
     InputToolSession session;
-    if (!ParseInputToolArgs(args, &session)) return 2;
+    if (int status = ParseSession(args, &session)) return status;
     if (int status = OpenInputToolSession(&session)) return status;
     int index = 0;
     for (const DIDEVICEINSTANCE& d : Enumerate(session.input)) {
@@ -129,11 +126,8 @@ HRESULT Read(IDirectInputDevice8* device, DWORD devType, void* data) {
 
 int State(const std::vector<std::string>& args) {
     InputToolSession session;
-    if (!ParseInputToolArgs(args, &session)) return 2;
-    if (session.scriptPath.empty()) {
-        std::fprintf(stderr, "usage: dravo-tool input state --script <file> [--backend headless|sdl]\n");
-        return 2;
-    }
+    if (int status = ParseSession(args, &session)) return status;
+    if (session.scriptPath.empty()) return ToolUsage();
     if (int status = OpenInputToolSession(&session)) return status;
     struct Opened {
         IDirectInputDevice8* device;
@@ -178,26 +172,12 @@ int State(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Input(const std::vector<std::string>& args) {
-    auto it = args.empty() ? Subcommands().end() : Subcommands().find(args[0]);
-    if (it == Subcommands().end()) {
-        for (const auto& [word, sub] : Subcommands())
-            std::fprintf(stderr, "usage: dravo-tool input %s\n", sub.usage);
-        return 2;
-    }
-    return it->second.fn(std::vector<std::string>(args.begin() + 1, args.end()));
-}
-
-const ToolCommandRegistration kInput("input", "input <subcommand> ... (list, state, ports, bindings, config, save)", Input);
-const InputSubcommandRegistration kList("list", "list [--script <file>] [--backend headless|sdl]", List);
-const InputSubcommandRegistration kState("state", "state --script <file> [--backend headless|sdl]", State);
+const ToolCommandRegistration kInput("input",
+                                     "shows the input devices and runs the controller ports on scripts");
+const ToolSubcommandRegistration kList("input", "list", "[--script <file>] [--backend headless|sdl]", List);
+const ToolSubcommandRegistration kState("input", "state", "--script <file> [--backend headless|sdl]", State);
 
 } // namespace
-
-InputSubcommandRegistration::InputSubcommandRegistration(const char* word, const char* usage,
-                                                         ToolCommandFn fn) {
-    Subcommands()[word] = Subcommand{usage, fn};
-}
 
 InputToolSession::~InputToolSession() {
     if (input) input->Release();
@@ -205,22 +185,21 @@ InputToolSession::~InputToolSession() {
     InputSelectBackend(InputBackendKind::Default);
 }
 
-bool ParseInputToolArgs(const std::vector<std::string>& args, InputToolSession* session) {
-    bool backendGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--script" && i + 1 < args.size()) {
-            session->scriptPath = args[++i];
-        } else if (args[i] == "--backend" && i + 1 < args.size() &&
-                   (args[i + 1] == "headless" || args[i + 1] == "sdl")) {
-            session->backend = args[++i] == "sdl" ? InputBackendKind::Sdl : InputBackendKind::Headless;
-            backendGiven = true;
-        } else {
-            std::fprintf(stderr, "input: unexpected argument \"%s\"\n", args[i].c_str());
-            return false;
-        }
-    }
-    if (!session->scriptPath.empty() && !backendGiven) session->backend = InputBackendKind::Headless;
-    return true;
+void AddInputToolOptions(ToolArgs& parser, InputToolSession* session) {
+    auto backendGiven = std::make_shared<bool>(false);
+    parser
+        .Value("--script",
+               [session, backendGiven](const std::string& v) {
+                   session->scriptPath = v;
+                   if (!*backendGiven) session->backend = InputBackendKind::Headless;
+                   return true;
+               })
+        .Value("--backend", [session, backendGiven](const std::string& v) {
+            if (v != "headless" && v != "sdl") return false;
+            session->backend = v == "sdl" ? InputBackendKind::Sdl : InputBackendKind::Headless;
+            *backendGiven = true;
+            return true;
+        });
 }
 
 int OpenInputToolSession(InputToolSession* session) {

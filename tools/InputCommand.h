@@ -1,14 +1,11 @@
 #pragma once
-// dravo-tool input: subcommands over the input layer. Each file adds its subcommands with a static
-// InputSubcommandRegistration; "list" and "state" are in InputCommand.cpp.
+// dravo-tool input: subcommands over the input layer ("list" and "state" are in InputCommand.cpp), and the
+// session they share.
 #include "platform/input/InputScript.h"
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 
 #include <memory>
-
-struct InputSubcommandRegistration {
-    InputSubcommandRegistration(const char* word, const char* usage, ToolCommandFn fn);
-};
 
 // What the subcommands share: an optional script, the backend, and the DirectInput object on it with the
 // script's devices installed.
@@ -21,9 +18,9 @@ struct InputToolSession {
     ~InputToolSession();
 };
 
-// Reads "--script <file>" and "--backend headless|sdl" (a script makes headless the default); false with a
-// message on standard error for anything else.
-bool ParseInputToolArgs(const std::vector<std::string>& args, InputToolSession* session);
+// Declares "--script <file>" and "--backend headless|sdl" on a subcommand's parser; a script makes headless
+// the backend unless --backend names one.
+void AddInputToolOptions(ToolArgs& parser, InputToolSession* session);
 // Loads the script, installs its devices and creates DirectInput; the exit status on failure (2 for an
 // unreadable script, 1 when DirectInput8Create fails), or 0.
 int OpenInputToolSession(InputToolSession* session);

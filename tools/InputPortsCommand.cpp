@@ -17,38 +17,6 @@ namespace {
 
 constexpr float kDefaultFrameTime = 0.02f;
 
-constexpr const char* kPortsUsage = "ports --script <file> [--backend headless|sdl]";
-constexpr const char* kBindingsUsage = "bindings --script <file> [--editing]";
-constexpr const char* kConfigUsage = "config --script <file> <port 1..4> <action 0..12>";
-constexpr const char* kSaveUsage = "save --script <file> <port 1..4>";
-
-// The tool's arguments: the session's options, and the rest in order.
-struct PortArgs {
-    std::vector<std::string> session;
-    std::vector<std::string> positional;
-    bool editing = false;
-};
-
-PortArgs SplitArgs(const std::vector<std::string>& args, bool allowEditing) {
-    PortArgs out;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--script" || args[i] == "--backend") && i + 1 < args.size()) {
-            out.session.push_back(args[i]);
-            out.session.push_back(args[++i]);
-        } else if (allowEditing && args[i] == "--editing") {
-            out.editing = true;
-        } else {
-            out.positional.push_back(args[i]);
-        }
-    }
-    return out;
-}
-
-int Usage(const char* usage) {
-    std::fprintf(stderr, "usage: dravo-tool input %s\n", usage);
-    return 2;
-}
-
 bool ParseNumber(const std::string& text, int32_t lo, int32_t hi, int32_t* value) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
     return ec == std::errc() && end == text.data() + text.size() && *value >= lo && *value <= hi;
@@ -61,14 +29,13 @@ public:
         if (started_) ShutdownInput();
     }
 
+    // The session's options are declared on a subcommand's parser.
+    InputToolSession& Session() { return session_; }
+
     // Opens the session and starts the input; the exit status on failure, or 0.
-    int Open(const std::vector<std::string>& sessionArgs) {
+    int Open() {
         RegisterInputPortStatements();
-        if (!ParseInputToolArgs(sessionArgs, &session_)) return 2;
-        if (session_.scriptPath.empty()) {
-            std::fprintf(stderr, "input: --script <file> is needed\n");
-            return 2;
-        }
+        if (session_.scriptPath.empty()) return ToolUsageError("--script <file> is needed");
         if (int status = OpenInputToolSession(&session_)) return status;
         InitInput();
         started_ = true;
@@ -171,25 +138,39 @@ void PrintBinding(int32_t action, const ActionBinding& b) {
     std::printf("action %02d type %d device %d index %d \"%s\"\n", action, b.type, b.device, b.index, b.name);
 }
 
+// Parses a subcommand's arguments into the run's session and the positional words; 0, or the exit status
+// for wrong arguments.
+int ParseArgs(const std::vector<std::string>& args, PortRun* run, size_t positional,
+              std::vector<std::string>* words, bool* editing = nullptr) {
+    ToolArgs parser;
+    AddInputToolOptions(parser, &run->Session());
+    if (editing) parser.Flag("--editing", editing);
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    if (parser.Positional().size() != positional) return ToolUsage();
+    *words = parser.Positional();
+    return 0;
+}
+
 int Ports(const std::vector<std::string>& args) {
-    PortArgs a = SplitArgs(args, false);
-    if (!a.positional.empty()) return Usage(kPortsUsage);
     PortRun run;
-    if (int status = run.Open(a.session)) return status;
+    std::vector<std::string> words;
+    if (int status = ParseArgs(args, &run, 0, &words)) return status;
+    if (int status = run.Open()) return status;
     run.RunAll(true);
     return 0;
 }
 
 int Bindings(const std::vector<std::string>& args) {
-    PortArgs a = SplitArgs(args, true);
-    if (!a.positional.empty()) return Usage(kBindingsUsage);
     PortRun run;
-    if (int status = run.Open(a.session)) return status;
+    std::vector<std::string> words;
+    bool editing = false;
+    if (int status = ParseArgs(args, &run, 0, &words, &editing)) return status;
+    if (int status = run.Open()) return status;
     run.RunAll(false);
     for (int32_t s = 0; s < kInputSlots; ++s) {
         const InputDevice& d = g_InputDevices[s];
         if (!d.device) continue;
-        const BindingSet& set = a.editing ? d.editing : d.active;
+        const BindingSet& set = editing ? d.editing : d.active;
         std::printf("slot %d \"%s\" mode %d deadzone %d autorueck %u useff %u mask 0x%08X buttons %d ff %d\n",
                     s, d.instance.tszInstanceName, set.mode, set.DeadZone, set.AutoRueck, set.UseFF,
                     d.objectMask, d.buttonCount, d.ffCapable);
@@ -205,14 +186,15 @@ struct ConfigHook {
 };
 
 int Config(const std::vector<std::string>& args) {
-    PortArgs a = SplitArgs(args, false);
-    int32_t port = 0, action = 0;
-    if (a.positional.size() != 2 || !ParseNumber(a.positional[0], 1, kInputPortCount, &port) ||
-        !ParseNumber(a.positional[1], 0, kStoredActionCount - 1, &action))
-        return Usage(kConfigUsage);
-    UseManualClock(0); // the binding's 50 ms sleeps pass at once
     PortRun run;
-    if (int status = run.Open(a.session)) return status;
+    std::vector<std::string> words;
+    if (int status = ParseArgs(args, &run, 2, &words)) return status;
+    int32_t port = 0, action = 0;
+    if (!ParseNumber(words[0], 1, kInputPortCount, &port) ||
+        !ParseNumber(words[1], 0, kStoredActionCount - 1, &action))
+        return ToolUsage();
+    UseManualClock(0); // the binding's 50 ms sleeps pass at once
+    if (int status = run.Open()) return status;
     for (int32_t i = 0; i < 5; ++i)
         run.Poll(false);
     InputDevice* device = InputPortDevice[port - 1];
@@ -238,22 +220,22 @@ int Config(const std::vector<std::string>& args) {
 }
 
 int Save(const std::vector<std::string>& args) {
-    PortArgs a = SplitArgs(args, false);
-    int32_t port = 0;
-    if (a.positional.size() != 1 || !ParseNumber(a.positional[0], 1, kInputPortCount, &port))
-        return Usage(kSaveUsage);
     PortRun run;
-    if (int status = run.Open(a.session)) return status;
+    std::vector<std::string> words;
+    if (int status = ParseArgs(args, &run, 1, &words)) return status;
+    int32_t port = 0;
+    if (!ParseNumber(words[0], 1, kInputPortCount, &port)) return ToolUsage();
+    if (int status = run.Open()) return status;
     run.RunAll(false);
     if (!InputPortDevice[port - 1]) return 1;
     SaveControllerMappings(port - 1);
     return 0;
 }
 
-const InputSubcommandRegistration kPorts("ports", "ports --script <file> [--backend headless|sdl]", Ports);
-const InputSubcommandRegistration kBindings("bindings", "bindings --script <file> [--editing]", Bindings);
-const InputSubcommandRegistration kConfig("config", "config --script <file> <port 1..4> <action 0..12>",
-                                          Config);
-const InputSubcommandRegistration kSave("save", "save --script <file> <port 1..4>", Save);
+const ToolSubcommandRegistration kPorts("input", "ports", "--script <file> [--backend headless|sdl]", Ports);
+const ToolSubcommandRegistration kBindings("input", "bindings", "--script <file> [--editing]", Bindings);
+const ToolSubcommandRegistration kConfig("input", "config", "--script <file> <port 1..4> <action 0..12>",
+                                         Config);
+const ToolSubcommandRegistration kSave("input", "save", "--script <file> <port 1..4>", Save);
 
 } // namespace

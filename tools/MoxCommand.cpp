@@ -3,11 +3,13 @@
 #include "engine/ObjectPool.h"
 #include "tools/DravoTool.h"
 #include "tools/MoxText.h"
+#include "tools/ToolArgs.h"
 #include "tools/ToolDevice.h"
 #include "tools/WholeFile.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
@@ -18,17 +20,10 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: dravo-tool mox make <text> <out.mox> | mox info [--folder <texture folder>] [--variant <n>] "
-    "[--poses] [--keep] [--wheel <width> <rim> <tyre>] [--vertices] <game path>...";
-
-int Usage() {
-    std::fprintf(stderr, "%s\n", kUsage);
-    return 2;
-}
-
-int Make(const std::vector<std::string>& args) {
-    if (args.size() != 2) return Usage();
+int Make(const std::vector<std::string>& words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(words, 2)) return status;
+    const std::vector<std::string>& args = parser.Positional();
     std::string text;
     if (!ReadWholeFile(args[0], &text)) {
         std::fprintf(stderr, "mox make: cannot read %s\n", args[0].c_str());
@@ -57,46 +52,30 @@ struct InfoOptions {
     std::vector<std::string> paths;
 };
 
-bool ParseFloatArg(const std::string& s, float* out) {
-    char* end = nullptr;
-    errno = 0;
-    *out = std::strtof(s.c_str(), &end);
-    return end != s.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(*out);
-}
-
-bool ParseInfoOptions(const std::vector<std::string>& args, InfoOptions* o) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const size_t left = args.size() - i - 1;
-        if (a == "--folder" && left >= 1) {
-            o->folder = args[++i];
-        } else if (a == "--variant" && left >= 1) {
-            char* end = nullptr;
-            errno = 0;
-            const long v = std::strtol(args[++i].c_str(), &end, 10);
-            if (end == args[i].c_str() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+// 0, or the exit status for wrong arguments.
+int ParseInfoOptions(const std::vector<std::string>& args, InfoOptions* o) {
+    ToolArgs parser;
+    parser
+        .Value("--folder",
+               [o](const std::string& v) {
+                   o->folder = v;
+                   return true;
+               })
+        .Int("--variant", INT32_MIN, INT32_MAX, &o->variant)
+        .Flag("--poses", &o->poses)
+        .Flag("--keep", &o->keep)
+        .Flag("--vertices", &o->vertices)
+        .Values("--wheel", 3, [o](const std::vector<std::string>& w) {
+            WheelSize wheel{};
+            if (!ParseToolFloat(w[0], &wheel.width) || !ParseToolFloat(w[1], &wheel.rimRadius) ||
+                !ParseToolFloat(w[2], &wheel.tyreRadius))
                 return false;
-            o->variant = int32_t(v);
-        } else if (a == "--poses") {
-            o->poses = true;
-        } else if (a == "--keep") {
-            o->keep = true;
-        } else if (a == "--vertices") {
-            o->vertices = true;
-        } else if (a == "--wheel" && left >= 3) {
-            WheelSize w{};
-            if (!ParseFloatArg(args[i + 1], &w.width) || !ParseFloatArg(args[i + 2], &w.rimRadius) ||
-                !ParseFloatArg(args[i + 3], &w.tyreRadius))
-                return false;
-            o->wheel = w;
-            i += 3;
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            o->paths.push_back(a);
-        }
-    }
-    return !o->paths.empty();
+            o->wheel = wheel;
+            return true;
+        });
+    if (int status = parser.ParseCommand(args, 1, SIZE_MAX)) return status;
+    o->paths = parser.Positional();
+    return 0;
 }
 
 // Materials of every loaded object that hold this texture.
@@ -148,7 +127,7 @@ void PrintObject(int32_t slot, bool vertices) {
 
 int Info(const std::vector<std::string>& args) {
     InfoOptions o;
-    if (!ParseInfoOptions(args, &o)) return Usage();
+    if (int status = ParseInfoOptions(args, &o)) return status;
     if (!OpenToolDevice()) {
         std::fprintf(stderr, "mox info: no graphics device\n");
         return 1;
@@ -177,15 +156,12 @@ int Info(const std::vector<std::string>& args) {
     return status;
 }
 
-int MoxCommand(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "make") return Make({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "info") return Info({args.begin() + 1, args.end()});
-    return Usage();
-}
-
 const ToolCommandRegistration kRegistration("mox",
-                                            "mox make <text> <out.mox> | mox info [--folder F] [--variant N] "
-                                            "[--poses] [--keep] [--wheel W R T] [--vertices] <game path>...",
-                                            MoxCommand);
+                                            "writes MOX objects from text and loads them as the game does");
+const ToolSubcommandRegistration kMake("mox", "make", "<text> <out.mox>", Make);
+const ToolSubcommandRegistration kInfo("mox", "info",
+                                       "[--folder <texture folder>] [--variant <n>] [--poses] [--keep] "
+                                       "[--wheel <width> <rim> <tyre>] [--vertices] <game path>...",
+                                       Info);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tools/DravoTool.h"
 #include "tools/MusicSession.h"
 #include "tools/SoundFileWriter.h"
+#include "tools/ToolArgs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,15 +21,6 @@
 #include <optional>
 
 namespace {
-
-constexpr const char* kUsage =
-    "music play <data set file> [--seconds <s>] [--clock <ms>] [--exec <ms>:<command>]... "
-    "[--cell <ms>:<t>,<c>,<r>=<value>]... [--wav <out.wav>] [--writes]";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
 
 // One step due at a clock time: an engine command, or a cell written.
 struct Step {
@@ -120,34 +112,27 @@ int Play(const std::vector<std::string>& args) {
     bool writes = false;
     std::vector<Step> steps;
     bool execGiven = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        bool ok = true;
-        Step step;
-        if (a == "--seconds" && hasValue) {
-            ok = ParseSeconds(args[++i], &seconds);
-        } else if (a == "--clock" && hasValue) {
-            ok = ParseUnsigned(args[++i], 0xFFFFFFFFu, &clock);
-        } else if (a == "--exec" && hasValue) {
-            ok = ParseExec(args[++i], &step);
-            steps.push_back(step);
-            execGiven = true;
-        } else if (a == "--cell" && hasValue) {
-            ok = ParseCell(args[++i], &step);
-            steps.push_back(step);
-        } else if (a == "--wav" && hasValue) {
-            wav = args[++i];
-        } else if (a == "--writes") {
-            writes = true;
-        } else if (a.rfind("--", 0) != 0 && dataSet.empty()) {
-            dataSet = a;
-        } else {
-            ok = false;
-        }
-        if (!ok) return Usage();
-    }
-    if (dataSet.empty()) return Usage();
+    ToolArgs parser;
+    parser.Value("--seconds", [&](const std::string& v) { return ParseSeconds(v, &seconds); })
+        .Value("--clock", [&](const std::string& v) { return ParseUnsigned(v, 0xFFFFFFFFu, &clock); })
+        .Value("--exec",
+               [&](const std::string& v) {
+                   Step step;
+                   if (!ParseExec(v, &step)) return false;
+                   steps.push_back(step);
+                   return execGiven = true;
+               })
+        .Value("--cell",
+               [&](const std::string& v) {
+                   Step step;
+                   if (!ParseCell(v, &step)) return false;
+                   steps.push_back(step);
+                   return true;
+               })
+        .Text("--wav", &wav)
+        .Flag("--writes", &writes);
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    dataSet = parser.Positional()[0];
     if (!execGiven) {
         Step start;
         start.command = "StartPlayList";
@@ -206,11 +191,12 @@ int Play(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Music(const std::vector<std::string>& args) {
-    if (args.empty() || args[0] != "play") return Usage();
-    return Play(args);
-}
-
-const ToolCommandRegistration g_music("music", kUsage, Music);
+const ToolCommandRegistration g_music("music",
+                                      "plays a play list headless and prints what the music thread did");
+const ToolSubcommandRegistration
+    g_play("music", "play",
+           "<data set file> [--seconds <s>] [--clock <ms>] [--exec <ms>:<command>]... "
+           "[--cell <ms>:<t>,<c>,<r>=<value>]... [--wav <out.wav>] [--writes]",
+           Play);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tools/DravoTool.h"
 #include "tools/NddsText.h"
+#include "tools/ToolArgs.h"
 #include "tools/WholeFile.h"
 
 #include <cstdio>
@@ -14,13 +15,10 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool ndds dump <file>\n"
-                         "       dravo-tool ndds build <text> <out>\n");
-    return 2;
-}
-
-int Dump(const std::string& path) {
+int Dump(const std::vector<std::string>& args) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& path = parser.Positional()[0];
     NVQ::CF_NDDataSet dataSet;
     if (!dataSet.ClearAndLoad(path)) {
         std::fprintf(stderr, "ndds dump: cannot load %s\n", path.c_str());
@@ -33,7 +31,11 @@ int Dump(const std::string& path) {
     return 0;
 }
 
-int Build(const std::string& textPath, const std::string& outPath) {
+int Build(const std::vector<std::string>& args) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 2)) return status;
+    const std::string& textPath = parser.Positional()[0];
+    const std::string& outPath = parser.Positional()[1];
     std::string text;
     if (!ReadWholeFile(textPath, &text)) {
         std::fprintf(stderr, "%s:0: cannot read the file\n", textPath.c_str());
@@ -53,13 +55,8 @@ int Build(const std::string& textPath, const std::string& outPath) {
     return 0;
 }
 
-int NddsCommand(const std::vector<std::string>& args) {
-    if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
-    if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
-    return Usage();
-}
-
-ToolCommandRegistration
-    registration("ndds", "ndds dump <file> | ndds build <text> <out>   binary data-set files", NddsCommand);
+const ToolCommandRegistration kRegistration("ndds", "turns binary data-set files into text and back");
+const ToolSubcommandRegistration kDump("ndds", "dump", "<file>", Dump);
+const ToolSubcommandRegistration kBuild("ndds", "build", "<text> <out>", Build);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "tools/DravoTool.h"
 #include "tools/OverlayDevice.h"
+#include "tools/ToolArgs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,17 +16,6 @@
 #include <functional>
 
 namespace {
-
-constexpr const char* kUsage =
-    "overlay small|big <text> <x> <y> <colour> | overlay shadowed <text> <x> <y> | "
-    "overlay digits <text> <x> <y> <colour> | overlay digitsshadowed <text> <x> <y> | overlay width <text> | "
-    "overlay needle <x> <y> <angle> <shape> | overlay arc <value> <x> <y> | "
-    "overlay sprite <x> <y> <width> <height> <left> <top> <right> <bottom> <mirror> <colour> <texture>";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
 
 bool ParseInt(const std::string& text, int32_t* value) {
     if (text.empty()) return false;
@@ -89,59 +79,104 @@ int RunOnDevice(const std::function<void()>& operation) {
     return 0;
 }
 
-int OverlayCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
-    const std::string& op = args[0];
-    const size_t n = args.size() - 1;
-    int32_t x = 0, y = 0;
-    uint32_t colour = 0;
-    if (op == "width") {
-        if (n != 1) return Usage();
-        const std::string text = args[1];
-        return RunOnDevice([&] { std::printf("width %d\n", BigFontTextWidth(text.c_str())); });
-    }
-    if (op == "small" || op == "big" || op == "digits") {
-        if (n != 4 || !ParseInt(args[2], &x) || !ParseInt(args[3], &y) || !ParseColour(args[4], &colour))
-            return Usage();
-        auto draw = op == "small" ? DrawSmallText : op == "big" ? DrawBigText : DrawDigits;
-        return RunOnDevice([&] { draw(args[1].c_str(), x, y, colour); });
-    }
-    if (op == "shadowed" || op == "digitsshadowed") {
-        if (n != 3 || !ParseInt(args[2], &x) || !ParseInt(args[3], &y)) return Usage();
-        auto draw = op == "shadowed" ? DrawTextShadowed : DrawDigitsShadowed;
-        return RunOnDevice([&] { draw(args[1].c_str(), x, y); });
-    }
-    if (op == "needle") {
-        float angle = 0;
-        int32_t shape = 0;
-        if (n != 4 || !ParseInt(args[1], &x) || !ParseInt(args[2], &y) || !ParseFloat(args[3], &angle) ||
-            !ParseInt(args[4], &shape))
-            return Usage();
-        return RunOnDevice([&] { DrawGaugeNeedle(x, y, angle, shape); });
-    }
-    if (op == "arc") {
-        float value = 0;
-        if (n != 3 || !ParseFloat(args[1], &value) || !ParseInt(args[2], &x) || !ParseInt(args[3], &y))
-            return Usage();
-        return RunOnDevice([&] { DrawArcGauge(value, x, y); });
-    }
-    if (op == "sprite") {
-        float f[8];
-        int32_t mirror = 0;
-        if (n != 11) return Usage();
-        for (int i = 0; i < 8; ++i)
-            if (!ParseFloat(args[static_cast<size_t>(1 + i)], &f[i])) return Usage();
-        if (!ParseInt(args[9], &mirror) || !ParseColour(args[10], &colour) || args[11].empty())
-            return Usage();
-        return RunOnDevice([&] {
-            IDirect3DTexture8* texture = LoadTexture(args[11].c_str(), "stdstuff");
-            DrawSprite(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], mirror != 0 ? 1 : 0, colour, texture);
-            SafeRelease(texture);
-        });
-    }
-    return Usage();
+// The operation's words (count of them); 0, or the exit status for wrong arguments.
+int Words(const std::vector<std::string>& args, size_t count, std::vector<std::string>* words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, count)) return status;
+    *words = parser.Positional();
+    return 0;
 }
 
-const ToolCommandRegistration kRegistration("overlay", kUsage, OverlayCommand);
+int Width(const std::vector<std::string>& args) {
+    std::vector<std::string> w;
+    if (int status = Words(args, 1, &w)) return status;
+    return RunOnDevice([&] { std::printf("width %d\n", BigFontTextWidth(w[0].c_str())); });
+}
+
+// small, big and digits: <text> <x> <y> <colour>.
+int Coloured(const std::vector<std::string>& args, void (*draw)(const char*, int32_t, int32_t, uint32_t)) {
+    std::vector<std::string> w;
+    if (int status = Words(args, 4, &w)) return status;
+    int32_t x = 0, y = 0;
+    uint32_t colour = 0;
+    if (!ParseInt(w[1], &x) || !ParseInt(w[2], &y) || !ParseColour(w[3], &colour)) return ToolUsage();
+    return RunOnDevice([&] { draw(w[0].c_str(), x, y, colour); });
+}
+
+int Small(const std::vector<std::string>& args) {
+    return Coloured(args, DrawSmallText);
+}
+int Big(const std::vector<std::string>& args) {
+    return Coloured(args, DrawBigText);
+}
+int Digits(const std::vector<std::string>& args) {
+    return Coloured(args, DrawDigits);
+}
+
+// shadowed and digitsshadowed: <text> <x> <y>.
+int Shadowed(const std::vector<std::string>& args, void (*draw)(const char*, int32_t, int32_t)) {
+    std::vector<std::string> w;
+    if (int status = Words(args, 3, &w)) return status;
+    int32_t x = 0, y = 0;
+    if (!ParseInt(w[1], &x) || !ParseInt(w[2], &y)) return ToolUsage();
+    return RunOnDevice([&] { draw(w[0].c_str(), x, y); });
+}
+
+int TextShadowed(const std::vector<std::string>& args) {
+    return Shadowed(args, DrawTextShadowed);
+}
+int DigitsShadowed(const std::vector<std::string>& args) {
+    return Shadowed(args, DrawDigitsShadowed);
+}
+
+int Needle(const std::vector<std::string>& args) {
+    std::vector<std::string> w;
+    if (int status = Words(args, 4, &w)) return status;
+    int32_t x = 0, y = 0, shape = 0;
+    float angle = 0;
+    if (!ParseInt(w[0], &x) || !ParseInt(w[1], &y) || !ParseFloat(w[2], &angle) || !ParseInt(w[3], &shape))
+        return ToolUsage();
+    return RunOnDevice([&] { DrawGaugeNeedle(x, y, angle, shape); });
+}
+
+int Arc(const std::vector<std::string>& args) {
+    std::vector<std::string> w;
+    if (int status = Words(args, 3, &w)) return status;
+    float value = 0;
+    int32_t x = 0, y = 0;
+    if (!ParseFloat(w[0], &value) || !ParseInt(w[1], &x) || !ParseInt(w[2], &y)) return ToolUsage();
+    return RunOnDevice([&] { DrawArcGauge(value, x, y); });
+}
+
+int Sprite(const std::vector<std::string>& args) {
+    std::vector<std::string> w;
+    if (int status = Words(args, 11, &w)) return status;
+    float f[8];
+    for (size_t i = 0; i < 8; ++i)
+        if (!ParseFloat(w[i], &f[i])) return ToolUsage();
+    int32_t mirror = 0;
+    uint32_t colour = 0;
+    if (!ParseInt(w[8], &mirror) || !ParseColour(w[9], &colour) || w[10].empty()) return ToolUsage();
+    return RunOnDevice([&] {
+        IDirect3DTexture8* texture = LoadTexture(w[10].c_str(), "stdstuff");
+        DrawSprite(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], mirror != 0 ? 1 : 0, colour, texture);
+        SafeRelease(texture);
+    });
+}
+
+const ToolCommandRegistration kRegistration("overlay", "prints the draw calls of one 2D overlay operation");
+const ToolSubcommandRegistration kSmall("overlay", "small", "<text> <x> <y> <0xAARRGGBB>", Small);
+const ToolSubcommandRegistration kBig("overlay", "big", "<text> <x> <y> <0xAARRGGBB>", Big);
+const ToolSubcommandRegistration kDigits("overlay", "digits", "<text> <x> <y> <0xAARRGGBB>", Digits);
+const ToolSubcommandRegistration kShadowed("overlay", "shadowed", "<text> <x> <y>", TextShadowed);
+const ToolSubcommandRegistration kDigitsShadowed("overlay", "digitsshadowed", "<text> <x> <y>",
+                                                 DigitsShadowed);
+const ToolSubcommandRegistration kWidth("overlay", "width", "<text>", Width);
+const ToolSubcommandRegistration kNeedle("overlay", "needle", "<x> <y> <angle> <shape>", Needle);
+const ToolSubcommandRegistration kArc("overlay", "arc", "<value> <x> <y>", Arc);
+const ToolSubcommandRegistration kSprite("overlay", "sprite",
+                                         "<x> <y> <width> <height> <left> <top> <right> <bottom> <mirror> "
+                                         "<0xAARRGGBB> <texture>",
+                                         Sprite);
 
 } // namespace

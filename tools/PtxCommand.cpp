@@ -6,6 +6,7 @@
 #include "tools/DravoTool.h"
 #include "tools/PtxWriter.h"
 #include "tools/TgaFile.h"
+#include "tools/ToolArgs.h"
 #include "tools/ToolDevice.h"
 
 #include <cstdio>
@@ -28,21 +29,14 @@ bool ParseCount(const std::string& text, int* value) {
 }
 
 int Make(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
     std::string formatName;
     int levels = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--format" && i + 1 < args.size()) {
-            formatName = args[++i];
-        } else if (args[i] == "--levels" && i + 1 < args.size()) {
-            if (!ParseCount(args[++i], &levels) || levels < 1) return Refuse("bad level count", args[i]);
-        } else if (args[i].rfind("--", 0) == 0) {
-            return Refuse("unknown option", args[i]);
-        } else {
-            files.push_back(args[i]);
-        }
-    }
-    if (files.size() != 2) return Refuse("usage: ptx make <image.tga> <out.ptx> [--format F] [--levels N]");
+    ToolArgs parser;
+    parser.Text("--format", &formatName).Value("--levels", [&levels](const std::string& v) {
+        return ParseCount(v, &levels) && levels >= 1;
+    });
+    if (int status = parser.ParseCommand(args, 2)) return status;
+    const std::vector<std::string>& files = parser.Positional();
     RgbaImage image;
     int bits = 0;
     if (!ReadTgaFile(files[0], &image, &bits))
@@ -75,8 +69,10 @@ const char* FormatName(D3DFORMAT format) {
     }
 }
 
-int Info(const std::vector<std::string>& args) {
-    if (args.size() != 1) return Refuse("usage: ptx info <game path>");
+int Info(const std::vector<std::string>& words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(words, 1)) return status;
+    const std::vector<std::string>& args = parser.Positional();
     if (!OpenToolDevice()) return Refuse("no graphics device");
     uint32_t average = 0;
     IDirect3DTexture8* texture = LoadTexture(args[0].c_str(), nullptr, 0, &average);
@@ -101,15 +97,13 @@ int Info(const std::vector<std::string>& args) {
     return 0;
 }
 
-int PtxCommand(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "make") return Make({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "info") return Info({args.begin() + 1, args.end()});
-    return Refuse("usage: ptx make <image.tga> <out.ptx> [--format F] [--levels N] | ptx info <game path>");
-}
-
-const ToolCommandRegistration kRegistration("ptx",
-                                            "ptx make <image.tga> <out.ptx> [--format F] [--levels N] | "
-                                            "ptx info <game path>",
-                                            PtxCommand);
+const ToolCommandRegistration
+    kRegistration("ptx", "turns TGA images into PTX textures and loads them as the game does");
+const ToolSubcommandRegistration
+    kMake("ptx", "make",
+          "<image.tga> <out.ptx> [--format X1R5G5B5|X8R8G8B8|A8R8G8B8|DXT1|DXT5] "
+          "[--levels <n>]",
+          Make);
+const ToolSubcommandRegistration kInfo("ptx", "info", "<game path>", Info);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tools/DravoTool.h"
 #include "tools/QvxDraw.h"
 #include "tools/QvxLoad.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <memory>
@@ -19,19 +20,14 @@
 
 namespace {
 
-const char kUsage[] = "usage: dravo-tool qvx print|dump <project.qvx>\n"
-                      "       dravo-tool qvx draw <project.qvx> [options]\n";
-
-int QvxCommand(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "draw") return QvxDraw(args);
-    if (args.size() != 2 || (args[0] != "print" && args[0] != "dump")) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+// print: the project text written back; dump: the text of "dump.txt".
+int Write(const std::vector<std::string>& args, bool print) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
     auto project = std::make_unique<NVQ::CF_Project>();
-    if (!LoadQvxProject(args[1], *project, "qvx")) return 1;
+    if (!LoadQvxProject(parser.Positional()[0], *project, "qvx")) return 1;
     std::string out;
-    if (args[0] == "print") {
+    if (print) {
         std::ostringstream os;
         project->Dump(os);
         out = os.str();
@@ -42,8 +38,17 @@ int QvxCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-ToolCommandRegistration
-    registration("qvx", "qvx print|dump|draw <project.qvx>   write a front-end project back or draw it",
-                 QvxCommand);
+int Print(const std::vector<std::string>& args) {
+    return Write(args, true);
+}
+
+int Dump(const std::vector<std::string>& args) {
+    return Write(args, false);
+}
+
+const ToolCommandRegistration kRegistration("qvx", "writes a front-end project back as text or draws it");
+const ToolSubcommandRegistration kPrint("qvx", "print", "<project.qvx>", Print);
+const ToolSubcommandRegistration kDump("qvx", "dump", "<project.qvx>", Dump);
+const ToolSubcommandRegistration kDraw("qvx", "draw", kQvxDrawUsage, QvxDraw);
 
 } // namespace

@@ -17,18 +17,17 @@
 #include "platform/d3d8/gl/GlDirect3D.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "player/CFR_3DViewer.h"
+#include "tools/DravoTool.h"
 #include "tools/DrawRecordPrinter.h"
 #include "tools/QvxLoad.h"
 #include "tools/SizeArgument.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-const char kUsage[] = "usage: dravo-tool qvx draw <project.qvx> [--dataset <file>] [--open <dialog>]... "
-                      "[--size <W>x<H>] [--tick <ms>] [--backend headless|gl] [--bmp <out.bmp>]\n";
 
 struct Options {
     std::string project, dataset, bmp;
@@ -45,34 +44,28 @@ bool ParseNumber(const std::string& text, unsigned long limit, unsigned long* ou
     return *out <= limit;
 }
 
-bool ParseArgs(const std::vector<std::string>& args, Options* o) {
-    if (args.size() < 2 || args[0] != "draw") return false;
-    o->project = args[1];
-    bool backendGiven = false;
-    for (size_t i = 2; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) return false;
-        const std::string& key = args[i];
-        const std::string& value = args[i + 1];
-        unsigned long number = 0;
-        if (key == "--dataset")
-            o->dataset = value;
-        else if (key == "--open")
-            o->open.push_back(value);
-        else if (key == "--bmp")
-            o->bmp = value;
-        else if (key == "--size") {
-            if (!ParseSizeArgument(value, &o->width, &o->height)) return false;
-        } else if (key == "--tick") {
-            if (!ParseNumber(value, 0xFFFFFFFFul, &number)) return false;
-            o->tick = DWORD(number);
-        } else if (key == "--backend" && !backendGiven) {
-            if (value != "headless" && value != "gl") return false;
-            o->gl = value == "gl";
-            backendGiven = true;
-        } else
-            return false;
-    }
-    return o->bmp.empty() || o->gl;
+// 0, or the exit status for wrong arguments.
+int ParseArgs(const std::vector<std::string>& args, Options* o) {
+    std::string backend;
+    ToolArgs parser;
+    parser.Text("--dataset", &o->dataset)
+        .Texts("--open", &o->open)
+        .Text("--bmp", &o->bmp)
+        .Value("--size",
+               [o](const std::string& value) { return ParseSizeArgument(value, &o->width, &o->height); })
+        .Value("--tick",
+               [o](const std::string& value) {
+                   unsigned long number = 0;
+                   if (!ParseNumber(value, 0xFFFFFFFFul, &number)) return false;
+                   o->tick = DWORD(number);
+                   return true;
+               })
+        .Choice("--backend", {"headless", "gl"}, &backend)
+        .Once();
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    o->project = parser.Positional()[0];
+    o->gl = backend == "gl";
+    return o->bmp.empty() || o->gl ? 0 : ToolUsageError("--bmp needs --backend gl");
 }
 
 // Everything the run brought up, taken down in reverse order.
@@ -102,10 +95,7 @@ struct Session {
 
 int QvxDraw(const std::vector<std::string>& args) {
     Options options;
-    if (!ParseArgs(args, &options)) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    if (int status = ParseArgs(args, &options)) return status;
     Session session;
     UseManualClock(options.tick);
     SetD3D8Backend(options.gl ? &OpenGlD3D8Backend() : nullptr);

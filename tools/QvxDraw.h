@@ -2,5 +2,9 @@
 #include <string>
 #include <vector>
 
-// dravo-tool qvx draw: args from "draw" on. See QvxDraw.cpp.
+constexpr const char* kQvxDrawUsage =
+    "<project.qvx> [--dataset <file>] [--open <dialog>]... [--size <W>x<H>] "
+    "[--tick <ms>] [--backend headless|gl] [--bmp <out.bmp>]";
+
+// dravo-tool qvx draw: the arguments after "draw". See QvxDraw.cpp.
 int QvxDraw(const std::vector<std::string>& args);

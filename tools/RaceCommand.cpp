@@ -5,21 +5,12 @@
 #include "race/RaceSetupFill.h"
 #include "tools/DravoTool.h"
 #include "tools/EngineToolSession.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <string>
 
-int RaceRunCommand(const std::vector<std::string>& args);  // tools/RaceControlCommand.cpp
-int RacePlayCommand(const std::vector<std::string>& args); // tools/RacePlayCommand.cpp
-
 namespace {
-
-constexpr const char* kUsage = "race setup <data set file> [--script <input script>]";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
 
 template <class T> void PrintList(const char* name, const T* values, int32_t count) {
     std::printf("%s", name);
@@ -98,11 +89,14 @@ void PrintOptions() {
                 double(SoundVolumes[2]));
 }
 
-int Setup(std::vector<std::string> args) {
+int Setup(const std::vector<std::string>& args) {
     EngineToolSession session;
-    if (!session.TakeScriptArgument(&args) || args.size() != 1 || args[0].rfind("--", 0) == 0) return Usage();
-    if (!session.LoadDataSet(args[0])) {
-        std::fprintf(stderr, "race setup: cannot load %s\n", args[0].c_str());
+    ToolArgs parser;
+    session.AddScriptOption(parser);
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& dataSet = parser.Positional()[0];
+    if (!session.LoadDataSet(dataSet)) {
+        std::fprintf(stderr, "race setup: cannot load %s\n", dataSet.c_str());
         return 1;
     }
     if (int status = session.StartInput()) return status;
@@ -112,15 +106,9 @@ int Setup(std::vector<std::string> args) {
     return 0;
 }
 
-int Race(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "run")
-        return RaceRunCommand(std::vector<std::string>(args.begin() + 1, args.end()));
-    if (!args.empty() && args[0] == "play")
-        return RacePlayCommand(std::vector<std::string>(args.begin() + 1, args.end()));
-    if (args.empty() || args[0] != "setup") return Usage();
-    return Setup(std::vector<std::string>(args.begin() + 1, args.end()));
-}
-
-const ToolCommandRegistration g_race("race", kUsage, Race);
+// "race run" and "race play" register themselves in tools/RaceControlCommand.cpp and
+// tools/RacePlayCommand.cpp.
+const ToolCommandRegistration g_race("race", "fills race set-ups and runs races headless");
+const ToolSubcommandRegistration g_setup("race", "setup", "<data set file> [--script <input script>]", Setup);
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "tools/RacePlayPrint.h"
 #include "tools/ScenarioCommand.h"
 #include "tools/TextArguments.h"
+#include "tools/ToolArgs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,17 +29,7 @@
 #include <string>
 #include <vector>
 
-int RaceRunCommand(const std::vector<std::string>& args);
-
 namespace {
-
-constexpr const char* kUsage = "race run <data set file> <trajectory file> [--frame <s>] [--frames <n>] "
-                               "[--every <k>] [--clock <ms>] [--passing <segment>] [--save <data set file>]";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
 
 struct Path {
     int32_t car = 0;
@@ -436,46 +427,28 @@ struct Options {
     int32_t passing = -1;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options* o) {
-    std::vector<std::string> plain;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            plain.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) return false;
-        const std::string& v = args[++i];
-        int64_t n = 0;
-        if (a == "--frame") {
-            if (!ParseToolFloat(v, &o->frame) || !(o->frame > 0.0f) || o->frame > 1.0f) return false;
-        } else if (a == "--frames") {
-            if (!ParseToolInt(v, 0, 100000000, &o->frames)) return false;
-        } else if (a == "--every") {
-            if (!ParseToolInt(v, 1, 100000000, &o->every)) return false;
-        } else if (a == "--clock") {
-            if (!ParseToolInt(v, 0, 0xFFFFFFFFll, &n)) return false;
-            o->clock = uint32_t(n);
-        } else if (a == "--passing") {
-            if (!ParseToolInt(v, 0, 1000000, &n)) return false;
-            o->passing = int32_t(n);
-        } else if (a == "--save") {
-            o->save = v;
-        } else {
-            return false;
-        }
-    }
-    if (plain.size() != 2) return false;
-    o->dataSet = plain[0];
-    o->trajectory = plain[1];
-    return true;
+// 0, or the exit status for wrong arguments.
+int ParseOptions(const std::vector<std::string>& args, Options* o) {
+    ToolArgs parser;
+    parser
+        .Value("--frame",
+               [o](const std::string& v) {
+                   return ParseToolFloat(v, &o->frame) && o->frame > 0.0f && o->frame <= 1.0f;
+               })
+        .Int("--frames", 0, 100000000, &o->frames)
+        .Int("--every", 1, 100000000, &o->every)
+        .Int("--clock", 0, 0xFFFFFFFFll, &o->clock)
+        .Int("--passing", 0, 1000000, &o->passing)
+        .Text("--save", &o->save);
+    if (int status = parser.ParseCommand(args, 2)) return status;
+    o->dataSet = parser.Positional()[0];
+    o->trajectory = parser.Positional()[1];
+    return 0;
 }
 
-} // namespace
-
-int RaceRunCommand(const std::vector<std::string>& args) {
+int RaceRun(const std::vector<std::string>& args) {
     Options o;
-    if (!ParseOptions(args, &o)) return Usage();
+    if (int status = ParseOptions(args, &o)) return status;
     Script script;
     const int32_t bad = ReadScript(o.trajectory, &script);
     if (bad != 0) {
@@ -566,3 +539,12 @@ int RaceRunCommand(const std::vector<std::string>& args) {
     UnloadScenarioForTool();
     return status;
 }
+
+const ToolSubcommandRegistration
+    kRegistration("race", "run",
+                  "<data set file> <trajectory file> [--frame <s>] [--frames <n>] "
+                  "[--every <k>] [--clock <ms>] [--passing <segment>] "
+                  "[--save <data set file>]",
+                  RaceRun);
+
+} // namespace

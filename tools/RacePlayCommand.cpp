@@ -1,16 +1,14 @@
 // dravo-tool race play: a race run from the data set's cells as the game runs it, frame by frame, its
 // events, engine state, views, cars and sounds printed.
+#include "tools/DravoTool.h"
 #include "tools/RacePlayOptions.h"
 #include "tools/RacePlaySession.h"
 
-#include <cstdio>
+namespace {
 
-int RacePlayCommand(const std::vector<std::string>& args) {
+int RacePlay(const std::vector<std::string>& args) {
     RacePlayOptions options;
-    if (!ParseRacePlayOptions(args, &options)) {
-        std::fprintf(stderr, "usage: dravo-tool %s\n", kRacePlayUsage);
-        return 2;
-    }
+    if (int status = ParseRacePlayOptions(args, &options)) return status;
     RacePlaySession session(options);
     if (int status = session.Open()) return status;
     while (session.Step()) {
@@ -18,3 +16,7 @@ int RacePlayCommand(const std::vector<std::string>& args) {
     session.Finish();
     return 0;
 }
+
+const ToolSubcommandRegistration kRegistration("race", "play", kRacePlayUsage, RacePlay);
+
+} // namespace

@@ -1,8 +1,10 @@
 #include "tools/RacePlayOptions.h"
 
+#include "tools/DravoTool.h"
 #include "tools/FeInput.h"
 #include "tools/SizeArgument.h"
 #include "tools/TextArguments.h"
+#include "tools/ToolArgs.h"
 
 namespace {
 
@@ -25,58 +27,59 @@ bool FramePair(const std::string& text, uint32_t* frame, std::string* rest) {
 
 } // namespace
 
-bool ParseRacePlayOptions(const std::vector<std::string>& args, RacePlayOptions* o) {
-    bool backendGiven = false, scriptGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& key = args[i];
-        if (key.rfind("--", 0) != 0) {
-            if (!o->dataSet.empty()) return false;
-            o->dataSet = key;
-            continue;
-        }
-        if (key == "--results" || key == "--replay") {
-            (key == "--results" ? o->results : o->replay) = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) return false;
-        const std::string& value = args[++i];
-        uint32_t frame = 0;
-        std::string rest;
-        if (key == "--script" && !scriptGiven) {
-            o->script = value;
-            scriptGiven = true;
-        } else if (key == "--frames") {
-            if (!Count(value, 100000000, &o->frames)) return false;
-        } else if (key == "--ms") {
-            if (!Count(value, 100000, &o->ms)) return false;
-        } else if (key == "--clock") {
-            if (!Count(value, 0x7FFFFFFF, &o->clock)) return false;
-        } else if (key == "--every") {
-            if (!Count(value, 100000000, &o->every) || o->every == 0) return false;
-        } else if (key == "--exec") {
-            if (!FramePair(value, &frame, &rest)) return false;
-            o->exec[frame].push_back(rest);
-        } else if (key == "--menu") {
-            int32_t number = 0;
-            if (!FramePair(value, &frame, &rest) || !ParseInt32Argument(rest, &number)) return false;
-            o->menu[frame] = number;
-        } else if (key == "--key") {
-            if (!FramePair(value, &frame, &rest)) return false;
-            const int32_t vk = ParseVirtualKey(rest);
-            if (vk < 0 || vk > 0xFF) return false;
-            o->keys[frame].push_back(vk);
-        } else if (key == "--backend" && !backendGiven && (value == "headless" || value == "gl")) {
-            o->gl = value == "gl";
-            backendGiven = true;
-        } else if (key == "--size") {
-            if (!ParseSizeArgument(value, &o->width, &o->height)) return false;
-        } else if (key == "--shot") {
+int ParseRacePlayOptions(const std::vector<std::string>& args, RacePlayOptions* o) {
+    std::string backend;
+    ToolArgs parser;
+    parser.Flag("--results", &o->results)
+        .Flag("--replay", &o->replay)
+        .Text("--script", &o->script)
+        .Once()
+        .Int("--frames", 0, 100000000, &o->frames)
+        .Int("--ms", 0, 100000, &o->ms)
+        .Int("--clock", 0, 0x7FFFFFFF, &o->clock)
+        .Int("--every", 1, 100000000, &o->every)
+        .Value("--exec",
+               [o](const std::string& value) {
+                   uint32_t frame = 0;
+                   std::string rest;
+                   if (!FramePair(value, &frame, &rest)) return false;
+                   o->exec[frame].push_back(rest);
+                   return true;
+               })
+        .Value("--menu",
+               [o](const std::string& value) {
+                   uint32_t frame = 0;
+                   std::string rest;
+                   int32_t number = 0;
+                   if (!FramePair(value, &frame, &rest) || !ParseInt32Argument(rest, &number)) return false;
+                   o->menu[frame] = number;
+                   return true;
+               })
+        .Value("--key",
+               [o](const std::string& value) {
+                   uint32_t frame = 0;
+                   std::string rest;
+                   if (!FramePair(value, &frame, &rest)) return false;
+                   const int32_t vk = ParseVirtualKey(rest);
+                   if (vk < 0 || vk > 0xFF) return false;
+                   o->keys[frame].push_back(vk);
+                   return true;
+               })
+        .Choice("--backend", {"headless", "gl"}, &backend)
+        .Once()
+        .Value("--size",
+               [o](const std::string& value) { return ParseSizeArgument(value, &o->width, &o->height); })
+        .Value("--shot", [o](const std::string& value) {
+            uint32_t frame = 0;
+            std::string rest;
             if (!FramePair(value, &frame, &rest)) return false;
             o->shots[frame] = rest;
-        } else {
-            return false;
-        }
-    }
+            return true;
+        });
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    o->dataSet = parser.Positional()[0];
+    if (!backend.empty()) o->gl = backend == "gl";
     // Pictures exist only on the gl backend.
-    return !o->dataSet.empty() && (o->shots.empty() || o->gl);
+    if (!o->shots.empty() && !o->gl) return ToolUsageError("--shot needs --backend gl");
+    return 0;
 }

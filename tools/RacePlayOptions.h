@@ -23,10 +23,11 @@ struct RacePlayOptions {
 };
 
 constexpr const char* kRacePlayUsage =
-    "race play <data set file> [--script <input script>] [--frames <n>] [--ms <m>] [--clock <ms>] "
+    "<data set file> [--script <input script>] [--frames <n>] [--ms <m>] [--clock <ms>] "
     "[--every <k>] [--exec <frame>:<command>]... [--menu <frame>:<value>]... [--key <frame>:<vk>]... "
     "[--results] [--replay] [--backend headless|gl] [--size <W>x<H>] [--shot <frame>:<file.bmp>]";
 
-// False for a missing or malformed value, an unknown option, a second data set or backend, or a shot
-// without the gl backend.
-bool ParseRacePlayOptions(const std::vector<std::string>& args, RacePlayOptions* o);
+// The arguments after "race play"; 0, or (for a missing or malformed value, an unknown option, a second data
+// set, script or backend, or a shot without the gl backend) the exit status for wrong arguments after the
+// usage on standard error.
+int ParseRacePlayOptions(const std::vector<std::string>& args, RacePlayOptions* o);

@@ -9,10 +9,11 @@
 #include "platform/Time.h"
 #include "platform/d3d8/D3DX8.h"
 #include "player/QUIMPlayer.h"
-#include "tools/RenderCommand.h"
+#include "tools/DravoTool.h"
 #include "tools/ScenarioCommand.h"
 #include "tools/SceneryRender.h"
 #include "tools/SizeArgument.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "car <data set file> --out <file.bmp> [--size <W>x<H>] [--frames <n>]";
+constexpr const char* kUsage = "<data set file> --out <file.bmp> [--size <W>x<H>] [--frames <n>]";
 // Frames in all, loading included; a frame lasts about 10 ms so that the loader thread gets its time.
 constexpr int32_t kMaxFrames = 600;
 constexpr DWORD kFrameMs = 10;
@@ -34,25 +35,16 @@ struct Options {
     int32_t frames = 10;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options* o) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        int64_t n = 0;
-        if (a == "--out" && hasValue) {
-            o->out = args[++i];
-        } else if (a == "--size" && hasValue) {
-            if (!ParseSizeArgument(args[++i], &o->width, &o->height)) return false;
-        } else if (a == "--frames" && hasValue) {
-            if (!ParseToolInt(args[++i], 0, kMaxFrames, &n)) return false;
-            o->frames = int32_t(n);
-        } else if (a.rfind("--", 0) == 0 || !o->dataSet.empty()) {
-            return false;
-        } else {
-            o->dataSet = a;
-        }
-    }
-    return !o->dataSet.empty() && !o->out.empty();
+// 0, or the exit status for wrong arguments.
+int ParseOptions(const std::vector<std::string>& args, Options* o) {
+    ToolArgs parser;
+    parser.Text("--out", &o->out)
+        .Value("--size", [o](const std::string& v) { return ParseSizeArgument(v, &o->width, &o->height); })
+        .Int("--frames", 0, kMaxFrames, &o->frames);
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    if (parser.Positional().size() != 1 || o->out.empty()) return ToolUsage();
+    o->dataSet = parser.Positional()[0];
+    return 0;
 }
 
 // The image element the viewer lives in: its engine data and its size.
@@ -135,10 +127,7 @@ bool RunFrames(ToolImage& image, int32_t framesAfterLoad) {
 
 int RenderCar(const std::vector<std::string>& args) {
     Options o;
-    if (!ParseOptions(args, &o)) {
-        std::fprintf(stderr, "usage: dravo-tool render %s\n", kUsage);
-        return 2;
-    }
+    if (int status = ParseOptions(args, &o)) return status;
     if (!g_Player.GetDataSet().ClearAndLoad(o.dataSet)) {
         std::fprintf(stderr, "render car: cannot load %s\n", o.dataSet.c_str());
         return 1;
@@ -174,6 +163,6 @@ int RenderCar(const std::vector<std::string>& args) {
     return status;
 }
 
-const RenderSubcommandRegistration kRegistration("car", kUsage, RenderCar);
+const ToolSubcommandRegistration kRegistration("render", "car", kUsage, RenderCar);
 
 } // namespace

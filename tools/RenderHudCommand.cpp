@@ -30,11 +30,12 @@
 #include "race/RaceControlTables.h"
 #include "race/RaceViews.h"
 #include "race/TachoTextures.h"
-#include "tools/RenderCommand.h"
+#include "tools/DravoTool.h"
 #include "tools/RenderHudState.h"
 #include "tools/ScenarioCommand.h"
 #include "tools/SceneryRender.h"
 #include "tools/SizeArgument.h"
+#include "tools/ToolArgs.h"
 #include "tools/WholeFile.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "hud <state file> [--dataset <file>] [--size <W>x<H>] [--backend gl|headless] [--out <file.bmp>]";
+    "<state file> [--dataset <file>] [--size <W>x<H>] [--backend gl|headless] [--out <file.bmp>]";
 
 struct Options {
     std::string state;
@@ -58,25 +59,19 @@ struct Options {
     std::string out;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options* o) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--dataset" && hasValue) {
-            o->dataSet = args[++i];
-        } else if (a == "--size" && hasValue) {
-            if (!ParseSizeArgument(args[++i], &o->width, &o->height)) return false;
-        } else if (a == "--backend" && hasValue && (args[i + 1] == "gl" || args[i + 1] == "headless")) {
-            o->openGl = args[++i] == "gl";
-        } else if (a == "--out" && hasValue) {
-            o->out = args[++i];
-        } else if (a.rfind("--", 0) == 0 || !o->state.empty()) {
-            return false;
-        } else {
-            o->state = a;
-        }
-    }
-    return !o->state.empty();
+// 0, or the exit status for wrong arguments.
+int ParseOptions(const std::vector<std::string>& args, Options* o) {
+    std::string backend;
+    ToolArgs parser;
+    parser.Text("--dataset", &o->dataSet)
+        .Value("--size", [o](const std::string& v) { return ParseSizeArgument(v, &o->width, &o->height); })
+        .Choice("--backend", {"gl", "headless"}, &backend)
+        .Text("--out", &o->out);
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    if (parser.Positional().size() != 1) return ToolUsage();
+    if (!backend.empty()) o->openGl = backend == "gl";
+    o->state = parser.Positional()[0];
+    return 0;
 }
 
 // ---- The display recorder: prints each overlay call and forwards it. ----
@@ -360,10 +355,7 @@ void DrawFrame(bool scenario, int32_t viewCount) {
 
 int RenderHud(const std::vector<std::string>& args) {
     Options o;
-    if (!ParseOptions(args, &o)) {
-        std::fprintf(stderr, "usage: dravo-tool render %s\n", kUsage);
-        return 2;
-    }
+    if (int status = ParseOptions(args, &o)) return status;
     std::string text;
     if (!ReadWholeFile(o.state, &text)) {
         std::fprintf(stderr, "render hud: cannot read %s\n", o.state.c_str());
@@ -425,6 +417,6 @@ int RenderHud(const std::vector<std::string>& args) {
     return status;
 }
 
-const RenderSubcommandRegistration kRegistration("hud", kUsage, RenderHud);
+const ToolSubcommandRegistration kRegistration("render", "hud", kUsage, RenderHud);
 
 } // namespace

@@ -12,8 +12,9 @@
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/gl/GlDirect3D.h"
 #include "tools/MoxText.h"
-#include "tools/RenderCommand.h"
+#include "tools/DravoTool.h"
 #include "tools/SceneryRender.h"
+#include "tools/ToolArgs.h"
 
 #include <cerrno>
 #include <cmath>
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "object [--size <W>x<H>] [--yaw <radians>] [--marked] [--night] --out <file.bmp> <game path>";
+    "[--size <W>x<H>] [--yaw <radians>] [--marked] [--night] --out <file.bmp> <game path>";
 
 struct Options {
     UINT width = 320;
@@ -51,31 +52,18 @@ bool ParseSize(const std::string& s, UINT* w, UINT* h) {
     return true;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options* o) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--size" && hasValue) {
-            if (!ParseSize(args[++i], &o->width, &o->height)) return false;
-        } else if (a == "--yaw" && hasValue) {
-            char* end = nullptr;
-            errno = 0;
-            o->yaw = std::strtof(args[++i].c_str(), &end);
-            if (end == args[i].c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(o->yaw))
-                return false;
-        } else if (a == "--marked") {
-            o->marked = true;
-        } else if (a == "--night") {
-            o->night = true;
-        } else if (a == "--out" && hasValue) {
-            o->out = args[++i];
-        } else if (a.rfind("--", 0) == 0 || !o->path.empty()) {
-            return false;
-        } else {
-            o->path = a;
-        }
-    }
-    return !o->out.empty() && !o->path.empty();
+// 0, or the exit status for wrong arguments.
+int ParseOptions(const std::vector<std::string>& args, Options* o) {
+    ToolArgs parser;
+    parser.Value("--size", [o](const std::string& v) { return ParseSize(v, &o->width, &o->height); })
+        .Float("--yaw", &o->yaw)
+        .Flag("--marked", &o->marked)
+        .Flag("--night", &o->night)
+        .Text("--out", &o->out);
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    if (parser.Positional().size() != 1 || o->out.empty()) return ToolUsage();
+    o->path = parser.Positional()[0];
+    return 0;
 }
 
 // The engine's standard pieces the object renderer reads: a white texture, the object cube map, the sun.
@@ -177,10 +165,7 @@ bool DrawPicture(int32_t slot, const Options& o) {
 
 int RenderObject(const std::vector<std::string>& args) {
     Options o;
-    if (!ParseOptions(args, &o)) {
-        std::fprintf(stderr, "usage: dravo-tool render %s\n", kUsage);
-        return 2;
-    }
+    if (int status = ParseOptions(args, &o)) return status;
     if (!OpenDevice(o)) {
         std::fprintf(stderr, "render object: no OpenGL context\n");
         ReleaseRenderGlobals();
@@ -202,6 +187,6 @@ int RenderObject(const std::vector<std::string>& args) {
     return status;
 }
 
-const RenderSubcommandRegistration kRegistration("object", kUsage, RenderObject);
+const ToolSubcommandRegistration kRegistration("render", "object", kUsage, RenderObject);
 
 } // namespace

@@ -5,9 +5,10 @@
 #include "engine/ObjectPool.h"
 #include "engine/scenery/Scenario.h"
 #include "platform/d3d8/D3DX8.h"
-#include "tools/RenderCommand.h"
+#include "tools/DravoTool.h"
 #include "tools/ScenarioCommand.h"
 #include "tools/SceneryRender.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <optional>
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "scenario <name> <variant> [--track <n>] [--mode <m>] [--weather <w>] [--quality <q>] [--clock <ms>] "
+    "<name> <variant> [--track <n>] [--mode <0..4>] [--weather <0..3>] [--quality <0..2>] [--clock <ms>] "
     "[--size <W>x<H>] [--camera <x>,<y>,<z>] [--look <x>,<y>,<z>] [--mirror] [--backend gl|headless] "
     "[--out <file.bmp>]";
 
@@ -57,38 +58,25 @@ bool ParsePoint(const std::string& s, std::optional<std::vector<float>>* out) {
     return true;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options* o) {
-    std::string positional[2];
-    size_t positionalCount = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        bool ok = true;
-        if (TakeScenarioLoadOption(args, &i, &o->load, &ok)) {
-            if (!ok) return false;
-        } else if (a == "--size" && hasValue) {
-            if (!ParseSize(args[++i], &o->width, &o->height)) return false;
-        } else if (a == "--camera" && hasValue) {
-            if (!ParsePoint(args[++i], &o->camera)) return false;
-        } else if (a == "--look" && hasValue) {
-            if (!ParsePoint(args[++i], &o->look)) return false;
-        } else if (a == "--mirror") {
-            o->mirror = true;
-        } else if (a == "--backend" && hasValue && (args[i + 1] == "gl" || args[i + 1] == "headless")) {
-            o->openGl = args[++i] == "gl";
-        } else if (a == "--out" && hasValue) {
-            o->out = args[++i];
-        } else if (a.rfind("--", 0) == 0 || positionalCount == 2) {
-            return false;
-        } else {
-            positional[positionalCount++] = a;
-        }
-    }
+// 0, or the exit status for wrong arguments.
+int ParseOptions(const std::vector<std::string>& args, Options* o) {
+    std::string backend;
+    ToolArgs parser;
+    AddScenarioLoadOptions(parser, &o->load);
+    parser.Value("--size", [o](const std::string& v) { return ParseSize(v, &o->width, &o->height); })
+        .Value("--camera", [o](const std::string& v) { return ParsePoint(v, &o->camera); })
+        .Value("--look", [o](const std::string& v) { return ParsePoint(v, &o->look); })
+        .Flag("--mirror", &o->mirror)
+        .Choice("--backend", {"gl", "headless"}, &backend)
+        .Text("--out", &o->out);
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    const std::vector<std::string>& positional = parser.Positional();
     int64_t variant = 0;
-    if (positionalCount != 2 || !ParseToolInt(positional[1], -1000, 1000, &variant)) return false;
+    if (positional.size() != 2 || !ParseToolInt(positional[1], -1000, 1000, &variant)) return ToolUsage();
+    if (!backend.empty()) o->openGl = backend == "gl";
     o->load.name = positional[0];
     o->load.variant = int32_t(variant);
-    return true;
+    return 0;
 }
 
 bool SavePicture(const std::string& path) {
@@ -101,10 +89,7 @@ bool SavePicture(const std::string& path) {
 
 int RenderScenario(const std::vector<std::string>& args) {
     Options o;
-    if (!ParseOptions(args, &o)) {
-        std::fprintf(stderr, "usage: dravo-tool render %s\n", kUsage);
-        return 2;
-    }
+    if (int status = ParseOptions(args, &o)) return status;
     if (!OpenSceneryDevice(o.width, o.height, o.openGl)) {
         std::fprintf(stderr, "render scenario: no %s device\n", o.openGl ? "OpenGL" : "headless");
         return 1;
@@ -124,7 +109,9 @@ int RenderScenario(const std::vector<std::string>& args) {
                 forward[k] = (*o.look)[size_t(k)] - eye[k];
         RenderView& view = g_RenderViews[1];
         SetupSceneryView(view, o.width, o.height, eye, forward, o.mirror);
+        StartSceneryAnimations();
         const SceneryFigures f = DrawSceneryFrame();
+        StopSceneryAnimations();
         g_Device->EndScene();
         g_InScene = 0;
         std::printf(
@@ -144,6 +131,6 @@ int RenderScenario(const std::vector<std::string>& args) {
     return status;
 }
 
-const RenderSubcommandRegistration kRegistration("scenario", kUsage, RenderScenario);
+const ToolSubcommandRegistration kRegistration("render", "scenario", kUsage, RenderScenario);
 
 } // namespace

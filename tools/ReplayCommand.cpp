@@ -5,6 +5,7 @@
 #include "tools/ReplayFiles.h"
 #include "tools/ReplayInfo.h"
 #include "tools/TextArguments.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <optional>
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kUsage = "usage: dravo-tool replay info <file.rpy> [--frame <k>]... [--pylons <k>] "
-                               "[--skids <a>:<b>] [--clouds <a>:<b>]\n"
-                               "       dravo-tool replay save <n> [--from <file.rpy>]\n";
-
-int Usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
 
 bool ParseCount(const std::string& text, uint32_t* out) {
     int32_t v = 0;
@@ -36,31 +28,34 @@ bool ParseRange(const std::string& text, uint32_t range[2]) {
 }
 
 int Info(const std::vector<std::string>& args) {
-    if (args.size() < 2) return Usage();
     std::vector<uint32_t> frames;
     std::optional<uint32_t> pylons;
     uint32_t skids[2] = {}, clouds[2] = {};
     bool withSkids = false, withClouds = false;
-    for (size_t i = 2; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) return Usage();
-        const std::string& option = args[i];
-        const std::string& value = args[i + 1];
-        uint32_t k = 0;
-        if (option == "--frame" && ParseCount(value, &k))
-            frames.push_back(k);
-        else if (option == "--pylons" && ParseCount(value, &k))
-            pylons = k;
-        else if (option == "--skids" && ParseRange(value, skids))
-            withSkids = true;
-        else if (option == "--clouds" && ParseRange(value, clouds))
-            withClouds = true;
-        else
-            return Usage();
-    }
+    ToolArgs parser;
+    parser
+        .Value("--frame",
+               [&](const std::string& v) {
+                   uint32_t k = 0;
+                   if (!ParseCount(v, &k)) return false;
+                   frames.push_back(k);
+                   return true;
+               })
+        .Value("--pylons",
+               [&](const std::string& v) {
+                   uint32_t k = 0;
+                   if (!ParseCount(v, &k)) return false;
+                   pylons = k;
+                   return true;
+               })
+        .Value("--skids", [&](const std::string& v) { return withSkids = ParseRange(v, skids); })
+        .Value("--clouds", [&](const std::string& v) { return withClouds = ParseRange(v, clouds); });
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& path = parser.Positional()[0];
     ReplayFiles files;
     std::string reason;
-    if (!ReadReplayFiles(args[1], &files, &reason)) {
-        std::fprintf(stderr, "replay: %s: %s\n", args[1].c_str(), reason.c_str());
+    if (!ReadReplayFiles(path, &files, &reason)) {
+        std::fprintf(stderr, "replay: %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
     const uint32_t played = files.MainCheck.Frames;
@@ -83,13 +78,12 @@ int Info(const std::vector<std::string>& args) {
 }
 
 int Save(const std::vector<std::string>& args) {
-    uint32_t n = 0;
-    if (args.size() < 2 || !ParseCount(args[1], &n) || n < 1 || n > 7) return Usage();
     std::string from = "ReplayRec\\last.rpy";
-    if (args.size() == 4 && args[2] == "--from")
-        from = args[3];
-    else if (args.size() != 2)
-        return Usage();
+    ToolArgs parser;
+    parser.Text("--from", &from);
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    uint32_t n = 0;
+    if (!ParseCount(parser.Positional()[0], &n) || n < 1 || n > 7) return ToolUsage();
     ReplayFiles files;
     std::string reason;
     if (!ReadReplayFiles(from, &files, &reason)) {
@@ -121,13 +115,11 @@ int Save(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Replay(const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
-    if (args[0] == "info") return Info(args);
-    if (args[0] == "save") return Save(args);
-    return Usage();
-}
-
-const ToolCommandRegistration kRegistration("replay", "replay info <file.rpy> ... | replay save <n>", Replay);
+const ToolCommandRegistration kRegistration("replay", "checks replay files and saves the last race's replay");
+const ToolSubcommandRegistration kInfo("replay", "info",
+                                       "<file.rpy> [--frame <k>]... [--pylons <k>] [--skids <a>:<b>] "
+                                       "[--clouds <a>:<b>]",
+                                       Info);
+const ToolSubcommandRegistration kSave("replay", "save", "<n 1..7> [--from <file.rpy>]", Save);
 
 } // namespace

@@ -21,62 +21,18 @@
 
 namespace {
 
-struct Subcommand {
-    const char* usage;
-    ToolCommandFn fn;
-};
-
-std::map<std::string, Subcommand>& Subcommands() {
-    static std::map<std::string, Subcommand> table;
-    return table;
-}
-
 std::map<std::string, ScenarioQueryParser>& Queries() {
     static std::map<std::string, ScenarioQueryParser> table;
     return table;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool scenario <subcommand> ...\n");
-    for (const auto& [word, sub] : Subcommands())
-        std::fprintf(stderr, "  scenario %s\n", sub.usage);
-    return 2;
-}
-
-int Scenario(const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
-    const auto it = Subcommands().find(args[0]);
-    if (it == Subcommands().end()) return Usage();
-    return it->second.fn(std::vector<std::string>(args.begin() + 1, args.end()));
-}
-
-const ToolCommandRegistration kScenario("scenario", "scenario make|info|query ...", Scenario);
+const ToolCommandRegistration kScenario("scenario",
+                                        "writes scenarios and inspects them on the game's loader");
 
 } // namespace
 
-ScenarioSubcommandRegistration::ScenarioSubcommandRegistration(const char* word, const char* usage,
-                                                               ToolCommandFn fn) {
-    Subcommands()[word] = {usage, fn};
-}
-
 ScenarioQueryRegistration::ScenarioQueryRegistration(const char* word, ScenarioQueryParser parser) {
     Queries()[word] = parser;
-}
-
-bool ParseToolInt(const std::string& s, int64_t min, int64_t max, int64_t* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (s.empty() || end == s.c_str() || *end != '\0' || errno == ERANGE || v < min || v > max) return false;
-    *out = v;
-    return true;
-}
-
-bool ParseToolFloat(const std::string& s, float* out) {
-    char* end = nullptr;
-    errno = 0;
-    *out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end != s.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(*out);
 }
 
 bool ParseToolFloats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out) {
@@ -87,32 +43,12 @@ bool ParseToolFloats(const std::vector<std::string>& args, size_t* pos, size_t n
     return true;
 }
 
-bool TakeScenarioLoadOption(const std::vector<std::string>& args, size_t* i, ScenarioLoadOptions* o,
-                            bool* ok) {
-    const std::string& a = args[*i];
-    struct Option {
-        const char* word;
-        int64_t min, max;
-    };
-    static const Option options[] = {{"--track", 1, 99},
-                                     {"--mode", 0, 4},
-                                     {"--weather", 0, 3},
-                                     {"--quality", 0, 2},
-                                     {"--clock", 0, 0xFFFFFFFFll}};
-    for (const Option& option : options) {
-        if (a != option.word) continue;
-        int64_t v = 0;
-        *ok = *i + 1 < args.size() && ParseToolInt(args[*i + 1], option.min, option.max, &v);
-        if (!*ok) return true;
-        ++*i;
-        if (a == "--track") o->track = int32_t(v);
-        if (a == "--mode") o->mode = int32_t(v);
-        if (a == "--weather") o->weather = int32_t(v);
-        if (a == "--quality") o->quality = int32_t(v);
-        if (a == "--clock") o->clock = uint32_t(v);
-        return true;
-    }
-    return false;
+void AddScenarioLoadOptions(ToolArgs& parser, ScenarioLoadOptions* o) {
+    parser.Int("--track", 1, 99, &o->track)
+        .Int("--mode", 0, 4, &o->mode)
+        .Int("--weather", 0, 3, &o->weather)
+        .Int("--quality", 0, 2, &o->quality)
+        .Int("--clock", 0, 0xFFFFFFFFll, &o->clock);
 }
 
 bool LoadScenarioForTool(const ScenarioLoadOptions& o) {
@@ -139,94 +75,91 @@ void UnloadScenarioForTool() {
 
 namespace {
 
-// "<name> <variant>" then load options and the command's own arguments (rest).
-bool ParseLoadArguments(const std::vector<std::string>& args, ScenarioLoadOptions* o,
+// "<name> <variant>" from the positional words; the rest (the queries) stay in rest.
+bool TakeNameAndVariant(const std::vector<std::string>& positional, ScenarioLoadOptions* o,
                         std::vector<std::string>* rest) {
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        bool ok = true;
-        if (TakeScenarioLoadOption(args, &i, o, &ok)) {
-            if (!ok) return false;
-        } else if (positional.size() < 2) {
-            positional.push_back(args[i]);
-        } else {
-            rest->push_back(args[i]);
-        }
-    }
     int64_t variant = 0;
-    if (positional.size() != 2 || !ParseToolInt(positional[1], -1000, 1000, &variant)) return false;
+    if (positional.size() < 2 || !ParseToolInt(positional[1], -1000, 1000, &variant)) return false;
     o->name = positional[0];
     o->variant = int32_t(variant);
+    rest->assign(positional.begin() + 2, positional.end());
+    return true;
+}
+
+// "--place <name> <x> <z> [simple|full] [<angle>]"; the name becomes the object's file name: a plain name
+// only.
+bool TakePlacement(ToolArgValues& values, std::vector<ScenarioPlacement>* placements) {
+    ScenarioPlacement p;
+    std::string x, z;
+    if (!values.Next(&p.name) || !values.Next(&x) || !values.Next(&z)) return false;
+    if (p.name.empty() || p.name.size() > 31 || !IsPlainFileName(p.name.c_str()) ||
+        p.name.find("..") != std::string::npos || !ParseToolFloat(x, &p.x) || !ParseToolFloat(z, &p.z))
+        return false;
+    std::string word;
+    if (const std::string* kind = values.Peek(); kind && (*kind == "simple" || *kind == "full")) {
+        p.simple = *kind == "simple";
+        values.Next(&word);
+        float angle = 0.0f;
+        if (const std::string* a = values.Peek(); a && ParseToolFloat(*a, &angle)) {
+            p.angle = angle;
+            values.Next(&word);
+        }
+    }
+    placements->push_back(p);
     return true;
 }
 
 int Make(const std::vector<std::string>& args) {
     ScenarioOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        int64_t v = 0;
-        if (a == "--variant" && hasValue && ParseToolInt(args[i + 1], 1, 4, &v)) {
-            o.variant = int32_t(v);
-            ++i;
-        } else if (a == "--cells" && hasValue && ParseToolInt(args[i + 1], 1, 64, &v)) {
-            o.cells = int32_t(v);
-            ++i;
-        } else if (a == "--tracks" && hasValue && ParseToolInt(args[i + 1], 1, 99, &v)) {
-            o.tracks = int32_t(v);
-            ++i;
-        } else if (a == "--track" && hasValue && (args[i + 1] == "oval" || args[i + 1] == "line")) {
-            o.oval = args[++i] == "oval";
-        } else if (a == "--clouds") {
-            o.clouds = true;
-        } else if (a == "--slope" && hasValue && ParseToolFloat(args[i + 1], &o.slope) &&
-                   std::fabs(o.slope) <= 1000.0f) {
-            o.plane = true;
-            ++i;
-        } else if (a == "--surface" && i + 5 < args.size()) {
-            std::array<uint16_t, 5> values{};
-            for (size_t k = 0; k < 5; ++k) {
-                if (!ParseToolInt(args[i + 1 + k], 0, 32767, &v)) return Usage();
-                values[k] = uint16_t(v);
-            }
-            o.surface = values;
-            i += 5;
-        } else if (a == "--wall" && hasValue) {
-            float x = 0.0f;
-            if (!ParseToolFloat(args[i + 1], &x)) return Usage();
-            o.walls.push_back(x);
-            ++i;
-        } else if (a == "--place" && i + 3 < args.size()) {
-            ScenarioPlacement p;
-            p.name = args[i + 1];
-            // The name becomes the object's file name: a plain name only.
-            if (p.name.empty() || p.name.size() > 31 || !IsPlainFileName(p.name.c_str()) ||
-                p.name.find("..") != std::string::npos || !ParseToolFloat(args[i + 2], &p.x) ||
-                !ParseToolFloat(args[i + 3], &p.z))
-                return Usage();
-            i += 3;
-            if (i + 1 < args.size() && (args[i + 1] == "simple" || args[i + 1] == "full")) {
-                p.simple = args[++i] == "simple";
-                if (i + 1 < args.size() && ParseToolFloat(args[i + 1], &p.angle)) ++i;
-            }
-            o.placements.push_back(p);
-        } else if (a.rfind("--", 0) == 0 || !o.name.empty()) {
-            return Usage();
-        } else {
-            o.name = a;
-        }
-    }
+    std::string track;
+    ToolArgs parser;
+    parser.Int("--variant", 1, 4, &o.variant)
+        .Int("--cells", 1, 64, &o.cells)
+        .Int("--tracks", 1, 99, &o.tracks)
+        .Choice("--track", {"oval", "line"}, &track)
+        .Flag("--clouds", &o.clouds)
+        .Value("--slope",
+               [&o](const std::string& v) {
+                   float slope = 0.0f;
+                   if (!ParseToolFloat(v, &slope) || std::fabs(slope) > 1000.0f) return false;
+                   o.slope = slope;
+                   o.plane = true;
+                   return true;
+               })
+        .Values("--surface", 5,
+                [&o](const std::vector<std::string>& words) {
+                    std::array<uint16_t, 5> values{};
+                    for (size_t k = 0; k < 5; ++k) {
+                        int64_t v = 0;
+                        if (!ParseToolInt(words[k], 0, 32767, &v)) return false;
+                        values[k] = uint16_t(v);
+                    }
+                    o.surface = values;
+                    return true;
+                })
+        .Value("--wall",
+               [&o](const std::string& v) {
+                   float x = 0.0f;
+                   if (!ParseToolFloat(v, &x)) return false;
+                   o.walls.push_back(x);
+                   return true;
+               })
+        .Custom("--place", [&o](ToolArgValues& values) { return TakePlacement(values, &o.placements); });
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    if (parser.Positional().size() != 1) return ToolUsage();
+    if (!track.empty()) o.oval = track == "oval";
+    o.name = parser.Positional()[0];
     if (o.name.empty() || o.name.size() > 63 || !IsPlainFileName(o.name.c_str()) ||
         o.name.find("..") != std::string::npos)
-        return Usage();
+        return ToolUsage();
     // Walls and objects must lie on the grid.
     const float low = -float(o.cells / 2 * kGridCellSize),
                 high = float((o.cells - o.cells / 2) * kGridCellSize);
     auto onGrid = [&](float v) { return v >= low && v < high; };
     for (float x : o.walls)
-        if (!onGrid(x)) return Usage();
+        if (!onGrid(x)) return ToolUsage();
     for (const ScenarioPlacement& p : o.placements)
-        if (!onGrid(p.x) || !onGrid(p.z)) return Usage();
+        if (!onGrid(p.x) || !onGrid(p.z)) return ToolUsage();
     if (!WriteScenario(".", MakeScenarioContent(o))) {
         std::fprintf(stderr, "scenario make: cannot write the files of %s\n", o.name.c_str());
         return 1;
@@ -287,29 +220,25 @@ void PrintVertex(int32_t slot, int64_t index) {
 
 int Info(const std::vector<std::string>& args) {
     ScenarioLoadOptions o;
-    std::vector<std::string> rest;
-    if (!ParseLoadArguments(args, &o, &rest)) return Usage();
     bool objects = false, cells = false, segments = false;
     std::vector<std::pair<int32_t, int64_t>> vertices;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == "--objects") {
-            objects = true;
-        } else if (rest[i] == "--cells") {
-            cells = true;
-        } else if (rest[i] == "--segments") {
-            segments = true;
-        } else if (rest[i] == "--vertex" && i + 1 < rest.size()) {
-            const std::string& v = rest[++i];
+    ToolArgs parser;
+    AddScenarioLoadOptions(parser, &o);
+    parser.Flag("--objects", &objects)
+        .Flag("--cells", &cells)
+        .Flag("--segments", &segments)
+        .Value("--vertex", [&vertices](const std::string& v) {
             const size_t colon = v.find(':');
             int64_t slot = 0, index = 0;
             if (colon == std::string::npos || !ParseToolInt(v.substr(0, colon), 0, 63, &slot) ||
                 !ParseToolInt(v.substr(colon + 1), 0, 0xFFFFFFFFll, &index))
-                return Usage();
+                return false;
             vertices.emplace_back(int32_t(slot), index);
-        } else {
-            return Usage();
-        }
-    }
+            return true;
+        });
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    std::vector<std::string> rest;
+    if (!TakeNameAndVariant(parser.Positional(), &o, &rest) || !rest.empty()) return ToolUsage();
     if (!LoadScenarioForTool(o)) {
         UnloadScenarioForTool();
         return 1;
@@ -341,15 +270,18 @@ int Info(const std::vector<std::string>& args) {
 
 int Query(const std::vector<std::string>& args) {
     ScenarioLoadOptions o;
+    ToolArgs parser;
+    AddScenarioLoadOptions(parser, &o);
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
     std::vector<std::string> rest;
-    if (!ParseLoadArguments(args, &o, &rest)) return Usage();
+    if (!TakeNameAndVariant(parser.Positional(), &o, &rest)) return ToolUsage();
     std::vector<std::function<void()>> runs;
     for (size_t i = 0; i < rest.size();) {
         const auto it = Queries().find(rest[i]);
-        if (it == Queries().end()) return Usage();
+        if (it == Queries().end()) return ToolUsageError("unknown query " + rest[i]);
         ++i;
         std::function<void()> run;
-        if (!it->second(rest, &i, &run)) return Usage();
+        if (!it->second(rest, &i, &run)) return ToolUsageError("bad arguments of the query " + it->first);
         runs.push_back(std::move(run));
     }
     if (!LoadScenarioForTool(o)) {
@@ -430,19 +362,25 @@ bool LightQuery(const std::vector<std::string>& args, size_t* pos, std::function
     return true;
 }
 
-const ScenarioSubcommandRegistration kMake(
-    "make",
-    "make <name> [--variant <1..4>] [--cells <n>] [--track oval|line] [--tracks <k>] [--clouds] "
+const ToolSubcommandRegistration kMake(
+    "scenario", "make",
+    "<name> [--variant <1..4>] [--cells <n>] [--track oval|line] [--tracks <k>] [--clouds] "
     "[--slope <percent>] [--surface <particles> <front grip> <rear grip> <rolling> <marks>] [--wall <x>]... "
     "[--place <object name> <x> <z> [simple|full] [<angle>]]...",
     Make);
-const ScenarioSubcommandRegistration
-    kInfo("info",
-          "info <name> <variant> [--track <n>] [--mode <0..4>] [--weather <0..3>] "
-          "[--quality <0..2>] [--clock <ms>] [--objects] [--cells] [--segments] "
-          "[--vertex <slot>:<index>]...",
-          Info);
-const ScenarioSubcommandRegistration kQuery("query", "query <name> <variant> [options] <query>...", Query);
+const ToolSubcommandRegistration kInfo("scenario", "info",
+                                       "<name> <variant> [--track <n>] [--mode <0..4>] [--weather <0..3>] "
+                                       "[--quality <0..2>] [--clock <ms>] [--objects] [--cells] [--segments] "
+                                       "[--vertex <slot>:<index>]...",
+                                       Info);
+const ToolSubcommandRegistration
+    kQuery("scenario", "query",
+           "<name> <variant> [--track <n>] [--mode <0..4>] [--weather <0..3>] [--quality <0..2>] "
+           "[--clock <ms>] <query>...\n"
+           "queries: segment <x> <y> <z> [<segment> [<lateral>]] | shadow <x> <y> <z> | lamp <x> <y> <z>\n"
+           "         light <nx> <ny> <nz> <shade> 0x<RRGGBB> | sphere <x> <y> <z> <r>\n"
+           "         hit <x0> <y0> <z0> <x1> <y1> <z1> | paths <frames> <frame time> <x> <y> <z>",
+           Query);
 const ScenarioQueryRegistration kSegment("segment", SegmentQuery);
 const ScenarioQueryRegistration kShadow("shadow", ShadowQuery);
 const ScenarioQueryRegistration kLamp("lamp", LampQuery);

@@ -1,16 +1,13 @@
 #pragma once
 // dravo-tool scenario <subcommand> ...: the scenario writer and inspectors on the game's own loader.
-// Subcommands and the queries of "scenario query" register themselves, so other files can add theirs.
+// The queries of "scenario query" register themselves, so other files can add theirs.
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
-
-struct ScenarioSubcommandRegistration {
-    ScenarioSubcommandRegistration(const char* word, const char* usage, ToolCommandFn fn);
-};
 
 // A query's parser: reads its arguments from args[*pos] on (moving *pos past them) and gives the action
 // that prints its output line(s) once the scenario is loaded; false for wrong arguments.
@@ -30,17 +27,13 @@ struct ScenarioLoadOptions {
     int32_t quality = 0;
     uint32_t clock = 1;
 };
-// Takes the option at args[*i] (and its value) when it is one of the load options; *ok false for a bad
-// value. Returns whether the argument was a load option.
-bool TakeScenarioLoadOption(const std::vector<std::string>& args, size_t* i, ScenarioLoadOptions* o,
-                            bool* ok);
+// Declares the load options (--track, --mode, --weather, --quality, --clock) on a command's parser.
+void AddScenarioLoadOptions(ToolArgs& parser, ScenarioLoadOptions* o);
 // Sets the race state from the options, opens the tool device and loads the scenario.
 bool LoadScenarioForTool(const ScenarioLoadOptions& o);
 // The same on the device that is already open.
 bool LoadScenarioOnDevice(const ScenarioLoadOptions& o);
 void UnloadScenarioForTool();
 
-bool ParseToolInt(const std::string& s, int64_t min, int64_t max, int64_t* out);
-bool ParseToolFloat(const std::string& s, float* out);
 // Reads n finite floats from args[*pos] on and moves *pos past them.
 bool ParseToolFloats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out);

@@ -6,7 +6,9 @@
 #include "engine/EngineMath.h"
 #include "engine/ObjectRender.h"
 #include "engine/ViewProjection.h"
+#include "engine/WaterBump.h"
 #include "engine/scenery/PathObjects.h"
+#include "engine/scenery/RotorTexture.h"
 #include "engine/scenery/SceneMatrices.h"
 #include "engine/scenery/ScenePreload.h"
 #include "engine/scenery/Scenario.h"
@@ -98,11 +100,24 @@ void SetupSceneryView(RenderView& view, unsigned width, unsigned height, const f
     if (g_Device) g_Device->SetViewport(&view.Viewport);
 }
 
+void StartSceneryAnimations() {
+    CreateWaterBump();
+    CreateRotorTexture();
+}
+
+void StopSceneryAnimations() {
+    RestoreRotorTextures();
+    FreeRotorTexture();
+    ReleaseWaterBump();
+}
+
 SceneryFigures DrawSceneryFrame() {
     PreloadSceneResources();
     BeginSceneOnce();
     FrameTime = 0.0f;
     UpdatePathObjects();
+    UpdateWaterBump();
+    UpdateRotorTexture();
     FrameStats = FrameStatistics{};
     FrameTriangleCount = 0;
     DrawScenery(1);

@@ -33,6 +33,10 @@ struct SceneryFigures {
     int32_t drawn = 0;
     int32_t objectTriangles = 0;
 };
-// Preloads the scene, begins it, moves the path objects by a frame time of 0 and draws the current view
-// as the first of its frame; the frame's figures.
+// The water's ripples and the rotors' turning texture as the race makes them for the loaded scenario, and
+// their release (the rotors' materials get their own texture back) before it is unloaded.
+void StartSceneryAnimations();
+void StopSceneryAnimations();
+// Preloads the scene, begins it, moves the path objects by a frame time of 0, draws the water's ripples and
+// the rotors' texture and draws the current view as the first of its frame; the frame's figures.
 SceneryFigures DrawSceneryFrame();

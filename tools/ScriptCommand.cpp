@@ -15,6 +15,7 @@
 #include "tools/DravoTool.h"
 #include "tools/QvxLoad.h"
 #include "tools/ScriptRunText.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,6 @@
 #include <vector>
 
 namespace {
-
-const char kUsage[] =
-    "usage: dravo-tool script run <project.qvx> [--dataset <file>] [--frames <n>] [--ms <m>] "
-    "[--call <script>]... [--cells <file>] [--log <file>]\n";
 
 struct Options {
     std::string project, dataset, cells, log;
@@ -42,29 +39,18 @@ bool ParseCount(const std::string& text, uint32_t* out) {
     return true;
 }
 
-bool ParseArgs(const std::vector<std::string>& args, Options* o) {
-    if (args.size() < 2 || args[0] != "run") return false;
-    o->project = args[1];
-    for (size_t i = 2; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) return false;
-        const std::string& key = args[i];
-        const std::string& value = args[i + 1];
-        if (key == "--dataset")
-            o->dataset = value;
-        else if (key == "--cells")
-            o->cells = value;
-        else if (key == "--log")
-            o->log = value;
-        else if (key == "--call")
-            o->calls.push_back(value);
-        else if (key == "--frames") {
-            if (!ParseCount(value, &o->frames)) return false;
-        } else if (key == "--ms") {
-            if (!ParseCount(value, &o->ms)) return false;
-        } else
-            return false;
-    }
-    return true;
+// 0, or the exit status for wrong arguments.
+int ParseArgs(const std::vector<std::string>& args, Options* o) {
+    ToolArgs parser;
+    parser.Text("--dataset", &o->dataset)
+        .Text("--cells", &o->cells)
+        .Text("--log", &o->log)
+        .Texts("--call", &o->calls)
+        .Value("--frames", [o](const std::string& v) { return ParseCount(v, &o->frames); })
+        .Value("--ms", [o](const std::string& v) { return ParseCount(v, &o->ms); });
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    o->project = parser.Positional()[0];
+    return 0;
 }
 
 std::string Escaped(const std::string& text) {
@@ -90,12 +76,9 @@ void TakeMessages(NVQ::CF_Processor& processor, Run& run) {
     processor.GetMessages().clear();
 }
 
-int ScriptCommand(const std::vector<std::string>& args) {
+int RunScripts(const std::vector<std::string>& args) {
     Options options;
-    if (!ParseArgs(args, &options)) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    if (int status = ParseArgs(args, &options)) return status;
     auto project = std::make_unique<NVQ::CF_Project>();
     if (!LoadQvxProject(options.project, *project, "script")) return 1;
     auto processor = std::make_unique<NVQ::CF_Processor>();
@@ -166,7 +149,11 @@ int ScriptCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-ToolCommandRegistration registration("script", "script run <project.qvx> [options]   run a project's scripts",
-                                     ScriptCommand);
+const ToolCommandRegistration kRegistration("script",
+                                            "runs a front-end project's scripts on the manual clock");
+const ToolSubcommandRegistration kRun("script", "run",
+                                      "<project.qvx> [--dataset <file>] [--frames <n>] [--ms <m>] "
+                                      "[--call <script>]... [--cells <file>] [--log <file>]",
+                                      RunScripts);
 
 } // namespace

@@ -1,25 +1,24 @@
-// dravo-tool stdstuff: writes the standard textures of "stdstuff".
+// dravo-tool stdstuff make <folder>: writes the standard textures of "stdstuff".
 #include "tools/DravoTool.h"
 #include "tools/StdStuffWriter.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr const char* kUsage = "stdstuff make <folder>";
-
-int StdStuffCommand(const std::vector<std::string>& args) {
-    if (args.size() != 2 || args[0] != "make") {
-        std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-        return 2;
-    }
-    if (!WriteStdStuff(args[1])) {
-        std::fprintf(stderr, "stdstuff: cannot write into %s\n", args[1].c_str());
+int Make(const std::vector<std::string>& args) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& folder = parser.Positional()[0];
+    if (!WriteStdStuff(folder)) {
+        std::fprintf(stderr, "stdstuff: cannot write into %s\n", folder.c_str());
         return 1;
     }
     return 0;
 }
 
-const ToolCommandRegistration kRegistration("stdstuff", kUsage, StdStuffCommand);
+const ToolCommandRegistration kRegistration("stdstuff", "writes the standard textures, fonts and models");
+const ToolSubcommandRegistration kMake("stdstuff", "make", "<folder>", Make);
 
 } // namespace

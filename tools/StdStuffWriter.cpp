@@ -46,6 +46,8 @@ constexpr uint32_t kInk = 0xFFFFFFFFu;
 constexpr uint32_t kClear = 0x00000000u;
 // Ink just strong enough for the measuring: joins the parts of a glyph with gaps between its columns.
 constexpr uint32_t kBridge = 0x10101010u;
+// What each display-digit cell shows, for the characters "0" to ">".
+constexpr char kDisplayDigitShapes[] = "0123456789:/NR.";
 constexpr int kGlyphRowTop = 92;
 constexpr int kGlyphRowStep = 14;
 
@@ -54,43 +56,65 @@ bool PixelOn(int c, int column, int row) {
            ((kPixelFont[c - 32][column] >> row) & 1) != 0;
 }
 
-// The columns of a character that hold ink.
-void InkedColumns(int c, int* first, int* last) {
-    *first = 5;
-    *last = -1;
-    for (int column = 0; column < 5; ++column)
-        for (int row = 0; row < 7; ++row)
-            if (PixelOn(c, column, row)) {
-                *first = std::min(*first, column);
-                *last = std::max(*last, column);
-            }
-}
-
-// Big-font glyphs are drawn 2x wide and 13 rows high.
-constexpr int kBigScale = 2;
-
-int BigInkWidth(int c) {
-    int first, last;
-    InkedColumns(c, &first, &last);
-    return (last - first + 1) * kBigScale;
-}
-
 void Put(RgbaImage& image, int x, int y, uint32_t pixel) {
     if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.at(x, y) = pixel;
 }
 
-void DrawBigGlyph(RgbaImage& atlas, int c, int x, int y) {
+// Big-font glyphs: the stroke font, capitals 11 rows high in the 13-row glyph rows, condensed so that the
+// display's signs fit their places ("+" in 10 columns, "-" in 7, a label in its header bar). Texels carry
+// their coverage in colour and alpha alike: the overlay blends the font ONE, INVSRCALPHA.
+const StrokeScale kBigStroke{0.7f, 0.9f, 2.0f};
+constexpr float kBigTop = 1.0f;
+constexpr int kBigRows = 13;
+// A column is ink for the game's measuring from this alpha on.
+constexpr int kInkAlpha = 16;
+
+// The glyph's strokes in a strip of its own: ink from column 1, one column of room on either side.
+CoverageImage BigGlyphStrip(int c) {
+    CoverageImage strip(StrokeGlyphWidth(c, kBigStroke) + 2, kBigRows);
+    DrawStrokeGlyph(strip, c, 1.0f, kBigTop, kBigStroke);
+    return strip;
+}
+
+bool StripColumnInked(const CoverageImage& strip, int x) {
+    for (int y = 0; y < strip.height; ++y)
+        if (strip.at(x, y) >= kInkAlpha) return true;
+    return false;
+}
+
+// The first and last columns of the strip the game's measuring counts as ink.
+void StripInk(const CoverageImage& strip, int* first, int* last) {
+    *first = strip.width;
+    *last = -1;
+    for (int x = 0; x < strip.width; ++x)
+        if (StripColumnInked(strip, x)) {
+            *first = std::min(*first, x);
+            *last = x;
+        }
+}
+
+int BigInkWidth(int c) {
     int first, last;
-    InkedColumns(c, &first, &last);
-    const int width = (last - first + 1) * kBigScale;
-    for (int dx = 0; dx < width; ++dx) {
-        bool inked = false;
-        for (int dy = 0; dy < 13; ++dy)
-            if (PixelOn(c, first + dx / kBigScale, dy * 7 / 13)) {
-                Put(atlas, x + dx, y + dy, kInk);
-                inked = true;
-            }
-        if (!inked) Put(atlas, x + dx, y + 12, kBridge);
+    StripInk(BigGlyphStrip(c), &first, &last);
+    return last - first + 1;
+}
+
+// Draws the glyph with its measured ink from column x: the faint edge columns go into the blank column on
+// either side, and a column inside the glyph that its strokes leave (nearly) blank gets a pixel of just
+// enough alpha on the bottom row, so that the measuring keeps the glyph whole.
+void DrawBigGlyph(RgbaImage& atlas, int c, int x, int y) {
+    const CoverageImage strip = BigGlyphStrip(c);
+    int first, last;
+    StripInk(strip, &first, &last);
+    for (int sx = std::max(first - 1, 0); sx <= std::min(last + 1, strip.width - 1); ++sx) {
+        const bool inside = sx >= first && sx <= last;
+        for (int sy = 0; sy < kBigRows; ++sy) {
+            uint32_t v = strip.at(sx, sy);
+            if (!inside) v = std::min<uint32_t>(v, kInkAlpha - 1);
+            if (v) Put(atlas, x + sx - first, y + sy, v << 24 | v << 16 | v << 8 | v);
+        }
+        if (inside && !StripColumnInked(strip, sx) && strip.at(sx, kBigRows - 1) < kInkAlpha)
+            Put(atlas, x + sx - first, y + kBigRows - 1, kBridge);
     }
 }
 
@@ -213,13 +237,25 @@ RgbaImage BuildBigFontAtlas() {
     const auto places = BigGlyphPlaces();
     for (int i = 0; i < kBigFontGlyphCount; ++i)
         DrawBigGlyph(atlas, 33 + i, places[static_cast<size_t>(i)].x, places[static_cast<size_t>(i)].y);
-    // Digits "0".."?" minus one: 15 cells of 13 x 16 at y 70.
-    for (int i = 0; i < 15; ++i)
+    // The display digits: 15 cells of 13 x 16 at y 70 for the characters "0" to ">" as the display writes
+    // them. Beside the digits, ":" and ">" (the lap time's point) are separators the overlay advances 7
+    // columns over, so their ink stays within them; ";" stands between a position or lap and its count
+    // ("/"), "<" and "=" are the neutral and reverse gears ("N", "R").
+    for (int i = 0; i < 15; ++i) {
+        const char c = kDisplayDigitShapes[i];
+        if (c == ':' || c == '.') {
+            // Square dots of 3 x 3 in the middle of the 7 columns: the point on the digits' baseline, the
+            // colon's two at a third and two thirds of their height.
+            for (const int top : {c == ':' ? 74 : 82, c == ':' ? 80 : 82})
+                FillRect(atlas, 13 * i + 2, top, 13 * i + 5, top + 3, kInk);
+            continue;
+        }
         for (int column = 0; column < 5; ++column)
             for (int row = 0; row < 7; ++row)
-                if (PixelOn(48 + i, column, row))
+                if (PixelOn(c, column, row))
                     for (int d = 0; d < 4; ++d)
                         Put(atlas, 13 * i + 1 + column * 2 + d % 2, 70 + 1 + row * 2 + d / 2, kInk);
+    }
     DrawNeedle(atlas, -11, 45, 7, 12, 159);
     DrawNeedle(atlas, 6 - 6, 63, 4, 6, 170);
     // The arc band between radii 36 and 60 around (56, 234).
@@ -364,14 +400,15 @@ std::vector<StdStuffFile> BuildStdStuffFiles() {
                                         return Alpha(0.7f * std::min(e, 1.0f));
                                     }),
                            argb, 0));
-    // Tileable ripples around a mid-grey bump.
-    add("wasserbump.PTX",
-        Ptx(Gradient(128, 128,
-                     [](float u, float v) {
-                         const float t = 6.2831853f;
-                         return 0xFF000000u | Grey(0.5f + 0.25f * std::sin(t * 2 * u) * std::cos(t * 3 * v));
-                     }),
-            argb, 0));
+    // Tileable ripples around a mid-grey bump, in the alpha too: the water takes its shading from it.
+    add("wasserbump.PTX", Ptx(Gradient(128, 128,
+                                       [](float u, float v) {
+                                           const float t = 6.2831853f;
+                                           const float g =
+                                               0.5f + 0.25f * std::sin(t * 2 * u) * std::cos(t * 3 * v);
+                                           return Alpha(g) | Grey(g);
+                                       }),
+                              argb, 0));
     add("envmap.tga", BuildPanoramaTga(105));
     add("MultiDummy.PTX", Ptx(BuildMultiDummy(), PtxPixelFormat::X1R5G5B5, 1));
     add("bezfont.tga", BuildTga(BuildLetteringFont(), 32, false));

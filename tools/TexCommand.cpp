@@ -1,20 +1,13 @@
 // dravo-tool tex: loads an image through the front end's texture cache and shows its tiles and texels.
 #include "platform/d3d8/D3D8FormatInfo.h"
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 #include "tools/ToolViewer.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-constexpr const char* kUsage =
-    "tex info <image> [--flags <n>] [--key 0x<RRGGBB>] [--formats <n>[,<n>]...] [--dump <col>,<row>]";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool %s\n", kUsage);
-    return 2;
-}
 
 bool ParseNumber(const std::string& text, uint32_t* value) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -57,29 +50,16 @@ void DumpTexels(IDirect3DTexture8* texture) {
 }
 
 int Info(const std::vector<std::string>& args) {
-    std::string image;
     uint32_t flags = 1, key = 0, dumpColumn = 0, dumpRow = 0;
     bool dump = false;
     std::vector<D3DFORMAT> formats = DefaultToolTextureFormats();
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--flags" && hasValue) {
-            if (!ParseNumber(args[++i], &flags)) return Usage();
-        } else if (arg == "--key" && hasValue) {
-            if (!ParseKey(args[++i], &key)) return Usage();
-        } else if (arg == "--formats" && hasValue) {
-            if (!ParseFormatList(args[++i], &formats)) return Usage();
-        } else if (arg == "--dump" && hasValue) {
-            if (!ParseCell(args[++i], &dumpColumn, &dumpRow)) return Usage();
-            dump = true;
-        } else if (arg.rfind("--", 0) == 0 || !image.empty()) {
-            return Usage();
-        } else {
-            image = arg;
-        }
-    }
-    if (image.empty()) return Usage();
+    ToolArgs parser;
+    parser.Value("--flags", [&](const std::string& v) { return ParseNumber(v, &flags); })
+        .Value("--key", [&](const std::string& v) { return ParseKey(v, &key); })
+        .Value("--formats", [&](const std::string& v) { return ParseFormatList(v, &formats); })
+        .Value("--dump", [&](const std::string& v) { return dump = ParseCell(v, &dumpColumn, &dumpRow); });
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& image = parser.Positional()[0];
 
     ToolViewer tool;
     if (!tool.Open(formats)) {
@@ -109,11 +89,10 @@ int Info(const std::vector<std::string>& args) {
     return 0;
 }
 
-int TexCommand(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "info") return Info({args.begin() + 1, args.end()});
-    return Usage();
-}
-
-const ToolCommandRegistration kRegistration("tex", kUsage, TexCommand);
+const ToolCommandRegistration kRegistration("tex", "loads an image through the front end's texture cache");
+const ToolSubcommandRegistration kInfo("tex", "info",
+                                       "<image> [--flags <n>] [--key 0x<RRGGBB>] [--formats <n>[,<n>]...] "
+                                       "[--dump <col>,<row>]",
+                                       Info);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 #include "tools/WholeFile.h"
 
 #include <cstdio>
@@ -15,13 +16,12 @@
 namespace {
 
 int TokensCommand(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: dravo-tool tokens <file>\n");
-        return 2;
-    }
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& path = parser.Positional()[0];
     std::string content;
-    if (!ReadWholeFile(args[0], &content)) {
-        std::fprintf(stderr, "tokens: cannot read %s\n", args[0].c_str());
+    if (!ReadWholeFile(path, &content)) {
+        std::fprintf(stderr, "tokens: cannot read %s\n", path.c_str());
         return 1;
     }
 
@@ -45,7 +45,7 @@ int TokensCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-ToolCommandRegistration registration("tokens", "tokens <file>   list the tokens of a front-end text",
-                                     TokensCommand);
+const ToolCommandRegistration kRegistration("tokens", "lists the tokens of a front-end text", "<file>",
+                                            TokensCommand);
 
 } // namespace

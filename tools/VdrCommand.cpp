@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathResolve.h"
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 #include "tools/VdrWriter.h"
 
 #include <algorithm>
@@ -33,11 +34,10 @@ bool GameName(const char* what, const std::string& disk, std::string* game) {
     return false;
 }
 
-int Pack(const std::vector<std::string>& args) {
-    if (args.empty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: dravo-tool vdr pack <folder> [<archive>]\n");
-        return 2;
-    }
+int Pack(const std::vector<std::string>& words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(words, 1, 2)) return status;
+    const std::vector<std::string>& args = parser.Positional();
     std::error_code ec;
     std::string folderGame;
     if (!GameName("folder", args[0], &folderGame)) return 1;
@@ -104,11 +104,10 @@ int Pack(const std::vector<std::string>& args) {
     return 0;
 }
 
-int List(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: dravo-tool vdr list <archive>\n");
-        return 2;
-    }
+int List(const std::vector<std::string>& words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(words, 1)) return status;
+    const std::vector<std::string>& args = parser.Positional();
     std::string archiveGame;
     if (!GameName("archive", args[0], &archiveGame)) return 1;
     HANDLE h = CreateFileA(archiveGame.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -133,13 +132,8 @@ int List(const std::vector<std::string>& args) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int Vdr(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "pack") return Pack({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "list") return List({args.begin() + 1, args.end()});
-    std::fprintf(stderr, "usage: dravo-tool vdr pack <folder> [<archive>] | vdr list <archive>\n");
-    return 2;
-}
-
-const ToolCommandRegistration kRegistration("vdr", "vdr pack <folder> [<archive>] | vdr list <archive>", Vdr);
+const ToolCommandRegistration kRegistration("vdr", "packs a folder into a VDR archive and lists archives");
+const ToolSubcommandRegistration kPack("vdr", "pack", "<folder> [<archive>]", Pack);
+const ToolSubcommandRegistration kList("vdr", "list", "<archive>", List);
 
 } // namespace

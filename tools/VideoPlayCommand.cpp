@@ -7,7 +7,8 @@
 #include "platform/media/MediaBackend.h"
 #include "player/OMBVideo.h"
 #include "tools/MediaArguments.h"
-#include "tools/VideoCommand.h"
+#include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,12 +38,6 @@ constexpr VkName kVkNames[] = {
     {"VK_F6", VK_F6},           {"VK_F7", VK_F7},         {"VK_F8", VK_F8},         {"VK_F9", VK_F9},
     {"VK_F10", VK_F10},         {"VK_F11", VK_F11},       {"VK_F12", VK_F12},
 };
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: dravo-tool video play <file> [--ms <m>] [--seconds <s>] [--key <ms>:<vk>]...\n");
-    return 2;
-}
 
 bool ParseKey(const std::string& text, KeyPress* key) {
     const size_t colon = text.find(':');
@@ -76,32 +71,21 @@ void Pump() {
 }
 
 int Play(const std::vector<std::string>& args) {
-    std::string file;
     int32_t stepMs = 10;
     int64_t limitMs = 60000;
     std::vector<KeyPress> keys;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        bool ok = true;
-        if (a == "--ms" && hasValue)
-            ok = ParseMediaInt(args[++i], 1, 1000000, &stepMs);
-        else if (a == "--seconds" && hasValue)
-            ok = ParseSeconds(args[++i], &limitMs);
-        else if (a == "--key" && hasValue) {
+    ToolArgs parser;
+    parser.Value("--ms", [&](const std::string& v) { return ParseMediaInt(v, 1, 1000000, &stepMs); })
+        .Value("--seconds", [&](const std::string& v) { return ParseSeconds(v, &limitMs); })
+        .Value("--key", [&](const std::string& v) {
             KeyPress key{};
-            ok = ParseKey(args[++i], &key);
+            if (!ParseKey(v, &key)) return false;
             keys.push_back(key);
-        } else if (a.rfind("--", 0) != 0 && file.empty())
-            file = a;
-        else
-            ok = false;
-        if (!ok) {
-            std::fprintf(stderr, "video play: bad argument %s\n", a.c_str());
-            return Usage();
-        }
-    }
-    if (file.empty()) return Usage();
+            return true;
+        });
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    if (parser.Positional().size() != 1) return ToolUsage();
+    const std::string file = parser.Positional()[0];
 
     InstallHeadlessWindowBackend();
     MediaSelectBackend(MediaBackendKind::Headless);
@@ -145,7 +129,7 @@ int Play(const std::vector<std::string>& args) {
     return status;
 }
 
-const VideoSubcommandRegistration g_play("play",
-                                         "play <file> [--ms <m>] [--seconds <s>] [--key <ms>:<vk>]...", Play);
+const ToolSubcommandRegistration g_play("video", "play",
+                                        "<file> [--ms <m>] [--seconds <s>] [--key <ms>:<vk>]...", Play);
 
 } // namespace

@@ -2,21 +2,16 @@
 // [--playvideos 0|1] [--viewport <W>x<H>] [--release <frame>]: plays a video through the engine's video
 // player on a headless device and prints the textures, the quad, the frames shown and the result.
 #include "tools/MediaArguments.h"
-#include "tools/VideoCommand.h"
+#include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 #include "tools/VideoTextureRun.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr const char* kUsage =
-    "texture <game path> [--wide 0|1] [--crop 0|1] [--nonpow2 0|1] [--dynamic 0|1] "
-    "[--playvideos 0|1] [--viewport <W>x<H>] [--release <frame>]";
-
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool video %s\n", kUsage);
-    return 2;
-}
+constexpr const char* kUsage = "<game path> [--wide 0|1] [--crop 0|1] [--nonpow2 0|1] [--dynamic 0|1] "
+                               "[--playvideos 0|1] [--viewport <W>x<H>] [--release <frame>]";
 
 bool ParseFlag(const std::string& text, uint8_t* flag) {
     if (text != "0" && text != "1") return false;
@@ -26,39 +21,27 @@ bool ParseFlag(const std::string& text, uint8_t* flag) {
 
 int Texture(const std::vector<std::string>& args) {
     VideoTextureOptions options;
-    bool haveName = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        bool ok = true;
-        if (a == "--wide" && hasValue)
-            ok = ParseFlag(args[++i], &options.wide);
-        else if (a == "--crop" && hasValue)
-            ok = ParseFlag(args[++i], &options.cropWide);
-        else if (a == "--nonpow2" && hasValue)
-            ok = ParseFlag(args[++i], &options.nonPow2);
-        else if (a == "--dynamic" && hasValue)
-            ok = ParseFlag(args[++i], &options.dynamic);
-        else if (a == "--playvideos" && hasValue)
-            ok = ParseFlag(args[++i], &options.playVideos);
-        else if (a == "--viewport" && hasValue) {
-            int32_t w = 0, h = 0;
-            ok = ParseMediaSize(args[++i], &w, &h);
-            options.width = uint32_t(w);
-            options.height = uint32_t(h);
-        } else if (a == "--release" && hasValue)
-            ok = ParseMediaInt(args[++i], 1, 1000000, &options.releaseFrame);
-        else if (a.rfind("--", 0) != 0 && !haveName) {
-            options.name = a;
-            haveName = true;
-        } else
-            ok = false;
-        if (!ok) {
-            std::fprintf(stderr, "video texture: bad argument %s\n", a.c_str());
-            return Usage();
-        }
-    }
-    if (!haveName) return Usage();
+    const auto flag = [](uint8_t* out) { return [out](const std::string& v) { return ParseFlag(v, out); }; };
+    ToolArgs parser;
+    parser.Value("--wide", flag(&options.wide))
+        .Value("--crop", flag(&options.cropWide))
+        .Value("--nonpow2", flag(&options.nonPow2))
+        .Value("--dynamic", flag(&options.dynamic))
+        .Value("--playvideos", flag(&options.playVideos))
+        .Value("--viewport",
+               [&options](const std::string& v) {
+                   int32_t w = 0, h = 0;
+                   if (!ParseMediaSize(v, &w, &h)) return false;
+                   options.width = uint32_t(w);
+                   options.height = uint32_t(h);
+                   return true;
+               })
+        .Value("--release", [&options](const std::string& v) {
+            return ParseMediaInt(v, 1, 1000000, &options.releaseFrame);
+        });
+    if (!parser.Parse(args)) return ToolUsageError(parser.Error());
+    if (parser.Positional().size() != 1) return ToolUsage();
+    options.name = parser.Positional()[0];
     const VideoTextureResult r = RunVideoTexture(options);
     const VideoPlaybackFigures& f = r.figures;
     if (f.textureWidth)
@@ -69,6 +52,6 @@ int Texture(const std::vector<std::string>& args) {
     return 0;
 }
 
-const VideoSubcommandRegistration g_texture("texture", kUsage, Texture);
+const ToolSubcommandRegistration g_texture("video", "texture", kUsage, Texture);
 
 } // namespace

@@ -4,18 +4,16 @@
 #include "player/OMBSoundSystem.h"
 #include "race/SoundOutput.h"
 #include "tools/DravoTool.h"
+#include "tools/ToolArgs.h"
 
 #include <cstdio>
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: dravo-tool wav info <file>\n");
-    return 2;
-}
-
-int Wav(const std::vector<std::string>& args) {
-    if (args.size() != 2 || args[0] != "info") return Usage();
+int Info(const std::vector<std::string>& args) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& path = parser.Positional()[0];
     DSoundSelectBackend(DSoundBackendKind::Headless);
     IDirectSound8* device = nullptr;
     if (FAILED(DirectSoundCreate8(nullptr, &device, nullptr))) {
@@ -24,7 +22,7 @@ int Wav(const std::vector<std::string>& args) {
     }
     EngineDirectSound = device;
     g_SoundSystem.Init(nullptr);
-    const uint32_t id = g_SoundSystem.LoadSound(args[1].c_str());
+    const uint32_t id = g_SoundSystem.LoadSound(path.c_str());
     int status = 1;
     if (IDirectSoundBuffer* buffer = g_SoundSystem.GetBuffer(id)) {
         WAVEFORMATEX format{};
@@ -37,7 +35,7 @@ int Wav(const std::vector<std::string>& args) {
                     unsigned(format.wBitsPerSample), unsigned(caps.dwBufferBytes));
         status = 0;
     } else {
-        std::fprintf(stderr, "wav info: %s was not loaded\n", args[1].c_str());
+        std::fprintf(stderr, "wav info: %s was not loaded\n", path.c_str());
     }
     g_SoundSystem.ReleaseAll();
     EngineDirectSound = nullptr;
@@ -45,6 +43,7 @@ int Wav(const std::vector<std::string>& args) {
     return status;
 }
 
-const ToolCommandRegistration g_wav("wav", "wav info <file>", Wav);
+const ToolCommandRegistration g_wav("wav", "loads a WAV file into the front end's sound table");
+const ToolSubcommandRegistration g_info("wav", "info", "<file>", Info);
 
 } // namespace

@@ -28,7 +28,8 @@ CF_Processor::CF_Processor(const CF_Processor& other)
       lastInputPort(other.lastInputPort), spareWord(other.spareWord), word(other.word), text(other.text),
       draggedSlider(other.draggedSlider), m_ports(other.m_ports), m_edit(other.m_edit),
       m_messages(other.m_messages), m_signals(other.m_signals), m_scope(other.m_scope),
-      m_renderer(other.m_renderer), m_hitList(other.m_hitList), m_exitRequested(other.m_exitRequested) {
+      m_renderer(other.m_renderer), m_hitList(other.m_hitList), m_exitRequested(other.m_exitRequested),
+      m_lastMouse(other.m_lastMouse) {
     for (CF_Process* process : other.m_running) {
         CF_Process* copy = process ? process->Clone() : nullptr;
         if (!copy) continue;
@@ -70,6 +71,7 @@ void CF_Processor::Reset() {
     m_scope.clear();
     draggedSlider = nullptr;
     m_exitRequested = false;
+    m_lastMouse = {};
     CF_NamedObject::Reset();
 }
 

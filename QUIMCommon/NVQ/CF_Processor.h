@@ -64,6 +64,8 @@ public:
     // port records, every message (also those posted meanwhile) to its handler, the sliders' mouse
     // handling. The list is left for the player to empty.
     virtual void ProcessMessages(const tCTriple<float>& mouse);
+    // The mouse is at rest there: the next pass takes no move from it.
+    void SetMouseRest(const tCTriple<float>& mouse) { m_lastMouse = mouse; }
     // Runs a process once; a false result (Exit) is remembered for Update.
     virtual bool RunProcess(CF_Project* project, CF_Process* process, uint32_t elapsedMs);
     // Starts the owner's handler of the event as a new process that runs once at once.
@@ -128,8 +130,8 @@ public:
 
 private:
     void ResetPorts();
-    // Mouse hover: moves port 0's focus to the tab-stop element under the mouse with focus messages;
-    // returns the element under the mouse (null when none).
+    // Mouse hover: when the mouse has moved, moves the focus to the tab-stop element under it with focus
+    // messages; returns the element under the mouse (null when none).
     CF_Element* HoverElement(const tCTriple<float>& mouse);
     // The message list to the object log.
     void DumpMessages() const;
@@ -156,6 +158,7 @@ private:
     std::list<CF_NamedObject*> m_hitList;
     bool m_exitRequested = false;
     int m_runDepth = 0;
+    tCTriple<float> m_lastMouse{}; // the mouse of the previous pass
 
     static uint16_t s_classToken;
 };

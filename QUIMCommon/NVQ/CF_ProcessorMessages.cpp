@@ -108,8 +108,15 @@ CF_Element* CF_Processor::HoverElement(const tCTriple<float>& mouse) {
             break;
         }
     }
-    // Over no element the hover stays; over an element without a tab stop nothing changes either.
-    if (!hit || !hit->GetTabstop() || hit == previous) return hit;
+    // Over no element the hover stays; over an element without a tab stop nothing changes either. A mouse
+    // at rest takes nothing: the keyboard's moves stay, and a dialog that opens under the pointer keeps the
+    // focus its scripts gave. A button pressed takes the element under the mouse, moved or not.
+    bool moved = mouse.x != m_lastMouse.x || mouse.y != m_lastMouse.y || mouse.z != m_lastMouse.z;
+    m_lastMouse = mouse;
+    for (const QueuedMessage& message : m_messages)
+        moved = moved || (message.primary.device == 3 && message.primary.state == 2 &&
+                          (message.primary.code == 1 || message.primary.code == 2));
+    if (!moved || !hit || !hit->GetTabstop() || hit == previous) return hit;
     if (IsTabstopElement(previous)) {
         QueuedMessage lost;
         lost.primary = {3, 21, 0};
@@ -120,7 +127,14 @@ CF_Element* CF_Processor::HoverElement(const tCTriple<float>& mouse) {
     gained.primary = {3, 20, 0};
     gained.param = reinterpret_cast<uintptr_t>(hit);
     m_messages.push_back(gained);
-    mousePort.focus = hit->GetName();
+    // Unless the ports are filtered, the element under the mouse is every port's focus, as after a key's
+    // move: one element shows the focus, and Enter acts on the element the mouse chose.
+    CF_Dialog* dialog = GetParentDialog(hit->GetName());
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        if (portFilter && i != 0) continue;
+        m_ports[i].focus = hit->GetName();
+        m_ports[i].text = dialog ? dialog->GetName() : std::string();
+    }
     return hit;
 }
 

@@ -169,19 +169,24 @@ TEST_F(CarDrawView, SidePlanesCullByTheBodyRadius) {
     EXPECT_EQ(QueuedDrawCount, 5);
 }
 
-TEST_F(CarDrawView, PlacedCarBlinksUnlessThePauseMenuIsOpen) {
+TEST_F(CarDrawView, PlacedCarBlinksUnlessThePauseMenuIsOpenOrItIsHeldOnTheGrid) {
     struct Case {
         float grace;
         uint8_t paused;
+        uint32_t flags;
         int32_t count;
     };
     car.DriverObject = 30;
     car.HeadObject = 31;
-    const Case cases[] = {{3.99f, 0, 7}, {3.6f, 0, 0}, {3.6f, 1, 7}, {0.1f, 0, 0}, {0.0f, 0, 7}};
+    const Case cases[] = {{3.99f, 0, 0, 7},          {3.6f, 0, 0, 0}, {3.6f, 1, 0, 7},
+                          {0.1f, 0, 0, 0},           {0.0f, 0, 0, 7}, {3.6f, 0, kCarGridHold, 7},
+                          {0.1f, 0, kCarGridHold, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grace);
+        SCOPED_TRACE(c.flags);
         EmptyRenderQueue();
         car.ContactGrace = c.grace;
+        car.Flags = c.flags;
         Paused = c.paused;
         car.DrawnFlag = -1;
         DrawCar(car);

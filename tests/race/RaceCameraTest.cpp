@@ -1,6 +1,7 @@
 #include "race/RaceViews.h"
 
 #include "engine/EngineMath.h"
+#include "engine/ViewProjection.h"
 #include "race/GameOptions.h"
 #include "race/Input.h"
 #include "race/RaceServices.h"
@@ -114,6 +115,45 @@ TEST_F(RaceCamera, ModesOfACarAtRest) {
             EXPECT_NEAR(Cars[0].ChaseCameraPoints[0][2], 175.0f, 1e-3f);
         }
     }
+}
+
+TEST_F(RaceCamera, LookBackSeesBehindTheCarInEveryMode) {
+    struct Case {
+        int32_t mode;
+        Point position;
+        float pitch;
+    };
+    const Case cases[] = {
+        {0, {100, 3, 205}, 0.0f},   // bumper, turned round
+        {1, {100, 12, 240}, 0.15f}, // near chase: as far ahead of the car, facing it
+        {2, {100, 15, 254}, 0.22f}, // far chase
+        {3, {98, 8, 204}, 0.15f},   // cockpit, turned round
+        {4, {100, 6, 202}, 0.0f},   // hood, turned round
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SetUp();
+        CameraMode[0] = c.mode;
+        Cars[0].LookBack = 1;
+        UpdateCamera(view);
+        ExpectPosition(c.position);
+        // Side, up and forward axes of a view along -z, pitched down as the mode's forward view is.
+        const float s = std::sin(c.pitch), k = std::cos(c.pitch);
+        const float expected[9] = {-1, 0, 0, 0, k, -s, 0, -s, -k};
+        for (int32_t i = 0; i < 9; ++i)
+            EXPECT_NEAR(view.Camera.Frame[i], expected[i], 1e-4f) << i;
+    }
+    // A computer car's camera does not look back, nor a finished car's.
+    SetUp();
+    RaceSetup.CarPort[0] = -1;
+    Cars[0].LookBack = 1;
+    UpdateCamera(view);
+    ExpectPosition({100, 12, 160});
+    SetUp();
+    Cars[0].LookBack = 1;
+    Cars[0].Flags |= kCarFinished;
+    UpdateCamera(view);
+    ExpectPosition({100, 12, 160});
 }
 
 TEST_F(RaceCamera, NearPlaneIsSetOnAModeChangeOnly) {
@@ -250,13 +290,43 @@ TEST_F(RaceCamera, ChaseFaults) {
 
 TEST_F(RaceCamera, MirrorLooksBackFromTheMirrorPoint) {
     view.Mirror = 1;
+    view.FocalFactor = 2.5f;
+    view.BaseWidthFactor = 2.0f;
     CameraMode[0] = 3;
     UpdateCamera(view);
     ExpectPosition({100, 9, 201});
-    const float back[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+    // Backwards with the side axis kept: a mirror's picture.
+    const float back[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
     for (int32_t i = 0; i < 9; ++i)
         EXPECT_FLOAT_EQ(view.Camera.Frame[i], back[i]) << i;
     EXPECT_EQ(PreviousCameraMode, -1); // the mirror leaves the mode alone
+
+    // The mirror view's frustum holds what lies behind the car, left or right of it, and not what lies
+    // ahead: the scenery cells and the cars behind are drawn in the mirror.
+    view.ViewW = 160.0f;
+    view.ViewH = 60.0f;
+    view.ScreenW = 640.0f;
+    view.ScreenH = 480.0f;
+    float projection[16];
+    SetupProjection(projection, view, 0);
+    ComputeFrustumPlanes(view);
+    const auto inside = [&](Point p) {
+        const float d[3] = {p.x - view.Camera.Position[0], p.y - view.Camera.Position[1],
+                            p.z - view.Camera.Position[2]};
+        for (const float* n : view.Planes)
+            if (n[0] * d[0] + n[1] * d[1] + n[2] * d[2] < -1.0f) return false;
+        return true;
+    };
+    for (const Point p : {Point{100, 5, 0}, Point{160, 5, -100}, Point{40, 5, -100}})
+        EXPECT_TRUE(inside(p)) << p.x << " " << p.z;
+    EXPECT_FALSE(inside({100, 5, 400}));
+
+    // A mirrored cockpit faces backwards already: its side axis is turned round instead.
+    Cars[0].MirroredCockpit = 1;
+    UpdateCamera(view);
+    const float turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int32_t i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ(view.Camera.Frame[i], turned[i]) << i;
 }
 
 TEST_F(RaceCamera, CyclingCameraCirclesTheCar) {

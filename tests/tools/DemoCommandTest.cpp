@@ -1,6 +1,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/GameFile.h"
 #include "engine/shell/EngineConfig.h"
+#include "engine/scenery/Weather.h"
 #include "engine/shell/ShellGlobals.h"
 #include "platform/AdapterInfo.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
@@ -14,12 +15,26 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The lines of a that b does not hold, each behind prefix: a manifest mismatch names its files.
+std::string LinesOnlyInOne(const std::string& a, const std::string& b, const char* prefix) {
+    std::istringstream in(b);
+    std::set<std::string> others;
+    for (std::string line; std::getline(in, line);)
+        others.insert(line);
+    std::string out;
+    std::istringstream lines(a);
+    for (std::string line; std::getline(lines, line);)
+        if (!others.count(line)) out += prefix + line + "\n";
+    return out;
+}
 
 std::string ReadFile(const fs::path& path) {
     std::FILE* f = std::fopen(path.string().c_str(), "rb");
@@ -100,11 +115,17 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
         EXPECT_EQ(info.width, 128u);
         EXPECT_EQ(info.levels, 8u) << path;
         EXPECT_EQ(info.format, "X1R5G5B5") << path;
-        const int target[4][3] = {{150, 175, 205}, {110, 115, 125}, {18, 22, 38}, {170, 120, 110}};
+        const int target[4][3] = {{150, 175, 205}, {110, 115, 125}, {18, 22, 38}, {135, 170, 215}};
         const int look = (n >= 7 && n <= 9) ? 1 : (n >= 13 && n <= 24) ? 2 : n >= 25 ? 3 : 0;
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(int((info.average >> (16 - 8 * c)) & 0xFF), target[look][c], 8)
                 << path << " channel " << c;
+        // What a day's weather may pick is a day sky: light, and blue rather than red (no dusk).
+        if (CloudAllowed(n, 0) || CloudAllowed(n, 1)) {
+            const int red = int(info.average >> 16 & 0xFF), blue = int(info.average & 0xFF);
+            EXPECT_GT(blue, red) << path;
+            EXPECT_GT(blue, 100) << path;
+        }
     }
 
     // The big font: 62 glyphs on its three rows; ink where the cockpit, the display and the countdown sample.
@@ -280,8 +301,11 @@ TEST(DemoCommand, TwoBuildsGiveTheExpectedManifest) {
     const std::string one = ReadFile("one/MANIFEST.txt"), two = ReadFile("two/MANIFEST.txt");
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, two);
-    EXPECT_EQ(one, ReadFile(fs::path(DRAVO_SOURCE_DIR) / "demo" / "manifest.expected"))
-        << "the generated content changed: update demo/manifest.expected from a build's MANIFEST.txt";
+    const std::string expected = ReadFile(fs::path(DRAVO_SOURCE_DIR) / "demo" / "manifest.expected");
+    EXPECT_TRUE(one == expected) << "the generated content changed: update demo/manifest.expected from a "
+                                    "build's MANIFEST.txt; lines that differ:\n"
+                                 << LinesOnlyInOne(one, expected, "built    ")
+                                 << LinesOnlyInOne(expected, one, "expected ");
     // Every file but the manifest is listed, sorted.
     const auto files = Files("one");
     size_t lines = 0;

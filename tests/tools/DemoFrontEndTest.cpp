@@ -33,8 +33,10 @@ TEST(DemoFrontEndText, ExpandsTemplatesAndCollectsTheHierarchy) {
         {"a.qvt",
          "Project P\n{\n  Dialog 1::D_A { }\n@button 10 E_A_Go 5 6 \"GO ON\" 2::S_Go 4,2,2=3::S_Back\n"
          "@hierarchy\n1::D_A\n:10::E_A_Go\n"},
-        {"b.qvt", "@row 20 E_B_Laps 40 \"LAPS\" 200:2:6 4::S_L 5::S_R\n@result 30 2 110\n\n@hierarchy\n"
-                  "// rows\n2::D_B\n:21::E_B_Laps_Label\n:20::E_B_Laps\n"}};
+        {"b.qvt",
+         "@row 20 E_B_Laps 40 \"LAPS\" 200:2:6 4::S_L 5::S_R\n@result 30 2 110\n"
+         "@row 40 E_B_Gain 70 \"GAIN\" 1:1:1 4::S_L 5::S_R at=60,150,50 4,132,1=6::S_Esc\n\n@hierarchy\n"
+         "// rows\n2::D_B\n:21::E_B_Laps_Label\n:20::E_B_Laps\n"}};
     std::string text, error;
     ASSERT_TRUE(ExpandFrontEndText(fragments, &text, &error)) << error;
     for (const char* part :
@@ -48,6 +50,10 @@ TEST(DemoFrontEndText, ExpandsTemplatesAndCollectsTheHierarchy) {
           "  Text 20::E_B_Laps { Position(250,40,0); Groesse(200,24,0); UID(200:2:6);",
           "    Event 24::E_B_Laps_Left { Launch( 4::S_L ); EventID(4,11,1); }\n"
           "    Event 25::E_B_Laps_Right { Launch( 5::S_R ); EventID(4,12,1); }\n",
+          "  Text 41::E_B_Gain_Label { Position(60,70,0);",
+          "  Text 40::E_B_Gain { Position(150,70,0); Groesse(50,24,0); UID(1:1:1);",
+          "    Event 45::E_B_Gain_Right { Launch( 5::S_R ); EventID(4,12,1); }\n"
+          "    Event 46::E_B_Gain_X1 { Launch( 6::S_Esc ); EventID(4,132,1); }\n  }\n",
           "  Text 30::E_Results_Place2 { Position(40,110,0);", "UID(206:1:2)", "  Text 33::E_Results_Best2 {",
           "UID(206:4:2)",
           "\n  Hierarchie\n  {\n    1::D_A\n    :10::E_A_Go\n    2::D_B\n    :21::E_B_Laps_Label\n"
@@ -64,6 +70,8 @@ TEST(DemoFrontEndText, RefusesBadFragments) {
         {"@button 1 E_X 5 6 GO 2::S\n", "f.qvt:1: expected @button <id> <name>"},
         {"@button 1 E_X 5 6 \"GO\" 2::S 4,2=3::S\n", "f.qvt:1: an extra event is"},
         {"@row 1 E_X 5 \"A\" 1:1:1 2::S\n", "f.qvt:1: expected @row"},
+        {"@row 1 E_X 5 \"A\" 1:1:1 2::S 3::S at=1,2\n", "f.qvt:1: expected @row"},
+        {"@row 1 E_X 5 \"A\" 1:1:1 2::S 3::S at=1,2,3 4=3::S\n", "f.qvt:1: an extra event is"},
         {"@result 1 2\n", "f.qvt:1: expected @result"},
         {"@button 1 E_X 5 6 \"GO 2::S\n", "f.qvt:1: a text without its closing double quote"},
         {"@hierarchy\n1::D\n@hierarchy\n", "f.qvt:3: a second @hierarchy"},
@@ -160,6 +168,39 @@ TEST(DemoFrontEnd, DialogsDrawTheirLabels) {
         EXPECT_GT(glyphs(std::string(" --open ") + dialog), main) << dialog;
 }
 
+// The pointer over OPTIONS: where the window first reports it (a window opening under the pointer) it takes
+// nothing; moved, it takes the focus once, and the keys move it on from there. One entry is highlighted,
+// the one Enter acts on.
+TEST(DemoFrontEnd, ThePointerAtRestLeavesTheKeysTheFocus) {
+    GameFolder game;
+    const struct {
+        const char* input;
+        const char* focus;
+    } cases[] = {
+        {"2 mouse move 320 240\n", "101::E_Main_Race"},
+        {"2 mouse move 320 240\n3 mouse move 322 241\n5 key down VK_DOWN\n6 key up VK_DOWN\n"
+         "8 key down VK_DOWN\n9 key up VK_DOWN\n",
+         "130::E_Main_Music"},
+    };
+    for (const auto& c : cases) {
+        game.dir.write("input.txt", c.input);
+        std::string out;
+        ASSERT_EQ(
+            RunTool("fe run FrontEnd/runtime.qvx --frames 12 --input input.txt --state 2>/dev/null", &out),
+            0);
+        EXPECT_TRUE(Has(out, std::string("\nfocus 0 ") + c.focus + "\nfocus 1 " + c.focus + "\n"))
+            << c.input << out;
+        // The entries in the highlight colour, from the project written back.
+        std::vector<std::string> names;
+        for (size_t at = out.find("\n  Text "); at != std::string::npos; at = out.find("\n  Text ", at + 1)) {
+            const std::string text = out.substr(at + 8, out.find("\n  }\n", at) - at - 8);
+            if (Has(text, "::E_Main_") && Has(text, "Farbe( 255, 210, 0 )"))
+                names.push_back(text.substr(0, text.find('\n')));
+        }
+        EXPECT_EQ(names, std::vector<std::string>{c.focus}) << c.input;
+    }
+}
+
 // The engine's events as the menu answers them.
 TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
     GameFolder game;
@@ -183,8 +224,22 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
          "500::D_Race",
          {},
          {{"3:1:2", "1"}}},
-        {"3 engine EngineMenu\n6 key down VK_ESCAPE\n", 10, "500::D_Race", {}, {{"3:1:2", "1"}}},
-        {"3 engine EngineMenu\n6 key up VK_ESCAPE\n", 10, "600::D_Pause", {}, {{"3:1:2", "0"}}},
+        // Escape resumes when it is released (the engine opens the pause on its release), Backspace when
+        // it is pressed.
+        {"3 engine EngineMenu\n6 key down VK_ESCAPE\n", 10, "600::D_Pause", {}, {{"3:1:2", "0"}}},
+        {"3 engine EngineMenu\n6 key down VK_ESCAPE\n8 key up VK_ESCAPE\n",
+         12,
+         "500::D_Race",
+         {},
+         {{"3:1:2", "1"}}},
+        {"3 engine EngineMenu\n6 key down VK_BACK\n", 10, "500::D_Race", {}, {{"3:1:2", "1"}}},
+        // The release that opened the pause reaches the race before the pause opens: the window's key
+        // comes in the frame's input poll, the engine's event from the race after it.
+        {"3 key down VK_ESCAPE\n4 key up VK_ESCAPE\n5 engine EngineMenu\n",
+         10,
+         "600::D_Pause",
+         {},
+         {{"3:1:2", "0"}}},
         {"3 engine EngineMenu\n6 key down VK_DOWN\n7 key up VK_DOWN\n8 key down VK_RETURN\n",
          12,
          "500::D_Race",

@@ -1,6 +1,7 @@
-// The demo's standard files read by the game's own readers: the lettering and plate fonts, the plates and
-// the tacho textures.
+// The demo's standard files read by the game's own readers: the lettering and plate fonts, the plates, the
+// tacho textures and the water's ripples.
 #include "engine/Direct3DDevice.h"
+#include "engine/PtxTexture.h"
 #include "race/CarLettering.h"
 #include "race/GameOptions.h"
 #include "race/Hud.h"
@@ -8,6 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/ToolDevice.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -125,6 +127,29 @@ TEST_F(DemoReaders, TachoDialsAndPanelsLoad) {
     ReleaseTachoTextures();
     MphOption = 0;
     Cars[0] = CarRecord{};
+    CloseToolDevice();
+}
+
+// The water's combiner shades the water by the ripple picture's alpha, so the ripples lie in the alpha.
+TEST_F(DemoReaders, WaterRipplesLieInTheAlpha) {
+    ASSERT_TRUE(OpenToolDevice());
+    IDirect3DTexture8* bump = LoadTexture("stdstuff\\wasserbump.tga", nullptr);
+    ASSERT_NE(bump, nullptr);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(bump->GetLevelDesc(0, &desc), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(bump->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t low = 255, high = 0;
+    for (UINT y = 0; y < desc.Height; ++y)
+        for (UINT x = 0; x < desc.Width; ++x) {
+            const uint32_t alpha =
+                static_cast<const uint32_t*>(locked.pBits)[y * UINT(locked.Pitch) / 4 + x] >> 24;
+            low = std::min(low, alpha);
+            high = std::max(high, alpha);
+        }
+    bump->UnlockRect(0);
+    bump->Release();
+    EXPECT_GT(high - low, 100u);
     CloseToolDevice();
 }
 

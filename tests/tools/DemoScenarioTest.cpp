@@ -1,5 +1,7 @@
 // The demo circuit as the game reads it: the variants and their tracks, the ideal line's radii and grades,
 // collision queries across the road, the track lookup and a rendered view.
+#include "engine/ObjectPool.h"
+#include "engine/scenery/RotorTexture.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackCollision.h"
 #include "engine/scenery/TrackSegment.h"
@@ -10,12 +12,16 @@
 #include "tests/support/TempDir.h"
 #include "tools/ScenarioCommand.h"
 #include "tools/demo/DemoTrack.h"
+#include "tools/demo/DemoTrackBuild.h"
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <strings.h>
 #include <string>
 #include <utility>
 
@@ -76,13 +82,16 @@ TEST_F(DemoScenario, VariantsLoadBothTracks) {
             SCOPED_TRACE("variant " + std::to_string(variant) + " track " + std::to_string(track));
             ASSERT_TRUE(Load(variant, track));
             EXPECT_EQ(GridColumns * 100 + GridRows, 808);
-            EXPECT_EQ(TextureNameCount, 6);
-            EXPECT_EQ(LoadedTextureCount, 6);
+            EXPECT_EQ(TextureNameCount, 11);
+            EXPECT_EQ(LoadedTextureCount, 11);
             for (const ObjectType& type : ObjectTypes)
                 EXPECT_TRUE(type.slot >= 0 || type.kind == 3) << type.name;
-            EXPECT_EQ(ObjectTypes.size(), 5u);
+            EXPECT_EQ(ObjectTypes.size(), 14u);
             EXPECT_EQ(BillboardCount, 80);
             EXPECT_GE(StartMarkerObject, 0);
+            // Both tracks have the marshal posts' crates and barrels, every variant the shadow map.
+            EXPECT_EQ(TrackObjects.size(), 10u);
+            EXPECT_GT(ShadowDepths.size(), 0u);
             if (track == 1) {
                 EXPECT_EQ(TrackSegmentCount, 240);
                 EXPECT_EQ(TrackClosed, 1);
@@ -97,7 +106,7 @@ TEST_F(DemoScenario, VariantsLoadBothTracks) {
                 EXPECT_NEAR(TrackSegments[size_t(FirstUsableSegment)].distance, 480.0f, 0.01f);
                 EXPECT_NEAR(TrackSegments[size_t(LastUsableSegment)].distance, 8000.0f, 0.01f);
             }
-            // The variant-3 flag picks the dusk pictures 25..31.
+            // The variant-3 flag picks the day pictures 25..31.
             EXPECT_EQ(uint8_t(ScenarioVariant3) != 0, variant == 3);
             if (variant == 3)
                 EXPECT_GE(CloudPicture, 25);
@@ -150,6 +159,63 @@ TEST_F(DemoScenario, CopiedAndPackedVariants) {
     };
     for (int variant = 1; variant <= 3; ++variant)
         EXPECT_EQ(summary("../packed", variant), summary(".", variant)) << variant;
+}
+
+// The scenery beyond the road as the game reads it: every terrain class the chunks draw, swaying firs,
+// lamps the cars find, the shadow the bridge casts, the path objects with their sounds and the rotor.
+TEST_F(DemoScenario, SceneryFeaturesLoad) {
+    ASSERT_TRUE(Load(1));
+    std::set<int32_t> classes;
+    for (const QuadChunk& chunk : QuadChunks)
+        classes.insert(TexChunks[size_t(chunk.texChunk)].MaterialClass());
+    // Grass and rock, grass and sand, the road, the glass and the water.
+    EXPECT_EQ(classes, (std::set<int32_t>{0, 1, 2, 4, 13}));
+    int32_t firs = 0;
+    for (const ObjPos& placed : ObjPositions)
+        firs += ObjectTypes[size_t(placed.type)].kind == 4 ? 1 : 0;
+    EXPECT_EQ(firs, 40);
+
+    // Each lamp is the one found from a point 5 m under it.
+    ASSERT_EQ(LampPoints.size(), 19u);
+    for (const LampPoint& lamp : LampPoints) {
+        float found[3];
+        ASSERT_TRUE(FindNearestLamp(lamp.position[0], lamp.position[1] - 50.0f, lamp.position[2], found));
+        EXPECT_FLOAT_EQ(found[0], lamp.position[0]);
+        EXPECT_FLOAT_EQ(found[2], lamp.position[2]);
+    }
+
+    // The bridge's shadow lies across the road a few metres from it, on the side away from the sun; the
+    // open road is in the sun. Track objects in it are marked at load.
+    float x, z;
+    PointAt(track_.bridge - 7.0, 0.0, &x, &z);
+    EXPECT_EQ(IsInShadow(x, 5.0f, z), 1);
+    for (double s : {track_.bridge + 20.0, track_.bridge - 30.0, 100.0}) {
+        PointAt(s, 0.0, &x, &z);
+        EXPECT_EQ(IsInShadow(x, 5.0f, z), 0) << s;
+    }
+    int32_t shaded = 0;
+    for (const TrackObject& object : TrackObjects)
+        shaded += object.shadow != 0 ? 1 : 0;
+    EXPECT_GT(shaded, 0);
+    EXPECT_LT(shaded, int32_t(TrackObjects.size()));
+
+    // The helicopter, the boat and the turning sign; the first two with their sounds.
+    ASSERT_EQ(PathObjects.size(), 3u);
+    const char* names[3][2] = {{"Heli1", "heli"}, {"Boat1", "boat"}, {"Sign1", ""}};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_STREQ(ObjectTypes[PathObjects[k].objectType].name, names[k][0]);
+        EXPECT_STREQ(PathObjects[k].soundName, names[k][1]);
+        EXPECT_GE(ObjectTypes[PathObjects[k].objectType].slot, 0);
+    }
+    // The helicopter's rotor material takes the turning texture.
+    CreateRotorTexture();
+    ASSERT_NE(RotorTexture, nullptr);
+    bool rotor = false;
+    for (const MoxMaterial& m : PoolObject(ObjectTypes[PathObjects[0].objectType].slot)->materials)
+        rotor = rotor || (strcasecmp(m.textureName, "rotor.tga") == 0 && m.texture == RotorTexture);
+    EXPECT_TRUE(rotor);
+    RestoreRotorTextures();
+    FreeRotorTexture();
 }
 
 TEST_F(DemoScenario, IdealLineRadiiAndGrades) {
@@ -300,6 +366,21 @@ TEST_F(DemoScenario, PictureShowsSkyAsphaltAndObjects) {
             blue += channel(c, 2) > channel(c, 0) + 20 && channel(c, 2) > channel(c, 1) + 10 ? 1 : 0;
         }
     EXPECT_GT(blue, 400);
+    // From the back straight over the wall: the lake's water, bluer than the sky's grey and the grass,
+    // below the horizon.
+    std::snprintf(camera, sizeof camera, "--camera %.0f,40,%.0f --look %.0f,-20,%.0f", track_.lake[0] * 10,
+                  1620.0, track_.lake[0] * 10, track_.lake[1] * 10);
+    ASSERT_EQ(RunTool(std::string("render scenario DemoLand 1 --size 160x120 --out lake.bmp ") + camera +
+                      " 2>/dev/null"),
+              0);
+    const std::string lake = folder_->read("game/lake.bmp");
+    int water = 0;
+    for (int py = 60; py < 120; ++py)
+        for (int px = 0; px < 160; ++px) {
+            const uint32_t c = BmpPixel(lake, px, py);
+            water += channel(c, 2) > channel(c, 0) + 30 && channel(c, 2) > channel(c, 1) ? 1 : 0;
+        }
+    EXPECT_GT(water, 250);
 }
 
 // The built-in checks refuse descriptions that would make a broken scenario.
@@ -320,6 +401,13 @@ TEST(DemoScenarioTrack, ChecksRefuseBrokenDescriptions) {
         {"straight 300\narc right 15 180\nstraight 300\narc right 15 180\n" + tail,
          "narrower than the walls"},
         {"straight 100\narc right 50 180\nstraight 100\narc right 50 180\n" + tail, "apart, not 4"},
+        {"lake 0 0 10\n" + tail, "line 1: lake needs"},
+        {std::string(kDemoTrackText) + "lake -103 0 10 5\n", "the lake reaches within 5 m of the walls"},
+        {std::string(kDemoTrackText) + "lake 380 0 20 5\n", "the lake leaves the grid"},
+        {std::string(kDemoTrackText) + "pits 10 100 150 100 80\n", "beyond the right wall"},
+        {std::string(kDemoTrackText) + "marshal 100 40\n", "a marshal post must stand on the run-off"},
+        {std::string(kDemoTrackText) + "lamps 48 250\n", "lamp posts must stand on the run-off"},
+        {std::string(kDemoTrackText) + "bridge 5000\n", "the bridge lies beyond the lap"},
     };
     for (const Case& c : cases) {
         DemoTrackDescription track;
@@ -329,6 +417,46 @@ TEST(DemoScenarioTrack, ChecksRefuseBrokenDescriptions) {
         if (*c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
+    }
+}
+
+// The built-in checks of the level data refuse lamps, path objects, track objects and a shadow map that
+// stand where the game would not find them or where they do not belong.
+TEST(DemoScenarioTrack, SceneryChecksRefuseMisplacedObjects) {
+    ScenarioContent good;
+    std::string error;
+    ASSERT_TRUE(BuildDemoScenarioContent(&good, &error)) << error;
+    DemoTrackDescription track;
+    ASSERT_TRUE(ParseDemoTrack(kDemoTrackText, &track, &error)) << error;
+    ASSERT_TRUE(CheckDemoScenery(track, good, &error)) << error;
+    auto pathOf = [&](ScenarioContent& c, const char* name) -> ScenarioFilePathObject& {
+        for (ScenarioFilePathObject& o : c.pathObjects)
+            if (c.objects[o.objectType].name == name) return o;
+        return c.pathObjects.front();
+    };
+    struct Case {
+        std::function<void(ScenarioContent&)> breakIt;
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](ScenarioContent& c) { c.lamps.front().position[0] += 1024.0f; }, "lies outside it"},
+        {[](ScenarioContent& c) { c.lamps.front().position[1] = 10.0f; }, "lower than 3 m"},
+        {[&](ScenarioContent& c) { c.pathPoints[pathOf(c, "Heli1").firstPoint].position[1] = 100.0f; },
+         "the helicopter flies lower than 20 m"},
+        {[&](ScenarioContent& c) { c.pathPoints[pathOf(c, "Boat1").firstPoint].position[0] += 250.0f; },
+         "the boat leaves the water"},
+        {[&](ScenarioContent& c) { pathOf(c, "Boat1").sound = "horn"; }, "sound horn is not written"},
+        {[&](ScenarioContent& c) { pathOf(c, "Boat1").pointCount = 100; }, "without its model or its points"},
+        {[](ScenarioContent& c) { c.tracks[1].trackObjects.front().position[2] += 150.0f; },
+         "a track object off the run-off"},
+        {[](ScenarioContent& c) { c.shadowHeader->columns = 10; }, "do not fill it"},
+        {[](ScenarioContent& c) { c.shadowHeader->offsetU += 3000.0f; }, "misses the road"},
+    };
+    for (const Case& c : cases) {
+        ScenarioContent broken = good;
+        c.breakIt(broken);
+        EXPECT_FALSE(CheckDemoScenery(track, broken, &error)) << c.error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
 

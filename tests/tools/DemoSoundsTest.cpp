@@ -78,7 +78,8 @@ TEST(DemoSounds, RaceSoundsLoadAndLoopWithoutClicks) {
                           {"lastger_b_sport", true}, {"skid_small", true},     {"bum3_a", false},
                           {"bum4_a", false},         {"bum5_a", false},        {"bum6_a", false},
                           {"bum7_a", false},         {"bum8_a", false},        {"Pylo_a", false},
-                          {"waypoint", false},       {"demo_v6", true},        {"demo_i4", true}};
+                          {"waypoint", false},       {"heli", true},           {"boat", true},
+                          {"demo_v6", true},         {"demo_i4", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = std::string(c.name).rfind("demo_", 0) == 0

@@ -53,19 +53,19 @@ TEST(PtxCommand, MakeRefusals) {
     WriteTgaFile("odd.tga", Picture(6, 4, 0xFF), 24);
     WriteTgaFile("ok.tga", Picture(4, 4, 0xFF), 32);
     dir.write("rle.tga", std::string("\0\0\x0A", 3) + std::string(40, '\0'));
+    // Images and formats that cannot be made: 1; wrong arguments: 2.
     const char* refused[] = {"ptx make odd.tga o.ptx --format DXT1",
                              "ptx make odd.tga o.ptx --format DXT5",
                              "ptx make ok.tga o.ptx --format R5G6B5",
                              "ptx make ok.tga o.ptx --levels 4",
-                             "ptx make ok.tga o.ptx --levels 0",
-                             "ptx make ok.tga o.ptx --levels x",
-                             "ptx make ok.tga o.ptx --bogus",
-                             "ptx make ok.tga",
                              "ptx make missing.tga o.ptx",
-                             "ptx make rle.tga o.ptx",
-                             "ptx"};
+                             "ptx make rle.tga o.ptx"};
     for (const char* args : refused)
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 1) << args;
+    const char* wrong[] = {"ptx make ok.tga o.ptx --levels 0", "ptx make ok.tga o.ptx --levels x",
+                           "ptx make ok.tga o.ptx --bogus", "ptx make ok.tga", "ptx"};
+    for (const char* args : wrong)
+        EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
     EXPECT_EQ(RunTool("ptx make odd.tga o.ptx --levels 3"), 0); // uncompressed sizes are free
 }
 

@@ -169,4 +169,32 @@ TEST(QvxDraw, PixelsOnTheOpenGlBackend) {
     EXPECT_TRUE(Near(BmpPixel(bmp, 445, 310), grey, 4));
 }
 
+// Letters drawn larger than their cells (640 x 480 on 800 x 600) are filtered: a glyph whose ink is its
+// cell's first column leaves the rest of the cell clear, its right edge too.
+TEST(QvxDraw, GlyphEdgesTakeNoInkFromTheFarEdge) {
+    TempDir dir(true);
+    RgbaImage font(8, 96 * 12, 0x00FFFFFFu);
+    for (int cell = 0; cell < 96; ++cell)
+        for (int y = 1; y < 11; ++y)
+            font.at(0, cell * 12 + y) = 0xFFFFFFFFu;
+    ASSERT_TRUE(WriteTgaFile("bar.tga", font, 32, true));
+    dir.write(
+        "menu.qvx",
+        "Project 1::Menu\r\n{\r\n"
+        "  Dialog 10::Main { Farbe(128,128,128); Filled(true); Groesse(640,480,0); Position(104,0,0); }\r\n"
+        "  Text 11::Bar { String(\"I\"); Font(21::Bar); Position(404,100,0); Groesse(40,20,0); "
+        "Farbe(255,255,255); }\r\n"
+        "  Font 21::Bar { Pfad(\"bar.tga\"); }\r\n"
+        "  Hierarchie { 10::Main :11::Bar }\r\n"
+        "  StartDialog(10::Main);\r\n}\r\n");
+    ASSERT_EQ(RunTool("qvx draw menu.qvx --backend gl --size 800x600 --bmp frame.bmp 2>/dev/null"), 0);
+    const std::string bmp = dir.read("frame.bmp");
+    ASSERT_GT(bmp.size(), 54u + 800u * 600u * 3u - 1u);
+    // The cell covers x 374..384 and y 124..139 on the screen; its ink the first two columns.
+    EXPECT_GE(Brightness(BmpPixel(bmp, 375, 130)), 200);
+    for (int y = 124; y < 140; ++y)
+        for (int x = 378; x < 390; ++x)
+            EXPECT_TRUE(Near(BmpPixel(bmp, x, y), 0x808080, 8)) << x << "," << y;
+}
+
 } // namespace

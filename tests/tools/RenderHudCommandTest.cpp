@@ -2,9 +2,13 @@
 #include "tests/race/CarTypeFixture.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
+#include "race/HudParts.h"
 #include "tools/CarWriter.h"
+#include "tools/StdStuffWriter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -102,6 +106,56 @@ TEST_F(RenderHudCommand, RefusesBadArgumentsStatesAndCars) {
          {"render hud", "render hud state.txt --size 0x1", "render hud state.txt --backend vk",
           "render hud a b", "render hud state.txt --teapot"})
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
+}
+
+// Every value of the display lies inside its box: a lap time in the display digits (79 pixels of them),
+// a neighbour's place, sign and gap in the big font.
+TEST_F(RenderHudCommand, ValuesStayInsideTheirBoxes) {
+    std::string out;
+    ASSERT_EQ(Run("car 0 type 1\ncar 1 type 1\ncar 2 type 1\nset LapCount 3\nset LapRace 1\n"
+                  "car 0 Lap 1\ncar 0 LineCrossings 1\ncar 0 LapTimer 66.12\ncar 0 BestLapTime 83.45\n"
+                  "car 0 RacePosition 2\ncar 1 RacePosition 1\ncar 2 RacePosition 3\n"
+                  "car 1 LineCrossings 1\ncar 1 Flags 0x1000\ncar 2 LineCrossings 1\n",
+                  "--backend headless", &out),
+              0)
+        << out;
+    struct Box {
+        float x, y, width;
+    };
+    std::vector<Box> boxes;
+    for (const std::string& line : Lines(out, "hud 0 sprite ")) {
+        float x, y, w, h, left, top, right, bottom;
+        if (std::sscanf(line.c_str(), "hud 0 sprite %f %f %f %f %f %f %f %f", &x, &y, &w, &h, &left, &top,
+                        &right, &bottom) == 8 &&
+            left == 2.0f && top == 138.0f && right == 142.0f && bottom == 149.0f && h >= 22.0f)
+            boxes.push_back({x, y, w});
+    }
+    const auto glyphs = BigFontAtlasGlyphs();
+    const auto bigWidth = [&](const std::string& text) {
+        int width = 0;
+        for (const char c : text)
+            width += c == ' ' ? 6 : glyphs[size_t(std::toupper(static_cast<unsigned char>(c)) - 33)].width;
+        return width;
+    };
+    // A value drawn `rows` below the top of the box it starts in ends within it.
+    int checked = 0;
+    const auto inside = [&](const std::string& line, const char* form, int rows, bool digits) {
+        char text[64];
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), form, text, &x, &y) != 3) return;
+        for (const Box& b : boxes)
+            if (b.y == float(y - rows) && float(x) >= b.x && float(x) < b.x + b.width) {
+                const int width = digits ? HudDigitsWidth(text) : bigWidth(text);
+                EXPECT_LE(float(x + width), b.x + b.width) << line;
+                ++checked;
+            }
+    };
+    for (const std::string& line : Lines(out, "hud 0 digits "))
+        inside(line, "hud 0 digits \"%63[^\"]\" %d %d", 3, true);
+    for (const std::string& line : Lines(out, "hud 0 text "))
+        inside(line, "hud 0 text \"%63[^\"]\" %d %d", 1, false);
+    // Laps, position, lap time, best lap, and for both neighbours the place, the sign and the gap.
+    EXPECT_EQ(checked, 10) << out;
 }
 
 // The picture's share of pixels in the rectangle for which the predicate holds.

@@ -91,6 +91,54 @@ TEST(StdStuffCommand, BigFontAtlasIsBlackWhereClear) {
     EXPECT_GT(ink, 1000);
 }
 
+// The display writes lap times as "1:23>45", positions and laps as "3;4" and the gears neutral and reverse
+// as "<" and "=": those cells of the display digits must show the point, the slash, "N" and "R", and the
+// two separators the overlay advances 7 columns over must keep their ink within those columns.
+TEST(StdStuffCommand, DisplayDigitCellsShowTheDisplaysSigns) {
+    const RgbaImage atlas = BuildBigFontAtlas();
+    // Ink of the cell for the character in the rectangle of cell columns [x0, x1) and rows [y0, y1).
+    const auto ink = [&](char c, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = 70 + y0; y < 70 + y1; ++y)
+            for (int x = 13 * (c - '0') + x0; x < 13 * (c - '0') + x1; ++x)
+                n += (atlas.at(x, y) >> 24) >= 0x80;
+        return n;
+    };
+    for (const char narrow : {':', '>'})
+        EXPECT_EQ(ink(narrow, 7, 13, 0, 16), 0) << narrow;
+    // The point: ink on the baseline only; the colon: two dots, one above the other.
+    EXPECT_GT(ink('>', 0, 7, 11, 16), 0);
+    EXPECT_EQ(ink('>', 0, 7, 0, 11), 0);
+    EXPECT_GT(ink(':', 0, 7, 0, 8), 0);
+    EXPECT_GT(ink(':', 0, 7, 8, 16), 0);
+    // The slash rises to the right.
+    EXPECT_GT(ink(';', 7, 13, 0, 6), 0);
+    EXPECT_EQ(ink(';', 0, 5, 0, 6), 0);
+    EXPECT_GT(ink(';', 0, 6, 10, 16), 0);
+    EXPECT_EQ(ink(';', 8, 13, 10, 16), 0);
+    // "N" and "R": an upright stroke on the left over the whole height; "N" has one on the right too, "R"
+    // is open on the right between its bowl and its leg.
+    for (const char gear : {'<', '='}) {
+        SCOPED_TRACE(gear);
+        for (int row = 1; row < 15; ++row)
+            EXPECT_GT(ink(gear, 0, 4, row, row + 1), 0) << row;
+    }
+    for (int row = 1; row < 15; ++row)
+        EXPECT_GT(ink('<', 9, 13, row, row + 1), 0) << row;
+    EXPECT_EQ(ink('=', 9, 13, 7, 9), 0);
+}
+
+// The big font's signs fit the places the display gives them before a neighbour's gap: "+" from 29 and
+// "-" from 32 end before the text at 39 starts its ink.
+TEST(StdStuffCommand, BigFontSignsFitBeforeTheGapText) {
+    const auto glyphs = BigFontAtlasGlyphs();
+    const auto width = [&](char c) { return int(glyphs[size_t(c - 33)].width); };
+    EXPECT_LE(29 + width('+') - 1, 39 + 1);
+    EXPECT_LE(32 + width('-') - 1, 39 + 1);
+    // Capitals stay readable: at least 6 columns of ink.
+    EXPECT_GE(width('M') - 2, 6);
+}
+
 TEST(StdStuffCommand, FontMeasureListsTheGlyphs) {
     TempDir dir(true);
     std::string out;

@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
-// The description text compiled into the tool.
+// The description texts compiled into the tool: the demo car and the second model, a hatchback.
 extern const char kDemoCarText[];
+extern const char kDemoHatchText[];
 constexpr const char* kDemoCarName = "DemoCar";
+constexpr const char* kDemoHatchName = "DemoHatch";
 
 using DemoVec3 = MeshVec3;
 
@@ -24,8 +26,11 @@ struct DemoCarShape {
     float tubHalfWidth = 0, tubBottom = 0, tubTop = 0, tubHalfLength = 0;
     float endsFrom = 0, bodyHalfWidth = 0, chamferZ = 0, chamferY = 0;
     float deckBottom = 0, cabinBottom = 0, cabinTop = 0;
+    float cabinZ[4] = {}; // the cabin's rear and front at the waist, then at the roof
     DemoVec3 seat{}, hands{};
     float wheelTilt = 0;
+    // The instrument cluster's centre on the dashboard's face and the face's unit normal (towards the seat).
+    DemoVec3 cluster{}, clusterFacing{};
     std::vector<std::array<float, 2>> profile; // the hull's side profile, (z, y) around
     float hullHalfWidth = 0, clearance = 0;
 };
@@ -58,3 +63,7 @@ bool CheckDemoCarHull(const CobFileHull& hull, float clearance, std::string* err
 std::vector<DemoCarModel> DemoCarPartModels(const DemoCarShape& shape);
 // The textures: paths inside the car folder ("Textures/<name>.PTX") and images.
 std::vector<std::pair<std::string, RgbaImage>> DemoCarTextures();
+// Every file of a car folder "Autos\<name>\" built from a description: the models are named after the car.
+// False with a message when the description or the hull's check fails.
+bool BuildDemoCarFolder(const std::string& name, const char* text,
+                        std::vector<std::pair<std::string, std::string>>* files, std::string* error);

@@ -45,8 +45,9 @@ std::vector<DemoCarModel> DemoCarBodyModels(const DemoCarShape& s) {
             m.Box(a, b, s.deckBottom, s.tubTop, std::min(z0, z1), std::max(z0, z1));
         }
     }
-    m.Box(-cabinW, cabinW, s.tubTop, s.cabinBottom, -13.0f, 9.0f);
-    m.Box(-cabinW + 0.6f, cabinW - 0.6f, roof, s.cabinTop, -10.0f, 6.0f);
+    const float* cz = s.cabinZ; // rear and front at the waist, then at the roof
+    m.Box(-cabinW, cabinW, s.tubTop, s.cabinBottom, cz[0], cz[1]);
+    m.Box(-cabinW + 0.6f, cabinW - 0.6f, roof, s.cabinTop, cz[2], cz[3]);
     m.Part(1); // glass: the cabin narrowing to the roof
     {
         std::array<DemoVec3, 8> c;
@@ -54,7 +55,7 @@ std::vector<DemoCarModel> DemoCarBodyModels(const DemoCarShape& s) {
             const bool top = i & 2;
             const float x = top ? cabinW - 0.6f : cabinW;
             c[size_t(i)] = {(i & 1) ? x : -x, top ? roof : s.cabinBottom,
-                            (i & 4) ? (top ? 6.0f : 9.0f) : (top ? -10.0f : -13.0f)};
+                            (i & 4) ? (top ? cz[3] : cz[1]) : (top ? cz[2] : cz[0])};
         }
         m.Block(c);
     }
@@ -99,7 +100,7 @@ std::vector<DemoCarModel> DemoCarBodyModels(const DemoCarShape& s) {
     low.Part(0);
     low.Box(-W, W, s.tubBottom, s.tubTop, -s.tubHalfLength, s.tubHalfLength);
     low.Part(1);
-    low.Box(-cabinW, cabinW, s.tubTop, s.cabinTop, -12.0f, 8.0f);
+    low.Box(-cabinW, cabinW, s.tubTop, s.cabinTop, cz[0] + 1.0f, cz[1] - 1.0f);
     models.push_back({std::string(kDemoCarName) + "_ldt",
                       "mox",
                       low.Finish({1, 2}),

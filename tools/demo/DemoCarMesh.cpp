@@ -31,7 +31,7 @@ bool ParseDemoCar(const std::string& text, DemoCarShape* shape, std::string* err
     // Each keyword with its count of numbers (0: an even count of at least 6).
     const std::pair<const char*, size_t> kKeys[] = {
         {"axles", 1},     {"wheels", 1},    {"tyre", 3},  {"tub", 4},  {"ends", 2},
-        {"chamfer", 2},   {"decks", 1},     {"cabin", 2}, {"seat", 3}, {"arms", 4},
+        {"chamfer", 2},   {"decks", 1},     {"cabin", 6}, {"seat", 3}, {"arms", 4}, {"cluster", 6},
         {"hullwidth", 1}, {"clearance", 1}, {"hull", 0}};
     for (const auto& [key, count] : kKeys) {
         const auto it = values.find(key);
@@ -49,9 +49,13 @@ bool ParseDemoCar(const std::string& text, DemoCarShape* shape, std::string* err
     s.endsFrom = v("ends", 0), s.bodyHalfWidth = v("ends", 1), s.chamferZ = v("chamfer", 0);
     s.chamferY = v("chamfer", 1), s.deckBottom = v("decks", 0);
     s.cabinBottom = v("cabin", 0), s.cabinTop = v("cabin", 1);
+    for (size_t k = 0; k < 4; ++k)
+        s.cabinZ[k] = v("cabin", 2 + k);
     s.seat = {v("seat", 0), v("seat", 1), v("seat", 2)};
     s.hands = {v("arms", 0), v("arms", 1), v("arms", 2)};
     s.wheelTilt = v("arms", 3);
+    s.cluster = {v("cluster", 0), v("cluster", 1), v("cluster", 2)};
+    s.clusterFacing = MeshNormalised({v("cluster", 3), v("cluster", 4), v("cluster", 5)});
     s.profile.clear();
     for (size_t i = 0; i + 1 < values["hull"].size(); i += 2)
         s.profile.push_back({v("hull", i), v("hull", i + 1)});

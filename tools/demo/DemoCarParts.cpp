@@ -70,26 +70,109 @@ void Helmet(MoxMeshBuilder& m, const DemoVec3& at) {
     m.Box(at[0] - 1.1f, at[0] + 1.1f, at[1] - 1.1f, at[1] + 1.2f, at[2] - 1.2f, at[2] + 1.2f);
 }
 
-// The steering wheel's ring around the hands' point, tilted back, and the sleeves from the shoulders.
-MoxFileModel Arms(const DemoCarShape& s) {
-    const DemoVec3 h = s.hands;
-    const float c = std::cos(s.wheelTilt), sn = std::sin(s.wheelTilt);
-    auto at = [&](float radius, int k) {
-        const float x = radius * std::cos(kTurn * float(k) / 12.0f),
-                    y = radius * std::sin(kTurn * float(k) / 12.0f);
-        return DemoVec3{h[0] + x, h[1] + y * c, h[2] - y * sn};
-    };
-    const DemoVec3 facing{0, sn, -c};
+// The steering wheel around its own centre, in its plane (x right, y up, facing -z, the column along +z),
+// with the gloves at a quarter to three and the forearms reaching back toward the seat: the game places
+// it at the wheel's centre, tilts it and turns it with the steering.
+MoxFileModel Arms() {
+    constexpr float kInner = 1.45f, kOuter = 1.75f, kHub = 0.35f;
+    constexpr int kSegments = 20;
     MoxMeshBuilder m;
-    m.Part(0);
-    for (int k = 0; k < 12; ++k)
-        m.Flat({at(1.3f, k), at(1.7f, k), at(1.7f, k + 1), at(1.3f, k + 1)}, facing);
-    m.Part(1);
-    for (const float x : {-1.0f, 1.0f}) {
-        const float ax = s.seat[0] + x * 1.5f;
-        m.Box(ax - 0.35f, ax + 0.35f, h[1] - 0.3f, h[1] + 0.4f, s.seat[2] + 0.8f, h[2] - 0.3f);
+    m.Part(0); // the wheel: rim, hub, three spokes and the column
+    for (int k = 0; k < kSegments; ++k) {
+        const float a0 = kTurn * float(k) / float(kSegments), a1 = kTurn * float(k + 1) / float(kSegments);
+        std::array<DemoVec3, 8> c;
+        for (int i = 0; i < 8; ++i) {
+            const float a = (i & 1) ? a1 : a0, r = (i & 2) ? kOuter : kInner;
+            c[size_t(i)] = {r * std::cos(a), r * std::sin(a), (i & 4) ? 0.15f : -0.15f};
+        }
+        m.Block(c);
     }
-    return m.Finish({1, 2});
+    m.Box(-kHub, kHub, -kHub, kHub, -0.1f, 0.4f);
+    m.Box(-kInner - 0.05f, -kHub, -0.12f, 0.12f, -0.05f, 0.1f);
+    m.Box(kHub, kInner + 0.05f, -0.12f, 0.12f, -0.05f, 0.1f);
+    m.Box(-0.12f, 0.12f, -kInner - 0.05f, -kHub, -0.05f, 0.1f);
+    m.Box(-0.2f, 0.2f, -0.2f, 0.2f, 0.4f, 2.5f);
+    m.Part(1); // gloves on the rim
+    for (const float x : {-1.0f, 1.0f})
+        m.Box(x * 1.6f - 0.25f, x * 1.6f + 0.25f, -0.15f, 0.4f, -0.3f, 0.25f);
+    m.Part(2); // forearms, from the gloves down and back toward the elbows
+    for (const float x : {-1.0f, 1.0f}) {
+        std::array<DemoVec3, 8> c;
+        for (int i = 0; i < 8; ++i) {
+            const bool elbow = i & 4;
+            const float half = elbow ? 0.24f : 0.17f;
+            c[size_t(i)] = {x * (elbow ? 1.75f : 1.6f) + ((i & 1) ? half : -half),
+                            (elbow ? -0.9f : 0.15f) + ((i & 2) ? half : -half), elbow ? -2.6f : -0.3f};
+        }
+        m.Block(c);
+    }
+    return m.Finish({1, 2, 3});
+}
+
+// The cockpit as the driver sees it (the body is not drawn in the cockpit camera): the hood through the
+// windscreen, the dashboard with its face leaning back toward the seat, the instrument cluster on the face
+// under a visor, the windscreen pillars and header, the roof lining and the door tops.
+MoxFileModel Cockpit(const DemoCarShape& s) {
+    const float w = s.tubHalfWidth - 0.5f; // the cabin's inner half width (the body's glass)
+    const float roof = s.cabinTop - 0.4f;  // the roof's underside
+    const float screenBase = 9.0f;         // the windscreen's foot, as the body's glass
+    const float screenTop = 6.0f;          // and its top at the roof
+    const float dashFar = s.tubTop + 0.2f; // the dashboard's top at the windscreen's foot
+    const float dashTop = s.cluster[1] + 1.05f, dashBottom = 4.5f;
+    const DemoVec3 n = s.clusterFacing, c = s.cluster;
+    // A point of the face's plane at (x, y), lifted toward the seat.
+    const auto face = [&](float x, float y, float lift) {
+        const float z = c[2] - (n[0] * (x - c[0]) + n[1] * (y - c[1])) / n[2];
+        return DemoVec3{x + lift * n[0], y + lift * n[1], z + lift * n[2]};
+    };
+    const float nearZ = face(0, dashTop, 0)[2];
+    MoxMeshBuilder m;
+    m.Part(0); // the hood, in the car's paint
+    const float W = s.bodyHalfWidth;
+    m.Flat({DemoVec3{-W, s.tubTop, screenBase}, DemoVec3{W, s.tubTop, screenBase},
+            DemoVec3{W, s.tubTop, s.tubHalfLength}, DemoVec3{-W, s.tubTop, s.tubHalfLength}},
+           {0, 1, 0});
+    m.Part(1); // the dashboard: its top from the windscreen to the driver, its face, the visor
+    m.Flat({DemoVec3{-w, dashFar, screenBase}, DemoVec3{w, dashFar, screenBase}, DemoVec3{w, dashTop, nearZ},
+            DemoVec3{-w, dashTop, nearZ}},
+           MeshNormalised({0, screenBase - nearZ, dashTop - dashFar}));
+    m.Flat({face(-w, dashTop, 0), face(w, dashTop, 0), face(w, dashBottom, 0), face(-w, dashBottom, 0)}, n);
+    {
+        std::array<DemoVec3, 8> v;
+        for (int i = 0; i < 8; ++i) {
+            const float x = c[0] + ((i & 1) ? 1.2f : -1.2f), y = dashTop + ((i & 2) ? 0.22f : 0.0f);
+            v[size_t(i)] = (i & 4) ? DemoVec3{x, y, nearZ + 0.3f} : face(x, y, 0.75f);
+        }
+        m.Block(v);
+    }
+    m.Part(2); // the instrument cluster's black face
+    const float cx0 = c[0] - 1.1f, cx1 = c[0] + 1.1f, cy0 = c[1] - 0.4f, cy1 = dashTop - 0.05f;
+    m.Flat({face(cx0, cy1, 0.01f), face(cx1, cy1, 0.01f), face(cx1, cy0, 0.01f), face(cx0, cy0, 0.01f)}, n);
+    m.Part(3); // trim: windscreen pillars and header, roof lining, door tops
+    for (const float x : {-1.0f, 1.0f}) {
+        std::array<DemoVec3, 8> v;
+        for (int i = 0; i < 8; ++i) {
+            const bool top = i & 2;
+            const bool inner = (i & 1) == (x > 0 ? 0 : 1);
+            const float px = x * ((top ? w - 0.6f : w) - (inner ? 0.55f : 0.0f));
+            v[size_t(i)] = {px, top ? roof : dashFar,
+                            (top ? screenTop : screenBase) + ((i & 4) ? 0.25f : -0.25f)};
+        }
+        m.Block(v);
+    }
+    m.Box(-w, w, roof - 0.45f, roof, screenTop - 0.6f, screenTop);
+    m.Flat({DemoVec3{-w, roof, screenTop}, DemoVec3{w, roof, screenTop}, DemoVec3{w, roof, -10.0f},
+            DemoVec3{-w, roof, -10.0f}},
+           {0, -1, 0});
+    for (const float x : {-1.0f, 1.0f}) {
+        const float door = w - 0.25f; // the door's inner face
+        m.Box(x > 0 ? door : -w, x > 0 ? w : -door, s.tubTop, s.cabinBottom, -10.0f, screenBase);
+        m.Flat({DemoVec3{x * door, s.tubBottom + 1.5f, -10.0f},
+                DemoVec3{x * door, s.tubBottom + 1.5f, screenBase}, DemoVec3{x * door, s.tubTop, screenBase},
+                DemoVec3{x * door, s.tubTop, -10.0f}},
+               {-x, 0, 0});
+    }
+    return m.Finish({1, 2, 3, 4});
 }
 
 } // namespace
@@ -148,29 +231,14 @@ std::vector<DemoCarModel> DemoCarPartModels(const DemoCarShape& s) {
         }
         models.push_back({"Cpit/Arms" + Number(d) + "_" + car,
                           "MOX",
-                          Arms(s),
-                          {MtlPlain(1, {0x202020}), MtlPlain(2, {suit})}});
+                          Arms(),
+                          {MtlPlain(1, {0x202022}), MtlPlain(2, {0x141414}), MtlPlain(3, {suit})}});
     }
 
-    // The cockpit: the dashboard, the windscreen pillars and the roof frame.
-    MoxMeshBuilder cpit;
-    cpit.Part(0);
-    const float w = s.tubHalfWidth - 0.6f, roof = s.cabinTop - 0.4f;
-    cpit.Box(-w, w, s.tubTop, s.cabinBottom + 0.6f, 6.0f, 8.5f);
-    cpit.Part(1);
-    for (const float x : {-1.0f, 1.0f}) {
-        std::array<DemoVec3, 8> c;
-        for (int i = 0; i < 8; ++i) {
-            const bool top = i & 2;
-            const float px = x * (top ? w - 0.6f : w) + ((i & 1) ? 0.2f : -0.2f);
-            c[size_t(i)] = {px, top ? roof : s.cabinBottom, (top ? 6.0f : 9.0f) + ((i & 4) ? 0.3f : -0.3f)};
-        }
-        cpit.Block(c);
-        cpit.Box(x * (w - 0.6f) - 0.2f, x * (w - 0.6f) + 0.2f, roof - 0.3f, roof, -10.0f, 6.0f);
-    }
-    cpit.Box(-(w - 0.6f), w - 0.6f, roof - 0.3f, roof, 5.6f, 6.0f);
-    cpit.Box(-(w - 0.6f), w - 0.6f, roof - 0.3f, roof, -10.0f, -9.6f);
-    models.push_back(
-        {"Cpit/CPIT_" + car, "MOX", cpit.Finish({1, 2}), {MtlPlain(1, {0x262626}), MtlPlain(2, {0x3A3A3A})}});
+    models.push_back({"Cpit/CPIT_" + car,
+                      "MOX",
+                      Cockpit(s),
+                      {MtlPlain(1, {kDemoCarPaint.begin(), kDemoCarPaint.end()}), MtlPlain(2, {0x6A6E76}),
+                       MtlPlain(3, {0x0A0A0C}), MtlPlain(4, {0x50545A})}});
     return models;
 }

@@ -1,6 +1,7 @@
 // Group "clouds": the 31 cloud pictures. The engine takes the fog colour from each picture's mean colour,
 // so every picture is steered to the mean of its look: blue sky with cumulus, overcast, night with stars,
-// dusk streaks.
+// blue sky with high streaks. The weather picks 1-12 and 25-31 for a day (25-31 on a scenario's third
+// variant), 7-24 for a night.
 #include "tools/ProceduralNoise.h"
 #include "tools/PtxWriter.h"
 #include "tools/demo/DemoContent.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-enum class Look { Cumulus, Overcast, Night, Dusk };
+enum class Look { Cumulus, Overcast, Night, Streaks };
 
 struct Rgb {
     double r, g, b;
@@ -20,7 +21,7 @@ struct Rgb {
 Look LookOf(int n) {
     if (n >= 7 && n <= 9) return Look::Overcast;
     if (n >= 13 && n <= 24) return Look::Night;
-    if (n >= 25) return Look::Dusk;
+    if (n >= 25) return Look::Streaks;
     return Look::Cumulus;
 }
 
@@ -32,8 +33,8 @@ Rgb TargetOf(Look look) {
         return {110, 115, 125};
     case Look::Night:
         return {18, 22, 38};
-    case Look::Dusk:
-        return {170, 120, 110};
+    case Look::Streaks:
+        return {135, 170, 215};
     }
     return {0, 0, 0};
 }
@@ -64,10 +65,11 @@ std::vector<Rgb> Draw(int n, Look look) {
             case Look::Night:
                 c = Mix({10, 12, 26}, {30, 34, 56}, f);
                 break;
-            case Look::Dusk: {
-                // Streaks: the noise along one column, the same across the picture (so it still tiles).
+            case Look::Streaks: {
+                // High thin clouds across a day sky: the noise along one column, the same across the picture
+                // (so it still tiles), broken up by the picture's own noise.
                 const double streak = FractalNoise(noise, 0.3, v);
-                c = Mix({150, 90, 100}, {240, 170, 120}, std::clamp((streak + f) * 0.6 - 0.1, 0.0, 1.0));
+                c = Mix({85, 140, 220}, {235, 240, 248}, std::clamp((streak + f) * 1.2 - 0.9, 0.0, 1.0));
                 break;
             }
             }

@@ -54,6 +54,24 @@ std::string Handler(long id, const std::string& name, const std::string& script,
     return "    Event " + Id(id, name) + " { Launch( " + script + " ); EventID(" + event + "); }\n";
 }
 
+// The further events of a template, words w[first] on: <device>,<code>,<state>=<script>, ids from `id`.
+bool Extras(const std::vector<std::string>& w, size_t first, long id, const std::string& name,
+            std::string* out, std::string* message) {
+    for (size_t i = first; i < w.size(); ++i) {
+        const size_t equals = w[i].find('=');
+        const std::string event = w[i].substr(0, equals);
+        if (equals == std::string::npos || equals + 1 == w[i].size() ||
+            event.find_first_not_of("0123456789,") != std::string::npos ||
+            std::count(event.begin(), event.end(), ',') != 2) {
+            *message = "an extra event is <device>,<code>,<state>=<script>";
+            return false;
+        }
+        *out += Handler(id + long(i - first), name + "_X" + std::to_string(i - first + 1),
+                        w[i].substr(equals + 1), event);
+    }
+    return true;
+}
+
 std::string Button(const std::vector<std::string>& w, std::string* message) {
     long id = 0, x = 0, y = 0;
     if (w.size() < 7 || !Number(w[1], &id) || !Number(w[3], &x) || !Number(w[4], &y) || !Quoted(w[5])) {
@@ -67,38 +85,43 @@ std::string Button(const std::vector<std::string>& w, std::string* message) {
     out += Handler(id + 1, name + "_In", "10::S_FocusIn", "1,20,0");
     out += Handler(id + 2, name + "_Out", "11::S_FocusOut", "1,21,0");
     out += Handler(id + 3, name + "_Ok", w[6], "4,1,2");
-    for (size_t i = 7; i < w.size(); ++i) {
-        const size_t equals = w[i].find('=');
-        const std::string event = w[i].substr(0, equals);
-        if (equals == std::string::npos || equals + 1 == w[i].size() ||
-            event.find_first_not_of("0123456789,") != std::string::npos ||
-            std::count(event.begin(), event.end(), ',') != 2) {
-            *message = "an extra event is <device>,<code>,<state>=<script>";
-            return {};
-        }
-        out += Handler(id + 4 + long(i - 7), name + "_X" + std::to_string(i - 6), w[i].substr(equals + 1),
-                       event);
-    }
+    if (!Extras(w, 7, id + 4, name, &out, message)) return {};
     return out + "  }\n";
 }
 
+// "at=<label x>,<value x>,<value width>": the row's columns; false when the word is no such form.
+bool Columns(const std::string& word, long* labelX, long* valueX, long* valueWidth) {
+    if (word.rfind("at=", 0) != 0) return false;
+    std::vector<std::string> parts;
+    std::istringstream in(word.substr(3));
+    for (std::string part; std::getline(in, part, ',');)
+        parts.push_back(part);
+    return parts.size() == 3 && Number(parts[0], labelX) && Number(parts[1], valueX) &&
+           Number(parts[2], valueWidth) && *valueWidth > 0;
+}
+
 std::string Row(const std::vector<std::string>& w, std::string* message) {
-    long id = 0, y = 0;
-    if (w.size() != 8 || !Number(w[1], &id) || !Number(w[3], &y) || !Quoted(w[4])) {
-        *message = "expected @row <id> <name> <y> \"<label>\" <cell> <left script> <right script>";
+    long id = 0, y = 0, labelX = 40, valueX = 250, valueWidth = 200;
+    const bool columns = w.size() > 8 && w[8].rfind("at=", 0) == 0;
+    if (w.size() < 8 || !Number(w[1], &id) || !Number(w[3], &y) || !Quoted(w[4]) ||
+        (columns && !Columns(w[8], &labelX, &valueX, &valueWidth))) {
+        *message = "expected @row <id> <name> <y> \"<label>\" <cell> <left script> <right script> "
+                   "[at=<label x>,<value x>,<value width>] [<d>,<c>,<s>=<script>]...";
         return {};
     }
     const std::string& name = w[2];
     const std::string top = std::to_string(y);
-    std::string out = "  Text " + Id(id + 1, name + "_Label") + " { Position(40," + top +
-                      ",0); Groesse(200,24,0); String(" + w[4] +
+    std::string out = "  Text " + Id(id + 1, name + "_Label") + " { Position(" + std::to_string(labelX) +
+                      "," + top + ",0); Groesse(200,24,0); String(" + w[4] +
                       "); Font(2::F_Small);\n    Farbe(190,200,220); }\n";
-    out += "  Text " + Id(id, name) + " { Position(250," + top + ",0); Groesse(200,24,0); UID(" + w[5] +
+    out += "  Text " + Id(id, name) + " { Position(" + std::to_string(valueX) + "," + top + ",0); Groesse(" +
+           std::to_string(valueWidth) + ",24,0); UID(" + w[5] +
            "); Font(2::F_Small);\n    Farbe(255,255,255); Tabstop(true);\n";
     out += Handler(id + 2, name + "_In", "10::S_FocusIn", "1,20,0");
     out += Handler(id + 3, name + "_Out", "11::S_FocusOut", "1,21,0");
     out += Handler(id + 4, name + "_Left", w[6], "4,11,1");
     out += Handler(id + 5, name + "_Right", w[7], "4,12,1");
+    if (!Extras(w, columns ? 9 : 8, id + 6, name, &out, message)) return {};
     return out + "  }\n";
 }
 

@@ -1,7 +1,7 @@
-// Group "scenario": the demo circuit DemoLand from demo/track/ring.txt. Variant 1 holds the level files,
-// the circuit's and the stage's ideal lines, the way points, textures, objects, sun and panorama; variants
-// 2 and 3 name the same files (hard links under "--variants link"); the loader's variant-3 flag gives V3
-// its dusk sky.
+// Group "scenario": the demo circuit DemoLand from demo/track/ring.txt. Variant 1 holds the level files
+// (with the path objects), the circuit's and the stage's ideal lines, way points and track objects, the
+// textures, objects, shadow map, sun and panorama; variants 2 and 3 name the same files (hard links under
+// "--variants link"); the loader's variant-3 flag gives V3 its dusk sky.
 #include "tools/MoxWriter.h"
 #include "tools/MtlWriter.h"
 #include "tools/Panorama.h"
@@ -9,21 +9,29 @@
 #include "tools/demo/DemoContent.h"
 #include "tools/demo/DemoTrackBuild.h"
 
-namespace {
-
-// Variant 1's files, paths relative to the variant folder.
-bool VariantFiles(std::vector<DemoFile>* files, std::string* error) {
+bool BuildDemoScenarioContent(ScenarioContent* c, std::string* error) {
     DemoTrackDescription track;
     if (!ParseDemoTrack(kDemoTrackText, &track, error)) {
         *error = "ring.txt " + *error;
         return false;
     }
     if (!CheckDemoTrack(track, error)) return false;
+    *c = ScenarioContent{};
+    c->name = kDemoScenarioName;
+    if (!BuildDemoTrackGeometry(track, c, error)) return false;
+    BuildDemoTrackObjects(track, c);
+    BuildDemoTrackLines(track, c);
+    BuildDemoTrackObjectFiles(track, c);
+    BuildDemoShadowMap(track, c);
+    return CheckDemoScenery(track, *c, error);
+}
+
+namespace {
+
+// Variant 1's files, paths relative to the variant folder.
+bool VariantFiles(std::vector<DemoFile>* files, std::string* error) {
     ScenarioContent c;
-    c.name = kDemoScenarioName;
-    if (!BuildDemoTrackGeometry(track, &c, error)) return false;
-    BuildDemoTrackObjects(track, &c);
-    BuildDemoTrackLines(track, &c);
+    if (!BuildDemoScenarioContent(&c, error)) return false;
 
     const std::string level = std::string(kDemoScenarioName) + ".";
     auto add = [&](const std::string& path, std::string bytes) {
@@ -33,14 +41,18 @@ bool VariantFiles(std::vector<DemoFile>* files, std::string* error) {
     add(level + "vtx", BuildVtx(c));
     add(level + "idx", BuildIdx(c));
     add(level + "qad", BuildQad(c));
+    add(level + "sni", BuildSni(c));
     for (size_t t = 0; t < c.tracks.size(); ++t) {
         const std::string stem =
             "Tracks/" + std::string(kDemoScenarioName) + "_0" + std::to_string(t + 1) + ".";
         add(stem + "trk", BuildTrk(c.tracks[t]));
         if (c.tracks[t].writeWtr) add(stem + "wtr", BuildWtr(c.tracks[t]));
+        if (c.tracks[t].writeTob) add(stem + "tob", BuildTob(c.tracks[t]));
     }
+    // The glass keeps its alpha: how much of the sky its panes reflect.
     for (const auto& [name, image] : DemoSceneryTextures())
-        add("Textures/" + name + ".PTX", BuildPtx(image, PtxPixelFormat::X8R8G8B8));
+        add("Textures/" + name + ".PTX",
+            BuildPtx(image, name == "glass" ? PtxPixelFormat::A8R8G8B8 : PtxPixelFormat::X8R8G8B8));
     for (const ScenarioObjectFile& o : c.objects) {
         std::string text;
         if (!WriteMtlText(o.materials, &text, error)) return false;
@@ -51,6 +63,7 @@ bool VariantFiles(std::vector<DemoFile>* files, std::string* error) {
         add("Objects/Textures/" + name.substr(0, name.rfind('.')) + ".PTX",
             BuildPtx(image, PtxPixelFormat::A8R8G8B8));
     add("Extra/sun1.PTX", BuildPtx(DemoSunGlow(), PtxPixelFormat::X8R8G8B8));
+    add("Extra/ShdwMap.smp", BuildShadowMap(*c.shadowHeader, c.shadowDepths));
     add("Extra/envmap.tga", BuildPanoramaTga(105));
     return true;
 }

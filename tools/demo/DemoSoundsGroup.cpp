@@ -1,6 +1,7 @@
 // Group "sounds": the demo car's engines (complex sounds with four layers from idle to the limiter, and the
-// mid layer alone for the other cars) and the race sounds in "Sounds". Everything is 16-bit mono at
-// 22050 Hz; loops are closed with a cross-fade and checked at their seam.
+// mid layer alone for the other cars) and the race sounds in "Sounds", with the sounds of the scenario's
+// helicopter and boat. Everything is 16-bit mono at 22050 Hz; loops are closed with a cross-fade and
+// checked at their seam.
 #include "tools/SoundFileWriter.h"
 #include "tools/demo/DemoContent.h"
 #include "tools/demo/DemoSynth.h"
@@ -148,6 +149,41 @@ std::vector<double> Chime() {
     return out;
 }
 
+// The helicopter: the rotor's thump eleven times a second over the turbine's whine.
+std::vector<double> Helicopter() {
+    const size_t period = 2000, length = period * 22;
+    Biquad thump = Biquad::LowPass(kRate, 160.0, 0.8), whine = Biquad::BandPass(kRate, 1400.0, 6.0);
+    SynthNoise noise(51);
+    std::vector<double> signal(length + 256);
+    for (size_t i = 0; i < signal.size(); ++i) {
+        const double t = double(i % period) / kRate;
+        const double beat = std::exp(-t / 0.03);
+        signal[i] = 3.0 * beat * thump.Step(noise.Next()) + 0.5 * beat * std::sin(2 * kSynthPi * 55.0 * t) +
+                    0.2 * whine.Step(noise.Next()) +
+                    0.04 * std::sin(2 * kSynthPi * 1100.0 * double(i) / kRate);
+    }
+    return CloseLoop(signal, length);
+}
+
+// The boat's outboard motor: a buzzing single cylinder at 90 firings a second over the splash of the water.
+std::vector<double> BoatMotor() {
+    const size_t period = 245, length = period * 90;
+    Biquad splash = Biquad::BandPass(kRate, 900.0, 0.7);
+    SynthNoise noise(52);
+    std::vector<double> phases;
+    for (int m = 0; m < 14; ++m)
+        phases.push_back(kSynthPi * (noise.Next() + 1.0));
+    std::vector<double> signal(length + 256);
+    for (size_t i = 0; i < signal.size(); ++i) {
+        const double t = double(i) / kRate;
+        double v = 0.0;
+        for (size_t m = 1; m <= phases.size(); ++m)
+            v += std::sin(2 * kSynthPi * 90.0 * double(m) * t + phases[m - 1]) / double(m);
+        signal[i] = v + 0.4 * splash.Step(noise.Next());
+    }
+    return CloseLoop(signal, length);
+}
+
 struct Sound {
     std::string path;
     std::vector<int16_t> samples;
@@ -190,6 +226,9 @@ std::vector<Sound> RaceSounds() {
             Biquad::LowPass(kRate, 500, 0.7), 0.6, 0.015, 47),
         11000, false);
     add("waypoint", Chime(), 9000, false);
+    // The scenario's path objects.
+    add("heli", Helicopter(), 12000, true);
+    add("boat", BoatMotor(), 9000, true);
     return sounds;
 }
 
@@ -200,7 +239,7 @@ const std::vector<std::string>& DemoSoundsGroupRacePaths() {
         std::vector<std::string> p;
         for (const char* name :
              {"fahrger", "lastger_b_norm", "lastger_b_renn", "lastger_b_sport", "skid_small", "bum3_a",
-              "bum4_a", "bum5_a", "bum6_a", "bum7_a", "bum8_a", "Pylo_a", "waypoint"})
+              "bum4_a", "bum5_a", "bum6_a", "bum7_a", "bum8_a", "Pylo_a", "waypoint", "heli", "boat"})
             p.push_back(std::string("Sounds/") + name + ".wav");
         return p;
     }();

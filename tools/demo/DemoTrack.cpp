@@ -1,5 +1,6 @@
 #include "tools/demo/DemoTrack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -33,6 +34,9 @@ void Advance(const DemoTrackPiece& p, double t, double* x, double* z, double* he
     *x = cx - p.radius * std::cos(*heading);
     *z = cz + p.radius * std::sin(*heading);
 }
+
+// The scenery beyond the road keeps clear of the road, its walls and the grid's edge (8 cells of 102.4 m).
+bool CheckSceneryPlaces(const DemoTrackDescription& track, std::string* error);
 
 } // namespace
 
@@ -118,6 +122,42 @@ bool ParseDemoTrack(const std::string& text, DemoTrackDescription* out, std::str
                 return fail("pylons needs a count and a margin");
             out->pylons = int32_t(v[0]);
             out->pylonMargin = int32_t(v[1]);
+        } else if (word == "lake") {
+            if (!ReadNumbers(in, 4, &v) || v[2] <= 0.0 || v[2] > 100.0 || v[3] < 0.0 || v[3] > 100.0)
+                return fail("lake needs a centre, a radius and the boat's speed");
+            std::copy(v.begin(), v.begin() + 3, out->lake);
+            out->boatSpeed = v[3];
+        } else if (word == "pits") {
+            if (!ReadNumbers(in, 5, &v) || v[0] < 0.0 || v[1] <= v[0] || v[2] < 0.0 || v[2] > 2000.0 ||
+                v[3] <= 0.0 || v[3] > 500.0 || v[4] <= 0.0 || v[4] > 300.0)
+                return fail("pits needs two distances, a lateral, a depth and a height");
+            out->pits[0] = v[0];
+            out->pits[1] = v[1];
+            out->pitsLateral = int32_t(v[2]);
+            out->pitsDepth = int32_t(v[3]);
+            out->pitsHeight = int32_t(v[4]);
+        } else if (word == "bridge") {
+            if (!ReadNumbers(in, 1, &v) || v[0] < 0.0) return fail("bridge needs a distance");
+            out->bridge = v[0];
+        } else if (word == "lamps") {
+            if (!ReadNumbers(in, 2, &v) || v[0] < 10.0 || v[0] > 1000.0 || v[1] < 0.0 || v[1] > 2000.0)
+                return fail("lamps needs a spacing of 10..1000 and a lateral");
+            out->lampSpacing = v[0];
+            out->lampLateral = int32_t(v[1]);
+        } else if (word == "firs") {
+            if (!ReadNumbers(in, 2, &v) || v[0] < 0 || v[0] > 1000 || v[1] < 0 || v[1] > 1e9)
+                return fail("firs needs a count and a seed");
+            out->firs = int32_t(v[0]);
+            out->firSeed = int32_t(v[1]);
+        } else if (word == "marshal") {
+            if (!ReadNumbers(in, 2, &v) || v[0] < 0.0 || std::fabs(v[1]) > 2000.0)
+                return fail("marshal needs a distance and a lateral");
+            out->marshals.push_back({v[0], v[1]});
+        } else if (word == "helicopter") {
+            if (!ReadNumbers(in, 4, &v) || v[0] <= 0.0 || v[1] <= 0.0 || v[0] > 400.0 || v[1] > 400.0 ||
+                v[2] <= 0.0 || v[2] > 2000.0 || v[3] <= 0.0 || v[3] > 400.0)
+                return fail("helicopter needs two radii, a height and a speed");
+            std::copy(v.begin(), v.end(), out->helicopter);
         } else {
             return fail("unknown keyword " + word);
         }
@@ -197,5 +237,54 @@ bool CheckDemoTrack(const DemoTrackDescription& track, std::string* error) {
         *error = "records lie " + std::to_string(spacing) + " m apart, not 4";
         return false;
     }
+    return CheckSceneryPlaces(track, error);
+}
+
+double DemoCentreDistance(const DemoTrackDescription& track, double x, double z) {
+    const double lap = DemoLapLength(track);
+    double best = 1e30;
+    for (double s = 0.0; s < lap; s += 1.0) {
+        const DemoCentrePoint p = DemoCentreAt(track, s);
+        best = std::min(best, std::hypot(x - p.x, z - p.z));
+    }
+    return best;
+}
+
+namespace {
+
+bool CheckSceneryPlaces(const DemoTrackDescription& track, std::string* error) {
+    const double lap = DemoLapLength(track), wall = track.wallLateral / 10.0, half = 4.0 * 102.4;
+    const double road = track.strips.size() >= 2 ? track.strips[track.strips.size() - 2].to / 10.0 : 0.0;
+    if (track.lake[2] > 0.0) {
+        const double x = track.lake[0], z = track.lake[1], r = track.lake[2];
+        if (DemoCentreDistance(track, x, z) - r < wall + 5.0) {
+            *error = "the lake reaches within 5 m of the walls";
+            return false;
+        }
+        if (std::fabs(x) + 1.5 * r > half - 10.0 || std::fabs(z) + 1.5 * r > half - 10.0) {
+            *error = "the lake leaves the grid";
+            return false;
+        }
+    }
+    if (track.pits[1] > 0.0 && (track.pits[1] > lap || track.pitsLateral <= track.wallLateral + 10)) {
+        *error = "the pit building must stand beyond the right wall within the lap";
+        return false;
+    }
+    if (track.bridge >= lap) {
+        *error = "the bridge lies beyond the lap";
+        return false;
+    }
+    for (const auto& [s, lateral] : track.marshals)
+        if (s >= lap || std::fabs(lateral) / 10.0 < road + 5.0 || std::fabs(lateral) / 10.0 > wall - 2.0) {
+            *error = "a marshal post must stand on the run-off, 5 m beyond the road and 2 m inside the walls";
+            return false;
+        }
+    if (track.lampSpacing > 0.0 &&
+        (track.lampLateral / 10.0 < road + 3.0 || track.lampLateral / 10.0 > wall - 1.0)) {
+        *error = "lamp posts must stand on the run-off";
+        return false;
+    }
     return true;
 }
+
+} // namespace

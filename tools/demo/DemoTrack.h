@@ -1,6 +1,7 @@
 #pragma once
 // The demo circuit: its description (demo/track/ring.txt) and the centre line its pieces make. Metres and
 // radians here; the level files take world units (0.1 m).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,17 @@ struct DemoTrackDescription {
     int32_t trees = 0, treeMargin = 0, treeSeed = 0;
     std::vector<double> stands;
     int32_t pylons = 0, pylonMargin = 0;
+    // Scenery beyond the road (absent when its radius, length or count is 0).
+    double lake[3] = {};    // centre x, z and radius in metres
+    double boatSpeed = 0.0; // km/h of the boat that circles on the lake
+    double pits[2] = {};    // the pit building right of the road from, to (metres into the pieces)
+    int32_t pitsLateral = 0, pitsDepth = 0, pitsHeight = 0; // units
+    double bridge = -1.0;     // a footbridge across the road this far into the pieces
+    double lampSpacing = 0.0; // metres between lamp posts, on alternating sides
+    int32_t lampLateral = 0;  // units from the centre to a post
+    int32_t firs = 0, firSeed = 0;
+    std::vector<std::array<double, 2>> marshals; // marshal posts with crates and barrels: s metres, lateral
+    double helicopter[4] = {}; // radii x and z (metres), height (units), speed (km/h) of its loop
 };
 
 // False with "line <n>: <message>" for a line it does not understand or values out of range.
@@ -51,6 +63,9 @@ DemoCentrePoint DemoCentreAt(const DemoTrackDescription& track, double s);
 // when a piece shorter than a record lies inside its interval.
 double DemoSampleRadius(const DemoTrackDescription& track, double s, double spacing);
 
-// Checks that the loop closes in place and heading, every curve is wider than the walls' half width and the
-// samples lie about 4 m apart. False with a message.
+// Checks that the loop closes in place and heading, every curve is wider than the walls' half width, the
+// samples lie about 4 m apart and the scenery beyond the road (lake, pit building, bridge, marshal posts)
+// keeps clear of the road and its walls. False with a message.
 bool CheckDemoTrack(const DemoTrackDescription& track, std::string* error);
+// Distance in metres from a point to the centre line (sampled every metre).
+double DemoCentreDistance(const DemoTrackDescription& track, double x, double z);

@@ -76,7 +76,9 @@ void BuildDemoTrackLines(const DemoTrackDescription& track, ScenarioContent* c) 
         c->start[k] = start.position[k] - 120.0f * forward + 25.0f * side;
     }
     std::memcpy(c->orientation, start.frame, sizeof c->orientation);
-    const float sun[3] = {-0.7844645f, 0.5883484f, -0.1961161f};
+    // The sun in the north-west, 34 degrees high. Objects are lit from the sun with its height and its
+    // northing exchanged, so the two are equal: sunlit faces of objects and of the ground agree.
+    const float sun[3] = {-0.6208f, 0.5547f, 0.5547f};
     std::memcpy(c->sun, sun, sizeof sun);
     c->tracks = {circuit, stage};
 }

@@ -1,149 +1,19 @@
-// The demo scenario's objects (trees, grandstands, way-point gates, pylons, the stage's start gate), where
-// they stand, and the pictures of the scenery and the objects.
+// Where the demo scenario's objects stand: trees and swaying firs, grandstands, pylons, lamp posts with
+// their lamp points, the footbridge and the turning sign's post; the marshal posts with their crates and
+// barrels (track objects of both tracks); the helicopter, the boat and the sign that move on their paths.
 #include "tools/demo/DemoTrackBuild.h"
 
+#include "engine/EngineMath.h"
 #include "engine/scenery/SceneryRecords.h"
 #include "tools/ProceduralNoise.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstring>
 
 namespace {
 
-struct P3 {
-    float x, y, z;
-};
-
-// A model under construction: facets per material, each wound so that (T2 - T1) x (T3 - T1) points to
-// the facet's outside.
-struct ModelBuild {
-    std::map<uint32_t, std::vector<MoxFileVertex>> byMaterial; // three vertices per triangle
-
-    void Triangle(uint32_t material, P3 a, P3 b, P3 c, P3 outward, const float uv[6] = nullptr) {
-        const P3 e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{c.x - a.x, c.y - a.y, c.z - a.z};
-        P3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-        const float uvs[6] = {0, 0, 1, 0, 1, 1};
-        const float* t = uv ? uv : uvs;
-        bool flip = n.x * outward.x + n.y * outward.y + n.z * outward.z < 0.0f;
-        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (length <= 0.0f) return;
-        n = {n.x / length * (flip ? -1.0f : 1.0f), n.y / length * (flip ? -1.0f : 1.0f),
-             n.z / length * (flip ? -1.0f : 1.0f)};
-        std::vector<MoxFileVertex>& list = byMaterial[material];
-        list.push_back({a.x, a.y, a.z, n.x, n.y, n.z, t[0], t[1]});
-        if (flip) {
-            list.push_back({c.x, c.y, c.z, n.x, n.y, n.z, t[4], t[5]});
-            list.push_back({b.x, b.y, b.z, n.x, n.y, n.z, t[2], t[3]});
-        } else {
-            list.push_back({b.x, b.y, b.z, n.x, n.y, n.z, t[2], t[3]});
-            list.push_back({c.x, c.y, c.z, n.x, n.y, n.z, t[4], t[5]});
-        }
-    }
-
-    void Box(uint32_t material, P3 lo, P3 hi) {
-        const P3 mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
-        auto corner = [&](int k) {
-            return P3{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
-        };
-        // Faces by the bit held fixed and its value.
-        for (int axis = 0; axis < 3; ++axis)
-            for (int value = 0; value < 2; ++value) {
-                int ks[4], m = 0;
-                for (int k = 0; k < 8; ++k)
-                    if (((k >> axis) & 1) == value) ks[m++] = k;
-                std::swap(ks[2], ks[3]); // around the face
-                const P3 a = corner(ks[0]);
-                P3 out{a.x - mid.x, a.y - mid.y, a.z - mid.z};
-                if (axis != 0) out.x = 0;
-                if (axis != 1) out.y = 0;
-                if (axis != 2) out.z = 0;
-                Triangle(material, corner(ks[0]), corner(ks[1]), corner(ks[2]), out);
-                Triangle(material, corner(ks[0]), corner(ks[2]), corner(ks[3]), out);
-            }
-    }
-
-    MoxFileModel Finish() const {
-        MoxFileModel m;
-        for (const auto& [material, list] : byMaterial) {
-            MoxFilePart part{uint16_t(m.materialIds.size()), uint16_t(m.triangles.size()),
-                             uint16_t(list.size() / 3), uint16_t(m.vertices.size()),
-                             uint16_t(m.vertices.size() + list.size() - 1)};
-            for (size_t k = 0; k < list.size(); k += 3) {
-                const uint16_t base = uint16_t(m.vertices.size() + k);
-                m.triangles.push_back({base, uint16_t(base + 1), uint16_t(base + 2)});
-            }
-            m.vertices.insert(m.vertices.end(), list.begin(), list.end());
-            m.parts.push_back(part);
-            m.materialIds.push_back(material);
-        }
-        return m;
-    }
-};
-
-MtlMaterialText Material(uint32_t id, uint32_t colour, const char* texture = nullptr) {
-    MtlMaterialText m;
-    m.id = id;
-    m.diffuse = {colour};
-    // Every fourth class byte 0: the parts are solid to contacts.
-    m.matClass = std::array<uint32_t, 4>{0, texture ? 1u : 0u, 0, 0};
-    if (texture) m.textureName = std::string(texture);
-    return m;
-}
-
-ScenarioObjectFile Object(const char* name, int16_t kind, const ModelBuild& model,
-                          std::vector<MtlMaterialText> materials) {
-    ScenarioObjectFile o;
-    o.name = name;
-    o.kind = kind;
-    o.model = model.Finish();
-    o.materials = std::move(materials);
-    return o;
-}
-
-std::vector<ScenarioObjectFile> Objects() {
-    std::vector<ScenarioObjectFile> objects;
-    // An 8 x 12 m billboard; the renderer turns it towards the camera.
-    ModelBuild tree;
-    const float front[6] = {0, 1, 1, 1, 1, 0}, back[6] = {0, 1, 1, 0, 0, 0};
-    tree.Triangle(1, {-40, 0, 0}, {40, 0, 0}, {40, 120, 0}, {0, 0, -1}, front);
-    tree.Triangle(1, {-40, 0, 0}, {40, 120, 0}, {-40, 120, 0}, {0, 0, -1}, back);
-    objects.push_back(Object("Tree1", 3, tree, {Material(1, 0x808080, "tree1.tga")}));
-    // A grandstand of four rows rising away from the track (local +x faces the track), with a roof.
-    ModelBuild stand;
-    for (int row = 0; row < 4; ++row)
-        stand.Box(1, {-30.0f + 12.0f * float(3 - row), 0, -150},
-                  {-30.0f + 12.0f * float(4 - row), 10.0f + 10.0f * float(row), 150});
-    stand.Box(2, {-32, 0, -152}, {-28, 70, -148});
-    stand.Box(2, {-32, 0, 148}, {-28, 70, 152});
-    stand.Box(3, {-34, 70, -155}, {30, 73, 155});
-    objects.push_back(
-        Object("Stand1", 5, stand, {Material(1, 0x3050A0), Material(2, 0x606060), Material(3, 0xC0C0C0)}));
-    // Way-point gate: two posts and a banner across the road.
-    ModelBuild gate;
-    gate.Box(1, {-84, 0, -3}, {-78, 60, 3});
-    gate.Box(1, {78, 0, -3}, {84, 60, 3});
-    gate.Box(2, {-78, 48, -1}, {78, 60, 1});
-    objects.push_back(Object("WPGate", 0, gate, {Material(1, 0x404040), Material(2, 0xE0C020)}));
-    // Pylon: an eight-sided cone on a square foot.
-    ModelBuild pylon;
-    for (int k = 0; k < 8; ++k) {
-        const float a0 = 6.2831853f * float(k) / 8.0f, a1 = 6.2831853f * float(k + 1) / 8.0f;
-        const P3 p0{3.0f * std::sin(a0), 0.5f, 3.0f * std::cos(a0)},
-            p1{3.0f * std::sin(a1), 0.5f, 3.0f * std::cos(a1)};
-        const float am = (a0 + a1) / 2.0f;
-        pylon.Triangle(1, p0, p1, {0, 7, 0}, {std::sin(am), 0.4f, std::cos(am)});
-    }
-    pylon.Box(2, {-3.5f, 0, -3.5f}, {3.5f, 0.5f, 3.5f});
-    objects.push_back(Object("Pylon", 0, pylon, {Material(1, 0xF06010), Material(2, 0x202020)}));
-    // The start and finish arch of an open track.
-    ModelBuild arch;
-    arch.Box(1, {-58, 0, -3}, {-52, 50, 3});
-    arch.Box(1, {52, 0, -3}, {58, 50, 3});
-    arch.Box(2, {-58, 44, -2}, {58, 54, 2});
-    objects.push_back(Object("Startz", 0, arch, {Material(1, 0xD0D0D0), Material(2, 0xC02020)}));
-    return objects;
-}
+constexpr double kPi = 3.14159265358979323846;
 
 int16_t TypeIndex(const ScenarioContent& c, const char* name) {
     for (size_t i = 0; i < c.objects.size(); ++i)
@@ -151,7 +21,7 @@ int16_t TypeIndex(const ScenarioContent& c, const char* name) {
     return 0;
 }
 
-// The world point (units) at s metres, lateral units to the right.
+// The world point (units) at s metres, lateral units to the right, and the heading there.
 void PointAt(const DemoTrackDescription& track, double s, double lateral, float* x, float* z,
              float* heading) {
     const DemoCentrePoint p = DemoCentreAt(track, s);
@@ -160,65 +30,158 @@ void PointAt(const DemoTrackDescription& track, double s, double lateral, float*
     *heading = float(p.heading);
 }
 
-// Mean-shifted value noise: each channel of the picture averages the colour's.
-RgbaImage NoisePicture(int32_t w, int32_t h, uint32_t colour, float amount, uint64_t seed) {
-    const std::vector<PeriodicNoise> octaves = MakeOctaves(8, 4, seed);
-    std::vector<double> values(size_t(w * h));
-    double mean = 0.0;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const double v = FractalNoise(octaves, double(x) / w, double(y) / h);
-            values[size_t(y * w + x)] = v;
-            mean += v / double(w * h);
+int32_t CellOf(const ScenarioContent& c, float x, float z) {
+    const int32_t column = int32_t(std::floor(x / float(kGridCellSize))) + c.columns / 2;
+    const int32_t row = int32_t(std::floor(z / float(kGridCellSize))) + c.rows / 2;
+    if (column < 0 || row < 0 || column >= c.columns || row >= c.rows) return -1;
+    return row * c.columns + column;
+}
+
+// Circles (x, z, radius in units) kept free of trees: the lake and its shore, the buildings, the stands.
+struct KeepOut {
+    std::vector<std::array<float, 3>> circles;
+    bool Free(float x, float z) const {
+        for (const auto& c : circles)
+            if (std::hypot(x - c[0], z - c[1]) < c[2]) return false;
+        return true;
+    }
+};
+
+KeepOut KeepOutOf(const DemoTrackDescription& track) {
+    KeepOut k;
+    if (track.lake[2] > 0.0)
+        k.circles.push_back(
+            {float(track.lake[0] * 10.0), float(track.lake[1] * 10.0), float(track.lake[2] * 13.0 + 40.0)});
+    float x, z, heading;
+    if (track.pits[1] > track.pits[0])
+        for (double s = track.pits[0] - 5.0; s <= track.pits[1] + 5.0; s += 5.0) {
+            PointAt(track, s, track.pitsLateral + track.pitsDepth / 2.0, &x, &z, &heading);
+            k.circles.push_back({x, z, float(track.pitsDepth) / 2.0f + 60.0f});
         }
-    RgbaImage image(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const double d = (values[size_t(y * w + x)] - mean) * amount;
-            uint32_t pixel = 0xFF000000u;
-            for (int c = 0; c < 3; ++c) {
-                const double base = double((colour >> (16 - 8 * c)) & 0xFF);
-                pixel |= uint32_t(std::clamp(std::lround(base + d), 0L, 255L)) << (16 - 8 * c);
-            }
-            image.at(x, y) = pixel;
+    if (track.bridge >= 0.0)
+        for (double side : {-1.0, 1.0}) {
+            PointAt(track, track.bridge, side * 255.0, &x, &z, &heading);
+            k.circles.push_back({x, z, 90.0f});
         }
-    return image;
+    for (double s : track.stands)
+        for (double along = -15.0; along <= 15.0; along += 5.0) {
+            PointAt(track, s + along, -(track.wallLateral + 90.0), &x, &z, &heading);
+            k.circles.push_back({x, z, 70.0f});
+        }
+    return k;
+}
+
+// A helicopter's loop: an ellipse around the circuit's middle, flown clockwise seen from above.
+void HelicopterPath(const DemoTrackDescription& track, ScenarioContent* c) {
+    if (track.helicopter[0] <= 0.0) return;
+    const int32_t n = 16;
+    ScenarioFilePathObject o;
+    o.pointCount = uint16_t(n);
+    o.objectType = uint16_t(TypeIndex(*c, "Heli1"));
+    o.firstPoint = uint16_t(c->pathPoints.size());
+    o.orientationMode = 2; // banked into the turns
+    o.sound = "heli";
+    o.volume = 90;
+    o.pitch = 100;
+    o.range = 60;
+    for (int32_t k = 0; k < n; ++k) {
+        const double a = 2.0 * kPi * k / n;
+        ScenePathPoint p{};
+        p.position[0] = float(track.helicopter[0] * 10.0 * std::sin(a));
+        p.position[1] = float(track.helicopter[2]);
+        p.position[2] = float(track.helicopter[1] * 10.0 * std::cos(a));
+        p.speed = float(track.helicopter[3]);
+        c->pathPoints.push_back(p);
+    }
+    c->pathObjects.push_back(o);
+}
+
+// A boat circling on the lake, half way out from its centre.
+void BoatPath(const DemoTrackDescription& track, ScenarioContent* c) {
+    if (track.lake[2] <= 0.0 || track.boatSpeed <= 0.0) return;
+    const int32_t n = 10;
+    ScenarioFilePathObject o;
+    o.pointCount = uint16_t(n);
+    o.objectType = uint16_t(TypeIndex(*c, "Boat1"));
+    o.firstPoint = uint16_t(c->pathPoints.size());
+    o.orientationMode = 4; // leaning gently into the turn
+    o.sound = "boat";
+    o.volume = 80;
+    o.pitch = 100;
+    o.range = 25;
+    for (int32_t k = 0; k < n; ++k) {
+        const double a = -2.0 * kPi * k / n;
+        ScenePathPoint p{};
+        p.position[0] = float(track.lake[0] * 10.0 + track.lake[2] * 5.0 * std::sin(a));
+        p.position[1] = kDemoWaterLevel;
+        p.position[2] = float(track.lake[1] * 10.0 + track.lake[2] * 5.0 * std::cos(a));
+        p.speed = float(track.boatSpeed);
+        c->pathPoints.push_back(p);
+    }
+    c->pathObjects.push_back(o);
+}
+
+// The sign turning on the pit building's roof: two points in one place, half a turn a second.
+void SignPath(const DemoTrackDescription& track, ScenarioContent* c) {
+    if (track.pits[1] <= track.pits[0]) return;
+    ScenarioFilePathObject o;
+    o.pointCount = 2;
+    o.objectType = uint16_t(TypeIndex(*c, "Sign1"));
+    o.firstPoint = uint16_t(c->pathPoints.size());
+    o.orientationMode = 3;
+    float x, z, heading;
+    PointAt(track, (track.pits[0] + track.pits[1]) / 2.0, track.pitsLateral + track.pitsDepth / 2.0, &x, &z,
+            &heading);
+    for (int k = 0; k < 2; ++k)
+        c->pathPoints.push_back({{x, float(track.pitsHeight), z}, 0.0f, 50.0f});
+    c->pathObjects.push_back(o);
 }
 
 } // namespace
 
 void BuildDemoTrackObjects(const DemoTrackDescription& track, ScenarioContent* c) {
-    c->objects = Objects();
+    c->objects = DemoSceneryObjects();
     std::vector<std::vector<ScenarioFileObjPos>> byCell(c->cells.size());
-    auto place = [&](const char* name, float x, float z, float y, float heading) {
-        const int32_t column = int32_t(std::floor(x / float(kGridCellSize))) + c->columns / 2;
-        const int32_t row = int32_t(std::floor(z / float(kGridCellSize))) + c->rows / 2;
-        if (column < 0 || row < 0 || column >= c->columns || row >= c->rows) return;
+    std::vector<std::vector<LampPoint>> lampsByCell(c->cells.size());
+    auto place = [&](const char* name, float x, float z, float y, float heading, float scale = 1.0f) {
+        const int32_t cell = CellOf(*c, x, z);
+        if (cell < 0) return;
         ScenarioFileObjPos o;
         o.type = uint16_t(TypeIndex(*c, name));
         o.position[0] = x;
         o.position[1] = y;
         o.position[2] = z;
         o.heading = heading;
-        byCell[size_t(row * c->columns + column)].push_back(o);
+        o.scale = scale;
+        byCell[size_t(cell)].push_back(o);
     };
     const DemoCentreSamples line = SampleDemoCentre(track);
-    // Trees scattered beyond the walls, none far out of sight.
-    SeededRandom random(uint64_t(track.treeSeed));
+    const KeepOut keepOut = KeepOutOf(track);
+    // Trees and firs scattered beyond the walls, none far out of sight.
     const float reach = float(c->columns * kGridCellSize) / 2.0f - 200.0f;
-    for (int32_t placed = 0, tries = 0; placed < track.trees && tries < 100000; ++tries) {
-        const float x = float((random.Unit() * 2.0 - 1.0) * reach),
-                    z = float((random.Unit() * 2.0 - 1.0) * reach);
-        const float d = DemoDistanceToCentre(line, x, z);
-        if (d < float(track.wallLateral + track.treeMargin) + 40.0f || d > 1600.0f) continue;
-        place("Tree1", x, z, DemoTerrainHeight(line, x, z), 0.0f);
-        ++placed;
-    }
+    const auto scatter = [&](int32_t count, int32_t seed, bool firs) {
+        SeededRandom random{uint64_t(seed)};
+        for (int32_t placed = 0, tries = 0; placed < count && tries < 100000; ++tries) {
+            const float x = float((random.Unit() * 2.0 - 1.0) * reach),
+                        z = float((random.Unit() * 2.0 - 1.0) * reach);
+            const float d = DemoDistanceToCentre(line, x, z);
+            if (d < float(track.wallLateral + track.treeMargin) + 40.0f || d > 1600.0f || !keepOut.Free(x, z))
+                continue;
+            const float y = DemoTerrainHeight(track, line, x, z);
+            if (firs)
+                place("Fir1", x, z, y, float(random.Unit() * 2.0 * kPi), float(0.8 + 0.4 * random.Unit()));
+            else
+                place("Tree1", x, z, y, 0.0f);
+            ++placed;
+        }
+    };
+    scatter(track.trees, track.treeSeed, false);
+    scatter(track.firs, track.firSeed, true);
     // Grandstands outside the left wall of the start straight, facing the track.
     for (double s : track.stands) {
         float x, z, heading;
         PointAt(track, s, -(track.wallLateral + 90.0), &x, &z, &heading);
-        place("Stand1", x, z, DemoTerrainHeight(line, x, z), heading);
+        place("Stand1", x, z, DemoTerrainHeight(track, line, x, z), heading);
     }
     // Pylons on the inner run-off of the chicane (arcs that follow an arc of the other hand), shared by
     // length.
@@ -244,62 +207,78 @@ void BuildDemoTrackObjects(const DemoTrackDescription& track, ScenarioContent* c
             place("Pylon", x, z, 0.0f, heading);
         }
     }
+    // Lamp posts on the run-off, alternately right and left, their arms over the road; none by the bridge
+    // or a marshal post. Each lamp's light is a lamp point of its cell.
+    const double lap = DemoLapLength(track);
+    if (track.lampSpacing > 0.0)
+        for (int32_t k = 0; track.lampSpacing * (k + 0.5) < lap; ++k) {
+            const double s = track.lampSpacing * (k + 0.5);
+            bool clear = track.bridge < 0.0 || std::fabs(s - track.bridge) > 12.0;
+            for (const auto& m : track.marshals)
+                clear = clear && std::fabs(s - m[0]) > 12.0;
+            if (!clear) continue;
+            const double side = k % 2 == 0 ? 1.0 : -1.0;
+            float x, z, heading;
+            PointAt(track, s, side * track.lampLateral, &x, &z, &heading);
+            // The arm reaches along the post's +x: towards the left from the right side.
+            const float facing = side > 0.0 ? heading + float(kPi) : heading;
+            place("Lamp1", x, z, 0.0f, facing);
+            float frame[9], light[3];
+            MatrixFromAngles(frame, 0.0f, facing, 0.0f);
+            DemoTurn(frame, kDemoLampLight, light);
+            LampPoint lamp{{x + light[0], light[1], z + light[2]}, 0};
+            const int32_t cell = CellOf(*c, lamp.position[0], lamp.position[2]);
+            if (cell >= 0) lampsByCell[size_t(cell)].push_back(lamp);
+        }
+    // The footbridge across the road.
+    if (track.bridge >= 0.0) {
+        float x, z, heading;
+        PointAt(track, track.bridge, 0.0, &x, &z, &heading);
+        place("Bridge1", x, z, 0.0f, heading);
+    }
     c->objPos.clear();
+    c->lamps.clear();
     for (size_t i = 0; i < c->cells.size(); ++i) {
         c->cells[i].firstObjPos = int16_t(c->objPos.size());
         c->cells[i].objPosCount = int16_t(byCell[i].size());
         c->objPos.insert(c->objPos.end(), byCell[i].begin(), byCell[i].end());
+        c->cells[i].firstLamp = int16_t(c->lamps.size());
+        c->cells[i].lampCount = int16_t(lampsByCell[i].size());
+        c->lamps.insert(c->lamps.end(), lampsByCell[i].begin(), lampsByCell[i].end());
     }
+    c->pathObjects.clear();
+    c->pathPoints.clear();
+    HelicopterPath(track, c);
+    BoatPath(track, c);
+    SignPath(track, c);
 }
 
-std::vector<std::pair<std::string, RgbaImage>> DemoSceneryTextures() {
-    std::vector<std::pair<std::string, RgbaImage>> out;
-    out.emplace_back("asphalt", NoisePicture(128, 128, 0x5A5A5A, 60.0f, 11));
-    RgbaImage kerb(64, 64);
-    for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 64; ++x)
-            kerb.at(x, y) = y < 32 ? 0xFFC81E1Eu : 0xFFF0F0F0u;
-    out.emplace_back("kerb", kerb);
-    out.emplace_back("grass", NoisePicture(128, 128, 0x4E6B30, 70.0f, 12));
-    RgbaImage wall = NoisePicture(128, 64, 0xA0A0A0, 30.0f, 13);
-    for (int32_t x = 0; x < 128; ++x)
-        for (int32_t y : {0, 1, 62, 63})
-            wall.at(x, y) = 0xFF505050u;
-    out.emplace_back("wall", wall);
-    RgbaImage start(64, 64);
-    for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 64; ++x)
-            start.at(x, y) = ((x / 8 + y / 8) % 2) ? 0xFF101010u : 0xFFF0F0F0u;
-    out.emplace_back("startline", start);
-    out.emplace_back("terrain", NoisePicture(128, 128, 0x5A6E38, 90.0f, 14));
-    return out;
-}
-
-std::vector<std::pair<std::string, RgbaImage>> DemoObjectTextures() {
-    // The tree: a trunk and a round crown, transparent around them.
-    RgbaImage tree(64, 128, 0x00000000u);
-    const std::vector<PeriodicNoise> octaves = MakeOctaves(8, 2, 21);
-    for (int32_t y = 0; y < 128; ++y)
-        for (int32_t x = 0; x < 64; ++x) {
-            const float dx = (float(x) - 31.5f) / 30.0f, dy = (float(y) - 44.0f) / 44.0f;
-            const double n = FractalNoise(octaves, x / 64.0, y / 128.0);
-            if (dx * dx + dy * dy < 1.0f)
-                tree.at(x, y) =
-                    0xFF000000u | (uint32_t(30 + 40 * n) << 16) | (uint32_t(70 + 70 * n) << 8) | 0x20u;
-            else if (y >= 80 && std::abs(x - 32) < 4)
-                tree.at(x, y) = 0xFF5A3C1Eu;
-        }
-    return {{"tree1.tga", tree}};
-}
-
-RgbaImage DemoSunGlow() {
-    RgbaImage glow(64, 64);
-    for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 64; ++x) {
-            const float d = std::hypot(float(x) - 31.5f, float(y) - 31.5f) / 32.0f;
-            const float v = std::clamp(1.0f - d, 0.0f, 1.0f);
-            const uint32_t k = uint32_t(255.0f * v * v);
-            glow.at(x, y) = 0xFF000000u | (k << 16) | (k << 8) | uint32_t(float(k) * 0.8f);
-        }
-    return glow;
+void BuildDemoTrackObjectFiles(const DemoTrackDescription& track, ScenarioContent* c) {
+    // Each marshal post with two crates and two barrels beside it, on every track.
+    std::vector<TrackObject> objects;
+    auto add = [&](const char* name, double s, double lateral, double turn) {
+        float x, z, heading;
+        PointAt(track, s, lateral, &x, &z, &heading);
+        TrackObject o;
+        std::memset(&o, 0, sizeof o);
+        o.type = TypeIndex(*c, name);
+        o.position[0] = x;
+        o.position[1] = 0.0f;
+        o.position[2] = z;
+        MatrixFromAngles(o.frame, 0.0f, heading + float(turn), 0.0f);
+        objects.push_back(o);
+    };
+    for (const auto& [s, lateral] : track.marshals) {
+        const double side = lateral < 0.0 ? -1.0 : 1.0;
+        // The hut's window faces the road.
+        add("Marshal1", s, lateral, side < 0.0 ? 0.0 : kPi);
+        add("Kiste1", s - 4.0, lateral, 0.3);
+        add("Kiste1", s - 5.5, lateral + side * 15.0, 0.9);
+        add("HFASS", s + 3.5, lateral - side * 5.0, 0.0);
+        add("HFASS", s + 4.5, lateral + side * 5.0, 0.0);
+    }
+    for (ScenarioTrackFiles& t : c->tracks) {
+        t.trackObjects = objects;
+        t.writeTob = !objects.empty();
+    }
 }

@@ -177,6 +177,43 @@ TEST(CF_ProcessorMessages, MouseHoverAndClicks) {
     EXPECT_TRUE(off.engine.empty());
 }
 
+// The element the mouse moves onto is every port's focus, so Enter acts on it (port 0's alone while ports
+// are filtered); a mouse at rest takes nothing back from the keys.
+TEST(CF_ProcessorMessages, TheMouseTakesTheFocusWhenItMoves) {
+    DispatchWorld w("EnableMouse(true);");
+    auto focus = [&](size_t port) { return w.processor->GetPorts()[port].focus; };
+    w.Pass(210, 110);
+    EXPECT_EQ(focus(0), "11::B");
+    EXPECT_EQ(focus(1), "11::B");
+    // Left moves the focus back to A; the mouse resting over B leaves it there, and Enter acts on A.
+    w.Post({4, 11, 2}, 1);
+    w.Pass(210, 110);
+    w.Pass(210, 110);
+    EXPECT_EQ(focus(0), "1::A");
+    w.engine.clear();
+    w.Post({4, 1, 2}, 1);
+    w.Pass(210, 110);
+    EXPECT_EQ(w.engine, (std::vector<std::string>{"enter"}));
+    // Moving within B takes it again; a click over A at rest (the keys moved on) takes A and goes to it.
+    w.Pass(212, 112);
+    EXPECT_EQ(focus(1), "11::B");
+    w.Pass(110, 110);
+    w.Post({4, 12, 2}, 1);
+    w.Pass(110, 110);
+    EXPECT_EQ(focus(1), "11::B");
+    w.engine.clear();
+    w.Post({3, 1, 2}, 0);
+    w.Pass(110, 110);
+    EXPECT_EQ(focus(1), "1::A");
+    EXPECT_EQ(w.engine, (std::vector<std::string>{"click A", "got A"}));
+
+    DispatchWorld filtered("EnableMouse(true);");
+    filtered.processor->portFilter = 1;
+    filtered.Pass(210, 110);
+    EXPECT_EQ(filtered.processor->GetPorts()[0].focus, "11::B");
+    EXPECT_EQ(filtered.processor->GetPorts()[1].focus, "1::A");
+}
+
 TEST(CF_ProcessorMessages, SliderClicksArrowsAndDragCancelAnEditOfTheirCell) {
     DispatchWorld w("EnableMouse(true);");
     CEditControl& edit = w.processor->GetEditControl();
