@@ -6,7 +6,6 @@
 // at about 6.5 MiB (some 32 000 pairs); larger texts are refused by the tokenizer, and the benchmark says so.
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
-#include "QUIMCommon/NVQ/TokenTable.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
 #include "bench/SideBySide.h"
 
@@ -72,8 +71,8 @@ void BM_ProjectParseVsExpat(benchmark::State& state) {
             NVQ::ResetTokenizerForTests();
             NVQ::CF_Project project;
             const bool read = project.LoadFromText(texts.project);
-            if (!read && NVQ::TokenTable::Size() == 0)
-                state.SkipWithError("more distinct tokens than 16-bit token ids can name");
+            if (!read)
+                state.SkipWithError("refused: more distinct tokens than 16-bit token ids can name");
             else if (project.GetScripts().size() != scripts)
                 state.SkipWithError("the project text does not parse");
         },

@@ -98,7 +98,8 @@ bool CQUIMPlayerimpl::LoadProject(const std::string& path) {
     if (path.empty() || !ReadAllBytes(path, &text) || text.empty()) return false;
     NVQ::TokenSequence tokens;
     tokens.reserve(100000);
-    NVQ::CF_Tokenizer(true).Tokenize(text, tokens);
+    // A text the token ids cannot name is refused whole (the tokenizer says why); nothing of it is read.
+    if (!NVQ::CF_Tokenizer(true).Tokenize(text, tokens)) return false;
     project.ExtractTopLevel(tokens);
 
     if (project.IsLoggingEnabled()) {

@@ -82,7 +82,8 @@ public:
     virtual void RemoveObject(const std::string& name);
     // Resets the project and reads the text's first "Project" block (ExtractTopLevel). The tokenizer works
     // once per run, so after the project file has been loaded the text gives no tokens: false, the project
-    // stays empty.
+    // stays empty. False too when the tokenizer refuses the text (more distinct tokens than 16-bit ids can
+    // name).
     virtual bool LoadFromText(const std::string& text);
     // The project as project text (Print at level 0); false when the stream failed.
     virtual bool Dump(std::ostream& os);

@@ -198,8 +198,8 @@ bool CF_Project::CloseDialog(const std::string& name) {
 
 bool CF_Project::LoadFromText(const std::string& text) {
     Reset();
-    const TokenSequence tokens = CF_Tokenizer(true).TokenizeToSequence(text);
-    if (tokens.empty()) return false;
+    TokenSequence tokens;
+    if (!CF_Tokenizer(true).Tokenize(text, tokens) || tokens.empty()) return false;
     ExtractTopLevel(tokens);
     RebuildUsedIds();
     return true;

@@ -581,8 +581,8 @@ const CF_TokenInfo* CF_Tokenizer::FindKeyword(const std::string& text) {
     return it == KeywordMap().end() ? nullptr : &it->second;
 }
 
-void CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
-    if (g_tokenized.exchange(true)) return;
+bool CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
+    if (g_tokenized.exchange(true)) return true;
 
     const size_t base = out.size();
     // About one distinct token in 64 bytes of text sizes the numbering table.
@@ -598,7 +598,7 @@ void CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
                      ScanResult::kMaxNumbered);
         out.resize(base);
         TokenTable::Clear();
-        return;
+        return false;
     }
     // Id n is the n-th smallest pair: texts byte by byte as unsigned values (a prefix first), then the type.
     // The first eight bytes, read as a big-endian number, decide most comparisons: texts hold no NUL, so a
@@ -630,6 +630,7 @@ void CF_Tokenizer::Tokenize(const std::string& text, TokenSequence& out) {
     // The numbers in the order of first appearance become the ids.
     for (size_t k = base; k < out.size(); ++k)
         out[k] = idOf[out[k]];
+    return true;
 }
 
 TokenSequence CF_Tokenizer::TokenizeToSequence(const std::string& text) {

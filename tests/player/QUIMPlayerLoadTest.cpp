@@ -46,6 +46,17 @@ TEST(QUIMPlayerLoad, CommandLines) {
     // An empty file is no project.
     w.dir.write("empty.qvx", "");
     EXPECT_FALSE(w.Load("empty.qvx"));
+    // Nor is a text of more distinct tokens than 16-bit ids can name (two new names a script): the load
+    // fails with that reason instead of reading a cut or empty project.
+    std::string big;
+    for (int i = 0; i < 33000; ++i)
+        big += "Script " + std::to_string(2 * i + 2) + "::S" + std::to_string(i) + " { Launch( " +
+               std::to_string(2 * i + 3) + "::T" + std::to_string(i) + " ); }\r\n";
+    w.dir.write("big.qvx", Project("3::Big", big));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(w.Load("big.qvx"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("16-bit token ids"), std::string::npos) << err;
 }
 
 TEST(QUIMPlayerLoad, KeywordTypesAreThoseOfTheTokensCommand) {

@@ -191,7 +191,7 @@ TEST(CF_Tokenizer, RefusesMoreDistinctTokensThanIdsCanName) {
     // Exactly 65536 distinct tokens fit.
     ResetTokenizerForTests();
     TokenSequence ids;
-    CF_Tokenizer(true).Tokenize(text, ids);
+    EXPECT_TRUE(CF_Tokenizer(true).Tokenize(text, ids));
     EXPECT_EQ(ids.size(), 65536u);
     EXPECT_EQ(TokenTable::Size(), 65536u);
     EXPECT_STREQ(TokenTable::TextOf(ids.back()), "w65535");
@@ -199,7 +199,7 @@ TEST(CF_Tokenizer, RefusesMoreDistinctTokensThanIdsCanName) {
     ResetTokenizerForTests();
     TokenSequence refused = {1, 2};
     testing::internal::CaptureStderr();
-    CF_Tokenizer(true).Tokenize(text + "w65536", refused);
+    EXPECT_FALSE(CF_Tokenizer(true).Tokenize(text + "w65536", refused));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(refused, (TokenSequence{1, 2}));
     EXPECT_EQ(TokenTable::Size(), 0u);
