@@ -15,8 +15,8 @@ void* Take(size_t size, size_t alignment) {
                   ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
                   : std::malloc(size ? size : 1);
     if (!p) return nullptr;
-    const size_t now =
-        g_live.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
+    const size_t usable = malloc_usable_size(p);
+    const size_t now = g_live.fetch_add(usable, std::memory_order_relaxed) + usable;
     size_t peak = g_peak.load(std::memory_order_relaxed);
     while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
     }

@@ -1,5 +1,9 @@
 // Tokenising and parsing a project text against expat parsing the same content written as XML: scripts
 // with a few statements and events that launch them, repeated to the size given.
+//
+// Token ids are 16 bits wide, so a project text holds at most 65536 distinct tokens. Every script and
+// every event here has a name of its own (two distinct tokens a pair), so this content reaches the limit
+// at about 6.5 MiB (some 32 000 pairs); larger texts are refused by the tokenizer, and the benchmark says so.
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
@@ -66,8 +70,10 @@ void BM_ProjectParseVsExpat(benchmark::State& state) {
         [&] {
             NVQ::ResetTokenizerForTests();
             NVQ::CF_Project project;
-            project.LoadFromText(texts.project);
-            if (project.GetScripts().size() != scripts)
+            const bool read = project.LoadFromText(texts.project);
+            if (!read)
+                state.SkipWithError("refused: more distinct tokens than 16-bit token ids can name");
+            else if (project.GetScripts().size() != scripts)
                 state.SkipWithError("the project text does not parse");
         },
         [&] {
@@ -84,6 +90,7 @@ void BM_ProjectParseVsExpat(benchmark::State& state) {
     state.counters["project_bytes"] = double(texts.project.size());
     state.counters["xml_bytes"] = double(texts.xml.size());
 }
-BENCHMARK(BM_ProjectParseVsExpat)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+// 1 MiB, 4 MiB and 6 MiB: the last is near the largest text of this content that token ids can name.
+BENCHMARK(BM_ProjectParseVsExpat)->Arg(1 << 20)->Arg(4 << 20)->Arg(6 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,3 +30,7 @@ int32_t GetRandom() {
     } while (!s_RandomState.compare_exchange_weak(state, next, std::memory_order_relaxed));
     return static_cast<int32_t>((next >> 8) & 0x7FFF);
 }
+
+void ResetRandomForTests() {
+    s_RandomState.store(0, std::memory_order_relaxed);
+}

@@ -230,6 +230,9 @@ bool PlayVideo(const char* name, uint8_t cropWide) {
         DrawVideoFrame(v.textures[0], figures);
         ++g_LastPlayback.frames;
     }
+    // Each poll of the loop hands the window messages back to the menus; a loop that never ran (a stream
+    // that did not start, a quit already asked for) must too.
+    g_BlockFrontEndInput = 0;
     v.multiMediaStream->SetState(STREAMSTATE_STOP);
     return started && !stop;
 }

@@ -12,11 +12,9 @@ bool HeadlessRequested() {
 }
 
 bool DebugLogRequested() {
-    static const bool on = [] {
-        const char* v = std::getenv("DRAVO_LOG");
-        return v && std::strcmp(v, "1") == 0;
-    }();
-    return on;
+    // Read on every call, as above: a test may switch the log on for its own cases.
+    const char* v = std::getenv("DRAVO_LOG");
+    return v && std::strcmp(v, "1") == 0;
 }
 
 AnisotropyRequest AnisotropyRequested() {

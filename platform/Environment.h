@@ -5,7 +5,7 @@
 // the desktop ones.
 bool HeadlessRequested();
 
-// DRAVO_LOG=1: the log texts the game otherwise discards go to standard error. Read once per process.
+// DRAVO_LOG=1: the log texts the game otherwise discards go to standard error.
 bool DebugLogRequested();
 
 // DRAVO_ANISOTROPY: "on" lets the OpenGL device offer anisotropic filtering even on a software

@@ -146,6 +146,8 @@ bool FileUtil::IsFolderWritable(const std::string& folder) {
 }
 
 uint32_t FileUtil::ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes, uint32_t) {
+    // After a failed save-folder set-up the folder path is empty: the bare name would read (and a write
+    // overwrite) a file of the working folder, the game's own, instead of the save game asked for.
     if (m_setupFailed || !IsSafeRelativePath(name)) return 1;
     const std::string path = m_record.path + name;
     if (path.size() > kMaxPath) return 1;
@@ -169,6 +171,7 @@ uint32_t FileUtil::ReadWholeFile(const std::string& name, std::vector<uint8_t>& 
 }
 
 bool FileUtil::WriteWholeFile(const std::string& name, const uint8_t* first, const uint8_t* end) {
+    // As ReadWholeFile: nothing lands in the working folder after a failed save-folder set-up.
     if (m_setupFailed || !IsSafeRelativePath(name) || end < first) return false;
     const std::string path = m_record.path + name;
     const std::string temporary = path + ".part";

@@ -7,6 +7,7 @@
 #include "player/QUIMPlayerimpl.h"
 #include "player/CF_3DObjectViewer.h"
 
+#include <algorithm>
 #include <new>
 
 CQUIMPlayer g_Player;
@@ -170,22 +171,25 @@ void CQUIMPlayer::GetMousePosition(float* x, float* y, float* z) {
 }
 
 std::string NextNumberedName(const std::string& name) {
-    std::string next = name;
-    size_t i = next.size();
-    while (i > 0 && next[i - 1] >= '0' && next[i - 1] <= '9') {
-        if (next[i - 1] != '9') {
-            ++next[i - 1];
-            return next;
-        }
-        next[i - 1] = '0';
-        --i;
-    }
-    next.insert(i, 1, '1');
-    return next;
+    const size_t last = name.find_last_not_of("0123456789");
+    if (last == std::string::npos) return name + "1";
+    // n + 1 worked on the decimal text, so that any number of digits counts up without overflow.
+    std::string number = name.substr(last + 1);
+    number.erase(0, std::min(number.find_first_not_of('0'), number.size()));
+    size_t i = number.size();
+    while (i > 0 && number[i - 1] == '9')
+        number[--i] = '0';
+    if (i == 0)
+        number.insert(0, 1, '1');
+    else
+        ++number[i - 1];
+    if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+    return name.substr(0, last + 1) + number;
 }
 
 std::string CQUIMPlayer::NextScreenshotName() {
-    // A name is taken when anything of that name exists, readable or not.
+    // A name is taken when anything of that name exists, readable or not: a file that cannot be opened
+    // for reading would otherwise be chosen and overwritten.
     for (int tries = 0; tries < 100000; ++tries) {
         if (GetFileAttributesA((m_shotName + ".bmp").c_str()) == INVALID_FILE_ATTRIBUTES) return m_shotName;
         m_shotName = NextNumberedName(m_shotName);
@@ -195,7 +199,6 @@ std::string CQUIMPlayer::NextScreenshotName() {
 
 bool CQUIMPlayer::SaveScreenshot() {
     m_pendingShot = NextScreenshotName() + ".bmp";
-    m_shotName = NextNumberedName(m_shotName);
     Impl().renderer.RequestScreenshot(m_pendingShot.c_str());
     return true;
 }

@@ -68,7 +68,8 @@ public:
     bool PlayVideo(const char* path);
     // True when the video player's stop reported success.
     bool StopVideo();
-    // Requests a screenshot under the next free name "shotNNNN.bmp", written when the frame is presented.
+    // Requests a screenshot under the first free name from the base name on ("shot0000.bmp" first),
+    // written when the frame is presented; that name stays the base name until its file exists.
     bool SaveScreenshot();
     // The name the next screenshot gets ("shot0000" onward, without ".bmp"), and the last request.
     std::string NextScreenshotName();
@@ -105,9 +106,10 @@ extern CQUIMPlayer g_Player;
 // Load sets it; the script statement "ControllerInputEnable" writes it.
 extern uint8_t g_FrontEndInputEnable;
 
-// The name after a numbered name: its trailing digits counted up with carry, at the same width ("shot0009"
-// gives "shot0010", "a7" gives "a8"); all nines widen ("shot9999" gives "shot10000"); a name without trailing
-// digits gets "1" appended.
+// The name after a numbered name: the digits behind its last non-digit read as a number n, and n + 1
+// written at least four digits wide in their place ("shot0009" gives "shot0010", "a7" gives "a0008",
+// "shot9999" gives "shot10000", "shot" gives "shot0001"); a name of digits only (or empty) gets "1" appended
+// ("999" gives "9991").
 std::string NextNumberedName(const std::string& name);
 
 // Watches the frame loop (tools and tests): OnFrame at the start of every pass (false ends the loop before

@@ -24,8 +24,9 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(strip) - first + 1);
 }
 
-// The data set's file: a relative DatensetPfad lies in the project file's folder. "" when the path does
-// not fit a path buffer.
+// The data set's file: a relative DatensetPfad lies in the project file's folder (not in the working
+// folder's "Frontend", which misses a project given on the command line from elsewhere). "" when the path
+// does not fit a path buffer.
 std::string DataSetPath(const NVQ::CF_Project& project) {
     const std::string pfad = project.GetDatensetPfad();
     char joined[MAX_PATH] = {};
@@ -59,7 +60,8 @@ bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND windo
     NVQ::RegisterAllKeywords();
 
     // The renderer's device side, the video window and the sound table come first, so that a "Load();"
-    // in the project text and the start dialog's first scripts find them.
+    // in the project text and the start dialog's first scripts find them (set up after the parse, they
+    // would find no renderer and no sound table, and load nothing).
     if (!renderer.Init()) {
         ReportToUser("the front end cannot start: its renderer finds no graphics device");
         return false;
@@ -81,6 +83,7 @@ bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND windo
             dataSet.SetStandardAddress(project.GetStdTable());
         }
     }
+    project.SetLoggingSwitch(logging ? 1 : 0);
 
     renderer.SetProject(&project);
     project.SetParent(&processor);
@@ -109,7 +112,9 @@ bool CQUIMPlayerimpl::LoadProject(const std::string& path) {
     if (text.empty()) return RefuseProject(path, "the file is empty");
     NVQ::TokenSequence tokens;
     tokens.reserve(100000);
-    NVQ::CF_Tokenizer(true).Tokenize(text, tokens);
+    // A text the token ids cannot name is refused whole (the tokenizer says why); nothing of it is read.
+    if (!NVQ::CF_Tokenizer(true).Tokenize(text, tokens))
+        return RefuseProject(path, "the text has more distinct words than token ids can name");
     // A text cut short or otherwise broken is refused with its line, before a half project is built.
     const NVQ::ProjectTextFault fault = NVQ::FindProjectTextFault(tokens);
     if (fault.line > 0) {

@@ -159,6 +159,9 @@ void AiSteer(CarRecord& car) {
                 x *= std::fabs(x);
                 const float m = std::min(std::fabs(s) * 0.033333335f, 1.0f) * (40.0f / (v + 40.0f)) * x;
                 car.SteerControl += 0.6f * m;
+                // The throttle is cut by the size of the correction, in a slide to either side. Taken with
+                // its sign (min(3m, 1)), a slide to the left would cut nothing: on the demo circuit a
+                // computer car then keeps full throttle out of such a slide and runs off the road.
                 car.ThrottleCutTime = std::max(car.ThrottleCutTime, std::min(3.0f * std::fabs(m), 1.0f));
             }
         }

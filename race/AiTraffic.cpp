@@ -271,6 +271,9 @@ void AiTraffic(CarRecord& car, bool wasEvading, AiSituation* situation) {
                            (!remembered && 0.9f * std::sqrt(9.81f * radius) < sCap);
                 };
                 if (r > 0.0f && leftOpen > 0.0f && closes(r - (leftEdge + c.lineLateral))) leftOpen = 0.0f;
+                // The right side in a left-hand curve, mirrored from the left side: the path's radius is its
+                // lateral position minus r (the centre lies at r < 0). Taken as r plus the position, the
+                // radius would come out negative and the grip test could never close the side.
                 if (r < 0.0f && rightOpen > 0.0f && closes(-r + rightEdge + c.lineLateral)) rightOpen = 0.0f;
             }
         }

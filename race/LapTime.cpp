@@ -69,6 +69,8 @@ void ProjectFinishTimes() {
         }
         float estimate = remaining / (covered / t);
         if (estimate < 0.0f) EngineDebugPrint("Error: Zeit fuer Hochrechnung negativ ?\n");
+        // A negative estimate (a car already past the finish on the line) counts as 0: added as it is, the
+        // car's total would be shorter than the time it has raced and could rank it before finishers.
         if (!std::isfinite(estimate) || estimate < 0.0f) estimate = 0.0f;
         car.RaceTime = estimate + t;
         car.RaceTimeProjected = 1;

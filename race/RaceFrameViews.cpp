@@ -64,11 +64,11 @@ bool MirrorPass(const CarRecord& cameraCar) {
     return MirrorOption && !WayPointRaceMode() && !Paused && cameraCar.CockpitObject >= 0;
 }
 
-// The view's car is drawn; the own car of a camera inside or on it is not.
+// The view's car is drawn; the own car of a camera inside or on it is not. A player's car in the bumper or
+// cockpit camera stays hidden under the free camera too.
 bool CarDrawn(const RenderView& view, int32_t index, const CarRecord& car) {
     if (view.Mirror) return index != view.CameraCar;
     if (index != view.CameraCar || Finished(car) || CameraCycling) return true;
-    if (FreeCamera) return true;
     const int32_t word = PortWord(index);
     // A computer car's camera is the near chase.
     const int32_t mode = word >= 0 ? CameraMode[word] : 1;

@@ -162,6 +162,9 @@ void UpdateReplayCamera() {
     const TrackSegment& segment = TrackSegments[size_t(p.CameraSegment)];
     float h = 0.0f, s = 0.0f;
     CameraOffsets(mode, p.CameraSegment, segment, &h, &s);
+    // The height goes along the segment's up axis (second column) and the side offset along its side axis
+    // (first column), and so does the rise below. Taken along the forward and up columns instead, the
+    // offsets would put the camera on the road ahead of the segment, 50 units above or below it.
     const Vec3 up = FrameColumn(segment.frame, 1);
     const Vec3 target = {car.Position[0], car.Position[1], car.Position[2]};
     Vec3 eye = Vec3{segment.position[0], segment.position[1], segment.position[2]} + h * up +

@@ -134,6 +134,7 @@ void SimulateRaceStep() {
         CarRecord& car = Cars[i];
         UpdateCarVibration(car, FrameTime);
         const int32_t port = PortOfWord(PortWord(i));
+        // Only with the port's rumble option on: a player who switched rumble off must not feel it.
         if (PortWord(i) >= 0 && port >= 0 && RumbleOption[port])
             RumbleOutput(port + 1, car.Rumble, car.Rumble2, false);
     }
@@ -145,7 +146,9 @@ void SimulateRaceStep() {
         for (int32_t step = 0; step < steps; ++step)
             CarPhysicsStep(car, dt);
         CopyForceValues(i, car);
-        // The track segment one frame ahead, where the car is about to be.
+        // The car's predicted position for the track lookup is where it will be one frame on (velocity in
+        // m/s, world units of 0.1 m). It is not the "position - velocity x 30" point the way-point arrow
+        // starts from: looked up there, the car would be placed on the track well behind itself.
         const float ahead = FrameTime * 10.0f;
         FindTrackSegment(car.TrackPos, car.Position[0] + car.Velocity[0] * ahead,
                          car.Position[1] + car.Velocity[1] * ahead,

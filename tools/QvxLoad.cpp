@@ -15,7 +15,11 @@ bool LoadQvxProject(const std::string& path, NVQ::CF_Project& project, const cha
     }
     NVQ::TokenSequence tokens;
     tokens.reserve(100000);
-    NVQ::CF_Tokenizer(true).Tokenize(text, tokens);
+    if (!NVQ::CF_Tokenizer(true).Tokenize(text, tokens)) {
+        std::fprintf(stderr, "%s: %s has more distinct tokens than 16-bit token ids can name\n", tool,
+                     path.c_str());
+        return false;
+    }
     if (tokens.empty()) {
         std::fprintf(stderr, "%s: %s gives no tokens\n", tool, path.c_str());
         return false;

@@ -28,10 +28,8 @@ int TokensCommand(const std::vector<std::string>& args) {
     NVQ::RegisterAllKeywords();
     NVQ::TokenSequence tokens;
     NVQ::CF_Tokenizer tokenizer(true);
-    tokenizer.Tokenize(content, tokens);
-    // Only blanks and tabs make no token; otherwise an empty result means the text was refused (the reason
-    // is on standard error).
-    if (tokens.empty() && content.find_first_not_of(" \t") != std::string::npos) return 1;
+    // A refused text (more distinct tokens than ids can name) exits with 1; the reason is on standard error.
+    if (!tokenizer.Tokenize(content, tokens)) return 1;
 
     std::string out;
     for (NVQ::TokenId id : tokens) {

@@ -133,7 +133,11 @@ VideoTextureResult RunVideoTexture(const VideoTextureOptions& options) {
     if (InitDirect3D()) {
         auto* device = static_cast<HeadlessDevice*>(g_Device);
         result.resourcesBefore = device->LiveResourceCount();
+        g_QuitRequested = options.quitRequested ? 1 : 0;
         result.played = PlayVideo(options.name.c_str(), options.cropWide);
+        result.menusBlockedAfter = g_BlockFrontEndInput != 0;
+        g_QuitRequested = 0;
+        g_BlockFrontEndInput = 0;
         result.figures = LastVideoPlayback();
         result.resourcesAfter = device->LiveResourceCount();
         ShutdownDirect3D();

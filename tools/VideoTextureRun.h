@@ -19,6 +19,7 @@ struct VideoTextureOptions {
     uint32_t height = 600;
     int32_t releaseFrame = 0;     // a key goes down and up before the poll of this frame (from 1); 0 none
     bool noTextureFormat = false; // the device offers no A8R8G8B8 textures
+    bool quitRequested = false;   // the window was closed before the playback
 };
 
 struct VideoTextureResult {
@@ -29,6 +30,7 @@ struct VideoTextureResult {
     uint32_t presents = 0;
     int32_t soundPeak = 0; // loudest sample the engine's sound device played
     size_t resourcesBefore = 0, resourcesAfter = 0;
+    bool menusBlockedAfter = false; // window messages still withheld from the menus after the playback
 };
 
 VideoTextureResult RunVideoTexture(const VideoTextureOptions& options);

@@ -69,8 +69,10 @@ CF_NamedObject& CF_Bitmap::AssignFrom(const CF_NamedObject& other) {
     CF_Ressource::AssignFrom(other);
     auto* bitmap = dynamic_cast<const CF_Bitmap*>(&other);
     if (!bitmap || bitmap == this) return *this;
-    if (m_loecher != bitmap->m_loecher || !(m_lochfarbe == bitmap->m_lochfarbe)) {
-        m_loecher = bitmap->m_loecher;
+    // The hole colour is taken, the holes are not: a bitmap assigned from another (a recalled backup
+    // included) has none. A changed colour key reloads the texture.
+    if (m_loecher || !(m_lochfarbe == bitmap->m_lochfarbe)) {
+        m_loecher = 0;
         m_lochfarbe = bitmap->m_lochfarbe;
         SetResetPending(true);
     }

@@ -20,6 +20,9 @@ void CF_Font::RegisterKeywords() {
 
 void CF_Font::Reset() {
     m_font = nullptr;
+    // Full-size letters, as a new font has: a scaling of 0, 0, 0 would draw every letter at no size. That
+    // value is also never written back (only a non-zero component is), so a font set to 0, 0, 0 reads back
+    // with 100, 100, 100.
     m_letterScaling = {100.0f, 100.0f, 100.0f};
     CF_Ressource::Reset();
 }

@@ -61,7 +61,7 @@ bool CF_NamedObject::IsIdUsed(int32_t) const {
     return false;
 }
 
-void CF_NamedObject::CollectUsedIds(std::set<int32_t>&) const {}
+void CF_NamedObject::CollectUsedIds(std::vector<int32_t>&) const {}
 
 CF_Project* CF_NamedObject::GetProject() {
     return m_parent ? m_parent->GetProject() : nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace NVQ {
 
@@ -43,7 +44,8 @@ public:
     virtual bool RenameReferences(const std::string& oldName, const std::string& newName);
     virtual bool IsNameUsed(const std::string& name) const;
     virtual bool IsIdUsed(int32_t id) const;
-    virtual void CollectUsedIds(std::set<int32_t>& ids) const;
+    // Appends the numeric ids the object uses (in no order, possibly repeated).
+    virtual void CollectUsedIds(std::vector<int32_t>& ids) const;
     // The project at the top of the parent chain: the parent's GetProject, null without a parent (the
     // project returns itself).
     virtual CF_Project* GetProject();

@@ -197,8 +197,9 @@ void CF_Processor::ProcessMessages(const tCTriple<float>& mouse) {
             continue;
         }
         if (message.port >= kPorts) continue;
-        if (event.device == 3) {
-            if (!mouseEnabled || m_ports[0].focus.empty()) continue;
+        // With the mouse switched off (or no hover focus yet) a mouse message takes the general way below:
+        // the focus element of its port receives it.
+        if (event.device == 3 && mouseEnabled && !m_ports[0].focus.empty()) {
             if (event.code == 1 || event.code == 2) {
                 uint8_t& held = event.code == 1 ? g_LeftMouseHeld : g_RightMouseHeld;
                 if (event.state == 2) {
@@ -225,8 +226,8 @@ void CF_Processor::ProcessMessages(const tCTriple<float>& mouse) {
         CF_Element* focus = m_ports[message.port].focusElement;
         if (!HasHandler(focus, message)) continue;
         const size_t memory = portFilter ? message.port : 0;
-        // An event that the filter stops is passed over alone: the pass goes on with the next message, so
-        // that a later engine event or key release of the same frame is not lost.
+        // An event that the filter stops is passed over alone. Ending the frame's whole dispatch there would
+        // lose what follows in the same frame: an engine event, a key release.
         if ((dispatched[memory] && last[memory].code != event.code) || last[memory].state == event.state)
             continue;
         StartHandler(*this, focus, message);

@@ -17,7 +17,8 @@ CF_Project::CF_Project(const CF_Project& other)
       m_ressourcenPfad(other.m_ressourcenPfad), m_mausObjekt(other.m_mausObjekt),
       m_stdTable(other.m_stdTable), m_fullscreen(other.m_fullscreen), m_enableLogging(other.m_enableLogging),
       m_enableDebugKeys(other.m_enableDebugKeys), m_enableMouse(other.m_enableMouse),
-      m_projectFilePath(other.m_projectFilePath), m_rootObjectName(other.m_rootObjectName) {
+      m_loggingSwitch(other.m_loggingSwitch), m_projectFilePath(other.m_projectFilePath),
+      m_rootObjectName(other.m_rootObjectName) {
     m_dataSet.SetParent(this);
     CloneObjectsFrom(other);
 }

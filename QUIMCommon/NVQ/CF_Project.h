@@ -61,7 +61,7 @@ public:
     // True when the project's name, an object's name or anything they hold has the numeric id.
     bool IsIdUsed(int32_t id) const override;
     // The numeric ids of the project's name, of every object and of everything they hold.
-    void CollectUsedIds(std::set<int32_t>& ids) const override;
+    void CollectUsedIds(std::vector<int32_t>& ids) const override;
 
     // Gives an object a new name and repairs every reference to it. Refused (false) for the same name, a
     // name that is not one identifier token, an object that is not named, a name in use, and the project's
@@ -82,7 +82,8 @@ public:
     virtual void RemoveObject(const std::string& name);
     // Resets the project and reads the text's first "Project" block (ExtractTopLevel). The tokenizer works
     // once per run, so after the project file has been loaded the text gives no tokens: false, the project
-    // stays empty.
+    // stays empty. False too when the tokenizer refuses the text (more distinct tokens than 16-bit ids can
+    // name).
     virtual bool LoadFromText(const std::string& text);
     // The project as project text (Print at level 0); false when the stream failed.
     virtual bool Dump(std::ostream& os);
@@ -158,6 +159,9 @@ public:
     void SetLoggingEnabled(bool on) { m_enableLogging = on; }
     void SetDebugKeysEnabled(bool on) { m_enableDebugKeys = on; }
     void SetMouseEnabled(bool on) { m_enableMouse = on; }
+    // The project's own logging switch: the player copies EnableLogging into it once the project is loaded.
+    uint8_t GetLoggingSwitch() const { return m_loggingSwitch; }
+    void SetLoggingSwitch(uint8_t on) { m_loggingSwitch = on; }
 
     static uint16_t ClassToken() { return s_classToken; }
     // The type of the keyword "MausObjekt" (scripts hand such a statement to the project).
@@ -198,6 +202,7 @@ private:
     bool m_enableLogging = true;
     bool m_enableDebugKeys = true;
     bool m_enableMouse = false;
+    uint8_t m_loggingSwitch = 0;
     std::string m_projectFilePath;
     std::string m_rootObjectName;
 

@@ -39,10 +39,10 @@ bool RenameInTree(Hierarchy& hierarchy, const std::string& oldName, const std::s
 
 } // namespace
 
-void CF_Project::CollectUsedIds(std::set<int32_t>& ids) const {
-    ids.insert(CCompoundID::NumericId(GetName()));
+void CF_Project::CollectUsedIds(std::vector<int32_t>& ids) const {
+    ids.push_back(CCompoundID::NumericId(GetName()));
     for (const auto& [name, object] : m_objects) {
-        ids.insert(CCompoundID::NumericId(name));
+        ids.push_back(CCompoundID::NumericId(name));
         if (object) object->CollectUsedIds(ids);
     }
     CF_ScriptOwner::CollectUsedIds(ids);
@@ -63,8 +63,11 @@ bool CF_Project::IsIdUsed(int32_t id) const {
 }
 
 void CF_Project::RebuildUsedIds() {
-    m_usedIds.clear();
-    CollectUsedIds(m_usedIds);
+    // Collected unordered, then sorted once: the set is built from a sorted run in linear time.
+    std::vector<int32_t> ids;
+    CollectUsedIds(ids);
+    std::sort(ids.begin(), ids.end());
+    m_usedIds = std::set<int32_t>(ids.begin(), std::unique(ids.begin(), ids.end()));
 }
 
 int32_t CF_Project::NewId() {
@@ -195,8 +198,8 @@ bool CF_Project::CloseDialog(const std::string& name) {
 
 bool CF_Project::LoadFromText(const std::string& text) {
     Reset();
-    const TokenSequence tokens = CF_Tokenizer(true).TokenizeToSequence(text);
-    if (tokens.empty()) return false;
+    TokenSequence tokens;
+    if (!CF_Tokenizer(true).Tokenize(text, tokens) || tokens.empty()) return false;
     ExtractTopLevel(tokens);
     RebuildUsedIds();
     return true;

@@ -3,12 +3,14 @@
 #include "QUIMCommon/NVQ/CF_Bitmap.h"
 #include "QUIMCommon/NVQ/CF_Box.h"
 #include "QUIMCommon/NVQ/CF_Dialog.h"
+#include "QUIMCommon/NVQ/CF_Event.h"
 #include "QUIMCommon/NVQ/CF_Folder.h"
 #include "QUIMCommon/NVQ/CF_Font.h"
 #include "QUIMCommon/NVQ/CF_Identifier.h"
 #include "QUIMCommon/NVQ/CF_Image.h"
 #include "QUIMCommon/NVQ/CF_Line.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
+#include "QUIMCommon/NVQ/CF_Script.h"
 #include "QUIMCommon/NVQ/CF_Slider.h"
 #include "QUIMCommon/NVQ/CF_Sound.h"
 #include "QUIMCommon/NVQ/CF_String.h"
@@ -131,6 +133,9 @@ bool CF_Project::ExtractTopLevel(const TokenSequence& tokens) {
 TokenPtr CF_Project::Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) {
     if (*pos >= *end) return CF_ScriptOwner::Extract(tokens, pos, end, context);
     const uint16_t type = TokenTable::TypeOf(**pos);
+    // Scripts and events, the bulk of a project, are known by their class tokens before the settings.
+    if (IsKeyword(type, CF_Script::ClassToken()) || IsKeyword(type, CF_Event::ClassToken()))
+        return CF_ScriptOwner::Extract(tokens, pos, end, context);
     TokenPtr next = *end;
     if (ExtractSetting(type, tokens, pos, end, context, &next)) return next;
     if (FindChildClass(type)) return ExtractChildObject(tokens, pos, end, context);

@@ -106,8 +106,7 @@ std::string CF_ScriptOwner::ExtractClauseName(TokenPtr* p, TokenPtr end, const c
 
 TokenPtr CF_ScriptOwner::ExtractScript(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end) {
     TokenPtr p = *pos + 1;
-    CF_Script script;
-    script.SetName(ExtractClauseName(&p, *end, "identifier"));
+    std::string name = ExtractClauseName(&p, *end, "identifier");
     // An optional empty parameter list "()"; scripts take no parameters.
     if (p < *end && TokenTable::TypeOf(*p) == TT_LPAREN) {
         ++p;
@@ -116,19 +115,40 @@ TokenPtr CF_ScriptOwner::ExtractScript(const TokenSequence& tokens, TokenPtr* po
         ++p;
     }
     TokenRange body = TokenRange::FindStatement(p, *end);
-    script.Extract(tokens, &body.begin, &body.end, nullptr);
-    StoreScript(script);
+    // A new name is read straight into its place; a later definition of a name replaces the earlier one.
+    auto [it, added] = m_scripts.try_emplace(name);
+    if (added) {
+        CF_Script& script = it->second;
+        script.SetName(std::move(name));
+        script.Extract(tokens, &body.begin, &body.end, nullptr);
+        script.SetParent(this);
+    } else {
+        CF_Script script;
+        script.SetName(std::move(name));
+        script.Extract(tokens, &body.begin, &body.end, nullptr);
+        StoreScript(script);
+    }
     return AfterBlock(body, *end);
 }
 
 TokenPtr CF_ScriptOwner::ExtractEvent(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end,
                                       IContext* context) {
     TokenPtr p = *pos + 1;
-    CF_Event event;
-    event.SetName(ExtractClauseName(&p, *end, "idT"));
+    std::string name = ExtractClauseName(&p, *end, "idT");
     TokenRange body = TokenRange::FindStatement(p, *end);
-    event.ExtractAll(tokens, &body.begin, &body.end, context);
-    StoreEvent(event);
+    // As a script: a new name is read in its place, a known one replaced.
+    auto [it, added] = m_events.try_emplace(name);
+    if (added) {
+        CF_Event& event = it->second;
+        event.SetName(std::move(name));
+        event.ExtractAll(tokens, &body.begin, &body.end, context);
+        event.SetParent(this);
+    } else {
+        CF_Event event;
+        event.SetName(std::move(name));
+        event.ExtractAll(tokens, &body.begin, &body.end, context);
+        StoreEvent(event);
+    }
     return AfterBlock(body, *end);
 }
 
@@ -190,18 +210,18 @@ bool CF_ScriptOwner::IsIdUsed(int32_t id) const {
     return CF_NamedObject::IsIdUsed(id);
 }
 
-void CF_ScriptOwner::CollectUsedIds(std::set<int32_t>& ids) const {
+void CF_ScriptOwner::CollectUsedIds(std::vector<int32_t>& ids) const {
     for (const auto& [key, script] : m_scripts) {
-        ids.insert(CCompoundID::NumericId(script.GetName()));
+        ids.push_back(CCompoundID::NumericId(script.GetName()));
         script.CollectUsedIds(ids);
     }
     for (const auto& [key, event] : m_events) {
-        ids.insert(CCompoundID::NumericId(event.GetName()));
+        ids.push_back(CCompoundID::NumericId(event.GetName()));
         event.CollectUsedIds(ids);
     }
     for (const auto& [key, list] : m_lists) {
         if (!list) continue;
-        ids.insert(CCompoundID::NumericId(list->GetName()));
+        ids.push_back(CCompoundID::NumericId(list->GetName()));
         list->CollectUsedIds(ids);
     }
     CF_NamedObject::CollectUsedIds(ids);

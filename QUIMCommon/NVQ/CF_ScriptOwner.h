@@ -49,7 +49,7 @@ public:
     // True when a script, event or list has the numeric id or refers to it.
     bool IsIdUsed(int32_t id) const override;
     // The numeric id of every script, event and list, and whatever they collect themselves.
-    void CollectUsedIds(std::set<int32_t>& ids) const override;
+    void CollectUsedIds(std::vector<int32_t>& ids) const override;
     // From another script owner (not itself): the scripts, events and lists as operator= takes them; the
     // name and the parent stay.
     CF_NamedObject& AssignFrom(const CF_NamedObject& other) override;

@@ -22,9 +22,10 @@ public:
 
     // Tokenises the text, rebuilds TokenTable (id n is the n-th smallest distinct (text, type) pair) and
     // appends the ids of the text's tokens to out. Runs once per run: later calls return at once and change
-    // nothing. A text of more than 65536 distinct tokens is refused: out is left as it was, the table is
-    // emptied and the reason goes to standard error.
-    virtual void Tokenize(const std::string& text, TokenSequence& out);
+    // nothing. A text of more than 65536 distinct tokens (the range of a 16-bit id) is refused: out is left
+    // as it was, the table is emptied, the reason goes to standard error and the result is false; any other
+    // call gives true.
+    virtual bool Tokenize(const std::string& text, TokenSequence& out);
     // Tokenize into a fresh sequence.
     virtual TokenSequence TokenizeToSequence(const std::string& text);
     // Removes every line break (type 6).

@@ -8,8 +8,8 @@ namespace {
 std::atomic<ContextCellReader> g_reader{nullptr};
 } // namespace
 
-void SetContextCellReader(ContextCellReader reader) {
-    g_reader.store(reader, std::memory_order_release);
+ContextCellReader SetContextCellReader(ContextCellReader reader) {
+    return g_reader.exchange(reader, std::memory_order_acq_rel);
 }
 
 float ReadContextCell(IContext* context, const CellAddress& address) {

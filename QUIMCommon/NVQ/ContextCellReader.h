@@ -10,8 +10,8 @@ namespace NVQ {
 // Returns the cell's value as a float (its GetFloat), 0 when it cannot be read.
 using ContextCellReader = float (*)(IContext* context, const CellAddress& address);
 
-// Installs the reader (null removes it). Meant to be set once at start-up.
-void SetContextCellReader(ContextCellReader reader);
+// Installs the reader (null removes it) and returns the one it replaces. Meant to be set once at start-up.
+ContextCellReader SetContextCellReader(ContextCellReader reader);
 // The installed reader's answer, or 0 without a reader or context.
 float ReadContextCell(IContext* context, const CellAddress& address);
 

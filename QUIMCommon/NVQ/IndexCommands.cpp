@@ -10,8 +10,10 @@ namespace {
 
 enum class Edge { Wrap, Stop };
 
+// Whether the column's cell at the row exists and holds a non-empty text. Row 0, the header row, counts
+// like any other: an index check keeps an index of 0 whose header cell is filled.
 bool Filled(TableColumn& column, int64_t row) {
-    if (row < 1 || row > column.GetLastRowIndex()) return false;
+    if (row < 0 || row > column.GetLastRowIndex()) return false;
     const CellValue& cell = column.GetCell(static_cast<int32_t>(row));
     const char* text = cell.GetText();
     return !cell.IsEmptyValue() && text && text[0] != '\0';

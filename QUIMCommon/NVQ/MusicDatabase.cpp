@@ -52,6 +52,8 @@ bool MusicDatabase::SplitExtension(const std::string& fileName, std::string& ext
     return true;
 }
 
+// Compared ignoring case: an exact comparison with the upper-case forms would leave out "song.mp3", and
+// most music files on Linux are named in lower case.
 bool MusicDatabase::IsMusicFile(const std::string& extension) {
     static const char* const kExtensions[] = {".WAV", ".WMA", ".MP3", ".MP2",
                                               ".OGG", ".AC3", ".AIF", ".AIFF"};

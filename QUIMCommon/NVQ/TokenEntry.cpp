@@ -13,6 +13,11 @@ TokenEntry::TokenEntry(const char* text, uint16_t type) : m_type(type) {
     SetText(text);
 }
 
+TokenEntry::TokenEntry(std::string_view text, uint16_t type) : m_type(type) {
+    m_inline[0] = '\0';
+    SetText(text);
+}
+
 TokenEntry::TokenEntry(const TokenEntry& other) : m_type(other.m_type) {
     m_inline[0] = '\0';
     SetText(other.GetText());
@@ -59,12 +64,17 @@ void TokenEntry::Free() {
 }
 
 void TokenEntry::SetText(const char* text) {
-    if (!text) text = "";
-    size_t length = std::strlen(text);
+    SetText(std::string_view(text ? text : ""));
+}
+
+void TokenEntry::SetText(std::string_view view) {
+    const char* text = view.data();
+    const size_t length = view.size();
     if (length <= kMaxInlineLength) {
         // Copy first: text may point into this entry's own allocation.
         char copy[kMaxInlineLength + 1];
-        std::memcpy(copy, text, length + 1);
+        if (length) std::memcpy(copy, text, length);
+        copy[length] = '\0';
         Free();
         std::memcpy(m_inline, copy, length + 1);
         return;
@@ -74,7 +84,8 @@ void TokenEntry::SetText(const char* text) {
         Free();
         return;
     }
-    std::memcpy(heap, text, length + 1);
+    std::memcpy(heap, text, length);
+    heap[length] = '\0';
     Free();
     m_heap = heap;
     m_isInline = 0;

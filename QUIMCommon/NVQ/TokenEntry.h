@@ -3,6 +3,7 @@
 // separately allocated copy that the entry owns. Copies are deep, so two entries never share an allocation.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace NVQ {
 
@@ -14,6 +15,8 @@ public:
     TokenEntry() { m_inline[0] = '\0'; }                                      // empty text, type 0
     explicit TokenEntry(uint16_t type) : m_type(type) { m_inline[0] = '\0'; } // empty text
     TokenEntry(const char* text, uint16_t type);
+    // The text is the view's characters, which must hold no NUL.
+    TokenEntry(std::string_view text, uint16_t type);
     TokenEntry(const TokenEntry& other);
     TokenEntry(TokenEntry&& other) noexcept;
     TokenEntry& operator=(const TokenEntry& other);
@@ -23,6 +26,8 @@ public:
     // Sets the text (up to its NUL; null means empty) and re-decides inline or allocated by its length.
     void SetText(const char* text);
     void SetText(char c);
+    // The view's characters, which must hold no NUL.
+    void SetText(std::string_view text);
     const char* GetText() const { return m_isInline ? m_inline : m_heap; }
 
     uint16_t GetType() const { return m_type; }

@@ -113,10 +113,10 @@ void QueueGate(int32_t index) {
                     nullptr);
 }
 
-// The start and finish gates of an open track. A closed track's first usable segment is 0, so the
-// track's kind is checked, not only the index.
+// The start and finish gates at the first and last usable segments. A closed track has its start gate at
+// segment 0 and no last usable segment, so no second gate.
 void QueueGates() {
-    if (TrackClosed || FirstUsableSegment < 0 || StartMarkerObject < 0) return;
+    if (FirstUsableSegment < 0 || StartMarkerObject < 0) return;
     QueueGate(FirstUsableSegment);
     QueueGate(LastUsableSegment);
 }

@@ -214,6 +214,8 @@ void GradeTrackCurves() {
             if (b >= 0 && b < count) {
                 const float rb = TrackSegments[size_t(b)].geoRadius;
                 float metres = (TrackSegments[size_t(b)].distance - apex.distance) * 0.1f;
+                // A chicane across the start line of a closed track is measured across the line: the
+                // plain difference would be negative there and the chicane never found.
                 if (TrackClosed && b < a) metres += RoadLength * 0.1f;
                 if (rb != 0.0f && (rb > 0.0f) != (r > 0.0f) && std::fabs(r) < 100.0f &&
                     std::fabs(rb) < 100.0f && metres > 0.0f &&

@@ -122,6 +122,8 @@ void FindTrackSegment(TrackPosition& position, float x, float y, float z) {
     float s = 0.0f;
     if (std::sqrt(length2) > 0.01f) {
         const float ap[3] = {p[0] - qa[0], p[1] - qa[1], p[2] - qa[2]};
+        // Held within 0..1: before the first or past the last segment of an open track the unclamped
+        // fraction would carry the distance, edges and frame on beyond the track's ends.
         s = std::clamp(Dot(ap, ab) / length2, 0.0f, 1.0f);
     }
     const auto lerp = [s](float u, float v) { return u + (v - u) * s; };

@@ -26,6 +26,10 @@ const D3D8Backend& GetD3D8Backend() {
     return *g_Backend.load(std::memory_order_acquire);
 }
 
+void ResetD3D8BackendForTests() {
+    g_Backend.store(nullptr, std::memory_order_release);
+}
+
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
     return GetD3D8Backend().create(sdkVersion);
 }

@@ -19,3 +19,6 @@ const D3D8Backend& GetD3D8Backend();
 // that no Direct3D call reaches: the game's configuration chooses it. Samplers are clamped to it and to the
 // device's caps.
 void D3D8SetAnisotropyLimit(IDirect3DDevice8* device, DWORD limit);
+
+// Tests: forget the backend chosen or installed, so that the next use chooses again as a new process does.
+void ResetD3D8BackendForTests();

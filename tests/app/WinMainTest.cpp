@@ -183,6 +183,7 @@ TEST(WinMain, SecondStartRaisesTheRunningGameAndEndsWithZero) {
     EXPECT_GT(backend->RaiseCount(), raises);
     EXPECT_EQ(GetForegroundWindow(), window);
     DestroyWindow(window);
+    UnregisterClass(kMainWindowClass, nullptr);
     ReleaseInstanceLock();
 }
 

@@ -41,6 +41,7 @@ protected:
         if (g_Device || g_Direct3D) ShutdownDirect3D();
         DestroyWindow(g_MainWindow);
         g_MainWindow = nullptr;
+        UnregisterClass("DeviceTestWindow", nullptr);
         ResetDefaultAdapterIdentifier();
     }
 

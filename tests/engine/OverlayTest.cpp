@@ -7,6 +7,12 @@
 
 namespace {
 
+// The glyph table as the game starts with it: all empty.
+void ClearBigFontGlyphs() {
+    for (BigFontGlyph& glyph : BigFontGlyphs)
+        glyph = BigFontGlyph{};
+}
+
 void Ink(RgbaImage& atlas, int x, int y) {
     for (int yy = y; yy < y + 13; ++yy)
         atlas.at(x, yy) = 0xFFFFFFFFu;
@@ -14,6 +20,7 @@ void Ink(RgbaImage& atlas, int x, int y) {
 
 TEST(MeasureBigFont, FindsInkedColumnsRowByRow) {
     TempDir dir(true);
+    ClearBigFontGlyphs();
     RgbaImage atlas(256, 256, 0x0FFFFFFFu); // alpha 15: no ink
     for (int x = 3; x <= 5; ++x)
         Ink(atlas, x, 92);
@@ -36,6 +43,7 @@ TEST(MeasureBigFont, FindsInkedColumnsRowByRow) {
 
 TEST(MeasureBigFont, MissingAndEmptyFonts) {
     TempDir dir(true);
+    ClearBigFontGlyphs();
     MeasureBigFont();
     EXPECT_EQ(BigFontGlyphs[0].width, 0);
     dir.write("stdstuff/font1_big_.tga", std::string(18, '\0'));

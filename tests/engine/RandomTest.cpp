@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-// The generator is seeded once per process, and every test runs in its own process.
+// The generator is seeded once per process; each test starts it afresh.
 namespace {
 
 // The n-th value (1-based) after the start value 7, with no values skipped.
@@ -22,6 +22,7 @@ int32_t NthValue(int n) {
 } // namespace
 
 TEST(Random, FirstDrawWithClockOneSkipsNothing) {
+    ResetRandomForTests();
     UseManualClock(64 * 1000 + 1);
     EXPECT_EQ(GetRandom(), 1425);
     EXPECT_EQ(GetRandom(), int32_t(((7u * 52137u * 52137u) >> 8) & 0x7FFF));
@@ -30,12 +31,14 @@ TEST(Random, FirstDrawWithClockOneSkipsNothing) {
 }
 
 TEST(Random, ClockMultipleOf64SkipsNothing) {
+    ResetRandomForTests();
     UseManualClock(128);
     EXPECT_EQ(GetRandom(), 1425);
     UseRealClock();
 }
 
 TEST(Random, ClockSeedsOnlyTheFirstDraw) {
+    ResetRandomForTests();
     // 63 & 63 - 1 = 62 values are skipped.
     UseManualClock(63);
     EXPECT_EQ(GetRandom(), NthValue(63));
@@ -51,6 +54,7 @@ TEST(Random, ClockSeedsOnlyTheFirstDraw) {
 }
 
 TEST(RandomThreadTest, ThreadsShareOneSequenceWithoutLosingSteps) {
+    ResetRandomForTests();
     UseManualClock(1);
     constexpr int kThreads = 4, kDraws = 20000;
     std::vector<std::thread> threads;

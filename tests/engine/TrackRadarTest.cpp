@@ -13,6 +13,17 @@ constexpr int32_t kX = 300, kY = 40; // top-right corner of the map box
 
 class TrackRadarTest : public OverlayFixture {
 protected:
+    void SetUp() override {
+        OverlayFixture::SetUp();
+        RaceSetup.SplitScreen = 0;
+    }
+    void TearDown() override {
+        TrackSegments.clear();
+        TrackSegmentCount = 0;
+        CarCount = 0;
+        RaceSetup.SplitScreen = 0;
+        OverlayFixture::TearDown();
+    }
     // A straight track along +z, one segment every 100 units, lateral axis +x.
     void MakeTrack(int32_t count, bool closed) {
         TrackSegments.assign(static_cast<size_t>(count), TrackSegment{});
@@ -26,6 +37,9 @@ protected:
         TrackClosed = closed ? 1 : 0;
         RadarDisplay = 1;
         GameMode = 0;
+        // No cars until PlaceCar puts them; the camera follows car 0.
+        CarCount = 0;
+        CameraCar = 0;
     }
     // Car i on segment s, heading +z.
     static void PlaceCar(int32_t i, int32_t segment) {

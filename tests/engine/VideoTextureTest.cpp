@@ -124,6 +124,35 @@ TEST(VideoTexture, OffOrFailedSetUpsPlayNothing) {
     }
 }
 
+TEST(VideoTexture, TheMenusGetTheWindowMessagesBackOnEveryWayOut) {
+    TempDir dir(true);
+    MakeVideo(dir, "v.wmv", {64, 48, 3, 25, 0});
+    struct Case {
+        const char* what;
+        const char* name;
+        int32_t releaseFrame;
+        bool quit;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {"played to the end", "v.wmv", 0, false, 3},
+        {"stopped by a key", "v.wmv", 2, false, 2},
+        {"window closed before the first frame", "v.wmv", 0, true, 0},
+        {"no file", "none.wmv", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VideoTextureOptions o;
+        o.name = c.name;
+        o.releaseFrame = c.releaseFrame;
+        o.quitRequested = c.quit;
+        const VideoTextureResult r = RunVideoTexture(o);
+        EXPECT_EQ(r.figures.frames, c.frames);
+        EXPECT_FALSE(r.menusBlockedAfter);
+        EXPECT_EQ(r.resourcesAfter, r.resourcesBefore);
+    }
+}
+
 TEST(VideoTexture, TheSoundPlaysOnTheEnginesDevice) {
     TempDir dir(true);
     MakeVideo(dir, "tone.wmv", {160, 120, 25, 25, 1000});

@@ -55,6 +55,7 @@ TEST(SingleInstance, RaiseRequestReachesTheHoldersWindowOnly) {
     EXPECT_EQ(backend->RaiseCount(), raises);
     DestroyWindow(other);
     DestroyWindow(game);
+    UnregisterClass("Cls", nullptr);
     ReleaseInstanceLock();
     EXPECT_FALSE(RequestInstanceRaise("Cls", "Game"));
     SetInstanceLockFolder("");

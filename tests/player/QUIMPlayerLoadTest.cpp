@@ -47,6 +47,17 @@ TEST(QUIMPlayerLoad, CommandLines) {
     // An empty file is no project.
     w.dir.write("empty.qvx", "");
     EXPECT_FALSE(w.Load("empty.qvx"));
+    // Nor is a text of more distinct tokens than 16-bit ids can name (two new names a script): the load
+    // fails with that reason instead of reading a cut or empty project.
+    std::string big;
+    for (int i = 0; i < 33000; ++i)
+        big += "Script " + std::to_string(2 * i + 2) + "::S" + std::to_string(i) + " { Launch( " +
+               std::to_string(2 * i + 3) + "::T" + std::to_string(i) + " ); }\r\n";
+    w.dir.write("big.qvx", Project("3::Big", big));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(w.Load("big.qvx"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("16-bit token ids"), std::string::npos) << err;
 }
 
 // A project that cannot be used ends the game's start: the reason, with the line of the text where it
@@ -133,8 +144,10 @@ TEST(QUIMPlayerLoad, DumpOnlyWithLogging) {
     ASSERT_TRUE(w.Load("off.qvx"));
     EXPECT_EQ(GetFileAttributesA("dump.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(NVQ::g_ObjectLog.IsMuted());
+    EXPECT_EQ(g_Player.GetProject().GetLoggingSwitch(), 0);
     ASSERT_TRUE(w.Load("on.qvx"));
     EXPECT_FALSE(NVQ::g_ObjectLog.IsMuted());
+    EXPECT_EQ(g_Player.GetProject().GetLoggingSwitch(), 1);
     EXPECT_EQ(w.dir.read("dump.txt"), "Projekt 1::On\r\n\r\nUsed IDs:\r\n{\r\n  1\r\n  5\r\n}\r\n\r\n"
                                       "Used ressourcefiles:\r\n{\r\n  \"s.wav\" by 5::S\r\n}\r\n\r\n");
 }

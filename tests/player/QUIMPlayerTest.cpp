@@ -27,7 +27,19 @@ TEST(QUIMPlayer, PostsEventsIntoTheSchedulersList) {
     EXPECT_EQ(g_FrontEndInputEnable, 1);
 }
 
+namespace {
+
+// The pad records as the game starts with them: no pad, none lost.
+void ClearPadRecords() {
+    PadInput::g_PreviousActive = PadInput::g_CurrentActive = {};
+    PadInput::g_PreviousStates = PadInput::g_CurrentStates = {};
+    PadInput::g_PadLost = false;
+}
+
+} // namespace
+
 TEST(QUIMPlayer, PadRecordsKeepThePreviousAndNoteALostPad) {
+    ClearPadRecords();
     const uintptr_t active[4] = {7, 0, 0, 0};
     PadState states[4] = {};
     states[0].buttons = 0x0002;
@@ -40,12 +52,20 @@ TEST(QUIMPlayer, PadRecordsKeepThePreviousAndNoteALostPad) {
     EXPECT_EQ(PadInput::g_PreviousActive[0], 7u);
     EXPECT_EQ(PadInput::g_PreviousStates[0].buttons, 0x0002u);
     EXPECT_EQ(PadInput::g_CurrentStates[0].buttons, 0u);
+    ClearPadRecords();
 }
 
 TEST(QUIMPlayer, NextNumberedName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"shot0009", "shot0010"}, {"shot9999", "shot10000"}, {"a7", "a8"},
-        {"0999", "1000"},         {"999", "1000"},           {"shot", "shot1"},
+        {"shot0000", "shot0001"},
+        {"shot0009", "shot0010"},
+        {"shot9999", "shot10000"},
+        {"a7", "a0008"},
+        {"x00123456789012345678901", "x123456789012345678902"},
+        {"999", "9991"},
+        {"", "1"},
+        {"shot", "shot0001"},
+        {"v2.", "v2.0001"},
     };
     for (const auto& [name, next] : cases)
         EXPECT_EQ(NextNumberedName(name), next) << name;
@@ -59,7 +79,12 @@ TEST(QUIMPlayer, ScreenshotNamesSkipEverythingThatExists) {
     EXPECT_EQ(player.NextScreenshotName(), "shot0002");
     player.SaveScreenshot();
     EXPECT_EQ(player.GetPendingScreenshot(), "shot0002.bmp");
-    EXPECT_EQ(player.NextScreenshotName(), "shot0003");
-    EXPECT_EQ(GetFileAttributesA("shot0002.bmp"),
-              INVALID_FILE_ATTRIBUTES); // nothing written without a renderer
+    // Nothing was written without a renderer: the name stays free and is asked for again.
+    EXPECT_EQ(GetFileAttributesA("shot0002.bmp"), INVALID_FILE_ATTRIBUTES);
+    player.SaveScreenshot();
+    EXPECT_EQ(player.GetPendingScreenshot(), "shot0002.bmp");
+    // Once its file exists, the next one.
+    dir.write("shot0002.bmp", "x");
+    player.SaveScreenshot();
+    EXPECT_EQ(player.GetPendingScreenshot(), "shot0003.bmp");
 }

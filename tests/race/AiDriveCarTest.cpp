@@ -28,16 +28,16 @@ protected:
         UseRealClock();
         AiFixture::TearDown();
     }
-    // Seeds the generator on its first draw (every test runs in a process of its own); false when it
-    // was seeded before.
+    // The generator started afresh from clock 128: no values skipped, the first draw is the first value.
     static bool SeedRandom() {
+        ResetRandomForTests();
         UseManualClock(128);
         return GetRandom() == NthRandom(1);
     }
 };
 
 TEST_F(AiDriveCarTest, GridRevsBetweenDrawnTargets) {
-    if (!SeedRandom()) GTEST_SKIP() << "the generator was seeded earlier in this process";
+    ASSERT_TRUE(SeedRandom());
     CarRecord& car = Cars[0];
     car.Flags |= kCarGridHold;
     car.RevLimit = 7000.0f;
@@ -78,7 +78,7 @@ TEST_F(AiDriveCarTest, GridRevsBetweenDrawnTargets) {
 }
 
 TEST_F(AiDriveCarTest, LowRevLimitStillDraws) {
-    if (!SeedRandom()) GTEST_SKIP() << "the generator was seeded earlier in this process";
+    ASSERT_TRUE(SeedRandom());
     CarRecord& car = Cars[0];
     car.Flags |= kCarGridHold;
     car.RevLimit = 2200.0f;

@@ -159,6 +159,19 @@ TEST_F(AiSteerPedalsTest, YawAgainstTheDemandAddsCounterSteer) {
     EXPECT_NEAR(car.SteerControl, std::min(base + 0.6f * m, 0.6f), 1e-4);
     EXPECT_NEAR(car.ThrottleCutTime, std::min(3.0f * m, 1.0f), 1e-4);
 
+    // The mirror image (heading to the right, yawing left) steers the other way and cuts the throttle
+    // alike.
+    CarRecord mirror = car;
+    Yaw(mirror, 0.1f);
+    mirror.Speed = 20.0f;
+    mirror.Velocity[2] = 20.0f;
+    mirror.AngularVelocity[1] = 0.2f;
+    mirror.ThrottleCutTime = 0.0f;
+    AiSteer(mirror);
+    EXPECT_NEAR(mirror.CounterSteer, -q, 1e-4);
+    EXPECT_NEAR(mirror.SteerControl, -car.SteerControl, 1e-4);
+    EXPECT_NEAR(mirror.ThrottleCutTime, car.ThrottleCutTime, 1e-4);
+
     // A wheel base of 0 gives no counter-steer term.
     car.ThrottleCutTime = 0.0f;
     car.WheelMounts[2] = car.WheelMounts[5];

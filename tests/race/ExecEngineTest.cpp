@@ -20,6 +20,17 @@ void Record(const char* command, void* user) {
     static_cast<std::vector<std::string>*>(user)->push_back(command);
 }
 
+// Nothing loaded when the test starts, an empty race set-up, the replay numbers from the start, and nothing
+// left loaded when it ends: a loaded race or replay refuses the next load.
+struct NothingLoaded {
+    NothingLoaded() {
+        ExecEngine("UnLoadEngine");
+        SavedReplayCounter = 1;
+        RaceSetup = RaceSetupRecord{};
+    }
+    ~NothingLoaded() { ExecEngine("UnLoadEngine"); }
+};
+
 } // namespace
 
 TEST(ExecEngine, NamesInAnyCaseAndTheObserverSeesEveryText) {
@@ -88,6 +99,7 @@ TEST(ExecEngine, SplitFakePCPortsOutsideTheRangeAreUnset) {
 }
 
 TEST(ExecEngine, LoadEngineOnceUntilUnloaded) {
+    NothingLoaded unloaded;
     SetCell(3, 1, 5, 3);
     SetCellText(3, 2, 3, "Alpen");
     SetCell(64, 1, 4, 70);
@@ -117,6 +129,7 @@ TEST(ExecEngine, LoadEngineOnceUntilUnloaded) {
 }
 
 TEST(ExecEngine, UnLoadEngineWithNothingLoadedLeavesLoadEngineAllowed) {
+    NothingLoaded unloaded;
     ExecEngine("UnLoadEngine");
     EXPECT_EQ(LoadEngineAllowed, 1);
     EXPECT_EQ(EngineState, 0);
@@ -125,6 +138,7 @@ TEST(ExecEngine, UnLoadEngineWithNothingLoadedLeavesLoadEngineAllowed) {
 }
 
 TEST(ExecEngine, LoadReplayCountsOneToSevenAndIsRefusedWhileLoaded) {
+    NothingLoaded unloaded;
     std::vector<std::string> paths;
     for (int32_t i = 0; i < 9; ++i) {
         ExecEngine("LoadReplay");

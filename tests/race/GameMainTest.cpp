@@ -25,6 +25,7 @@ protected:
         DSoundSelectBackend(DSoundBackendKind::Headless);
         g_Config = EngineConfig{};
         g_Config.Windowed = 1;
+        RaceSetup = RaceSetupRecord{};
         WNDCLASS wc{};
         wc.lpfnWndProc = MainWndProc;
         wc.lpszClassName = "GameMainTestWindow";
@@ -37,6 +38,7 @@ protected:
     void TearDown() override {
         DestroyWindow(g_MainWindow);
         g_MainWindow = nullptr;
+        UnregisterClass("GameMainTestWindow", nullptr);
         ClearTestIdentity();
         DSoundSelectBackend(DSoundBackendKind::Default);
     }

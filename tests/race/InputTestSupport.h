@@ -3,10 +3,13 @@
 // their states on the headless backend between polls.
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/InputScript.h"
+#include "race/Input.h"
 #include "race/RaceServices.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <string>
 
 class InputTestBase : public ::testing::Test {
@@ -14,6 +17,8 @@ protected:
     void SetUp() override {
         InputSelectBackend(InputBackendKind::Headless);
         GetHeadlessInput().Reset();
+        // Only a polled keyboard refreshes the key states: without one they stay as a new process has them.
+        std::memset(g_KeyState, 0, sizeof g_KeyState);
     }
     void TearDown() override {
         ShutdownInput();

@@ -12,6 +12,7 @@ namespace {
 class MusicPlayList : public ::testing::Test {
 protected:
     void SetUp() override { setenv("DRAVO_LOG", "1", 1); }
+    void TearDown() override { unsetenv("DRAVO_LOG"); }
 
     // A play list of n titles "t<i>" and a music database of rows "db<r>".
     static void MakeLists(int32_t n, int32_t databaseRows = 3) {

@@ -107,6 +107,7 @@ protected:
         UseRealClock();
         g_Config = EngineConfig{};
         CoUninitialize();
+        unsetenv("DRAVO_LOG");
     }
 
     static void WriteSongs() {
@@ -117,6 +118,7 @@ protected:
     static void LoadDataSet(const std::string& text) {
         int line = 0;
         std::string message;
+        g_Player.GetDataSet().Reset(); // the player's data set as a new process has it: empty
         ASSERT_TRUE(ReadNddsText(text, g_Player.GetDataSet(), &line, &message)) << line << ": " << message;
     }
 

@@ -126,6 +126,20 @@ TEST(RaceControlResultsTest, ProjectionOfCarsStillRacing) {
     EXPECT_EQ(Cars[1].RaceTime, Cars[2].RaceTime);
     EXPECT_EQ(Cars[1].RacePosition, 2);
     EXPECT_EQ(Cars[2].RacePosition, 3);
+
+    // On a stage, a car already past the finish segment has a negative rest: its total is the time it
+    // raced, never less, and it stays behind the car that finished.
+    FinishedRace(2);
+    StraightLine(100, 100.0f, false);
+    FinishSegment = 90;
+    Cars[1].Flags &= ~kCarFinished;
+    SetTrack(Cars[1], 9500.0f);
+    Cars[1].Progress = 9500.0f;
+    Cars[1].RaceTime = 60.0f;
+    Cars[1].RacePosition = 0;
+    ProjectFinishTimes();
+    EXPECT_EQ(Cars[1].RaceTime, 60.0f);
+    EXPECT_EQ(Cars[1].RacePosition, 2);
 }
 
 TEST(RaceControlResultsTest, ScoresGapsAndBestLaps) {

@@ -271,6 +271,32 @@ TEST_F(RaceFrameTest, ReleasedButtonsToggleTheMirrorAndTheFreeCamera) {
     EXPECT_FLOAT_EQ(Cars[0].Position[2], -300.0f);
 }
 
+// Under the free camera the player's car shows in the cameras that look at it from outside; in the bumper
+// and cockpit cameras it stays hidden. A computer camera car is always seen.
+TEST_F(RaceFrameTest, TheFreeCameraHidesTheCarOfABumperOrCockpitCamera) {
+    Frame(); // the chase camera behind the car; the free camera starts there
+    ReleaseActions(0, kActionBitFreeCamera);
+    Frame();
+    ASSERT_EQ(FreeCamera, 1);
+    g_PlayerControls[0].changed = 0;
+    const struct {
+        int32_t mode;
+        bool drawn;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+    for (const auto& c : cases) {
+        CameraMode[0] = c.mode;
+        Cars[0].DrawnFlag = 5;
+        Frame();
+        ASSERT_EQ(FreeCamera, 1);
+        EXPECT_EQ(Cars[0].DrawnFlag != -1, c.drawn) << "mode " << c.mode;
+    }
+    RaceSetup.CarPort[0] = -1;
+    CameraMode[0] = 0;
+    Cars[0].DrawnFlag = 5;
+    Frame();
+    EXPECT_NE(Cars[0].DrawnFlag, -1);
+}
+
 TEST_F(RaceFrameTest, TheFrontEndGetsItsDeviceStateBack) {
     D3DMATRIX world{};
     world._11 = world._22 = world._33 = world._44 = 2.0f;

@@ -109,17 +109,27 @@ TEST_F(SimulateRaceStepTest, ThePlayersControllerFeelsTheCar) {
     Start("device gamepad name=\"Pad\" rumble=1\n");
     SelectPort(0);
     g_PlayerControls[0].connected = 1;
-    RumbleOption[0] = 1;
     InputDevice& pad = *InputPortDevice[0];
     Cars[0].ContactGrace = 0.0f;
+    const auto rumbles = [] {
+        bool rumbled = false;
+        for (const HeadlessInput::Record& r : Devices().Records())
+            rumbled = rumbled || r.kind == HeadlessInput::Record::Kind::Rumble;
+        return rumbled;
+    };
+    // With the port's rumble option off the pad stays still.
+    RumbleOption[0] = 0;
+    Cars[0].Rumble = Cars[0].Rumble2 = 0.8f;
+    Devices().ClearRecords();
+    SimulateRaceStep();
+    EXPECT_FALSE(rumbles());
+
+    RumbleOption[0] = 1;
     Devices().ClearRecords();
     SimulateRaceStep();
     EXPECT_EQ(pad.steeringForce, Cars[0].SteerFeedback);
     EXPECT_EQ(pad.rumbleLevel, Cars[0].Rumble);
-    bool rumbled = false;
-    for (const HeadlessInput::Record& r : Devices().Records())
-        rumbled = rumbled || r.kind == HeadlessInput::Record::Kind::Rumble;
-    EXPECT_TRUE(rumbled);
+    EXPECT_TRUE(rumbles());
 
     // Once the car has finished its effects are off.
     Cars[0].Flags |= kCarFinished;
@@ -128,6 +138,16 @@ TEST_F(SimulateRaceStepTest, ThePlayersControllerFeelsTheCar) {
     EXPECT_EQ(pad.steeringForce, 0.0f);
     EXPECT_EQ(pad.rumbleLevel, 0.0f);
     RumbleOption[0] = 0;
+}
+
+// The track position is looked up where the car will be one frame on, ahead of it along its motion.
+TEST_F(SimulateRaceStepTest, TheTrackPositionIsTakenOneFrameAhead) {
+    FrameTime = 0.1f;
+    Cars[1].Velocity[2] = 20.0f; // m/s along the line
+    SimulateRaceStep();
+    const CarRecord& car = Cars[1];
+    EXPECT_NEAR(car.TrackPos.distance, car.Position[2] + car.Velocity[2] * FrameTime * 10.0f, 0.5f);
+    EXPECT_GT(car.TrackPos.distance, car.Position[2] + 15.0f);
 }
 
 TEST_F(SimulateRaceStepTest, StuckCarsGoBackToTheirIdealLineNode) {

@@ -1,6 +1,7 @@
 #pragma once
 // A generated scenario written into a temporary working folder and loaded on the headless tool device.
 #include "engine/ObjectPool.h"
+#include "engine/Random.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
@@ -17,7 +18,9 @@ namespace test_support {
 class ScenarioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The clock at 1 and a fresh generator: the random draws of a load are those of a new process.
         UseManualClock(1);
+        ResetRandomForTests();
         ASSERT_TRUE(OpenToolDevice());
         RaceSetup = RaceSetupRecord{};
         RaceSetup.SceneryOption = 1;

@@ -281,6 +281,7 @@ TEST(DemoCommand, PackedStdStuffReadsLikeTheLooseFiles) {
     StreamClose(panorama);
     ShutdownDirect3D();
     DestroyWindow(g_MainWindow);
+    UnregisterClass("DemoPackTestWindow", nullptr);
     g_MainWindow = nullptr;
     fs::current_path(dir.path());
     // A build without --pack takes the archives away again.

@@ -74,6 +74,7 @@ TEST(StdStuffCommand, WrittenTexturesLoadThroughTheDeviceSetUp) {
     StreamClose(panorama);
     ShutdownDirect3D();
     DestroyWindow(g_MainWindow);
+    UnregisterClass("StdStuffTestWindow", nullptr);
     g_MainWindow = nullptr;
 }
 

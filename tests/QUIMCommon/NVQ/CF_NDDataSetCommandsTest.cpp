@@ -187,4 +187,19 @@ TEST(CF_NDDataSetCommands, IndexChecksAndCounts) {
         EXPECT_EQ(RunOne(set, c.statement), c.result);
         EXPECT_STREQ(set.GetCell(CellAddress(1, 1, 1)).GetText(), c.text);
     }
+
+    // An index of 0 is kept when the header row's cell holds a text ("0" in a long column), and moves on
+    // when the header is empty.
+    const std::pair<const char*, const char*> headerCases[] = {
+        {"IndexCheckGleich(1:1:1, 1:2:0, 2)", "0"}, {"IndexCheckInkrement(1:1:1, 1:2:0)", "0"},
+        {"IndexCheckDekrement(1:1:1, 1:2:0)", "0"}, {"IndexCheckGleich(1:1:1, 1:3:0, 2)", "2"},
+        {"IndexCheckInkrement(1:1:1, 1:3:0)", "1"},
+    };
+    for (const auto& [statement, text] : headerCases) {
+        SCOPED_TRACE(statement);
+        CF_NDDataSet set;
+        AddTable(set, 1, {Longs(1, {0}), Longs(2, {5, 6}), Texts(3, {"a", "b"})});
+        EXPECT_EQ(RunOne(set, std::string("NDDataSet.") + statement + ";"), 0);
+        EXPECT_STREQ(set.GetCell(CellAddress(1, 1, 1)).GetText(), text);
+    }
 }

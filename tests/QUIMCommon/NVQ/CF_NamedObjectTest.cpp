@@ -71,7 +71,7 @@ TEST(CF_NamedObject, DescribeNamesTheObject) {
 
 TEST(CF_NamedObject, DefaultQueriesAndProjectLookup) {
     CF_NamedObject object;
-    std::set<int32_t> ids;
+    std::vector<int32_t> ids;
     object.CollectUsedIds(ids);
     EXPECT_TRUE(ids.empty());
     EXPECT_FALSE(object.IsProject() || object.IsDialog() || object.IsElement());

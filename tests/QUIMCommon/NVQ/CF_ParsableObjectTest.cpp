@@ -212,23 +212,26 @@ TEST(CF_ParsableObject, DescribeAndClassTokens) {
         << object.Describe();
     EXPECT_EQ(object.GetClassName(), "ParsableObject");
 
-    EXPECT_EQ(CF_ParsableObject::ClassToken(), 0);
     RegisterAllKeywords();
-    // The first classes of the list get the first keyword types.
-    EXPECT_EQ(CF_ParsableObject::ClassToken(), 28);
-    EXPECT_EQ(CF_Tokenizer::FindKeyword("NamedObject")->type, 29);
+    // The classes of the list take keyword types in list order, each once (in a fresh process the first
+    // class gets TT_FIRST_KEYWORD).
+    const uint16_t first = CF_ParsableObject::ClassToken();
+    EXPECT_GE(first, TT_FIRST_KEYWORD);
+    EXPECT_EQ(CF_Tokenizer::FindKeyword("ParsableObject")->type, first);
+    EXPECT_EQ(CF_Tokenizer::FindKeyword("NamedObject")->type, first + 1);
+    const uint32_t count = CF_Tokenizer::FindKeyword("ParsableObject")->count;
     RegisterAllKeywords();
-    EXPECT_EQ(CF_Tokenizer::FindKeyword("ParsableObject")->count, 1u);
+    EXPECT_EQ(CF_Tokenizer::FindKeyword("ParsableObject")->count, count);
     EXPECT_FLOAT_EQ(CF_Tokenizer::FindKeyword("ParsableObject")->green, 128);
 
     uint16_t id = 0;
-    // A new keyword gets the next type after every class of the list.
-    CF_ParsableObject::RegisterKeyword(id, "Farbe", 0, 0, 255);
+    // A new keyword gets a type after every class of the list.
+    CF_ParsableObject::RegisterKeyword(id, "ParsableTestWord", 0, 0, 255);
     EXPECT_GT(id, CF_Tokenizer::FindKeyword("NamedObject")->type);
-    EXPECT_EQ(CF_ParsableObject::GetKeywordToken(CF_TokenInfo("Farbe")), id);
+    EXPECT_EQ(CF_ParsableObject::GetKeywordToken(CF_TokenInfo("ParsableTestWord")), id);
     // Registered before tokenising, the texts become keywords and class tokens.
-    TokenSequence ids = Tokenize("ParsableObject Farbe");
-    EXPECT_EQ(TokenTable::TypeOf(ids[0]), 28);
+    TokenSequence ids = Tokenize("ParsableObject ParsableTestWord");
+    EXPECT_EQ(TokenTable::TypeOf(ids[0]), first);
     EXPECT_EQ(TokenTable::TypeOf(ids[1]), id);
 }
 

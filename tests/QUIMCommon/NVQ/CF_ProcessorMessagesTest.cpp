@@ -43,6 +43,7 @@ const char kProject[] =
 
 struct DispatchWorld : ScriptWorld {
     explicit DispatchWorld(const std::string& settings = "") : ScriptWorld(std::string(kProject) + settings) {
+        g_LeftMouseHeld = g_RightMouseHeld = 0;
         SetColumn(5, 1, {Long(0), Long(50)});
         processor->RunObjectScript("10::D", false);
         processor->ChangeFocus("1::A", 1);
@@ -159,9 +160,18 @@ TEST(CF_ProcessorMessages, MouseHoverAndClicks) {
     w.Pass(110, 110);
     EXPECT_EQ(g_LeftMouseHeld, 0);
 
-    // Without the mouse switched on, mouse messages reach no one.
+    // Without the mouse switched on, a mouse message goes to port 0's focus element like a key, with no
+    // hover and no held button.
     DispatchWorld off;
     off.processor->GetPorts()[0].focus = "1::A";
+    off.Post({3, 1, 2}, 0);
+    off.Pass(210, 110);
+    EXPECT_EQ(off.engine, (std::vector<std::string>{"click A"}));
+    EXPECT_EQ(off.processor->GetPorts()[0].focus, "1::A");
+    EXPECT_EQ(g_LeftMouseHeld, 0);
+    // Port 0 without a focus: nobody.
+    off.engine.clear();
+    off.processor->GetPorts()[0].focus.clear();
     off.Post({3, 1, 2}, 0);
     off.Pass(110, 110);
     EXPECT_TRUE(off.engine.empty());

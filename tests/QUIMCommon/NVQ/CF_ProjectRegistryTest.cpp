@@ -1,5 +1,6 @@
 #include "QUIMCommon/NVQ/CCompoundID.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
+#include "QUIMCommon/NVQ/TokenTable.h"
 
 #include "tests/QUIMCommon/NVQ/ProjectTestSupport.h"
 
@@ -243,6 +244,25 @@ TEST(CF_Project, LoadFromTextReadsTheFirstProjectBlock) {
     EXPECT_EQ(project.GetName(), "50::Menu");
     EXPECT_TRUE(project.GetScripts().empty());
     EXPECT_TRUE(project.GetEvents().empty());
+}
+
+// Token ids are 16 bits wide: a text of more distinct tokens is refused whole, with the reason on standard
+// error, and nothing of it is read.
+TEST(CF_Project, LoadFromTextRefusesMoreDistinctTokensThanIdsCanName) {
+    RegisterAllKeywords();
+    ResetTokenizerForTests();
+    std::string text = "Project 1::P\r\n{\r\n";
+    for (int i = 0; i < 33000; ++i) // two distinct names a script
+        text += "  Script " + std::to_string(2 * i + 2) + "::S" + std::to_string(i) + " { Launch( " +
+                std::to_string(2 * i + 3) + "::T" + std::to_string(i) + " ); }\r\n";
+    text += "}\r\n";
+    CF_Project project;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(project.LoadFromText(text));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("16-bit token ids"), std::string::npos) << err;
+    EXPECT_TRUE(project.GetScripts().empty());
+    EXPECT_EQ(TokenTable::Size(), 0u);
 }
 
 TEST(CF_Project, LoadFromTextWithoutAProjectName) {

@@ -134,16 +134,28 @@ TEST(CF_Ressource, CopiesNeverShareLoadedHandles) {
     other.AssignFrom(bitmap); // a new path: the own texture stays and is dropped by the next load
     EXPECT_EQ(other.GetTexture(), kOtherTexture);
     EXPECT_TRUE(other.IsResetPending());
+    EXPECT_FALSE(other.HasHoles()); // the holes are not assigned
     other.Load();
     EXPECT_EQ(other.GetTexture(), nullptr);
     EXPECT_EQ(other.GetLoadAttempts(), 1);
 
-    // A backup keeps no handle; recalling it keeps the bitmap's own and, with nothing changed, no reset.
+    // A backup keeps no handle and no holes. Recalling it keeps the bitmap's own texture; the holes are
+    // gone, so the next load makes the texture again without the colour key.
     bitmap.StoreBackup();
-    EXPECT_EQ(dynamic_cast<CF_Bitmap*>(bitmap.GetBackup())->GetTexture(), nullptr);
+    const auto* backup = dynamic_cast<CF_Bitmap*>(bitmap.GetBackup());
+    EXPECT_EQ(backup->GetTexture(), nullptr);
+    EXPECT_FALSE(backup->HasHoles());
     bitmap.RecallBackup();
     EXPECT_EQ(bitmap.GetTexture(), kTexture);
-    EXPECT_FALSE(bitmap.IsResetPending());
+    EXPECT_FALSE(bitmap.HasHoles());
+    EXPECT_EQ(bitmap.GetColourKey(), 0xFF000000u);
+    EXPECT_TRUE(bitmap.IsResetPending());
+    // Without holes, a recall with nothing changed asks for no reload.
+    CF_Bitmap plain;
+    ReadClauses(plain, "Pfad(\"p.tga\"); Lochfarbe(1, 2, 3);");
+    plain.StoreBackup();
+    plain.RecallBackup();
+    EXPECT_FALSE(plain.IsResetPending());
     bitmap.Unload();
     bitmap.RecallBackup();
     EXPECT_EQ(bitmap.GetTexture(), nullptr);
@@ -189,6 +201,13 @@ TEST(CF_Ressource, ResetsAndSoundIdRules) {
     EXPECT_EQ(font.GetLetterScaling(), (tCTriple<float>{100, 100, 100}));
     EXPECT_EQ(font.GetFont(), nullptr);
     EXPECT_EQ(font.GetPfad(), "");
+    // A scaling of 0, 0, 0 is not written, so the font reads back at full size.
+    ReadClauses(font, "BuchstabenSkalierung(0, 0, 0);");
+    const std::string text = Written(font);
+    EXPECT_EQ(text.find("BuchstabenSkalierung"), std::string::npos) << text;
+    CF_Font readBack;
+    ReadClauses(readBack, text);
+    EXPECT_EQ(readBack.GetLetterScaling(), (tCTriple<float>{100, 100, 100}));
 
     CF_Bitmap bitmap;
     ReadClauses(bitmap, "Pfad(\"b.tga\"); L\xF6"

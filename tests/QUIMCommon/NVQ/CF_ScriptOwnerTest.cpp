@@ -111,9 +111,9 @@ TEST(CF_ScriptOwner, RenameAndIdQueries) {
     EXPECT_FALSE(owner.IsNameUsed("2::G"));
 
     // Numeric ids: a name without leading digits counts as 0.
-    std::set<int32_t> ids;
+    std::vector<int32_t> ids;
     owner.CollectUsedIds(ids);
-    EXPECT_EQ(ids, (std::set<int32_t>{0, 1, 2, 5, 7}));
+    EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()), (std::set<int32_t>{0, 1, 2, 5, 7}));
     for (int32_t id : {0, 1, 2, 5, 7})
         EXPECT_TRUE(owner.IsIdUsed(id)) << id;
     EXPECT_FALSE(owner.IsIdUsed(3));

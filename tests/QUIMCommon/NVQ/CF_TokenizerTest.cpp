@@ -36,7 +36,7 @@ struct TokenCase {
 
 TEST(CF_Tokenizer, TokenCases) {
     CF_Tokenizer registrar(true);
-    const uint16_t farbe = registrar.AddKeyword(CF_TokenInfo("Farbe"));
+    const uint16_t farbe = registrar.AddKeyword(CF_TokenInfo("Farbton"));
     const std::vector<TokenCase> cases = {
         {"member access", "a.b", {{1, "a"}, {15, "."}, {1, "b"}}},
         {"float", "3.5", {{3, "3.5"}}},
@@ -56,7 +56,7 @@ TEST(CF_Tokenizer, TokenCases) {
         {"escaped quote", "\"a\\\"b\"", {{4, "a\"b"}}},
         {"escapes", "\"\\n\\r\\t\\\\\\q\"", {{4, "\n\r\t\\q"}}},
         {"empty string", "\"\"", {{4, ""}}},
-        {"string keeps keyword text", "\"Farbe\"", {{4, "Farbe"}}},
+        {"string keeps keyword text", "\"Farbton\"", {{4, "Farbton"}}},
         {"string at end of text", "\"abc", {{4, "abc"}}},
         {"string broken by CR LF", "\"abc\r\ndef\"", {{5, "abc"}, {6, "\n"}, {1, "def"}, {4, ""}}},
         {"string broken by LF", "\"abc\ndef", {{5, "abc"}, {1, "def"}}},
@@ -76,14 +76,14 @@ TEST(CF_Tokenizer, TokenCases) {
                                              {13, "}"}, {14, ":"}, {15, "."}, {16, "+"}, {17, "-"},
                                              {18, ";"}, {19, ","}, {20, "*"}, {21, "/"}, {22, "|"},
                                              {23, "#"}, {24, "="}, {25, "<"}, {26, ">"}, {27, "!"}}},
-        {"keyword", "Farbe Farben", {{farbe, "Farbe"}, {1, "Farben"}}},
+        {"keyword", "Farbton Farbtone", {{farbe, "Farbton"}, {1, "Farbtone"}}},
         {"keywords are case-sensitive", "farbe", {{1, "farbe"}}},
         {"compound id", "12::Start", {{1, "12::Start"}}},
         {"compound id with blanks", "12 :: Start 3: :x", {{1, "12::Start"}, {1, "3::x"}}},
         {"compound id off", "12::Start", {{2, "12"}, {14, ":"}, {14, ":"}, {1, "Start"}}, false},
         {"compound id needs an identifier",
-         "12::Farbe 1::2",
-         {{2, "12"}, {14, ":"}, {14, ":"}, {farbe, "Farbe"}, {2, "1"}, {14, ":"}, {14, ":"}, {2, "2"}}},
+         "12::Farbton 1::2",
+         {{2, "12"}, {14, ":"}, {14, ":"}, {farbe, "Farbton"}, {2, "1"}, {14, ":"}, {14, ":"}, {2, "2"}}},
         {"nothing may stand between", "1:\n:a", {{2, "1"}, {14, ":"}, {6, "\n"}, {14, ":"}, {1, "a"}}},
         {"incomplete pattern at the end", "x 12::", {{1, "x"}, {2, "12"}, {14, ":"}, {14, ":"}}},
         // A token's text ends at its first NUL byte.
@@ -108,52 +108,58 @@ TEST(CF_Tokenizer, BrokenStringIsReportedToTheTokenLog) {
 
 TEST(CF_Tokenizer, KeywordTypesAndColours) {
     CF_Tokenizer tokenizer(false);
-    // Nothing else has registered a keyword in this process: the first one gets the first keyword type.
-    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Sichtbar", 30, 0, 0)), 28);
-    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Farbe")), 29);
-    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Sichtbar", 0, 60, 0)), 28);
-    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Sichtbar", 0, 0, 90)), 28);
-    const CF_TokenInfo* info = CF_Tokenizer::FindKeyword("Sichtbar");
+    // New texts take the next keyword types in turn; a known text keeps its type. (In a fresh process the
+    // first keyword gets TT_FIRST_KEYWORD; other tests may have registered keywords before this one.)
+    const uint16_t first = tokenizer.AddKeyword(CF_TokenInfo("TestSichtbar", 30, 0, 0));
+    EXPECT_GE(first, TT_FIRST_KEYWORD);
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("TestFarbe")), first + 1);
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("TestSichtbar", 0, 60, 0)), first);
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("TestSichtbar", 0, 0, 90)), first);
+    const CF_TokenInfo* info = CF_Tokenizer::FindKeyword("TestSichtbar");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->count, 3u);
     EXPECT_FLOAT_EQ(info->red, 10);
     EXPECT_FLOAT_EQ(info->green, 20);
     EXPECT_FLOAT_EQ(info->blue, 30);
     // A symbol gets its own type and does not move the counter; registering a symbol again counts it up.
-    EXPECT_EQ(tokenizer.AddSymbol(99, CF_TokenInfo("<=")), 99);
-    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("Neu")), 30);
+    EXPECT_EQ(tokenizer.AddSymbol(99, CF_TokenInfo("@@")), 99);
+    EXPECT_EQ(tokenizer.AddKeyword(CF_TokenInfo("TestNeu")), first + 2);
+    const uint32_t parenthesis = CF_Tokenizer::FindKeyword("(")->count;
     CF_Tokenizer another(true);
     EXPECT_EQ(CF_Tokenizer::FindKeyword("(")->type, 8);
-    EXPECT_EQ(CF_Tokenizer::FindKeyword("(")->count, 2u);
+    EXPECT_EQ(CF_Tokenizer::FindKeyword("(")->count, parenthesis + 1);
     EXPECT_EQ(CF_Tokenizer::FindKeyword("nix"), nullptr);
 }
 
+// Keywords registered here stay registered for the rest of the process: the texts are ones no other test
+// tokenises.
 TEST(CF_Tokenizer, SymbolTrieTakesTheLongestWalkWithoutFallback) {
     CF_Tokenizer tokenizer(true);
-    uint16_t le = tokenizer.AddKeyword(CF_TokenInfo("<="));
-    tokenizer.AddKeyword(CF_TokenInfo("=>="));
-    EXPECT_EQ(Tokens("a<=b<>"), (std::vector<Token>{{1, "a"}, {le, "<="}, {1, "b"}, {25, "<"}, {26, ">"}}));
-    // "=>" is a path in the trie but no keyword: the token is the "=" alone, as a stray character.
-    EXPECT_EQ(Tokens("=>x"), (std::vector<Token>{{5, "="}, {26, ">"}, {1, "x"}}));
+    uint16_t arrow = tokenizer.AddKeyword(CF_TokenInfo("<~"));
+    tokenizer.AddKeyword(CF_TokenInfo("=~~="));
+    EXPECT_EQ(Tokens("a<~b<>"), (std::vector<Token>{{1, "a"}, {arrow, "<~"}, {1, "b"}, {25, "<"}, {26, ">"}}));
+    // "=~" is a path in the trie but no keyword: the token is the "=" alone, as a stray character.
+    EXPECT_EQ(Tokens("=~x"), (std::vector<Token>{{5, "="}, {5, "~"}, {1, "x"}}));
 }
 
 TEST(CF_Tokenizer, IdsFollowEntryOrderAndShareEqualTokens) {
     CF_Tokenizer tokenizer(true);
-    uint16_t kw = tokenizer.AddKeyword(CF_TokenInfo("b"));
+    uint16_t kw = tokenizer.AddKeyword(CF_TokenInfo("bq"));
     ResetTokenizerForTests();
     TokenSequence ids;
-    tokenizer.Tokenize("b ab a \"b\" b B \xE4 a", ids);
-    // Distinct pairs in order: ("B",1) ("a",1) ("ab",1) ("b",4) ("b",kw) ("\xE4",1): bytes compare unsigned,
-    // a prefix is smaller, equal texts by type.
+    tokenizer.Tokenize("bq ab a \"bq\" bq B \xE4 a", ids);
+    // Distinct pairs in order: ("B",1) ("a",1) ("ab",1) ("bq",4) ("bq",kw) ("\xE4",1): bytes compare
+    // unsigned, a prefix is smaller, equal texts by type.
     ASSERT_EQ(TokenTable::Size(), 6u);
     EXPECT_EQ(ids, (TokenSequence{4, 2, 1, 3, 4, 0, 5, 1}));
-    EXPECT_STREQ(TokenTable::TextOf(3), "b");
+    EXPECT_STREQ(TokenTable::TextOf(3), "bq");
     EXPECT_EQ(TokenTable::TypeOf(3), TT_STRING);
     EXPECT_EQ(TokenTable::TypeOf(4), kw);
     EXPECT_STREQ(TokenTable::TextOf(5), "\xE4");
 }
 
 TEST(CF_Tokenizer, SecondTokenizeDoesNothing) {
+    ResetTokenizerForTests();
     CF_Tokenizer tokenizer(true);
     TokenSequence ids = {7};
     tokenizer.Tokenize("a b c", ids);
@@ -167,6 +173,7 @@ TEST(CF_Tokenizer, SecondTokenizeDoesNothing) {
 }
 
 TEST(CF_Tokenizer, LookupPastTheEndGivesTheDefaultEntry) {
+    ResetTokenizerForTests();
     TokenSequence ids;
     CF_Tokenizer(true).Tokenize("a b c d e f g h i j", ids);
     ASSERT_EQ(TokenTable::Size(), 10u);
@@ -184,7 +191,7 @@ TEST(CF_Tokenizer, RefusesMoreDistinctTokensThanIdsCanName) {
     // Exactly 65536 distinct tokens fit.
     ResetTokenizerForTests();
     TokenSequence ids;
-    CF_Tokenizer(true).Tokenize(text, ids);
+    EXPECT_TRUE(CF_Tokenizer(true).Tokenize(text, ids));
     EXPECT_EQ(ids.size(), 65536u);
     EXPECT_EQ(TokenTable::Size(), 65536u);
     EXPECT_STREQ(TokenTable::TextOf(ids.back()), "w65535");
@@ -192,14 +199,15 @@ TEST(CF_Tokenizer, RefusesMoreDistinctTokensThanIdsCanName) {
     ResetTokenizerForTests();
     TokenSequence refused = {1, 2};
     testing::internal::CaptureStderr();
-    CF_Tokenizer(true).Tokenize(text + "w65536", refused);
+    EXPECT_FALSE(CF_Tokenizer(true).Tokenize(text + "w65536", refused));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(refused, (TokenSequence{1, 2}));
     EXPECT_EQ(TokenTable::Size(), 0u);
-    EXPECT_NE(err.find("65537 distinct tokens"), std::string::npos) << err;
+    EXPECT_NE(err.find("more than the 65536 distinct tokens"), std::string::npos) << err;
 }
 
 TEST(CF_Tokenizer, RemoveLineBreaksAndComments) {
+    ResetTokenizerForTests();
     CF_Tokenizer tokenizer(true);
     TokenSequence ids;
     tokenizer.Tokenize("a // x\r\nb /* y */ c\n/* z */\nd //", ids);

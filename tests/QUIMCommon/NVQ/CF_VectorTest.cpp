@@ -44,7 +44,9 @@ TEST(CF_Vector, ParseAndWrite) {
 
 TEST(CF_Vector, CellReferencesReadThroughTheContext) {
     CellContext context;
-    // Without a reader installed, a cell reference reads as 0 but is consumed.
+    // Without a reader installed, a cell reference reads as 0 but is consumed. The data tables' reader is
+    // put back at the end.
+    const ContextCellReader installed = SetContextCellReader(nullptr);
     CF_Vector vector;
     vector.SetName("N");
     PropertyRun run = RunProperty(vector, "( 3 : 1 : 4 , 1 , 2 ) ;", &context);
@@ -66,7 +68,7 @@ TEST(CF_Vector, CellReferencesReadThroughTheContext) {
     OtherContext other;
     const PropertyCase noDataSet[] = {{"( 3 : 1 : 4 , 1 , 1 ) ;", "0, 1, 1", "", -1}};
     CheckPropertyTable<CF_Vector>(noDataSet, std::size(noDataSet), &other);
-    SetContextCellReader(nullptr);
+    SetContextCellReader(installed);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/MoxFixtures.h"
 #include "tests/support/SceneryFixture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -130,9 +131,9 @@ TEST_F(SceneryFrameTest, IdealLineMarkersOnlyInTrainingWithTheSwitchAndTheObject
 }
 
 // The start and finish gates stand at the first and last usable segments of an open track, scaled from the
-// narrower road edge and turned along the flattened forward direction; nothing without "Startz" or on a
-// closed track.
-TEST_F(SceneryFrameTest, GatesOfAnOpenTrackFromTheStartMarkerObject) {
+// narrower road edge and turned along the flattened forward direction; a closed track has its start gate
+// at segment 0 only; nothing without "Startz".
+TEST_F(SceneryFrameTest, GatesFromTheStartMarkerObject) {
     struct Case {
         bool oval, startz;
     };
@@ -176,9 +177,17 @@ TEST_F(SceneryFrameTest, GatesOfAnOpenTrackFromTheStartMarkerObject) {
         for (const SortPair& entry : SceneryObjectList)
             if (entry.Value < 0 && RenderQueue[size_t(-1 - entry.Value)].object == marker)
                 gates.push_back(&RenderQueue[size_t(-1 - entry.Value)]);
-        const size_t expected = open && c.startz ? 2 : 0;
+        const size_t expected = !c.startz ? 0 : open ? 2 : 1;
         ASSERT_EQ(gates.size(), expected) << "oval " << c.oval << " Startz " << c.startz;
         if (!expected) continue;
+        if (!open) {
+            const TrackSegment& s = TrackSegments[0];
+            EXPECT_EQ(gates[0]->position[0], s.position[0]);
+            EXPECT_EQ(gates[0]->position[2], s.position[2]);
+            const float width = float(std::min(-int32_t(s.leftEdge), int32_t(s.rightEdge)));
+            EXPECT_NEAR(gates[0]->scale, (width * 0.1f + 12.5f) / 55.0f, 1e-6f);
+            continue;
+        }
         struct Gate {
             int32_t segment;
             float scale, forward[3];

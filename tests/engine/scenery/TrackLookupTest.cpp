@@ -93,6 +93,39 @@ TEST(TrackCurveTest, ChicaneGrades) {
     }
 }
 
+// On a closed track the same chicane across the start line: the first curve before the line, the second
+// 20 m on behind it.
+TEST(TrackCurveTest, ChicaneAcrossTheStartLine) {
+    StraightTrack(90);
+    TrackClosed = 1;
+    RoadLength = 900.0f;
+    for (TrackSegment& s : TrackSegments) {
+        s.distance = s.position[2] = float(&s - TrackSegments.data()) * 10.0f;
+        SetYaw(s, 0.0f);
+    }
+    const float profile[5] = {100, 60, 30, 60, 100};
+    float yaw = 0.0f;
+    for (int32_t k = 0; k < 5; ++k) {
+        TrackSegment& s = TrackSegments[size_t(80 + k)];
+        s.geoRadius = s.radius = profile[k];
+        SetYaw(s, yaw += 0.1f);
+    }
+    for (int32_t k = 0; k < 5; ++k) {
+        TrackSegment& s = TrackSegments[size_t(10 + k)];
+        s.geoRadius = s.radius = -profile[k];
+        SetYaw(s, yaw -= 0.1f);
+    }
+    GradeTrackCurves();
+    EXPECT_EQ(TrackSegments[75].apexLink, 82);
+    EXPECT_EQ(TrackSegments[83].apexLink, 12);
+    EXPECT_EQ(TrackSegments[75].grade, 5);
+    EXPECT_EQ(TrackSegments[5].grade, -2);
+    TrackSegments.clear();
+    TrackSegmentCount = 0;
+    TrackClosed = 0;
+    RoadLength = 0.0f;
+}
+
 TEST(TrackLookupTest, PointsOnAStraightTrack) {
     StraightTrack(10);
     const struct {

@@ -103,6 +103,7 @@ TEST_F(GlDeviceTest, SixteenBitBackBufferReadsBackInItsFormat) {
 // With the SDL window backend the OpenGL backend serves by default, reports its own adapter, and presents
 // into the SDL window.
 TEST(GlSdlDeviceTest, DesktopBackendsDrawIntoTheSdlWindow) {
+    ResetD3D8BackendForTests();
     auto sdl = SdlWindowBackend::Create();
     ASSERT_NE(sdl, nullptr);
     SetWindowBackend(std::move(sdl));
@@ -164,7 +165,9 @@ TEST(GlSdlDeviceTest, DesktopBackendsDrawIntoTheSdlWindow) {
     dev->Release();
     d3d->Release();
     DestroyWindow(window);
+    UnregisterClass("GlSdl", nullptr);
     SetWindowBackend(nullptr);
+    ResetD3D8BackendForTests();
 }
 
 } // namespace
