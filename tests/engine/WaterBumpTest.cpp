@@ -18,6 +18,7 @@ class WaterBumpTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(OpenToolDevice()); }
     void TearDown() override {
+        if (g_InScene) EndFrameAndPresent(); // the next test's device starts outside a scene
         ReleaseWaterBump();
         CloseToolDevice();
     }
