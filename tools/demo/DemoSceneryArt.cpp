@@ -36,6 +36,20 @@ RgbaImage NoisePicture(int32_t w, int32_t h, uint32_t colour, float amount, uint
     return image;
 }
 
+// A white board of the given size with three rows of edge colour at the top and the bottom and a name in
+// red strokes centred across it, its top at y.
+RgbaImage NameBoard(int32_t w, int32_t h, uint32_t edge, const char* name, const StrokeScale& scale, float y) {
+    RgbaImage board(w, h, 0xFFF4F4F4u);
+    for (int32_t x = 0; x < w; ++x)
+        for (int32_t row : {0, 1, 2, h - 3, h - 2, h - 1})
+            board.at(x, row) = edge;
+    CoverageImage ink(w, h);
+    const float width = float(StrokeTextWidth(name, scale, 2, 4));
+    DrawStrokeText(ink, name, std::round(float(w) / 2 - width / 2), y, scale, 2, 4);
+    PaintCoverage(board, ink, 0, 0, 0xC02020);
+    return board;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, RgbaImage>> DemoSceneryTextures() {
@@ -113,28 +127,9 @@ std::vector<std::pair<std::string, RgbaImage>> DemoObjectTextures() {
             rotor.at(x, y) = blade ? 0xFF282828u : 0x30404040u;
         }
     out.emplace_back("rotor.tga", rotor);
-    // The turning sign: the game's name in red on white.
-    RgbaImage sign(128, 64, 0xFFF4F4F4u);
-    for (int32_t x = 0; x < 128; ++x)
-        for (int32_t y : {0, 1, 2, 61, 62, 63})
-            sign.at(x, y) = 0xFFC02020u;
-    CoverageImage ink(128, 64);
-    const StrokeScale scale{1.6f, 3.2f, 3.0f};
-    const float width = float(StrokeTextWidth("DRAVO", scale, 2, 4));
-    DrawStrokeText(ink, "DRAVO", std::round(64.0f - width / 2), 12.0f, scale, 2, 4);
-    PaintCoverage(sign, ink, 0, 0, 0xC02020);
-    out.emplace_back("sign.tga", sign);
-    // The bridge's banner: the game's name in red on white between blue edges.
-    RgbaImage banner(256, 32, 0xFFF4F4F4u);
-    for (int32_t x = 0; x < 256; ++x)
-        for (int32_t y : {0, 1, 2, 29, 30, 31})
-            banner.at(x, y) = 0xFF2050A0u;
-    CoverageImage name(256, 32);
-    const StrokeScale small{1.3f, 1.6f, 2.2f};
-    const float nameWidth = float(StrokeTextWidth("DRAVOSPRINT", small, 2, 4));
-    DrawStrokeText(name, "DRAVOSPRINT", std::round(128.0f - nameWidth / 2), 6.0f, small, 2, 4);
-    PaintCoverage(banner, name, 0, 0, 0xC02020);
-    out.emplace_back("banner.tga", banner);
+    // The turning sign: the game's name in red on white; the bridge's banner: the same between blue edges.
+    out.emplace_back("sign.tga", NameBoard(128, 64, 0xFFC02020u, "DRAVO", {1.6f, 3.2f, 3.0f}, 12.0f));
+    out.emplace_back("banner.tga", NameBoard(256, 32, 0xFF2050A0u, "DRAVOSPRINT", {1.3f, 1.6f, 2.2f}, 6.0f));
     return out;
 }
 
