@@ -38,7 +38,8 @@ RgbaImage NoisePicture(int32_t w, int32_t h, uint32_t colour, float amount, uint
 
 // A white board of the given size with three rows of edge colour at the top and the bottom and a name in
 // red strokes centred across it, its top at y.
-RgbaImage NameBoard(int32_t w, int32_t h, uint32_t edge, const char* name, const StrokeScale& scale, float y) {
+RgbaImage NameBoard(int32_t w, int32_t h, uint32_t edge, const char* name, const StrokeScale& scale,
+                    float y) {
     RgbaImage board(w, h, 0xFFF4F4F4u);
     for (int32_t x = 0; x < w; ++x)
         for (int32_t row : {0, 1, 2, h - 3, h - 2, h - 1})
