@@ -13,7 +13,8 @@ Installs the Debian packages that are missing (scripts/install-deps.sh), then bu
   build-tsan      GCC with ThreadSanitizer: only the test files that hold thread tests, and only the tests
                   labelled "thread".
 Then the real game under Xvfb: the play test (scripts/play_test.py: menus, race, driving, pause, resume,
-quit, its pictures and its sound checked) and the road journal on the SDL window with its pictures checked.
+quit, its pictures and its sound checked) and the road journal and the split-screen race on the SDL window
+with their pictures checked.
 Each step under Xvfb is skipped with a message when xvfb-run, xdotool or xwd is missing.
 
 Environment:
@@ -83,6 +84,6 @@ journal_xvfb() {
     return 0
   fi
   MESA_SHADER_CACHE_DIR="$PWD/build/mesa-cache" timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" \
-    build/tests/dravo_tests --gtest_filter='DemoJournalRoad.RaceRoadUnderXvfbShowsMenuAndRace:DemoJournal.ShotWritesThePictureUnderSdl'
+    build/tests/dravo_tests --gtest_filter='DemoJournalRoad.RaceRoadUnderXvfbShowsMenuAndRace:DemoJournalRoad.SplitRaceUnderXvfbShowsTwoViews:DemoJournal.ShotWritesThePictureUnderSdl'
 }
 journal_xvfb

@@ -477,3 +477,73 @@ TEST(DemoJournalRoad, RaceRoadUnderXvfbShowsMenuAndRace) {
     EXPECT_GE(asphalt, 3);
     EXPECT_LT(menuColour * 100, 5 * 81);
 }
+
+// The split-screen race under an X server, a few frames into its countdown: two views stacked, each a scene
+// with sky in its upper quarter and asphalt in its lower quarter (no flat colour, no menu); at the split
+// line the upper view's road meets the lower view's sky; each view has its own player's car in front, a
+// different colour in each.
+TEST(DemoJournalRoad, SplitRaceUnderXvfbShowsTwoViews) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    TempDir dir(true);
+    fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
+    const std::string split = ReadText(kRoad.parent_path() / "split.jnl");
+    const size_t race = split.find("wait dialog D_Race\n");
+    ASSERT_NE(race, std::string::npos);
+    // Both players on the throttle for a few frames, then the picture.
+    dir.write("road.jnl",
+              split.substr(0, race) + "wait dialog D_Race\nhold VK_UP\nhold VK_NUMPAD8\nshot split\nclose\n");
+    std::string out;
+    ASSERT_EQ(RunTool("demo journal game road.jnl --backend sdl --shots shots 2> err.txt", &out), 0)
+        << out << dir.read("err.txt");
+
+    using test_support::BmpPixel;
+    const std::string frame = dir.read("shots/split.bmp");
+    ASSERT_GT(frame.size(), 54u);
+    uint32_t width = 0, height = 0;
+    std::memcpy(&width, frame.data() + 18, 4);
+    std::memcpy(&height, frame.data() + 22, 4);
+    const int w = int(width), half = int(height) / 2;
+    ASSERT_GE(w, 64);
+    ASSERT_GE(half, 64);
+    // The percentage of the pixels in rows [y0, y1) and columns [x0, x1) that pass.
+    const auto percent = [&](auto pass, int y0, int y1, int x0, int x1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += pass(BmpPixel(frame, x, y)) ? 1 : 0;
+        return n * 100 / ((y1 - y0) * (x1 - x0));
+    };
+    const auto vivid = [](uint32_t c) {
+        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+    };
+    int car[2][3] = {};
+    for (int v = 0; v < 2; ++v) {
+        const int top = v * half;
+        SCOPED_TRACE(v == 0 ? "upper view" : "lower view");
+        EXPECT_GE(percent(Sky, top, top + half / 4, 0, w), 50);
+        EXPECT_GE(percent(Asphalt, top + half * 3 / 4, top + half * 19 / 20, w / 5, w * 4 / 5), 50);
+        // The car in front: vivid paint low in the view's centre; its mean colour.
+        const int y0 = top + half / 2, y1 = top + half * 17 / 25, x0 = w * 9 / 20, x1 = w * 11 / 20;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (const uint32_t c = BmpPixel(frame, x, y); vivid(c)) {
+                    for (int i = 0; i < 3; ++i)
+                        car[v][i] += int(c >> (16 - 8 * i) & 0xFF);
+                    ++n;
+                }
+        EXPECT_GE(n * 100, 15 * (y1 - y0) * (x1 - x0));
+        for (int i = 0; i < 3; ++i)
+            car[v][i] /= std::max(n, 1);
+    }
+    // No divider is drawn: the upper view's road meets the lower view's sky.
+    EXPECT_LE(percent(Sky, half - 3, half, 0, w), 10);
+    EXPECT_GE(percent(Sky, half, half + 3, 0, w), 50);
+    int apart = 0;
+    for (int i = 0; i < 3; ++i)
+        apart += std::abs(car[0][i] - car[1][i]);
+    EXPECT_GT(apart, 150) << "cars in front: " << car[0][0] << "," << car[0][1] << "," << car[0][2] << " and "
+                          << car[1][0] << "," << car[1][1] << "," << car[1][2];
+}
