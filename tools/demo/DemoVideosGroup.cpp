@@ -275,7 +275,8 @@ RgbaImage LoadingPicture(const RgbaImage& background, const TrackMap& map, int32
     const double lapShare = double(k) / kLoadingFrames;
     for (int trail = 6; trail >= 0; --trail) {
         const double at = std::fmod(lapShare * double(n) - trail * 3.0 + double(n), double(n));
-        const auto& [px, py] = map.points[size_t(at) % n];
+        const auto& point = map.points[size_t(at) % n];
+        const auto px = point.first, py = point.second;
         const float radius = 5.0f - float(trail) * 0.5f;
         Paint(image,
               Shape(int32_t(px) - 6, int32_t(py) - 6, int32_t(px) + 7, int32_t(py) + 7,
