@@ -168,10 +168,15 @@ void BuildDemoTrackObjects(const DemoTrackDescription& track, ScenarioContent* c
             if (d < float(track.wallLateral + track.treeMargin) + 40.0f || d > 1600.0f || !keepOut.Free(x, z))
                 continue;
             const float y = DemoTerrainHeight(track, line, x, z);
-            if (firs)
-                place("Fir1", x, z, y, float(random.Unit() * 2.0 * kPi), float(0.8 + 0.4 * random.Unit()));
-            else
+            if (firs) {
+                // Drawn one by one: the order in which a call's arguments are evaluated is the compiler's
+                // choice, and a fir's size and heading must not depend on it.
+                const float scale = float(0.8 + 0.4 * random.Unit());
+                const float heading = float(random.Unit() * 2.0 * kPi);
+                place("Fir1", x, z, y, heading, scale);
+            } else {
                 place("Tree1", x, z, y, 0.0f);
+            }
             ++placed;
         }
     };
