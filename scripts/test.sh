@@ -8,14 +8,15 @@ Usage: bash scripts/test.sh
 Installs the Debian packages that are missing (scripts/install-deps.sh), then builds and tests as CI does:
   build           GCC Release, benchmarks built (not run): the build users make; every test.
   build-sanitize  Clang -O1 with AddressSanitizer + UBSan and the libFuzzer targets: every test but the
-                  whole-game journeys (label "journey"), and each fuzz target over its seeds and saved
-                  reproducers.
+                  whole-game journeys (label "journey"), the unit tests in shards of one process each
+                  (DRAVO_TEST_SHARDS), and each fuzz target over its seeds and saved reproducers.
   build-tsan      GCC with ThreadSanitizer: only the test files that hold thread tests, and only the tests
                   labelled "thread".
 Then the real game under Xvfb: the play test (scripts/play_test.py: menus, race, driving, pause, resume,
 quit, its pictures and its sound checked) and the road journal and the split-screen race on the SDL window
 with their pictures checked.
-Each step under Xvfb is skipped with a message when xvfb-run, xdotool or xwd is missing.
+Each step under Xvfb is skipped with a message when xvfb-run, xdotool or xwd is missing. Each stage
+prints its wall time ("== stage: N s").
 
 Environment:
   DRAVO_JOBS=N   parallel build and test jobs (default: the number of processors)
@@ -44,21 +45,31 @@ run_tests() {
   MESA_SHADER_CACHE_DIR="$PWD/$dir/mesa-cache" ctest --test-dir "$dir" -j "$jobs" --output-on-failure "$@"
 }
 
-configure build -DCMAKE_BUILD_TYPE=Release -DDRAVO_BENCH=ON
-cmake --build build -j "$jobs"
-run_tests build
+# Each stage prints its wall time, so a CI log shows where the time goes.
+stage() {
+  local name=$1 start=$SECONDS; shift
+  "$@"
+  echo "== $name: $((SECONDS - start)) s"
+}
+
+stage "Release configure" configure build -DCMAKE_BUILD_TYPE=Release -DDRAVO_BENCH=ON
+stage "Release build" cmake --build build -j "$jobs"
+stage "Release tests" run_tests build
 
 # Line tables are all the sanitizers' reports need; full debug information only adds to every compile.
-CC=clang CXX=clang++ configure build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDRAVO_SANITIZE=ON -DDRAVO_FUZZ=ON \
-  -DDRAVO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
-cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize -LE journey
+# A process start costs more than most tests under the sanitizers, so the unit tests run in shards there.
+CC=clang CXX=clang++ stage "sanitizer configure" configure build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+  -DDRAVO_SANITIZE=ON -DDRAVO_FUZZ=ON -DDRAVO_BENCH=OFF -DDRAVO_TEST_SHARDS=$((jobs * 3)) \
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
+stage "sanitizer build" cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 stage "sanitizer tests" \
+  run_tests build-sanitize -LE journey
 
-configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_TSAN=ON -DDRAVO_BENCH=OFF \
+stage "TSan configure" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_TSAN=ON -DDRAVO_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-cmake --build build-tsan -j "$jobs" --target dravo_tests
+stage "TSan build" cmake --build build-tsan -j "$jobs" --target dravo_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
-  run_tests build-tsan -L thread
+  stage "TSan tests" run_tests build-tsan -L thread
 
 play_test() {
   for tool in xvfb-run xdotool xwd; do
@@ -76,7 +87,7 @@ play_test() {
   rm -rf "$folder"
 }
 mkdir -p build/play-test
-play_test
+stage "play test" play_test
 
 journal_xvfb() {
   if ! command -v xvfb-run >/dev/null; then
@@ -86,4 +97,4 @@ journal_xvfb() {
   MESA_SHADER_CACHE_DIR="$PWD/build/mesa-cache" timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" \
     build/tests/dravo_tests --gtest_filter='DemoJournalRoad.RaceRoadUnderXvfbShowsMenuAndRace:DemoJournalRoad.SplitRaceUnderXvfbShowsTwoViews:DemoJournal.ShotWritesThePictureUnderSdl'
 }
-journal_xvfb
+stage "journals under Xvfb" journal_xvfb

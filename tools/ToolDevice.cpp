@@ -26,6 +26,7 @@ bool OpenToolDevice(unsigned width, unsigned height) {
 void CloseToolDevice() {
     if (g_Device) g_Device->Release();
     g_Device = nullptr;
+    g_InScene = 0; // the device is gone, and its scene with it
     if (g_Direct3D) g_Direct3D->Release();
     g_Direct3D = nullptr;
 }

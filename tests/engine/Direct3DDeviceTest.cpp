@@ -43,6 +43,7 @@ protected:
         g_MainWindow = nullptr;
         UnregisterClass("DeviceTestWindow", nullptr);
         ResetDefaultAdapterIdentifier();
+        ResetHeadlessConfiguration(); // a test may have made the device fail
     }
 
     TempDir dir{true};
@@ -371,6 +372,10 @@ protected:
                   BuildPtx(RgbaImage(32, 32, 0xFF336699u), PtxPixelFormat::X8R8G8B8));
         g_QuitRequested = 0;
         ASSERT_TRUE(InitDirect3D());
+    }
+    void TearDown() override {
+        ReleaseWaterBump(); // the race tear-down's part; the next device must not meet this one's texture
+        Direct3DDeviceTest::TearDown();
     }
 };
 

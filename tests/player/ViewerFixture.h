@@ -39,6 +39,7 @@ protected:
         viewer.DestroyTextureCache();
         g_Device = nullptr;
         g_Direct3D = nullptr;
+        g_InScene = 0; // the device is gone, and its scene with it
         HeadlessFixture::TearDown();
     }
     HeadlessDevice* Headless() const { return headless; }

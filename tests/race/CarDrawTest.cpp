@@ -16,6 +16,7 @@ namespace {
 
 TEST(CarDraw, QueuesBodyAndWheelsAtTheirPlaces) {
     EmptyRenderQueue();
+    g_CurrentView = nullptr; // without a view: an earlier race frame leaves one of the race's views set
     CarRecord car;
     car.BodyObject = 7;
     for (int i = 0; i < 4; ++i)

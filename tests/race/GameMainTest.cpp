@@ -41,6 +41,7 @@ protected:
         UnregisterClass("GameMainTestWindow", nullptr);
         ClearTestIdentity();
         DSoundSelectBackend(DSoundBackendKind::Default);
+        ResetHeadlessConfiguration(); // a test may have made the device fail
     }
 
     // The media layer's device, without keeping the reference the call hands out.

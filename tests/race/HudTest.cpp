@@ -97,7 +97,7 @@ protected:
         g_CurrentView = nullptr;
         ReleaseTachoTextures();
         for (IDirect3DTexture8** t : {&g_TexFont1Big, &g_TexArrows}) {
-            (*t)->Release();
+            if (*t) (*t)->Release(); // absent when SetUp failed
             *t = nullptr;
         }
         MakePassingTimes(0);
