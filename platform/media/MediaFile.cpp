@@ -1,15 +1,8 @@
 #include "platform/media/MediaFile.h"
 #include "platform/Environment.h"
 #include "platform/PathResolve.h"
+#include "platform/media/FfmpegLibrary.h"
 #include "platform/media/MMStream.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,11 +16,9 @@ namespace {
 constexpr size_t kMaxQueuedPackets = 8192;
 
 // FFmpeg's own messages go to standard error only when DRAVO_LOG asks for logs.
-void QuietLibraries() {
+void QuietLibraries(const FfmpegFunctions& ff) {
     static std::once_flag once;
-    std::call_once(once, [] {
-        av_log_set_level(DebugLogRequested() ? AV_LOG_WARNING : AV_LOG_QUIET);
-    });
+    std::call_once(once, [&ff] { ff.av_log_set_level(DebugLogRequested() ? AV_LOG_WARNING : AV_LOG_QUIET); });
 }
 
 bool Readable(const std::string& path) {
@@ -39,21 +30,21 @@ bool Readable(const std::string& path) {
     return ok;
 }
 
-AVCodecContext* OpenDecoder(const AVStream* stream) {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+AVCodecContext* OpenDecoder(const FfmpegFunctions& ff, const AVStream* stream) {
+    const AVCodec* codec = ff.avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = ff.avcodec_alloc_context3(codec);
     if (!context) return nullptr;
     context->thread_count = 1; // decoding is synchronous on the caller's thread
-    if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
-        avcodec_open2(context, codec, nullptr) < 0)
-        avcodec_free_context(&context);
+    if (ff.avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+        ff.avcodec_open2(context, codec, nullptr) < 0)
+        ff.avcodec_free_context(&context);
     return context;
 }
 
-void FreeQueue(std::deque<AVPacket*>& queue) {
+void FreeQueue(const FfmpegFunctions& ff, std::deque<AVPacket*>& queue) {
     for (AVPacket* p : queue)
-        av_packet_free(&p);
+        ff.av_packet_free(&p);
     queue.clear();
 }
 
@@ -71,6 +62,9 @@ bool MediaHostPath(LPCWSTR wideName, std::string* hostPath) {
 }
 
 struct MediaFile::Impl {
+    explicit Impl(const FfmpegFunctions& functions) : ff(functions) {}
+
+    const FfmpegFunctions& ff;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -89,23 +83,23 @@ struct MediaFile::Impl {
     MediaFileInfo info;
 
     ~Impl() {
-        FreeQueue(videoQueue);
-        FreeQueue(audioQueue);
-        av_frame_free(&frame);
-        sws_freeContext(sws);
-        swr_free(&swr);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
+        FreeQueue(ff, videoQueue);
+        FreeQueue(ff, audioQueue);
+        ff.av_frame_free(&frame);
+        ff.sws_freeContext(sws);
+        ff.swr_free(&swr);
+        ff.avcodec_free_context(&video);
+        ff.avcodec_free_context(&audio);
+        ff.avformat_close_input(&format);
     }
 
     // Reads one packet into the queue of its stream; false at the end of the file (or a read error, which
     // ends a truncated or broken file the same way).
     bool ReadPacket() {
-        AVPacket* packet = av_packet_alloc();
+        AVPacket* packet = ff.av_packet_alloc();
         if (!packet) return false;
-        if (av_read_frame(format, packet) < 0) {
-            av_packet_free(&packet);
+        if (ff.av_read_frame(format, packet) < 0) {
+            ff.av_packet_free(&packet);
             fileEnded = true;
             return false;
         }
@@ -113,12 +107,12 @@ struct MediaFile::Impl {
                                        : packet->stream_index == audioIndex && useAudio ? &audioQueue
                                                                                         : nullptr;
         if (!queue) {
-            av_packet_free(&packet);
+            ff.av_packet_free(&packet);
             return true;
         }
         // A stream nobody reads cannot fill the memory: its oldest packets go.
         if (queue->size() >= kMaxQueuedPackets) {
-            av_packet_free(&queue->front());
+            ff.av_packet_free(&queue->front());
             queue->pop_front();
         }
         queue->push_back(packet);
@@ -131,15 +125,15 @@ struct MediaFile::Impl {
             if (!queue.empty()) {
                 AVPacket* packet = queue.front();
                 queue.pop_front();
-                const int r = avcodec_send_packet(codec, packet);
-                av_packet_free(&packet);
+                const int r = ff.avcodec_send_packet(codec, packet);
+                ff.av_packet_free(&packet);
                 // A damaged packet is skipped; the decoder goes on with the next one.
                 if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_INVALIDDATA) *failed = true;
                 return true;
             }
             if (fileEnded) {
                 if (flushed) return false;
-                avcodec_send_packet(codec, nullptr);
+                ff.avcodec_send_packet(codec, nullptr);
                 flushed = true;
                 return true;
             }
@@ -149,7 +143,7 @@ struct MediaFile::Impl {
     }
 
     int64_t PtsMs(const AVStream* stream, int64_t ts) const {
-        return av_rescale_q(ts, stream->time_base, AVRational{1, 1000}) - startMs;
+        return ff.av_rescale_q(ts, stream->time_base, AVRational{1, 1000}) - startMs;
     }
 
     bool Convert(std::vector<uint32_t>* pixels) {
@@ -157,42 +151,44 @@ struct MediaFile::Impl {
             frame->height > kMediaMaxEdge)
             return false;
         // A stream that changes size midway is scaled to the size found at open.
-        sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), info.width,
-                                   info.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        sws = ff.sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format),
+                                      info.width, info.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+                                      nullptr, nullptr);
         if (!sws) return false;
         pixels->resize(size_t(info.width) * size_t(info.height));
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels->data()), nullptr, nullptr, nullptr};
         int dstStride[4] = {info.width * 4, 0, 0, 0};
-        return sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride) == info.height;
+        return ff.sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride) ==
+               info.height;
     }
 
     bool MakeResampler() {
         AVChannelLayout in{};
         if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0)
-            av_channel_layout_default(&in, std::max(frame->ch_layout.nb_channels, 1));
-        else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
+            ff.av_channel_layout_default(&in, std::max(frame->ch_layout.nb_channels, 1));
+        else if (ff.av_channel_layout_copy(&in, &frame->ch_layout) < 0)
             return false;
         AVChannelLayout out{};
-        av_channel_layout_default(&out, outChannels);
-        swr_free(&swr);
+        ff.av_channel_layout_default(&out, outChannels);
+        ff.swr_free(&swr);
         const int r =
-            swr_alloc_set_opts2(&swr, &out, outBits == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16, outRate, &in,
-                                AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        av_channel_layout_uninit(&out);
-        return r >= 0 && swr_init(swr) >= 0;
+            ff.swr_alloc_set_opts2(&swr, &out, outBits == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16, outRate,
+                                   &in, AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+        ff.av_channel_layout_uninit(&in);
+        ff.av_channel_layout_uninit(&out);
+        return r >= 0 && ff.swr_init(swr) >= 0;
     }
 
     // Converts `count` input samples (null input drains the resampler) and appends them; false on failure.
     bool Resample(const uint8_t** input, int count, std::vector<uint8_t>* out) {
-        const int room = swr_get_out_samples(swr, count);
+        const int room = ff.swr_get_out_samples(swr, count);
         if (room < 0) return false;
         if (room == 0) return true;
         const size_t block = size_t(outChannels) * size_t(outBits / 8);
         const size_t at = out->size();
         out->resize(at + size_t(room) * block);
         uint8_t* dst = out->data() + at;
-        const int got = swr_convert(swr, &dst, room, input, count);
+        const int got = ff.swr_convert(swr, &dst, room, input, count);
         if (got < 0) {
             out->resize(at);
             return false;
@@ -209,19 +205,21 @@ MediaFile::~MediaFile() = default;
 std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, HRESULT* result) {
     HRESULT dummy;
     if (!result) result = &dummy;
-    QuietLibraries();
-    if (hostPath.empty() || !Readable(hostPath)) {
+    // Without the libraries no file can be read: the same result as for a file that is not there.
+    if (hostPath.empty() || !Readable(hostPath) || !Ffmpeg().Loaded()) {
         *result = VFW_E_NOT_FOUND;
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
+    const FfmpegFunctions& ff = Ffmpeg().Functions();
+    QuietLibraries(ff);
+    auto impl = std::make_unique<Impl>(ff);
     // Only plain files: the name never selects a network protocol or another reader.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    ff.av_dict_set(&options, "protocol_whitelist", "file", 0);
     const std::string url = "file:" + hostPath;
-    const int opened = avformat_open_input(&impl->format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0 || avformat_find_stream_info(impl->format, nullptr) < 0) {
+    const int opened = ff.avformat_open_input(&impl->format, url.c_str(), nullptr, &options);
+    ff.av_dict_free(&options);
+    if (opened < 0 || ff.avformat_find_stream_info(impl->format, nullptr) < 0) {
         *result = VFW_E_UNKNOWN_FILE_TYPE;
         return nullptr;
     }
@@ -239,12 +237,12 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, HRESULT*
                 *result = VFW_E_INVALID_FILE_FORMAT;
                 return nullptr;
             }
-            impl->video = OpenDecoder(s);
+            impl->video = OpenDecoder(ff, s);
             if (!impl->video) continue;
             impl->videoIndex = int(i);
             // The sound's encoder delay may start the file before the first frame; frame 0 is at 0.
             if (s->start_time != AV_NOPTS_VALUE)
-                impl->startMs = av_rescale_q(s->start_time, s->time_base, AVRational{1, 1000});
+                impl->startMs = ff.av_rescale_q(s->start_time, s->time_base, AVRational{1, 1000});
             else if (f->start_time != AV_NOPTS_VALUE)
                 impl->startMs = f->start_time / 1000;
             impl->info.hasVideo = true;
@@ -255,7 +253,7 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, HRESULT*
                 impl->frameMs = std::max<int64_t>(1, 1000 * rate.den / rate.num);
         } else if (p->codec_type == AVMEDIA_TYPE_AUDIO && impl->audioIndex < 0 && p->sample_rate > 0 &&
                    p->ch_layout.nb_channels > 0) {
-            impl->audio = OpenDecoder(s);
+            impl->audio = OpenDecoder(ff, s);
             if (!impl->audio) continue;
             impl->audioIndex = int(i);
             impl->info.hasAudio = true;
@@ -269,7 +267,7 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, HRESULT*
         *result = VFW_E_UNKNOWN_FILE_TYPE;
         return nullptr;
     }
-    impl->frame = av_frame_alloc();
+    impl->frame = ff.av_frame_alloc();
     if (!impl->frame) {
         *result = E_OUTOFMEMORY;
         return nullptr;
@@ -285,22 +283,23 @@ const MediaFileInfo& MediaFile::Info() const {
 void MediaFile::UseStreams(bool video, bool audio) {
     impl_->useVideo = video && impl_->info.hasVideo;
     impl_->useAudio = audio && impl_->info.hasAudio;
-    if (!impl_->useVideo) FreeQueue(impl_->videoQueue);
-    if (!impl_->useAudio) FreeQueue(impl_->audioQueue);
+    if (!impl_->useVideo) FreeQueue(impl_->ff, impl_->videoQueue);
+    if (!impl_->useAudio) FreeQueue(impl_->ff, impl_->audioQueue);
 }
 
 MediaRead MediaFile::NextVideoFrame(std::vector<uint32_t>* pixels, int64_t* ptsMs) {
     Impl& m = *impl_;
+    const FfmpegFunctions& ff = m.ff;
     if (!m.video || !m.useVideo) return MediaRead::End;
     const AVStream* stream = m.format->streams[m.videoIndex];
     for (;;) {
-        const int r = avcodec_receive_frame(m.video, m.frame);
+        const int r = ff.avcodec_receive_frame(m.video, m.frame);
         if (r == 0) {
             const int64_t ts = m.frame->best_effort_timestamp;
             int64_t ms = ts == AV_NOPTS_VALUE ? m.lastVideoMs + m.frameMs : m.PtsMs(stream, ts);
             ms = std::max<int64_t>({ms, m.lastVideoMs, 0});
             const bool ok = m.Convert(pixels);
-            av_frame_unref(m.frame);
+            ff.av_frame_unref(m.frame);
             if (!ok) return MediaRead::Error;
             m.lastVideoMs = ms;
             *ptsMs = ms;
@@ -323,24 +322,25 @@ bool MediaFile::SetAudioOutput(int32_t rate, int32_t channels, int32_t bits) {
     m.outChannels = channels;
     m.outBits = bits;
     m.audioFramesOut = 0;
-    swr_free(&m.swr); // made again for the next decoded frame
+    m.ff.swr_free(&m.swr); // made again for the next decoded frame
     return true;
 }
 
 MediaRead MediaFile::NextAudio(std::vector<uint8_t>* out, bool readOn) {
     Impl& m = *impl_;
+    const FfmpegFunctions& ff = m.ff;
     if (!m.audio || !m.useAudio) return MediaRead::End;
     for (;;) {
-        const int r = avcodec_receive_frame(m.audio, m.frame);
+        const int r = ff.avcodec_receive_frame(m.audio, m.frame);
         if (r == 0) {
             if (!m.swr && !m.MakeResampler()) {
-                av_frame_unref(m.frame);
+                ff.av_frame_unref(m.frame);
                 return MediaRead::Error;
             }
             const size_t before = out->size();
             const bool ok =
                 m.Resample(const_cast<const uint8_t**>(m.frame->extended_data), m.frame->nb_samples, out);
-            av_frame_unref(m.frame);
+            ff.av_frame_unref(m.frame);
             if (!ok) return MediaRead::Error;
             if (out->size() > before) return MediaRead::Ok;
             continue;

@@ -35,8 +35,8 @@ bool MediaHostPath(LPCWSTR wideName, std::string* hostPath);
 class MediaFile {
 public:
     // Opens the file and the decoders of its streams. Null with *result set (VFW_E_NOT_FOUND for a file
-    // that cannot be read, VFW_E_UNKNOWN_FILE_TYPE for one that is no media, VFW_E_INVALID_FILE_FORMAT for
-    // frame sizes the layer cannot hold).
+    // that cannot be read or when FFmpeg cannot be loaded, VFW_E_UNKNOWN_FILE_TYPE for one that is no media,
+    // VFW_E_INVALID_FILE_FORMAT for frame sizes the layer cannot hold).
     static std::unique_ptr<MediaFile> Open(const std::string& hostPath, HRESULT* result);
     ~MediaFile();
 

@@ -35,7 +35,7 @@ struct ToolRun {
     std::string out, err;
 };
 
-// Runs the tool once for each argument text, several at a time (each start loads the media and graphics
+// Runs the tool once for each argument text, several at a time (each start loads the graphics
 // libraries); the results in the order of the texts. Standard error goes to files in `outside`.
 std::vector<ToolRun> RunBinaries(const std::vector<std::string>& args, const TempDir& outside) {
     constexpr size_t kAtOnce = 8;
