@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -19,7 +20,8 @@ GameFile g_file = {INVALID_HANDLE_VALUE, 0, 0, 0, nullptr, 0, 0, 0, 0, 0};
 std::unique_ptr<uint8_t[]> g_entryData; // the unpacked archive entry behind g_file.buffer
 
 // Archive state, kept across opens.
-std::string g_archivePath; // the last archive tried
+std::string g_archivePath;   // the last archive tried
+std::string g_archiveFolder; // the working directory it was tried from
 HANDLE g_archive = INVALID_HANDLE_VALUE;
 uint64_t g_archiveSize = 0;
 VdrEntry g_directory[kVdrMaxEntries];
@@ -64,9 +66,13 @@ void CloseArchive() {
 }
 
 void SwitchArchive(const char* archivePath) {
-    if (g_archivePath == archivePath) return;
+    // The path is relative: after a change of working directory it names another archive.
+    std::error_code ec;
+    std::string folder = std::filesystem::current_path(ec).string();
+    if (g_archivePath == archivePath && g_archiveFolder == folder) return;
     CloseArchive();
     g_archivePath = archivePath;
+    g_archiveFolder = std::move(folder);
     g_archive =
         CreateFileA(archivePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (g_archive == INVALID_HANDLE_VALUE) return;

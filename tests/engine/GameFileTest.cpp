@@ -173,6 +173,22 @@ TEST(GameFile, ArchiveStaysOpenForItsFolder) {
     EXPECT_EQ(opened, (std::vector<std::string>{"A\\B\\B.VDR", "D\\E\\E.VDR", "A\\B\\B.VDR", "F\\G\\G.VDR"}));
 }
 
+TEST(GameFile, AnotherWorkingDirectoryHasItsOwnArchive) {
+    // The folder's archive is missing in the first directory and present in the second, and the other
+    // way round: each directory's own archive decides.
+    TempDir first(false), second(false);
+    first.write("A/B/x.txt", "loose");
+    WriteArchive(second, "A/B/B.VDR", {{"x.txt", "packed"}});
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::string got;
+    for (const TempDir* dir : {&first, &second, &first}) {
+        std::filesystem::current_path(dir->path());
+        got += ReadGameFile("A\\B\\x.txt") + " ";
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(got, "loose packed loose ");
+}
+
 TEST(GameFile, RefusedArchivesFallBackToLooseFiles) {
     std::string good, error;
     ASSERT_TRUE(BuildVdrArchive({{"f.txt", "packed"}}, &good, &error));

@@ -34,6 +34,7 @@ protected:
         ASSERT_NE(g_CubeObject, nullptr);
         SetCamera(kIdentity);
         NightFlag = 0;
+        SunDirection.Get(savedSun);
         SunDirection.Set(0.0f, 0.6f, 0.8f);
         dir.write("Textures/paint.PTX", test_support::PlainPtx(0xFFC08040));
         g_Device->BeginScene();
@@ -48,6 +49,7 @@ protected:
         g_CubeObject = nullptr;
         g_CurrentView = nullptr;
         NightFlag = 0;
+        SunDirection.Set(savedSun[0], savedSun[1], savedSun[2]);
         CloseToolDevice();
     }
     void SetCamera(const float* frame) {
@@ -92,6 +94,7 @@ protected:
     TempDir dir{true};
     HeadlessDevice* headless = nullptr;
     int loads = 0;
+    float savedSun[3] = {};
 };
 
 TEST_F(ObjectRenderTest, CullsByFrustumPlanesAndDistance) {

@@ -29,6 +29,13 @@ protected:
         ClearParticlesAndSkids();
         CarCount = 0;
     }
+    void TearDown() override {
+        ClearParticlesAndSkids();
+        for (CarRecord& car : Cars)
+            car = CarRecord{};
+        CarCount = 0; // cars left behind would read as a race under way
+        OverlayFixture::TearDown();
+    }
 };
 
 TEST_F(SkidMarksTest, RingWrapsOverTheOldestMarks) {

@@ -51,6 +51,10 @@ struct Loop {
             },
             this);
     }
+    ~Loop() {
+        SetEngineCommandObserver(nullptr, nullptr);
+        g_QuitRequested = 0; // a run may end on the quit flag
+    }
     bool Go() {
         if (!world.Load(nullptr)) return false;
         SetFrontEndObserver(&run);

@@ -33,6 +33,18 @@ void SetYaw(TrackSegment& s, float yaw) {
     MatrixFromDirection(s.frame, std::sin(yaw), 0.0f, std::cos(yaw));
 }
 
+// The tests that lay a track take it away again.
+class LaidTrack : public ::testing::Test {
+protected:
+    void TearDown() override {
+        TrackSegments.clear();
+        TrackSegmentCount = 0;
+        TrackClosed = 0;
+    }
+};
+class TrackCurveTest : public LaidTrack {};
+class TrackLookupTest : public LaidTrack {};
+
 } // namespace
 
 TEST(CurveRadiusTest, SignsStraightsAndDegeneratePoints) {
@@ -48,7 +60,7 @@ TEST(CurveRadiusTest, SignsStraightsAndDegeneratePoints) {
     EXPECT_EQ(CurveRadiusFromPoints(bad, right, b, id), 0.0f);
 }
 
-TEST(TrackCurveTest, SmoothingCutsLongRadii) {
+TEST_F(TrackCurveTest, SmoothingCutsLongRadii) {
     StraightTrack(12);
     for (TrackSegment& s : TrackSegments)
         s.radius = 20000.0f;
@@ -63,7 +75,7 @@ TEST(TrackCurveTest, SmoothingCutsLongRadii) {
 }
 
 // Two curves of radius 30 and -30: 20 m apart they grade 5 (a chicane), 50 m apart each grades by radius.
-TEST(TrackCurveTest, ChicaneGrades) {
+TEST_F(TrackCurveTest, ChicaneGrades) {
     for (int32_t gap : {20, 50}) {
         SCOPED_TRACE(gap);
         StraightTrack(90);
@@ -95,7 +107,7 @@ TEST(TrackCurveTest, ChicaneGrades) {
 
 // On a closed track the same chicane across the start line: the first curve before the line, the second
 // 20 m on behind it.
-TEST(TrackCurveTest, ChicaneAcrossTheStartLine) {
+TEST_F(TrackCurveTest, ChicaneAcrossTheStartLine) {
     StraightTrack(90);
     TrackClosed = 1;
     RoadLength = 900.0f;
@@ -126,7 +138,7 @@ TEST(TrackCurveTest, ChicaneAcrossTheStartLine) {
     RoadLength = 0.0f;
 }
 
-TEST(TrackLookupTest, PointsOnAStraightTrack) {
+TEST_F(TrackLookupTest, PointsOnAStraightTrack) {
     StraightTrack(10);
     const struct {
         const char* what;
