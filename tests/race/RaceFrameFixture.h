@@ -14,6 +14,7 @@
 #include "race/RaceFrame.h"
 #include "race/RaceLifeCycle.h"
 #include "race/RaceViews.h"
+#include "race/ReplayRecord.h"
 #include "race/Rumble.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/race/InputTestSupport.h"
@@ -85,6 +86,7 @@ protected:
         g_LastKeyCode = 0;
         for (uint32_t& end : RumbleEnd)
             end = 0;
+        CloseReplayRecording(); // a restart opens one in this test's folder
         CarCount = 0;
         NoLine();
         ShutdownDirect3D();
