@@ -89,6 +89,7 @@ TEST(WinMain, RunsAndTearsDown) {
     EXPECT_EQ(CoInitializeDepth(), 0);
     ReleaseInstanceLock();
     ResetDefaultAdapterIdentifier();
+    g_CommandLine = ""; // it points into this test's frame
 }
 
 TEST(WinMain, FullScreenHidesTheCursor) {
@@ -100,6 +101,7 @@ TEST(WinMain, FullScreenHidesTheCursor) {
     EXPECT_EQ(g_Config.Windowed, 0);
     EXPECT_FALSE(backend->CursorVisible());
     ReleaseInstanceLock();
+    g_CommandLine = ""; // it points into this test's frame
 }
 
 // Runs the game in the folder with the environment given; its standard error into *err. The exit status,

@@ -89,9 +89,10 @@ TEST_F(GameMainTest, StartsTheDevicesInOrderAndShutsAllDown) {
     // of the device before it is released, and the game ends with 1, the reason told.
     testing::internal::CaptureStderr();
     EXPECT_EQ(GameMain(), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "dravosprint: the front end cannot start: FrontEnd\\runtime.qvx: cannot be read in "),
-              std::string::npos);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("dravosprint: the front end cannot start: FrontEnd\\runtime.qvx: cannot be read in "),
+              std::string::npos)
+        << err;
     EXPECT_FALSE(g_Player.GetViewer()->IsInitialised());
     EXPECT_EQ(g_Player.GetViewer()->Device(), nullptr);
     EXPECT_EQ(MediaDevice(), nullptr);
