@@ -66,7 +66,7 @@ protected:
         while (timeGetTime() - start < limitMs) {
             AdvanceManualClock(10);
             if (step) step(timeGetTime());
-            PumpMessages();
+            DispatchWaitingMessages();
             if (!g_Video.IsPlaying()) return timeGetTime();
         }
         return -1;
@@ -80,7 +80,7 @@ protected:
         EXPECT_EQ(CoInitializeDepth(), 0);
         g_seen.clear();
         AdvanceManualClock(5000);
-        PumpMessages();
+        DispatchWaitingMessages();
         EXPECT_FALSE(SawMessage(WM_TIMER, COMBVideo::kTimerId));
     }
 
@@ -165,7 +165,7 @@ TEST_F(OMBVideoThreadTest, EveryEndingRestoresTheWindowAndKillsTheTimer) {
 TEST_F(OMBVideoThreadTest, DestroyingTheWindowEndsPlayback) {
     ASSERT_EQ(g_Video.Play("clip.wmv"), 1u);
     AdvanceManualClock(100);
-    PumpMessages();
+    DispatchWaitingMessages();
     EXPECT_TRUE(DestroyWindow(window));
     EXPECT_EQ(g_Video.IsPlaying(), 0u);
     EXPECT_EQ(CoInitializeDepth(), 0);

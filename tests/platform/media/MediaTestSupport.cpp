@@ -81,7 +81,7 @@ std::vector<uint32_t> VideoPlayback::Pixels() {
     return out;
 }
 
-void PumpMessages() {
+void DispatchWaitingMessages() {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessage(&msg);
