@@ -14,7 +14,7 @@
 
 namespace {
 
-uint32_t Alpha(uint32_t texel) {
+uint32_t TexelAlpha(uint32_t texel) {
     return texel >> 24;
 }
 uint32_t Red(uint32_t texel) {
@@ -54,14 +54,14 @@ TEST(CubeMapTexels, SkyByDayAndNight) {
     };
     for (const Case& c : cases) {
         const uint32_t texel = SkyTexel(c.y, c.d, c.night);
-        EXPECT_EQ(Alpha(texel), c.alpha) << c.y << " " << c.d << " " << c.night;
+        EXPECT_EQ(TexelAlpha(texel), c.alpha) << c.y << " " << c.d << " " << c.night;
         EXPECT_EQ(Red(texel), c.r);
         EXPECT_EQ(Green(texel), c.g);
         EXPECT_EQ(Blue(texel), c.b);
     }
     // Rounding can push |y| just past 1: no NaN reaches the integer conversion.
     const uint32_t past = SkyTexel(1.0000001f, 1.0000001f, false);
-    EXPECT_EQ(Alpha(past), 196u);
+    EXPECT_EQ(TexelAlpha(past), 196u);
     EXPECT_EQ(Red(past), 219u);
 }
 
@@ -174,8 +174,8 @@ TEST_F(CubeMapDeviceTest, SkyModeGlowsTowardsTheSun) {
     BuildCubeMap(cube, 0, 5, 0, 2); // normalised to (0, 1, 0)
     for (UINT level = 0; level < 5; ++level) {
         const UINT mid = (64 >> level) / 2;
-        EXPECT_GT(Alpha(Texel(cube, D3DCUBEMAP_FACE_POSITIVE_Y, level, mid, mid)), 120u) << level;
-        EXPECT_EQ(Alpha(Texel(cube, D3DCUBEMAP_FACE_NEGATIVE_Y, level, mid, mid)), 0u) << level;
+        EXPECT_GT(TexelAlpha(Texel(cube, D3DCUBEMAP_FACE_POSITIVE_Y, level, mid, mid)), 120u) << level;
+        EXPECT_EQ(TexelAlpha(Texel(cube, D3DCUBEMAP_FACE_NEGATIVE_Y, level, mid, mid)), 0u) << level;
     }
     // A texel of the top face near its centre: the sky formula for its direction.
     float d[3];
@@ -199,8 +199,8 @@ TEST_F(CubeMapDeviceTest, EnvironmentModesSampleThePanorama) {
         EXPECT_EQ(t & 0xFFFFFF, (168u << 16) | (112u << 8) | 56u) << face;
     }
     // Looking straight at the sun (-Z face centre): the sun spot.
-    EXPECT_GT(Alpha(Texel(cube, D3DCUBEMAP_FACE_NEGATIVE_Z, 0, 32, 32)), 150u);
-    EXPECT_EQ(Alpha(Texel(cube, D3DCUBEMAP_FACE_POSITIVE_Z, 0, 32, 32)), 0u);
+    EXPECT_GT(TexelAlpha(Texel(cube, D3DCUBEMAP_FACE_NEGATIVE_Z, 0, 32, 32)), 150u);
+    EXPECT_EQ(TexelAlpha(Texel(cube, D3DCUBEMAP_FACE_POSITIVE_Z, 0, 32, 32)), 0u);
 
     // Mode 4 dims by 6; a scenario reads its own panorama, and a missing one is black.
     BuildCubeMap(cube, 0, 0, -1, 4);

@@ -11,6 +11,7 @@
 #include "tests/support/CountingDevice.h"
 #include "tests/support/MoxFixtures.h"
 #include "tools/ToolDevice.h"
+#include "tests/support/IdentityMatrix.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@ using test_support::SquaresModel;
 using test_support::TexturedMaterial;
 using test_support::WriteModel;
 
-constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
 class ObjectRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,7 +31,7 @@ protected:
         ASSERT_EQ(g_Device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_TexWhite), D3D_OK);
         g_CubeObject = CreateCubeTexture(1);
         ASSERT_NE(g_CubeObject, nullptr);
-        SetCamera(kIdentity);
+        SetCamera(test_support::kIdentity3x3);
         NightFlag = 0;
         SunDirection.Get(savedSun);
         SunDirection.Set(0.0f, 0.6f, 0.8f);
@@ -78,7 +77,7 @@ protected:
                                      const float* lamp = nullptr) {
         const size_t before = headless->FrameDraws().size();
         BeginObjectRender();
-        DrawObject(0.0f, 0.0f, z, scale, kIdentity, slot, shade, 0, lamp);
+        DrawObject(0.0f, 0.0f, z, scale, test_support::kIdentity3x3, slot, shade, 0, lamp);
         EndObjectRender();
         std::vector<D3D8DrawRecord> draws = headless->FrameDraws();
         return {draws.begin() + std::ptrdiff_t(before), draws.end()};
@@ -109,7 +108,7 @@ TEST_F(ObjectRenderTest, CullsByFrustumPlanesAndDistance) {
         FrameTriangleCount = 0;
         const size_t before = headless->FrameDraws().size();
         BeginObjectRender();
-        DrawObject(c.x, 0.0f, c.z, 1.0f, kIdentity, slot, 0.0f, 0, nullptr);
+        DrawObject(c.x, 0.0f, c.z, 1.0f, test_support::kIdentity3x3, slot, 0.0f, 0, nullptr);
         EndObjectRender();
         EXPECT_EQ(headless->FrameDraws().size() - before, c.drawn ? 1u : 0u) << c.x << " " << c.z;
         EXPECT_EQ(FrameTriangleCount, c.drawn ? 2 : 0) << c.x << " " << c.z;
@@ -315,7 +314,7 @@ TEST_F(ObjectRenderTest, ReflectionLooksUpWorldDirections) {
     const int32_t slot = Load({Coloured(1, 0, 0)}, true);
     const size_t before = headless->FrameDraws().size();
     BeginObjectRender();
-    DrawObject(100.0f, 0.0f, 0.0f, 1.0f, kIdentity, slot, 0.0f, 0, nullptr);
+    DrawObject(100.0f, 0.0f, 0.0f, 1.0f, test_support::kIdentity3x3, slot, 0.0f, 0, nullptr);
     EndObjectRender();
     const std::vector<D3D8DrawRecord> draws = headless->FrameDraws();
     ASSERT_EQ(draws.size(), before + 1);
@@ -342,9 +341,9 @@ TEST_F(ObjectRenderTest, UnchangedStatesAreNotSetAgain) {
     IDirect3DDevice8* real = g_Device;
     g_Device = counting;
     BeginObjectRender();
-    DrawObject(0.0f, 0.0f, 100.0f, 2.0f, kIdentity, slot, 0.5f, 0, lamp);
+    DrawObject(0.0f, 0.0f, 100.0f, 2.0f, test_support::kIdentity3x3, slot, 0.5f, 0, lamp);
     const size_t firstDraw = counting->calls.size();
-    DrawObject(0.0f, 0.0f, 120.0f, 2.0f, kIdentity, slot, 0.5f, 0, lamp);
+    DrawObject(0.0f, 0.0f, 120.0f, 2.0f, test_support::kIdentity3x3, slot, 0.5f, 0, lamp);
     std::vector<StateCall> second(counting->calls.begin() + std::ptrdiff_t(firstDraw), counting->calls.end());
     EndObjectRender();
     g_Device = real;

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct V {
+struct DrawnVertex {
     float x, y, u, v;
     uint32_t colour = 0;
 };
@@ -28,7 +28,7 @@ public:
     HRESULT UnlockRect(UINT) override { return D3DERR_INVALIDCALL; }
 };
 
-V At(const D3D8DrawRecord& d, UINT i) {
+DrawnVertex At(const D3D8DrawRecord& d, UINT i) {
     return {VertexFloat(d, i, 0), VertexFloat(d, i, 4), VertexFloat(d, i, 24), VertexFloat(d, i, 28),
             VertexColour(d, i, 16)};
 }
@@ -51,11 +51,12 @@ TEST_F(OverlayDrawTest, SmallTextSkipsOtherCharactersWithoutAdvancing) {
     ASSERT_EQ(d.primitiveCount, 4u);
     EXPECT_EQ(QuadLefts(d), (std::vector<float>{9.5f, 17.5f}));
     // Top-left, top-right, bottom-left; top-right, bottom-right, bottom-left of "C" (67).
-    const V expected[6] = {{17.5f, 19.5f, 280 / 512.f, 0},       {25.5f, 19.5f, 288 / 512.f, 0},
-                           {17.5f, 33.5f, 280 / 512.f, 0.4375f}, {25.5f, 19.5f, 288 / 512.f, 0},
-                           {25.5f, 33.5f, 288 / 512.f, 0.4375f}, {17.5f, 33.5f, 280 / 512.f, 0.4375f}};
+    const DrawnVertex expected[6] = {
+        {17.5f, 19.5f, 280 / 512.f, 0},       {25.5f, 19.5f, 288 / 512.f, 0},
+        {17.5f, 33.5f, 280 / 512.f, 0.4375f}, {25.5f, 19.5f, 288 / 512.f, 0},
+        {25.5f, 33.5f, 288 / 512.f, 0.4375f}, {17.5f, 33.5f, 280 / 512.f, 0.4375f}};
     for (UINT i = 0; i < 6; ++i) {
-        const V v = At(d, 6 + i);
+        const DrawnVertex v = At(d, 6 + i);
         EXPECT_FLOAT_EQ(v.x, expected[i].x) << i;
         EXPECT_FLOAT_EQ(v.y, expected[i].y) << i;
         EXPECT_FLOAT_EQ(v.u, expected[i].u) << i;
@@ -82,7 +83,7 @@ TEST_F(OverlayDrawTest, BigTextUpperCasesAndMeasuresBlanks) {
     DrawBigText("A B", 3, 4, 0x80FFFFFFu);
     const D3D8DrawRecord& d = log.draws.back();
     EXPECT_EQ(QuadLefts(d), (std::vector<float>{2.5f, 2.5f + a.width + 6}));
-    const V first = At(d, 0), corner = At(d, 4);
+    const DrawnVertex first = At(d, 0), corner = At(d, 4);
     EXPECT_FLOAT_EQ(first.u, a.x / 256.f);
     EXPECT_FLOAT_EQ(first.v, a.y / 256.f);
     EXPECT_FLOAT_EQ(corner.x, 2.5f + a.width);
@@ -142,7 +143,7 @@ TEST_F(OverlayDrawTest, NeedleCornersOfBothShapes) {
         const int order[6] = {0, 1, 2, 0, 2, 3};
         for (UINT i = 0; i < 6; ++i) {
             const float px = k.corners[order[i]][0], py = k.corners[order[i]][1];
-            const V v = At(d, i);
+            const DrawnVertex v = At(d, i);
             EXPECT_NEAR(v.x, c * px - s * py + 200, 1e-4) << k.shape << " " << i;
             EXPECT_NEAR(v.y, c * py + s * px + 100, 1e-4);
             EXPECT_FLOAT_EQ(v.u, (px + k.offset[0]) / 256);
@@ -162,12 +163,12 @@ TEST_F(OverlayDrawTest, SpriteEdgesMirrorAndMissingLevel) {
         EXPECT_EQ(d.type, D3DPT_TRIANGLEFAN);
         EXPECT_EQ(d.primitiveCount, 2u);
         const float left = (mirror ? 136 : 127) / 256.f, right = (mirror ? 127 : 136) / 256.f;
-        const V expected[4] = {{9.5f, 19.5f, left, 159 / 256.f},
-                               {19, 19.5f, right, 159 / 256.f},
-                               {19, 29, right, 168 / 256.f},
-                               {9.5f, 29, left, 168 / 256.f}};
+        const DrawnVertex expected[4] = {{9.5f, 19.5f, left, 159 / 256.f},
+                                         {19, 19.5f, right, 159 / 256.f},
+                                         {19, 29, right, 168 / 256.f},
+                                         {9.5f, 29, left, 168 / 256.f}};
         for (UINT i = 0; i < 4; ++i) {
-            const V v = At(d, i);
+            const DrawnVertex v = At(d, i);
             EXPECT_FLOAT_EQ(v.x, expected[i].x) << mirror << i;
             EXPECT_FLOAT_EQ(v.y, expected[i].y) << mirror << i;
             EXPECT_FLOAT_EQ(v.u, expected[i].u) << mirror << i;
@@ -207,7 +208,7 @@ TEST_F(OverlayDrawTest, ArcSegmentsFromMemory) {
             const float a =
                 static_cast<float>(j / 2) / static_cast<float>(c.segments - 1) * value * 2.0612338f +
                 0.294961f;
-            const V v = At(d, j);
+            const DrawnVertex v = At(d, j);
             EXPECT_NEAR(v.x, 10 + 71 - std::cos(a) * radius, 1e-3) << c.value << " " << j;
             EXPECT_NEAR(v.y, 20 + 76 - std::sin(a) * radius, 1e-3);
             EXPECT_NEAR(v.u, (56 - std::cos(a) * radius) / 256, 1e-5);

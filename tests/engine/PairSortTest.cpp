@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<SortPair> Numbered(const std::vector<int32_t>& keys) {
+std::vector<SortPair> NumberedPairs(const std::vector<int32_t>& keys) {
     std::vector<SortPair> pairs;
     for (size_t i = 0; i < keys.size(); ++i)
         pairs.push_back({keys[i], int32_t(i)});
@@ -45,7 +45,7 @@ void ExpectSortedPermutation(std::vector<SortPair> pairs) {
 } // namespace
 
 TEST(PairSort, InsertionSortIsStableAndReturnsLastKey) {
-    auto pairs = Numbered({3, -1, 3, 7, -1, 0});
+    auto pairs = NumberedPairs({3, -1, 3, 7, -1, 0});
     EXPECT_EQ(InsertionSortPairs(pairs.data(), int32_t(pairs.size())), 7);
     EXPECT_EQ(Values(pairs), (std::vector<int32_t>{1, 4, 5, 0, 2, 3}));
     EXPECT_EQ(InsertionSortPairs(pairs.data(), 0), 0);
@@ -53,12 +53,12 @@ TEST(PairSort, InsertionSortIsStableAndReturnsLastKey) {
 
 TEST(PairSort, QuickSortSmallAndUniformInputs) {
     // Nine pairs go through the stable insertion sort.
-    auto nine = Numbered({4, 2, 4, 1, 2, 4, 0, 1, 2});
+    auto nine = NumberedPairs({4, 2, 4, 1, 2, 4, 0, 1, 2});
     QuickSortPairs(nine.data(), 9);
     EXPECT_EQ(Values(nine), (std::vector<int32_t>{6, 3, 7, 1, 4, 8, 0, 2, 5}));
 
     // Twelve equal keys: nothing moves.
-    auto equal = Numbered(std::vector<int32_t>(12, 42));
+    auto equal = NumberedPairs(std::vector<int32_t>(12, 42));
     QuickSortPairs(equal.data(), 12);
     for (int32_t i = 0; i < 12; ++i)
         EXPECT_EQ(equal[i].Value, i);
@@ -73,7 +73,7 @@ TEST(PairSort, QuickSortSmallAndUniformInputs) {
 TEST(PairSort, QuickSortPivotAndPartitionOrder) {
     // Keys 0..9: the pivot is the key nearest 4; 5 and 3 are both 1 away and the earlier, 5, wins. The
     // partition's swaps then decide the order of equal keys.
-    auto pairs = Numbered({5, 1, 9, 1, 5, 9, 0, 0, 7, 3});
+    auto pairs = NumberedPairs({5, 1, 9, 1, 5, 9, 0, 0, 7, 3});
     QuickSortPairs(pairs.data(), 10);
     EXPECT_EQ(Values(pairs), (std::vector<int32_t>{7, 6, 1, 3, 9, 4, 0, 8, 5, 2}));
 }

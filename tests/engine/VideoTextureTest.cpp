@@ -13,7 +13,7 @@ void MakeVideo(const TempDir& dir, const std::string& name, const TestVideoSpec&
     ASSERT_TRUE(WriteTestVideo(dir.file(name), spec, &error)) << error;
 }
 
-std::vector<uint32_t> Count(uint32_t n) {
+std::vector<uint32_t> CountingUp(uint32_t n) {
     std::vector<uint32_t> out(n);
     std::iota(out.begin(), out.end(), 0u);
     return out;
@@ -29,7 +29,7 @@ TEST(VideoTexture, PlaysTheWmvOfTheNameShowingEveryFrame) {
     const VideoTextureResult r = RunVideoTexture(o);
     EXPECT_TRUE(r.played);
     EXPECT_EQ(r.figures.frames, 12);
-    EXPECT_EQ(r.frameNumbers, Count(12));
+    EXPECT_EQ(r.frameNumbers, CountingUp(12));
     EXPECT_EQ(r.presents, 13u); // the cleared screen, then one per frame
     EXPECT_EQ(r.resourcesAfter, r.resourcesBefore);
 }
@@ -71,7 +71,7 @@ TEST(VideoTexture, TextureSizesAndScreenRectangles) {
         // The quad drawn: a fan over the corners (x0, 0), (x1, 0), (x1, H), (x0, H).
         EXPECT_EQ(r.quadX, (std::vector<float>{c.x0, c.x1, c.x1, c.x0}));
         EXPECT_EQ(r.quadV, (std::vector<float>{c.v0, c.v0, c.v1, c.v1}));
-        EXPECT_EQ(r.frameNumbers, Count(3));
+        EXPECT_EQ(r.frameNumbers, CountingUp(3));
     }
 }
 

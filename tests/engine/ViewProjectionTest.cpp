@@ -24,7 +24,7 @@ RenderView MakeView(float x, float y, float w, float h, float screenW, float scr
     return v;
 }
 
-float Dot(const float* n, float x, float y, float z) {
+float PlaneDot(const float* n, float x, float y, float z) {
     return n[0] * x + n[1] * y + n[2] * z;
 }
 
@@ -103,12 +103,12 @@ TEST(ViewProjection, FrustumPlanesOfIdentityCamera) {
 
     // Relative to the camera: a point ahead is inside every plane; others fall outside exactly one.
     for (const auto& n : v.Planes)
-        EXPECT_GT(Dot(n, 0, 0, 100), 0.0f);
-    EXPECT_LT(Dot(v.Planes[0], 0, 0, -100), 0.0f);
-    EXPECT_LT(Dot(v.Planes[1], -150, 0, 100), 0.0f);
-    EXPECT_LT(Dot(v.Planes[2], 150, 0, 100), 0.0f);
-    EXPECT_LT(Dot(v.Planes[3], 0, 100, 100), 0.0f);
-    EXPECT_LT(Dot(v.Planes[4], 0, -100, 100), 0.0f);
+        EXPECT_GT(PlaneDot(n, 0, 0, 100), 0.0f);
+    EXPECT_LT(PlaneDot(v.Planes[0], 0, 0, -100), 0.0f);
+    EXPECT_LT(PlaneDot(v.Planes[1], -150, 0, 100), 0.0f);
+    EXPECT_LT(PlaneDot(v.Planes[2], 150, 0, 100), 0.0f);
+    EXPECT_LT(PlaneDot(v.Planes[3], 0, 100, 100), 0.0f);
+    EXPECT_LT(PlaneDot(v.Planes[4], 0, -100, 100), 0.0f);
 }
 
 TEST(ViewProjection, FrustumPlanesOfMirrorView) {

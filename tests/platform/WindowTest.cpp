@@ -9,23 +9,23 @@
 
 namespace {
 
-struct Call {
+struct WindowCall {
     HWND window;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
 };
-std::vector<Call> g_calls;
+std::vector<WindowCall> g_windowCalls;
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    g_calls.push_back(Call{window, message, wParam, lParam});
+    g_windowCalls.push_back(WindowCall{window, message, wParam, lParam});
     return DefWindowProc(window, message, wParam, lParam);
 }
 
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_calls.clear();
+        g_windowCalls.clear();
         backend = InstallHeadlessWindowBackend();
         backend->SetScreenSize(1280, 1024);
         WNDCLASS wc{};
@@ -87,8 +87,8 @@ TEST_F(WindowTest, FrameSizesFollowStylesAndMetrics) {
 TEST_F(WindowTest, CreateShowPaintAndDestroy) {
     HWND w = Make();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].message, WM_CREATE);
+    ASSERT_EQ(g_windowCalls.size(), 1u);
+    EXPECT_EQ(g_windowCalls[0].message, WM_CREATE);
     RECT r;
     ASSERT_TRUE(GetWindowRect(w, &r));
     EXPECT_EQ(r.left, 10);
@@ -113,7 +113,7 @@ TEST_F(WindowTest, CreateShowPaintAndDestroy) {
     EXPECT_EQ(Drain(), std::vector<UINT>{WM_PAINT});
 
     EXPECT_TRUE(DestroyWindow(w));
-    EXPECT_EQ(g_calls.back().message, WM_DESTROY);
+    EXPECT_EQ(g_windowCalls.back().message, WM_DESTROY);
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(GetForegroundWindow(), nullptr);
     EXPECT_FALSE(PostMessage(w, WM_USER, 0, 0));
@@ -152,7 +152,7 @@ TEST_F(WindowThreadTest, PostFromAnotherThreadReachesTheWindowsThread) {
     EXPECT_EQ(msg.message, WM_USER + 1);
     EXPECT_EQ(msg.lParam, -2);
     DispatchMessage(&msg);
-    EXPECT_EQ(g_calls.back().message, WM_USER + 1);
+    EXPECT_EQ(g_windowCalls.back().message, WM_USER + 1);
     // A thread's own queue holds only its messages.
     std::atomic<bool> sawAny{false};
     std::thread other([&sawAny] {
@@ -172,7 +172,7 @@ TEST_F(WindowTest, DefaultProcessingOfCloseAndSystemKeys) {
     SendMessage(w, WM_SYSKEYDOWN, VK_F4, 0); // Alt+F4 closes, and closing destroys by default
     EXPECT_FALSE(IsWindow(w));
     std::vector<UINT> order;
-    for (const Call& c : g_calls)
+    for (const WindowCall& c : g_windowCalls)
         order.push_back(c.message);
     EXPECT_EQ(order, (std::vector<UINT>{WM_CREATE, WM_SYSKEYUP, WM_SYSCOMMAND, WM_SYSCOMMAND, WM_SYSKEYDOWN,
                                         WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
@@ -233,12 +233,12 @@ TEST_F(WindowTest, SubclassingReplacesAndChainsTheProcedure) {
     g_saved = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
     EXPECT_EQ(g_saved, &RecordingProc);
-    g_calls.clear();
+    g_windowCalls.clear();
     EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 7);
     EXPECT_EQ(SendMessage(w, WM_USER + 1, 5, 6), 100);
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].message, WM_USER + 1u);
-    EXPECT_EQ(g_calls[0].wParam, 5u);
+    ASSERT_EQ(g_windowCalls.size(), 1u);
+    EXPECT_EQ(g_windowCalls[0].message, WM_USER + 1u);
+    EXPECT_EQ(g_windowCalls[0].wParam, 5u);
     // Restoring hands back the subclass; bad calls change nothing.
     EXPECT_EQ(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_saved)),
               reinterpret_cast<LONG_PTR>(&SubclassProc));

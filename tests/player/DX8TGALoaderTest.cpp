@@ -7,14 +7,14 @@
 namespace {
 
 // A 3 x 2 picture with a different colour and alpha in every pixel.
-RgbaImage Picture() {
+RgbaImage TestPicture() {
     RgbaImage image(3, 2);
     const uint32_t pixels[] = {0x80FF0000u, 0x4000FF00u, 0xFF0000FFu, 0x20102030u, 0xFFFFFFFFu, 0x00000000u};
     image.pixels.assign(std::begin(pixels), std::end(pixels));
     return image;
 }
 
-std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> pixels, int bytesPerPixel) {
+std::vector<uint8_t> PixelBytes(std::initializer_list<uint32_t> pixels, int bytesPerPixel) {
     std::vector<uint8_t> out;
     for (uint32_t p : pixels)
         for (int i = 0; i < bytesPerPixel; ++i)
@@ -24,18 +24,21 @@ std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> pixels, int bytesPerP
 
 TEST(DX8TGALoaderTest, ConvertsEachDepthInBothRowOrders) {
     TempDir dir(true);
-    const RgbaImage picture = Picture();
+    const RgbaImage picture = TestPicture();
     struct Case {
         int bits;
         uint32_t format, hasAlpha;
         std::vector<uint8_t> pixels;
     } cases[] = {
-        {32, 21, 1, Bytes({0x80FF0000u, 0x4000FF00u, 0xFF0000FFu, 0x20102030u, 0xFFFFFFFFu, 0x00000000u}, 4)},
-        {24, 21, 0, Bytes({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF102030u, 0xFFFFFFFFu, 0xFF000000u}, 4)},
+        {32, 21, 1,
+         PixelBytes({0x80FF0000u, 0x4000FF00u, 0xFF0000FFu, 0x20102030u, 0xFFFFFFFFu, 0x00000000u}, 4)},
+        {24, 21, 0,
+         PixelBytes({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF102030u, 0xFFFFFFFFu, 0xFF000000u}, 4)},
         // X1R5G5B5, the top bit from alpha of at least 128.
-        {16, 24, 0, Bytes({0xFC00u, 0x03E0u, 0x801Fu, 0x0886u, 0xFFFFu, 0x0000u}, 2)},
+        {16, 24, 0, PixelBytes({0xFC00u, 0x03E0u, 0x801Fu, 0x0886u, 0xFFFFu, 0x0000u}, 2)},
         // Grey of the blue byte: white with the grey as alpha.
-        {8, 21, 1, Bytes({0x00FFFFFFu, 0x00FFFFFFu, 0xFFFFFFFFu, 0x30FFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu}, 4)},
+        {8, 21, 1,
+         PixelBytes({0x00FFFFFFu, 0x00FFFFFFu, 0xFFFFFFFFu, 0x30FFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu}, 4)},
     };
     for (const Case& c : cases) {
         for (bool topDown : {false, true}) {
@@ -53,7 +56,7 @@ TEST(DX8TGALoaderTest, ConvertsEachDepthInBothRowOrders) {
 
 TEST(DX8TGALoaderTest, RefusesWhatItCannotRead) {
     TempDir dir(true);
-    const std::string good = BuildTga(Picture(), 32, true);
+    const std::string good = BuildTga(TestPicture(), 32, true);
     auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
         std::string file = good;
         size_t i = at;

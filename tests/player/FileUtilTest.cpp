@@ -14,12 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) {
+std::vector<uint8_t> ByteVector(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 bool Write(FileUtil& util, const std::string& name, const std::string& text) {
-    std::vector<uint8_t> bytes = Bytes(text);
+    std::vector<uint8_t> bytes = ByteVector(text);
     return util.WriteWholeFile(name, bytes.data(), bytes.data() + bytes.size());
 }
 
@@ -74,15 +74,15 @@ TEST(FileUtil, WholeFilesFollowTheSaveFolder) {
     TempDir dir(true);
     FileUtil util;
     dir.write("beside.dat", "game");
-    std::vector<uint8_t> bytes = Bytes("unchanged");
+    std::vector<uint8_t> bytes = ByteVector("unchanged");
     EXPECT_EQ(util.ReadWholeFile("beside.dat", bytes, 1), 0u);
-    EXPECT_EQ(bytes, Bytes("game"));
+    EXPECT_EQ(bytes, ByteVector("game"));
 
     EXPECT_EQ(util.CreateDirectoryTree("saves", "a/b", 0, ""), 0u);
     EXPECT_TRUE(util.LastFolderSetupFailed());
-    bytes = Bytes("unchanged");
+    bytes = ByteVector("unchanged");
     EXPECT_EQ(util.ReadWholeFile("beside.dat", bytes, 1), 1u);
-    EXPECT_EQ(bytes, Bytes("unchanged"));
+    EXPECT_EQ(bytes, ByteVector("unchanged"));
     EXPECT_FALSE(Write(util, "new.dat", "x"));
     EXPECT_FALSE(fs::exists("new.dat"));
     EXPECT_EQ(util.FindFiles("saves", "nothing", 0), 0u);
@@ -93,11 +93,11 @@ TEST(FileUtil, WholeFilesFollowTheSaveFolder) {
     EXPECT_TRUE(Write(util, "new.dat", "2nd"));
     EXPECT_EQ(dir.read("saves/slot/new.dat"), "2nd");
     EXPECT_EQ(util.ReadWholeFile("new.dat", bytes, 1), 0u);
-    EXPECT_EQ(bytes, Bytes("2nd"));
+    EXPECT_EQ(bytes, ByteVector("2nd"));
     EXPECT_EQ(util.ReadWholeFile("missing.dat", bytes, 1), 1u);
     EXPECT_EQ(util.ReadWholeFile("..\\beside.dat", bytes, 1), 1u);
     EXPECT_FALSE(Write(util, "../escape.dat", "x"));
-    EXPECT_EQ(bytes, Bytes("2nd"));
+    EXPECT_EQ(bytes, ByteVector("2nd"));
     EXPECT_EQ(std::distance(fs::directory_iterator("saves/slot"), fs::directory_iterator()), 1);
 }
 
@@ -124,9 +124,9 @@ TEST(FileUtil, OversizedFilesAreRefused) {
     { std::ofstream("big.dat").put('x'); }
     fs::resize_file("big.dat", 257ull * 1024 * 1024);
     FileUtil util;
-    std::vector<uint8_t> bytes = Bytes("kept");
+    std::vector<uint8_t> bytes = ByteVector("kept");
     EXPECT_EQ(util.ReadWholeFile("big.dat", bytes, 1), 1u);
-    EXPECT_EQ(bytes, Bytes("kept"));
+    EXPECT_EQ(bytes, ByteVector("kept"));
 }
 
 TEST(FileUtil, SafeNamesAndPaths) {

@@ -12,7 +12,7 @@ namespace {
 
 using NVQ::CF_NDTabelle;
 
-std::string Bytes(uint32_t n) {
+std::string PatternBytes(uint32_t n) {
     std::string s(n, '\0');
     for (uint32_t i = 0; i < n; ++i)
         s[i] = char(i * 13 + 1);
@@ -66,25 +66,25 @@ TEST_F(OMBSoundSystemTest, LoadsOnlyThePlainHeaderAndSizesTheBufferToTheData) {
         std::string bytes;
         const char* info; // expected "wav info" line; null: refused
     } cases[] = {
-        {"plain 16-bit mono", WavBytes(mono16, Bytes(200)),
+        {"plain 16-bit mono", WavBytes(mono16, PatternBytes(200)),
          "channels 1 rate 22050 align 2 bits 16 bytes 200"},
-        {"8-bit", WavBytes(mono8, Bytes(99)), "channels 1 rate 11025 align 1 bits 8 bytes 99"},
-        {"stereo", WavBytes(stereo, Bytes(400)), "channels 2 rate 44100 align 4 bits 16 bytes 400"},
-        {"fmt chunk of 18 bytes", WavBytes(fmt18, Bytes(200)), nullptr},
-        {"fact before data", WavBytes(mono16, Bytes(200), {{"fact", "abcd"}}), nullptr},
-        {"LIST before data", WavBytes(mono16, Bytes(200), {{"LIST", "INFOxxxx"}}), nullptr},
-        {"format tag 2 as PCM", WavBytes(adpcmTag, Bytes(64)),
+        {"8-bit", WavBytes(mono8, PatternBytes(99)), "channels 1 rate 11025 align 1 bits 8 bytes 99"},
+        {"stereo", WavBytes(stereo, PatternBytes(400)), "channels 2 rate 44100 align 4 bits 16 bytes 400"},
+        {"fmt chunk of 18 bytes", WavBytes(fmt18, PatternBytes(200)), nullptr},
+        {"fact before data", WavBytes(mono16, PatternBytes(200), {{"fact", "abcd"}}), nullptr},
+        {"LIST before data", WavBytes(mono16, PatternBytes(200), {{"LIST", "INFOxxxx"}}), nullptr},
+        {"format tag 2 as PCM", WavBytes(adpcmTag, PatternBytes(64)),
          "channels 2 rate 8000 align 2 bits 8 bytes 64"},
-        {"data cut short", WavBytes(mono16, Bytes(300), {}, 1000),
+        {"data cut short", WavBytes(mono16, PatternBytes(300), {}, 1000),
          "channels 1 rate 22050 align 2 bits 16 bytes 300"},
-        {"huge data size", WavBytes(mono16, Bytes(40), {}, 0xFFFFFFF0),
+        {"huge data size", WavBytes(mono16, PatternBytes(40), {}, 0xFFFFFFF0),
          "channels 1 rate 22050 align 2 bits 16 bytes 40"},
-        {"data longer than declared", WavBytes(mono16, Bytes(300), {}, 100),
+        {"data longer than declared", WavBytes(mono16, PatternBytes(300), {}, 100),
          "channels 1 rate 22050 align 2 bits 16 bytes 100"},
-        {"data size 0", WavBytes(mono16, Bytes(100), {}, 0), nullptr},
+        {"data size 0", WavBytes(mono16, PatternBytes(100), {}, 0), nullptr},
         {"header only", WavBytes(mono16, "", {}, 100), nullptr},
-        {"not RIFF", "RIFX" + WavBytes(mono16, Bytes(100)).substr(4), nullptr},
-        {"cut inside the header", WavBytes(mono16, Bytes(100)).substr(0, 40), nullptr},
+        {"not RIFF", "RIFX" + WavBytes(mono16, PatternBytes(100)).substr(4), nullptr},
+        {"cut inside the header", WavBytes(mono16, PatternBytes(100)).substr(0, 40), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

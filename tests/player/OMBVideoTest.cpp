@@ -31,12 +31,6 @@ bool SawMessage(UINT message, WPARAM wParam) {
     return false;
 }
 
-void Pump() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&msg);
-}
-
 class OMBVideoThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,7 +66,7 @@ protected:
         while (timeGetTime() - start < limitMs) {
             AdvanceManualClock(10);
             if (step) step(timeGetTime());
-            Pump();
+            DispatchWaitingMessages();
             if (!g_Video.IsPlaying()) return timeGetTime();
         }
         return -1;
@@ -86,7 +80,7 @@ protected:
         EXPECT_EQ(CoInitializeDepth(), 0);
         g_seen.clear();
         AdvanceManualClock(5000);
-        Pump();
+        DispatchWaitingMessages();
         EXPECT_FALSE(SawMessage(WM_TIMER, COMBVideo::kTimerId));
     }
 
@@ -171,7 +165,7 @@ TEST_F(OMBVideoThreadTest, EveryEndingRestoresTheWindowAndKillsTheTimer) {
 TEST_F(OMBVideoThreadTest, DestroyingTheWindowEndsPlayback) {
     ASSERT_EQ(g_Video.Play("clip.wmv"), 1u);
     AdvanceManualClock(100);
-    Pump();
+    DispatchWaitingMessages();
     EXPECT_TRUE(DestroyWindow(window));
     EXPECT_EQ(g_Video.IsPlaying(), 0u);
     EXPECT_EQ(CoInitializeDepth(), 0);

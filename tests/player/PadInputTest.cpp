@@ -29,7 +29,7 @@ struct Frame {
     bool filterPorts = false;
 };
 
-std::vector<std::string> Take() {
+std::vector<std::string> TakeEvents() {
     std::vector<std::string> out;
     for (const NVQ::QueuedMessage& m : g_Player.GetProcessor().GetMessages())
         out.push_back(std::to_string(m.primary.device) + "," + std::to_string(m.primary.code) + "," +
@@ -55,7 +55,7 @@ void RunFrames(const std::vector<Frame>& frames) {
         PadInput::g_PortsFiltered = f.filterPorts;
         PadInput::SetPadStates(active, states);
         PadInput::UpdateAll();
-        EXPECT_EQ(Take(), f.posted);
+        EXPECT_EQ(TakeEvents(), f.posted);
     }
     UseRealClock();
 }

@@ -45,7 +45,7 @@ std::ostream& operator<<(std::ostream& os, const Posted& p) {
 }
 
 // The messages posted since the last call.
-std::vector<Posted> Take() {
+std::vector<Posted> TakePosted() {
     std::vector<Posted> out;
     for (const QueuedMessage& m : g_Player.GetProcessor().GetMessages())
         out.push_back({m.primary, m.port});
@@ -98,7 +98,7 @@ TEST(QUIMPlayerInput, KeyTableAndMouseMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "message " << c.message << " key " << c.key);
         Send(c.message, c.key);
-        EXPECT_EQ(Take(), c.posted);
+        EXPECT_EQ(TakePosted(), c.posted);
     }
     Send(WM_MOUSEMOVE, 0, 0x00450123); // x 0x123, y 0x45
     float x = 0, y = 0, z = 1;
@@ -106,7 +106,7 @@ TEST(QUIMPlayerInput, KeyTableAndMouseMessages) {
     EXPECT_EQ(x, 0x123);
     EXPECT_EQ(y, 0x45);
     EXPECT_EQ(z, 0);
-    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(TakePosted().empty());
 }
 
 TEST(QUIMPlayerInput, DebugKeys) {
@@ -124,20 +124,20 @@ TEST(QUIMPlayerInput, DebugKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Send(WM_KEYDOWN, c.key);
-        EXPECT_EQ(Take(), c.posted);
+        EXPECT_EQ(TakePosted(), c.posted);
     }
     EXPECT_NE(GetFileAttributesA("ds_dump.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(g_Player.GetPendingScreenshot(), "shot0000.bmp");
     // The numeric keypad's releases do not depend on the debug keys.
     Send(WM_KEYUP, VK_NUMPAD2);
-    EXPECT_EQ(Take(), (std::vector<Posted>{{{4, 10, 1}, 2}}));
+    EXPECT_EQ(TakePosted(), (std::vector<Posted>{{{4, 10, 1}, 2}}));
 
     const bool lines = g_Player.GetDebugLinesVisible(), draw = g_Player.GetDebugDrawFlag();
     Send(WM_KEYDOWN, 'M');
     Send(WM_KEYDOWN, 'L');
     EXPECT_EQ(g_Player.GetDebugLinesVisible(), !lines);
     EXPECT_EQ(g_Player.GetDebugDrawFlag(), !draw);
-    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(TakePosted().empty());
 }
 
 TEST(QUIMPlayerInput, KeysAndCharactersDriveAnEdit) {
@@ -155,15 +155,15 @@ TEST(QUIMPlayerInput, KeysAndCharactersDriveAnEdit) {
     Send(WM_KEYDOWN, 'E'); // no debug key while editing
     Send(WM_KEYUP, VK_LEFT);
     EXPECT_EQ(shown(), "ab|\xE4");
-    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(TakePosted().empty());
     // Enter ends the edit and posts nothing; its release is swallowed too. The next release is not.
     Send(WM_KEYDOWN, VK_RETURN);
     EXPECT_FALSE(edit.IsEditing());
     EXPECT_EQ(shown(), "ab\xE4");
     Send(WM_KEYUP, VK_RETURN);
-    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(TakePosted().empty());
     Send(WM_KEYUP, VK_RETURN);
-    EXPECT_EQ(Take(), (std::vector<Posted>{{{4, 1, 1}, 1}}));
+    EXPECT_EQ(TakePosted(), (std::vector<Posted>{{{4, 1, 1}, 1}}));
 }
 
 TEST(QUIMPlayerInput, NothingReachesTheScriptsWhileInputIsOff) {
@@ -176,7 +176,7 @@ TEST(QUIMPlayerInput, NothingReachesTheScriptsWhileInputIsOff) {
     g_Player.GetMousePosition(&x, &y, nullptr);
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, 6);
-    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(TakePosted().empty());
     g_FrontEndInputEnable = 1;
 }
 

@@ -16,7 +16,7 @@
 namespace {
 
 // Runs one of the project's scripts as a new process.
-void Call(const std::string& script) {
+void CallScript(const std::string& script) {
     auto* process = new NVQ::CF_Process();
     NVQ::CF_Processor& processor = g_Player.GetProcessor();
     process->SetParent(&processor);
@@ -48,10 +48,10 @@ TEST(ResourceBinding, BitmapsLoadAndReleaseThroughTheRenderer) {
     EXPECT_EQ(missing->GetTexture(), nullptr);
     EXPECT_EQ(missing->GetLoadAttempts(), 1);
 
-    Call("4::Drop");
+    CallScript("4::Drop");
     EXPECT_EQ(a->GetTexture(), nullptr);
     EXPECT_EQ(viewer.TextureRecordCount(), 0u);
-    Call("5::Take");
+    CallScript("5::Take");
     EXPECT_NE(a->GetTexture(), nullptr);
     EXPECT_EQ(viewer.TextureRecordCount(), 1u);
 }
@@ -76,7 +76,7 @@ TEST(ResourceBinding, AFontUnloadedIsBuiltAgainByTheNextFrame) {
     g_Player.Render();
     ASSERT_NE(f->GetFont(), nullptr);
     EXPECT_EQ(viewer.Fonts().size(), 1u);
-    Call("5::Drop");
+    CallScript("5::Drop");
     EXPECT_EQ(f->GetFont(), nullptr);
     EXPECT_TRUE(viewer.Fonts().empty());
     g_Player.Render();
@@ -97,11 +97,11 @@ TEST(ResourceBindingThreadTest, VideoPlayAndStopReachThePlayer) {
     MakeTestVideo(w.dir.file("FrontEnd/intro.wmv"), {64, 48, 5, 10, 0});
     ASSERT_TRUE(w.Load(nullptr));
     EXPECT_EQ(g_Video.GetWindow(), g_MainWindow);
-    Call("6::StartMissing");
+    CallScript("6::StartMissing");
     EXPECT_FALSE(g_Video.IsPlaying());
-    Call("4::Start");
+    CallScript("4::Start");
     EXPECT_TRUE(g_Video.IsPlaying());
-    Call("5::Halt");
+    CallScript("5::Halt");
     EXPECT_FALSE(g_Video.IsPlaying());
     g_Video.SetWindow(nullptr);
     MediaSelectBackend(MediaBackendKind::Default);

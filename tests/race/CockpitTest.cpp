@@ -12,6 +12,7 @@
 #include "race/GameOptions.h"
 #include "tests/support/MoxFixtures.h"
 #include "tools/ToolDevice.h"
+#include "tests/support/IdentityMatrix.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,8 +20,6 @@
 #include <limits>
 
 namespace {
-
-constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 struct Vtx {
     float x, y, z, nx, ny, nz;
@@ -46,7 +45,7 @@ protected:
                   D3D_OK);
         RenderView& v = g_RenderViews[0];
         v = RenderView{};
-        std::memcpy(v.Camera.Frame, kIdentity, sizeof kIdentity);
+        std::memcpy(v.Camera.Frame, test_support::kIdentity3x3, sizeof test_support::kIdentity3x3);
         v.FocalFactor = 1.0f;
         v.BaseWidthFactor = 2.0f;
         v.ViewW = v.ScreenW = v.ViewH = v.ScreenH = 64.0f;
@@ -58,7 +57,7 @@ protected:
         MphOption = 0;
         // The car 100 units ahead of the camera; dial 0 faces the camera, at (1, 2, 3) in car space.
         car.Position[2] = 100.0f;
-        std::memcpy(car.Orientation, kIdentity, sizeof kIdentity);
+        std::memcpy(car.Orientation, test_support::kIdentity3x3, sizeof test_support::kIdentity3x3);
         SetDial(0, 0, {1, 2, 3, 0, 0, -1, 20, 0.25f, 50});
         SetDial(1, 0, {-1, 2, 3, 0, 0, -1, 1000, 0, 100});
         g_Device->BeginScene();
@@ -224,7 +223,8 @@ TEST_F(CockpitTest, NeedleGreyIsTheSunOnTheTurnedDial) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sun[1] << " " << c.sun[2] << " " << c.turned);
         SunDirection.Set(c.sun[0], c.sun[1], c.sun[2]);
-        std::memcpy(car.Orientation, c.turned ? halfTurn : kIdentity, sizeof kIdentity);
+        std::memcpy(car.Orientation, c.turned ? halfTurn : test_support::kIdentity3x3,
+                    sizeof test_support::kIdentity3x3);
         SetDial(0, 2, {1, 2, 3, 0, 0, -3, 20, 0, 100}); // not a unit facing
         const auto draws = Instrument(0);
         ASSERT_EQ(draws.size(), 1u);

@@ -27,7 +27,7 @@ struct DamageCall {
     float point[3] = {}, vector[3] = {};
 };
 DamageCall g_Damage;
-void RecordDamage(CarRecord&, const float point[3], const float vector[3]) {
+void RecordContactDamage(CarRecord&, const float point[3], const float vector[3]) {
     ++g_Damage.count;
     for (int k = 0; k < 3; ++k) {
         g_Damage.point[k] = point[k];
@@ -58,7 +58,7 @@ protected:
         savedEffects_ = EffectVolumeFactor;
         g_Damage = {};
         g_CarContact = {};
-        ContactDamage = RecordDamage;
+        ContactDamage = RecordContactDamage;
         g_CollisionEvents.CarContact = [](const CarRecord&, const CarRecord&, float s, int32_t sample) {
             ++g_CarContact.count;
             g_CarContact.s = s;

@@ -13,13 +13,14 @@
 
 namespace {
 
-struct Triple {
+struct ExpectedBinding {
     int16_t type, device, index;
 };
 
-void ExpectBindings(const BindingSet& set, const std::vector<Triple>& expected, const std::string& what) {
+void ExpectBindings(const BindingSet& set, const std::vector<ExpectedBinding>& expected,
+                    const std::string& what) {
     for (size_t a = 0; a < kActionCount; ++a) {
-        const Triple t = a < expected.size() ? expected[a] : Triple{-1, 0, 0};
+        const ExpectedBinding t = a < expected.size() ? expected[a] : ExpectedBinding{-1, 0, 0};
         EXPECT_EQ(set.action[a].type, t.type) << what << " action " << a;
         if (t.type == kBindingUnbound) continue;
         EXPECT_EQ(set.action[a].device, t.device) << what << " action " << a;
@@ -27,32 +28,38 @@ void ExpectBindings(const BindingSet& set, const std::vector<Triple>& expected, 
     }
 }
 
-constexpr Triple K(int16_t code) {
+constexpr ExpectedBinding KeyBind(int16_t code) {
     return {0, 0, code};
 }
-constexpr Triple B(int16_t n) {
+constexpr ExpectedBinding ButtonBind(int16_t n) {
     return {0, 1, n};
 }
-constexpr Triple A(int16_t n) {
+constexpr ExpectedBinding AxisBind(int16_t n) {
     return {1, 1, n};
 }
-constexpr Triple U{-1, 0, 0};
+constexpr ExpectedBinding kNoBind{-1, 0, 0};
 
 using ControllerDefaultsTest = InputTestBase;
 
 TEST_F(ControllerDefaultsTest, DefaultsPerDeviceClass) {
-    const std::vector<Triple> keyboard = {K(0xCB), K(0xCD), K(0xC8), K(0xD0), K(0x10), K(0x11), K(0x19),
-                                          K(0x38), K(0x3B), K(0x2A), K(0x1D), K(0x13), K(0x39)};
-    const std::vector<Triple> joystick = {A(0),    A(0),    B(0), B(1), U,       U,      K(0x19),
-                                          K(0x38), K(0x3B), B(2), B(3), K(0x13), K(0x39)};
-    auto wheel = [](Triple throttle, Triple brake) {
-        return std::vector<Triple>{A(0),    A(0),    throttle, brake, U,       U,      K(0x19),
-                                   K(0x38), K(0x3B), B(0),     B(1),  K(0x13), K(0x39)};
+    const std::vector<ExpectedBinding> keyboard = {KeyBind(0xCB), KeyBind(0xCD), KeyBind(0xC8), KeyBind(0xD0),
+                                                   KeyBind(0x10), KeyBind(0x11), KeyBind(0x19), KeyBind(0x38),
+                                                   KeyBind(0x3B), KeyBind(0x2A), KeyBind(0x1D), KeyBind(0x13),
+                                                   KeyBind(0x39)};
+    const std::vector<ExpectedBinding> joystick = {AxisBind(0),   AxisBind(0),   ButtonBind(0), ButtonBind(1),
+                                                   kNoBind,       kNoBind,       KeyBind(0x19), KeyBind(0x38),
+                                                   KeyBind(0x3B), ButtonBind(2), ButtonBind(3), KeyBind(0x13),
+                                                   KeyBind(0x39)};
+    auto wheel = [](ExpectedBinding throttle, ExpectedBinding brake) {
+        return std::vector<ExpectedBinding>{AxisBind(0),   AxisBind(0),   throttle,      brake,
+                                            kNoBind,       kNoBind,       KeyBind(0x19), KeyBind(0x38),
+                                            KeyBind(0x3B), ButtonBind(0), ButtonBind(1), KeyBind(0x13),
+                                            KeyBind(0x39)};
     };
     struct Case {
         const char* device;
         int32_t mode;
-        std::vector<Triple> table;
+        std::vector<ExpectedBinding> table;
         uint32_t useFF;
     };
     const Case cases[] = {
@@ -62,16 +69,18 @@ TEST_F(ControllerDefaultsTest, DefaultsPerDeviceClass) {
         {"device flight", kInputModeJoystick, joystick, 0},
         {"device firstperson", kInputModeJoystick, joystick, 0},
         {"device wheel subtype=5", kInputModeJoystick, joystick, 0},
-        {"device wheel subtype=3 axes=X,Y,RZ", kInputModeWheel, wheel(A(1), A(5)), 0},
+        {"device wheel subtype=3 axes=X,Y,RZ", kInputModeWheel, wheel(AxisBind(1), AxisBind(5)), 0},
         {"device wheel subtype=4 axes=Y,Z,S1",
          kInputModeWheel,
-         {A(1), A(1), A(2), A(7), U, U, K(0x19), K(0x38), K(0x3B), B(0), B(1), K(0x13), K(0x39)},
+         {AxisBind(1), AxisBind(1), AxisBind(2), AxisBind(7), kNoBind, kNoBind, KeyBind(0x19), KeyBind(0x38),
+          KeyBind(0x3B), ButtonBind(0), ButtonBind(1), KeyBind(0x13), KeyBind(0x39)},
          0},
         {"device wheel subtype=2 axes=RX,RY",
          kInputModeWheel,
-         {A(3), A(3), A(4), A(4), U, U, K(0x19), K(0x38), K(0x3B), B(0), B(1), K(0x13), K(0x39)},
+         {AxisBind(3), AxisBind(3), AxisBind(4), AxisBind(4), kNoBind, kNoBind, KeyBind(0x19), KeyBind(0x38),
+          KeyBind(0x3B), ButtonBind(0), ButtonBind(1), KeyBind(0x13), KeyBind(0x39)},
          0},
-        {"device wheel subtype=1 axes=X", kInputModeWheel, wheel(U, U), 0},
+        {"device wheel subtype=1 axes=X", kInputModeWheel, wheel(kNoBind, kNoBind), 0},
     };
     for (const Case& c : cases) {
         Devices().Reset();
@@ -98,7 +107,8 @@ TEST_F(ControllerDefaultsTest, ObjectScanAndEditingSet) {
     EXPECT_EQ(wheel.active.DeadZone, 50);
     EXPECT_EQ(wheel.editing.DeadZone, 10);
     ExpectBindings(wheel.editing,
-                   {A(0), A(0), A(1), A(5), U, U, K(0x19), K(0x38), K(0x3B), B(0), B(1), K(0x13), K(0x39)},
+                   {AxisBind(0), AxisBind(0), AxisBind(1), AxisBind(5), kNoBind, kNoBind, KeyBind(0x19),
+                    KeyBind(0x38), KeyBind(0x3B), ButtonBind(0), ButtonBind(1), KeyBind(0x13), KeyBind(0x39)},
                    "editing");
 }
 
@@ -179,12 +189,13 @@ TEST_F(ControllerBindingTest, KeysButtonsHatsAndAxes) {
         int32_t port, action;
         std::function<void(bool)> press;
         bool result;
-        Triple binding;
+        ExpectedBinding binding;
         const char* name;
     };
     const Case cases[] = {
-        {"key on the pad's port", 1, 9, [](bool on) { Devices().SetKey(DIK_G, on); }, true, K(DIK_G), "G"},
-        {"button", 1, 12, [](bool on) { Devices().SetButton(1, 4, on); }, true, B(4), "Button 5"},
+        {"key on the pad's port", 1, 9, [](bool on) { Devices().SetKey(DIK_G, on); }, true, KeyBind(DIK_G),
+         "G"},
+        {"button", 1, 12, [](bool on) { Devices().SetButton(1, 4, on); }, true, ButtonBind(4), "Button 5"},
         {"hat",
          1,
          8,
@@ -192,15 +203,16 @@ TEST_F(ControllerBindingTest, KeysButtonsHatsAndAxes) {
          true,
          {2, 1, 1},
          "> Hat 1"},
-        {"axis", 1, 4, [](bool on) { Devices().SetAxis(1, 1, on ? 0 : kAxisCentre); }, true, A(1), "Y Axis"},
+        {"axis", 1, 4, [](bool on) { Devices().SetAxis(1, 1, on ? 0 : kAxisCentre); }, true, AxisBind(1),
+         "Y Axis"},
         {"lowest key", 0, 5,
          [](bool on) {
              Devices().SetKey(DIK_Z, on);
              Devices().SetKey(DIK_A, on);
          },
-         true, K(DIK_A), "A"},
-        {"key in use", 0, 5, [](bool on) { Devices().SetKey(DIK_UP, on); }, false, K(0x11), "W"},
-        {"escape unbinds", 0, 2, [](bool on) { Devices().SetKey(DIK_ESCAPE, on); }, true, U, "---"},
+         true, KeyBind(DIK_A), "A"},
+        {"key in use", 0, 5, [](bool on) { Devices().SetKey(DIK_UP, on); }, false, KeyBind(0x11), "W"},
+        {"escape unbinds", 0, 2, [](bool on) { Devices().SetKey(DIK_ESCAPE, on); }, true, kNoBind, "---"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Bind(c.port, c.action, c.press), c.result) << c.what;

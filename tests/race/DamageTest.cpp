@@ -23,7 +23,7 @@ struct DamageEvent {
 };
 std::vector<DamageEvent> g_Events;
 
-void RecordDamage(const CarRecord&, float points, float added, bool dented) {
+void RecordDent(const CarRecord&, float points, float added, bool dented) {
     g_Events.push_back({points, added, dented});
 }
 
@@ -41,7 +41,7 @@ protected:
         DamageOption = 1;
         CameraCar = -1;
         g_Events.clear();
-        g_CollisionEvents.Damage = RecordDamage;
+        g_CollisionEvents.Damage = RecordDent;
     }
     void TearDown() override {
         g_CollisionEvents.Damage = nullptr;

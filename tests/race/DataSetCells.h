@@ -40,3 +40,8 @@ inline std::string CellText(uint32_t table, uint32_t column, int32_t row) {
     const char* text = g_Player.GetDataSet().GetCellAt(table, column, row).GetText();
     return text ? text : "";
 }
+
+// The lock of the player's data set, which the race and the menu viewer take across threads.
+inline DataSetLock& PlayerDataLock() {
+    return g_Player.GetDataSet().GetLock();
+}

@@ -17,42 +17,42 @@
 
 namespace {
 
-constexpr uint32_t kTextTable = 200;
+constexpr uint32_t kHudTextTable = 200;
 
 // One recorded overlay call: sprites keep x, y, w, h, the texel rectangle and the mirror flag in n; texts
 // and digits x, y; needles x, y, angle, shape; arcs value, x, y; the radar x, y.
-struct Call {
+struct HudCall {
     std::string op, text;
     std::vector<float> n;
     uint32_t colour = 0;
     IDirect3DTexture8* texture = nullptr;
 };
-std::vector<Call> g_calls;
+std::vector<HudCall> g_hudCalls;
 
 const HudOverlayOps kRecorder{
     [](float x, float y, float w, float h, float l, float t, float r, float b, uint8_t m, uint32_t c,
        IDirect3DTexture8* tex) {
-        g_calls.push_back({"sprite", "", {x, y, w, h, l, t, r, b, float(m)}, c, tex});
+        g_hudCalls.push_back({"sprite", "", {x, y, w, h, l, t, r, b, float(m)}, c, tex});
     },
     [](const char* s, int32_t x, int32_t y) {
-        g_calls.push_back({"text", s, {float(x), float(y)}, 0xFFFFFF});
+        g_hudCalls.push_back({"text", s, {float(x), float(y)}, 0xFFFFFF});
     },
     [](const char* s, int32_t x, int32_t y, uint32_t c) {
-        g_calls.push_back({"text", s, {float(x), float(y)}, c});
+        g_hudCalls.push_back({"text", s, {float(x), float(y)}, c});
     },
     [](const char* s, int32_t x, int32_t y) {
-        g_calls.push_back({"digits", s, {float(x), float(y)}});
+        g_hudCalls.push_back({"digits", s, {float(x), float(y)}});
     },
     // Ten pixels a character.
     [](const char* s) { return int32_t(10 * std::strlen(s)); },
     [](int32_t x, int32_t y) {
-        g_calls.push_back({"radar", "", {float(x), float(y)}});
+        g_hudCalls.push_back({"radar", "", {float(x), float(y)}});
     },
     [](float v, int32_t x, int32_t y) {
-        g_calls.push_back({"arc", "", {v, float(x), float(y)}});
+        g_hudCalls.push_back({"arc", "", {v, float(x), float(y)}});
     },
     [](int32_t x, int32_t y, float a, int32_t s) {
-        g_calls.push_back({"needle", "", {float(x), float(y), a, float(s)}});
+        g_hudCalls.push_back({"needle", "", {float(x), float(y), a, float(s)}});
     },
 };
 
@@ -68,9 +68,9 @@ protected:
             ASSERT_EQ(g_Device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t), D3D_OK);
         StraightLine(100, 100.0f, true);
         ResetRace(2, 0);
-        g_Player.GetDataSet().SetStandardAddress(CellAddress(kTextTable, 1, 0));
+        g_Player.GetDataSet().SetStandardAddress(CellAddress(kHudTextTable, 1, 0));
         for (int32_t row : {542, 543, 544, 545, 546, 547, 548, 549, 550, 551, 552, 967})
-            SetCellText(kTextTable, 1, row, "L" + std::to_string(row));
+            SetCellText(kHudTextTable, 1, row, "L" + std::to_string(row));
         for (int32_t i = 0; i < 2; ++i) {
             Release(Cars[i]);
             SetTrack(Cars[i], 500.0f);
@@ -90,7 +90,7 @@ protected:
         view.ViewH = 480.0f;
         g_CurrentView = &view;
         HudOverlay = kRecorder;
-        g_calls.clear();
+        g_hudCalls.clear();
     }
     void TearDown() override {
         HudOverlay = DefaultHudOverlay();
@@ -106,27 +106,28 @@ protected:
         CloseToolDevice();
     }
     // One DrawHud; the calls it made.
-    std::vector<Call> Frame() {
-        g_calls.clear();
+    std::vector<HudCall> Frame() {
+        g_hudCalls.clear();
         DrawHud();
-        return g_calls;
+        return g_hudCalls;
     }
-    static const Call* Find(const std::vector<Call>& calls, const std::string& op,
-                            const std::string& text = "") {
-        for (const Call& c : calls)
+    static const HudCall* Find(const std::vector<HudCall>& calls, const std::string& op,
+                               const std::string& text = "") {
+        for (const HudCall& c : calls)
             if (c.op == op && (text.empty() || c.text == text)) return &c;
         return nullptr;
     }
     // The first sprite from the sign atlas.
-    static const Call* Sign(const std::vector<Call>& calls) {
-        for (const Call& c : calls)
+    static const HudCall* Sign(const std::vector<HudCall>& calls) {
+        for (const HudCall& c : calls)
             if (c.op == "sprite" && c.texture == g_TexArrows) return &c;
         return nullptr;
     }
     // The call after the one with the text (the value after a label).
-    static const Call* After(const std::vector<Call>& calls, const std::string& text, const std::string& op) {
+    static const HudCall* After(const std::vector<HudCall>& calls, const std::string& text,
+                                const std::string& op) {
         bool seen = false;
-        for (const Call& c : calls) {
+        for (const HudCall& c : calls) {
             if (seen && c.op == op) return &c;
             if (c.text == text) seen = true;
         }
@@ -164,12 +165,12 @@ TEST_F(HudTest, MessageBlinksWhileItsTimerRunsDown) {
     } cases[] = {{1, true}, {6, false}, {8, false}, {9, true}, {16, false}, {44, true}, {46, false}};
     int32_t frame = 0;
     for (const auto& c : cases) {
-        std::vector<Call> calls;
+        std::vector<HudCall> calls;
         while (frame < c.frame) {
             calls = Frame();
             ++frame;
         }
-        const Call* text = Find(calls, "text", "HELLO");
+        const HudCall* text = Find(calls, "text", "HELLO");
         EXPECT_EQ(text != nullptr, c.shown) << c.frame;
         if (text) {
             EXPECT_EQ(text->n, (std::vector<float>{float(L), float(B - 29)}));
@@ -183,7 +184,7 @@ TEST_F(HudTest, MessageBlinksWhileItsTimerRunsDown) {
     DamageOption = 1;
     ShowHudMessage(Cars[0], "hi");
     auto calls = Frame();
-    const Call* text = Find(calls, "text", "HI");
+    const HudCall* text = Find(calls, "text", "HI");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->n, (std::vector<float>{float((L + R - 20) / 2), float(B - 13)}));
     EXPECT_EQ(Find(calls, "text", "0%"), nullptr);
@@ -210,7 +211,7 @@ TEST_F(HudTest, WrongWaySignShowsWithSignsOffAndFades) {
     std::memcpy(car.Orientation, back, sizeof back);
     car.Velocity[2] = -5.0f;
     auto calls = Frame();
-    const Call* sign = Sign(calls);
+    const HudCall* sign = Sign(calls);
     ASSERT_NE(sign, nullptr);
     // Kind 4: cell (0, 180); alpha 0.2 x 144.
     EXPECT_EQ(sign->n,
@@ -253,7 +254,7 @@ TEST_F(HudTest, TurnSignAheadOfItsCorner) {
     EXPECT_EQ(car.SignKind, -2);
     TurnSignsOption = 1;
     calls = Frame();
-    const Call* sign = Sign(calls);
+    const HudCall* sign = Sign(calls);
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->n,
               (std::vector<float>{float((L + R) / 2 - 64), float(B - 60), 128, 60, 0, 60, 128, 120, 1}));
@@ -306,16 +307,16 @@ TEST_F(HudTest, LapPanelValues) {
         FinishSegment = c.finish;
         Cars[0].Progress = c.progress;
         const auto calls = Frame();
-        const Call* label = Find(calls, "text", c.label);
+        const HudCall* label = Find(calls, "text", c.label);
         ASSERT_NE(label, nullptr) << c.value;
         EXPECT_EQ(label->n,
                   (std::vector<float>{float(R - 6 - 10 * int32_t(std::strlen(c.label))), float(T + 1)}));
-        const Call* value = After(calls, c.label, "digits");
+        const HudCall* value = After(calls, c.label, "digits");
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(value->text, c.value);
         EXPECT_EQ(value->n,
                   (std::vector<float>{float(R - 13 * int32_t(std::strlen(c.value)) - 12), float(T + 18)}));
-        const Call* radar = Find(calls, "radar");
+        const HudCall* radar = Find(calls, "radar");
         ASSERT_NE(radar, nullptr);
         EXPECT_EQ(radar->n, (std::vector<float>{float(R), float(T + 39)}));
     }
@@ -333,11 +334,11 @@ TEST_F(HudTest, LapTimePanels) {
     // Position, current lap, then the best lap.
     ASSERT_NE(Find(calls, "text", "L545"), nullptr);
     EXPECT_EQ(After(calls, "L545", "digits")->text, "1;2");
-    const Call* current = Find(calls, "text", "L546");
+    const HudCall* current = Find(calls, "text", "L546");
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->n[1], float(T + 39 + 1));
     EXPECT_EQ(After(calls, "L546", "digits")->text, "0:12>50");
-    const Call* best = Find(calls, "text", "L547");
+    const HudCall* best = Find(calls, "text", "L547");
     ASSERT_NE(best, nullptr);
     EXPECT_EQ(best->n[1], float(T + 78 + 1));
     EXPECT_EQ(After(calls, "L547", "digits")->text, "1:01>25");
@@ -345,7 +346,7 @@ TEST_F(HudTest, LapTimePanels) {
     RaceSetup.RecordHolder = 0;
     calls = Frame();
     EXPECT_EQ(Find(calls, "text", "L547"), nullptr);
-    const Call* record = Find(calls, "text", "L967");
+    const HudCall* record = Find(calls, "text", "L967");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->colour, 0x22B022u);
     // The last lap replaces the best lap while its timer runs, blinking.
@@ -369,16 +370,16 @@ TEST_F(HudTest, WayPointTimeLimit) {
     RaceSetup.Goal4Scaled = 60.0f;
     Cars[0].LapTimer = 50.0f;
     auto calls = Frame();
-    const Call* label = Find(calls, "text", "L549");
+    const HudCall* label = Find(calls, "text", "L549");
     ASSERT_NE(label, nullptr);
     const int32_t y = T + 39;
     EXPECT_EQ(label->n[1], float(y + 1));
     // The value box is 34 high.
     bool tallBox = false;
-    for (const Call& c : calls)
+    for (const HudCall& c : calls)
         tallBox |= c.op == "sprite" && c.n[0] == float(L + 7) && c.n[1] == float(y + 15) && c.n[3] == 34.0f;
     EXPECT_TRUE(tallBox);
-    const Call* left = Find(calls, "text", "0:10.00");
+    const HudCall* left = Find(calls, "text", "0:10.00");
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->colour, 0x229022u);
     EXPECT_EQ(left->n, (std::vector<float>{float(L + 10), float(y + 35)}));
@@ -392,7 +393,7 @@ TEST_F(HudTest, WayPointTimeLimit) {
     Cars[0].RacePosition = 2;
     Cars[1].RacePosition = 1;
     calls = Frame();
-    const Call* ahead = Find(calls, "text", "L550");
+    const HudCall* ahead = Find(calls, "text", "L550");
     ASSERT_NE(ahead, nullptr);
     EXPECT_EQ(ahead->n[1], float(y + 51 + 1));
 }
@@ -462,12 +463,12 @@ TEST_F(HudTest, NeighbourPanels) {
     // The leader: only the car behind.
     auto calls = Frame();
     EXPECT_EQ(Find(calls, "text", "L550"), nullptr);
-    const Call* behind = Find(calls, "text", "L551");
+    const HudCall* behind = Find(calls, "text", "L551");
     ASSERT_NE(behind, nullptr);
     const int32_t y = int32_t(behind->n[1]) - 1;
     EXPECT_EQ(After(calls, "L551", "digits")->text, "2>");
     EXPECT_EQ(After(calls, "L551", "digits")->n, (std::vector<float>{float(L + 10), float(y + 18)}));
-    const Call* minus = Find(calls, "text", "-");
+    const HudCall* minus = Find(calls, "text", "-");
     ASSERT_NE(minus, nullptr);
     EXPECT_EQ(minus->n, (std::vector<float>{float(L + 32), float(y + 16)}));
     EXPECT_EQ(Find(calls, "text", "FIN")->n, (std::vector<float>{float(L + 39), float(y + 16)}));
@@ -502,13 +503,13 @@ TEST_F(HudTest, DamageBar) {
     for (const Case& c : cases) {
         Cars[0].DamagePoints = c.damage;
         const auto calls = Frame();
-        const Call* fill = nullptr;
-        for (const Call& call : calls)
+        const HudCall* fill = nullptr;
+        for (const HudCall& call : calls)
             if (call.op == "sprite" && call.n[0] == float(L + 11) && call.n[1] == float(B - 13)) fill = &call;
         ASSERT_NE(fill, nullptr) << c.text;
         EXPECT_EQ(fill->n[2], c.width);
         EXPECT_EQ(fill->n[6], 139.0f + c.width);
-        const Call* text = Find(calls, "text", c.text);
+        const HudCall* text = Find(calls, "text", c.text);
         ASSERT_NE(text, nullptr) << c.text;
         EXPECT_EQ(text->colour, 0xB0B0B0u);
         EXPECT_EQ(text->n, (std::vector<float>{float(L + 119), float(B - 13)}));
@@ -519,7 +520,7 @@ TEST_F(HudTest, DamageBar) {
     Cars[0].DamagePoints = 80.0f;
     auto calls = Frame();
     bool marker = false;
-    for (const Call& c : calls)
+    for (const HudCall& c : calls)
         marker |= c.op == "sprite" && c.n[0] == float(L + 78) && c.n[1] == float(B - 15) && c.n[4] == 142.0f;
     EXPECT_TRUE(marker);
     EXPECT_EQ(Find(calls, "text", "80%")->colour, 0xB02222u);
@@ -547,10 +548,10 @@ TEST_F(HudTest, SpeedAndGear) {
     for (const Case& c : {Case{0, "<"}, Case{-1, "="}, Case{3, "3"}, Case{12, ""}}) {
         car.Gear = c.gear;
         const auto calls = Frame();
-        const Call* speed = Find(calls, "digits", "100");
+        const HudCall* speed = Find(calls, "digits", "100");
         ASSERT_NE(speed, nullptr);
         EXPECT_EQ(speed->n, (std::vector<float>{float(R - 80), float(B - 17)}));
-        const Call* gear = After(calls, "100", "digits");
+        const HudCall* gear = After(calls, "100", "digits");
         if (*c.glyph) {
             ASSERT_NE(gear, nullptr);
             EXPECT_EQ(gear->text, c.glyph);
@@ -558,8 +559,8 @@ TEST_F(HudTest, SpeedAndGear) {
         } else {
             EXPECT_EQ(gear, nullptr);
         }
-        std::vector<const Call*> needles;
-        for (const Call& call : calls)
+        std::vector<const HudCall*> needles;
+        for (const HudCall& call : calls)
             if (call.op == "needle") needles.push_back(&call);
         ASSERT_EQ(needles.size(), 2u);
         // No dial loaded yet: dial 1, 220 km/h.
@@ -571,12 +572,12 @@ TEST_F(HudTest, SpeedAndGear) {
     }
     // The dial sprite; none without a texture.
     bool dial = false;
-    for (const Call& c : Frame())
+    for (const HudCall& c : Frame())
         dial |= c.op == "sprite" && c.texture == TachoDialTexture && c.n[0] == float(R - 128) &&
                 c.n[1] == float(B - 128) && c.n[2] == 128.0f && c.n[6] == 128.0f;
     EXPECT_TRUE(dial);
     ReleaseTachoTextures();
-    for (const Call& c : Frame())
+    for (const HudCall& c : Frame())
         EXPECT_FALSE(c.op == "sprite" && c.n[0] == float(R - 128));
 
     // Cockpit mode: the rev panel and the arc; a rev limit of 0 gives 0.
@@ -584,7 +585,7 @@ TEST_F(HudTest, SpeedAndGear) {
     RaceSetup.CarPort[0] = 0;
     auto calls = Frame();
     EXPECT_EQ(Find(calls, "needle"), nullptr);
-    const Call* arc = Find(calls, "arc");
+    const HudCall* arc = Find(calls, "arc");
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->n, (std::vector<float>{0.5f, float(R - 128), float(B - 64)}));
     car.RevLimit = 0.0f;
@@ -597,13 +598,13 @@ TEST_F(HudTest, SpeedAndGear) {
     calls = Frame();
     EXPECT_EQ(Find(calls, "arc"), nullptr);
     EXPECT_EQ(Find(calls, "needle"), nullptr);
-    const Call* header = Find(calls, "text", "L552");
+    const HudCall* header = Find(calls, "text", "L552");
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->n, (std::vector<float>{float(R - 6 - 40), float(B - 38)}));
-    const Call* letter = Find(calls, "text", "N");
+    const HudCall* letter = Find(calls, "text", "N");
     ASSERT_NE(letter, nullptr);
     EXPECT_EQ(letter->n, (std::vector<float>{float(R - 12 - 10), float(B - 22)}));
-    const Call* speed = Find(calls, "digits", "018");
+    const HudCall* speed = Find(calls, "digits", "018");
     ASSERT_NE(speed, nullptr);
     EXPECT_EQ(speed->n, (std::vector<float>{float(R - 13 * 5), float(B - 21)}));
     // Miles per hour.
@@ -629,9 +630,9 @@ TEST_F(HudTest, Countdown) {
                           {9.0f, false, 0, 0, 0}};
     for (const Case& c : cases) {
         Cars[0].Countdown = c.countdown;
-        const Call* glyph = nullptr;
+        const HudCall* glyph = nullptr;
         const auto calls = Frame();
-        for (const Call& call : calls)
+        for (const HudCall& call : calls)
             if (call.op == "sprite" && call.n[5] == 2.0f && call.n[7] == 27.0f) glyph = &call;
         ASSERT_EQ(glyph != nullptr, c.drawn) << c.countdown;
         if (!glyph) continue;

@@ -5,6 +5,7 @@
 #include "race/GameOptions.h"
 #include "race/Input.h"
 #include "race/RaceServices.h"
+#include "tests/support/IdentityMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <limits>
 
 namespace {
-
-constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 struct Point {
     float x, y, z;
@@ -42,7 +41,7 @@ protected:
         car = CarRecord{};
         car.Position[0] = 100.0f;
         car.Position[2] = 200.0f;
-        std::memcpy(car.Orientation, kIdentity, sizeof kIdentity);
+        std::memcpy(car.Orientation, test_support::kIdentity3x3, sizeof test_support::kIdentity3x3);
         const float values[9] = {3, 5, 6, 2, 40, 12, 9, 1, 30};
         std::memcpy(car.ModelValues, values, sizeof values);
         car.SeatPointCar[0] = -2.0f;

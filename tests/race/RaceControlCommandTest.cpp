@@ -1,6 +1,7 @@
 // dravo-tool race run: a scripted race on a generated oval, from the grid to the results.
 #include "tests/race/DataSetCells.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,6 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
-bool Has(const std::string& out, const std::string& line) {
-    return out.find(line) != std::string::npos;
-}
-
 } // namespace
 
 TEST(RaceControlCommandTest, ScriptedRaceFromGridToResults) {
@@ -63,28 +60,32 @@ TEST(RaceControlCommandTest, ScriptedRaceFromGridToResults) {
                           "contact 12 car 0 1 strength 20\n");
     std::string out;
     ASSERT_EQ(RunTool("race run race.ndds race.trj --every 100 --passing 10 --save after.ndds", &out), 0);
-    EXPECT_TRUE(Has(out, "setup mode 0 cars 2 laps 1 player 0 record 0.0000 closed 1 ")) << out;
-    EXPECT_TRUE(Has(out, "grid car 0 slot 0 pos ")) << out;
-    EXPECT_TRUE(Has(out, "grid car 1 slot 1 pos ")) << out;
-    EXPECT_TRUE(Has(out, "frame 0 clock 0.0000 state 0\n")) << out;
-    EXPECT_TRUE(Has(out, "car 0 released\n")) << out;
-    EXPECT_TRUE(Has(out, "car 1 released\n")) << out;
-    EXPECT_TRUE(Has(out, " state 1\n")) << out;
-    EXPECT_TRUE(Has(out, " state 2\n")) << out;
-    EXPECT_TRUE(Has(out, "car 0 lap 1 crossings 1\n")) << out;
-    EXPECT_TRUE(Has(out, "car 0 lap 2 crossings 2\n")) << out;
-    EXPECT_TRUE(Has(out, "car 0 finished racetime ")) << out;
-    EXPECT_TRUE(Has(out, "car 1 finished racetime ")) << out;
-    EXPECT_TRUE(Has(out, "car 1 mishap +4 total 4 message \"-\"\n")) << out; // a computer car: no message
-    EXPECT_TRUE(Has(out, "car 1 unfair +2 total 2 message \"-\"\n")) << out;
-    EXPECT_TRUE(Has(out, "frame 100 car 1 progress ")) << out;
-    EXPECT_TRUE(Has(out, "frame 100 opponents ")) << out;
-    EXPECT_TRUE(Has(out, " over\n")) << out;
-    EXPECT_TRUE(Has(out, "result 0 place 1 km ")) << out;
-    EXPECT_TRUE(Has(out, "result 1 place 2 km ")) << out;
-    EXPECT_TRUE(Has(out, "mailbox record 1 bestlapcontrol 1 mission 0 goals 0 0 0 0 0 0 0\n")) << out;
-    EXPECT_TRUE(Has(out, "\npassing 10 ")) << out;
-    EXPECT_TRUE(Has(out, "\nopponents ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "setup mode 0 cars 2 laps 1 player 0 record 0.0000 closed 1 "))
+        << out;
+    EXPECT_TRUE(test_support::Contains(out, "grid car 0 slot 0 pos ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "grid car 1 slot 1 pos ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "frame 0 clock 0.0000 state 0\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "car 0 released\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "car 1 released\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, " state 1\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, " state 2\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "car 0 lap 1 crossings 1\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "car 0 lap 2 crossings 2\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "car 0 finished racetime ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "car 1 finished racetime ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "car 1 mishap +4 total 4 message \"-\"\n"))
+        << out; // a computer car: no message
+    EXPECT_TRUE(test_support::Contains(out, "car 1 unfair +2 total 2 message \"-\"\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "frame 100 car 1 progress ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "frame 100 opponents ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, " over\n")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "result 0 place 1 km ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "result 1 place 2 km ")) << out;
+    EXPECT_TRUE(
+        test_support::Contains(out, "mailbox record 1 bestlapcontrol 1 mission 0 goals 0 0 0 0 0 0 0\n"))
+        << out;
+    EXPECT_TRUE(test_support::Contains(out, "\npassing 10 ")) << out;
+    EXPECT_TRUE(test_support::Contains(out, "\nopponents ")) << out;
     NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
     ASSERT_TRUE(ds.ClearAndLoad("after.ndds"));
     EXPECT_EQ(CellLong(7, 3, 1), 1);

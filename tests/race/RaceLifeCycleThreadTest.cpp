@@ -24,7 +24,7 @@
 namespace {
 
 // Holds the loader at one step until released, or fails the load there.
-struct StepGate {
+struct LifeCycleStepGate {
     std::string step;
     int32_t index = -1;
     bool fail = false;
@@ -34,7 +34,7 @@ struct StepGate {
     bool released = false;
 
     static bool Hook(const char* step, int32_t index, void* user) {
-        auto* gate = static_cast<StepGate*>(user);
+        auto* gate = static_cast<LifeCycleStepGate*>(user);
         if (gate->step != step || gate->index != index) return true;
         std::unique_lock<std::mutex> lock(gate->m);
         gate->reached = true;
@@ -54,10 +54,6 @@ struct StepGate {
     }
 };
 
-DataSetLock& DataLock() {
-    return g_Player.GetDataSet().GetLock();
-}
-
 class RaceLifeCycleThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,7 +72,7 @@ protected:
     // Runs "LoadEngine" as a script does (holding the data set's lock), waits for the loader's end and
     // joins it as the frame's hand-over does: the loader sets LoadDone just after it clears Loading.
     static void LoadAndWait() {
-        DataSetLock::Guard script(DataLock());
+        DataSetLock::Guard script(PlayerDataLock());
         ExecEngine("LoadEngine");
         WaitWhileLoading();
         EXPECT_TRUE(CloseLoaderThread());
@@ -87,12 +83,12 @@ protected:
 };
 
 TEST_F(RaceLifeCycleThreadTest, LoadCompletesWithCarsSoundsAndObjectsAndASecondLoadIsRefused) {
-    StepGate gate;
+    LifeCycleStepGate gate;
     gate.step = "scenario";
-    SetRaceLoadStepHook(StepGate::Hook, &gate);
+    SetRaceLoadStepHook(LifeCycleStepGate::Hook, &gate);
     EngineState = 1; // as after a replay
     {
-        DataSetLock::Guard script(DataLock());
+        DataSetLock::Guard script(PlayerDataLock());
         ExecEngine("LoadEngine");
         EXPECT_EQ(EngineState, 0);
     }
@@ -187,11 +183,11 @@ TEST_F(RaceLifeCycleThreadTest, AFailingScenarioOrCarLeavesNothingAfterTheTearDo
     };
     for (const Case& c : cases) {
         SetCellText(3, 2, 3, c.track);
-        StepGate gate;
+        LifeCycleStepGate gate;
         gate.step = c.step;
         gate.index = c.index;
         gate.fail = true;
-        SetRaceLoadStepHook(StepGate::Hook, &gate);
+        SetRaceLoadStepHook(LifeCycleStepGate::Hook, &gate);
         LoadAndWait();
         EXPECT_EQ(LoadFailed, 1) << c.what;
         EXPECT_EQ(LoadDone, 0) << c.what;
@@ -240,16 +236,16 @@ TEST_F(RaceLifeCycleThreadTest, UnLoadEngineDuringALoadWaitsJoinsAndTearsDown) {
         int32_t index;
     };
     for (const Case c : {Case{"scenario", -1}, Case{"car", 1}}) {
-        StepGate gate;
+        LifeCycleStepGate gate;
         gate.step = c.step;
         gate.index = c.index;
-        SetRaceLoadStepHook(StepGate::Hook, &gate);
+        SetRaceLoadStepHook(LifeCycleStepGate::Hook, &gate);
         {
-            DataSetLock::Guard script(DataLock());
+            DataSetLock::Guard script(PlayerDataLock());
             ExecEngine("LoadEngine");
         }
         gate.WaitReached();
-        DataSetLock::Guard script(DataLock());
+        DataSetLock::Guard script(PlayerDataLock());
         // The loader goes on only while "UnLoadEngine" already waits; it needs the data set meanwhile.
         std::thread release([&gate] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -257,7 +253,7 @@ TEST_F(RaceLifeCycleThreadTest, UnLoadEngineDuringALoadWaitsJoinsAndTearsDown) {
         });
         ExecEngine("UnLoadEngine");
         release.join();
-        EXPECT_TRUE(DataLock().HeldByThisThread()) << c.step;
+        EXPECT_TRUE(PlayerDataLock().HeldByThisThread()) << c.step;
         race_content::ExpectNothingLeft();
         EXPECT_EQ(SampleCount, 0) << c.step;
         SetRaceLoadStepHook(nullptr, nullptr);
@@ -270,7 +266,7 @@ TEST_F(RaceLifeCycleThreadTest, UnLoadEngineDuringALoadWaitsJoinsAndTearsDown) {
 TEST_F(RaceLifeCycleThreadTest, FiftyRoundsOfLoadAndUnloadAFewFramesApart) {
     for (int round = 0; round < 50; ++round) {
         {
-            DataSetLock::Guard script(DataLock());
+            DataSetLock::Guard script(PlayerDataLock());
             ExecEngine("LoadEngine");
         }
         // Up to three frames, each handing a finished load over as the frame does.
@@ -278,7 +274,7 @@ TEST_F(RaceLifeCycleThreadTest, FiftyRoundsOfLoadAndUnloadAFewFramesApart) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!Loading.load() && (LoadDone || LoadFailed)) CloseLoaderThread();
         }
-        DataSetLock::Guard script(DataLock());
+        DataSetLock::Guard script(PlayerDataLock());
         ExecEngine("UnLoadEngine");
         ASSERT_FALSE(LoaderThread.joinable()) << round;
         ASSERT_EQ(CarCount, 0) << round;

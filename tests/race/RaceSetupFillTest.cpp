@@ -29,7 +29,7 @@ void WriteBasicRace() {
     }
 }
 
-void Fill() {
+void FillSetup() {
     RaceSetup = RaceSetupRecord{};
     FillRaceSetup();
 }
@@ -41,7 +41,7 @@ TEST(RaceSetupFill, FillsTheTrackCarsAndEntriesFromTheCells) {
     SetCell(20, 1, 18, 2);
     SetCell(13, 16, 2, 1);
     SetCell(13, 17, 2, 12345);
-    Fill();
+    FillSetup();
     EXPECT_STREQ(RaceSetup.TrackName, "Alpen");
     EXPECT_EQ(RaceSetup.WeatherMode, 1);
     EXPECT_EQ(RaceSetup.SceneryOption, -1);
@@ -91,7 +91,7 @@ TEST(RaceSetupFill, CarCountLapsWeatherAndVariantLimits) {
         SetCell(3, 1, 4, c.laps);
         SetCell(3, 1, 9, c.weather);
         SetCell(3, 1, 3, c.variant);
-        Fill();
+        FillSetup();
         EXPECT_EQ(RaceSetup.NumCars, c.numCars);
         EXPECT_EQ(RaceSetup.LapCount, c.lapCount);
         EXPECT_EQ(RaceSetup.WeatherMode, c.weatherMode);
@@ -115,7 +115,7 @@ TEST(RaceSetupFill, RaceModeTexts) {
         SCOPED_TRACE(c.text);
         WriteBasicRace();
         SetCellText(3, 2, 4, c.text);
-        Fill();
+        FillSetup();
         EXPECT_EQ(RaceSetup.RaceMode, c.mode);
         EXPECT_EQ(RaceSetup.SplitScreen, c.split);
         EXPECT_EQ(RaceSetup.WithOpponents, c.opponents);
@@ -125,7 +125,7 @@ TEST(RaceSetupFill, RaceModeTexts) {
     WriteBasicRace();
     SetCellText(3, 2, 4, "SightSeeing");
     SetCell(3, 1, 3, 17);
-    Fill();
+    FillSetup();
     EXPECT_EQ(RaceSetup.Variant, 1);
     EXPECT_EQ(RaceSetup.RaceMode, 4);
 }
@@ -159,7 +159,7 @@ TEST(RaceSetupFill, MissionTypesAndGoals) {
         SetCell(50, 28, 3, 0);
         SetCell(50, 29, 3, 29);
         SetCell(50, 30, 3, 30);
-        Fill();
+        FillSetup();
         EXPECT_EQ(RaceSetup.MissionMode, 1);
         EXPECT_EQ(RaceSetup.RaceMode, c.mode);
         EXPECT_EQ(RaceSetup.TrackRecordFlag, c.recordFlag);
@@ -182,7 +182,7 @@ TEST(RaceSetupFill, MissionTypesAndGoals) {
     WriteBasicRace();
     SetCellText(3, 2, 4, "Mission");
     SetCell(20, 1, 16, 1);
-    Fill();
+    FillSetup();
     EXPECT_EQ(RaceSetup.Goal5Extra, 0);
     EXPECT_EQ(RaceSetup.Goal4Scaled, 0.0f);
     EXPECT_EQ(RaceSetup.Goal6Scaled, 0.0f);
@@ -193,14 +193,14 @@ TEST(RaceSetupFill, PlayerEntryPortsAndTexts) {
     // No car with control 1: car 0 is the player's; several: the last one.
     WriteBasicRace();
     SetCell(7, 1, 2, 0);
-    Fill();
+    FillSetup();
     EXPECT_EQ(RaceSetup.PlayerEntry, 0);
     EXPECT_EQ(RaceSetup.CarPort[0], 0);
     EXPECT_EQ(RaceSetup.CarPort[1], -1);
     WriteBasicRace();
     SetCell(7, 1, 1, 1);
     SetCell(7, 1, 3, 1);
-    Fill();
+    FillSetup();
     EXPECT_EQ(RaceSetup.PlayerEntry, 2);
     // Split screen: each car's port word is its control value.
     WriteBasicRace();
@@ -209,14 +209,14 @@ TEST(RaceSetupFill, PlayerEntryPortsAndTexts) {
     const int32_t controls[4] = {1, 3, -1, 2};
     for (int32_t i = 0; i < 4; ++i)
         SetCell(7, 1, i + 1, controls[i]);
-    Fill();
+    FillSetup();
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(RaceSetup.CarPort[i], controls[i]) << i;
     // Fixed fields take what fits.
     WriteBasicRace();
     SetCellText(7, 23, 1, std::string(40, 'x'));
     SetCellText(3, 2, 3, std::string(100, 'T'));
-    Fill();
+    FillSetup();
     EXPECT_EQ(std::string(RaceSetup.Entries[0].PlateText), std::string(31, 'X'));
     EXPECT_EQ(std::string(RaceSetup.TrackName), std::string(63, 'T'));
 }

@@ -13,6 +13,8 @@
 #include "race/ReplayRecordState.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Angles.h"
+#include "tests/race/ReplayHeadAt.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +23,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kFrameTolerance = 2.0f / 16384.0f;
-
-float HeadAt(uint32_t k, float t = 0.0f) {
-    float head = (float(k) + t) / 15.0f;
-    while (std::floor(head * 15.0f) < float(k))
-        head = std::nextafter(head, 1e9f);
-    return head;
-}
 
 // How far from the wanted weight the fetch's weight may lie: a float play head holds k / 15 only to its
 // last bit, which the weight carries x 15.
@@ -47,7 +41,7 @@ float WeightSlack(float head) {
 
 // The difference of two wheel angles, whole turns taken out.
 float AngleApart(float a, float b) {
-    return std::fabs(std::remainder(a - b, kTwoPi));
+    return std::fabs(std::remainder(a - b, test_support::kTwoPi));
 }
 
 class ReplayFetchAfterRaceThreadTest : public ::testing::Test {
@@ -105,7 +99,7 @@ TEST_F(ReplayFetchAfterRaceThreadTest, EveryFifteenHertzTimeShowsTheRecordedSamp
 
     for (uint32_t k = 0; k + 1 < p.FrameCount; ++k) {
         // At the frame's time: the recorded sample within the file's quantisation.
-        p.PlayHead = HeadAt(k);
+        p.PlayHead = test_support::HeadAt(k);
         FetchReplayStreams();
         ASSERT_EQ(p.Frame, int32_t(k));
         const float slack = WeightSlack(p.PlayHead);
@@ -128,7 +122,8 @@ TEST_F(ReplayFetchAfterRaceThreadTest, EveryFifteenHertzTimeShowsTheRecordedSamp
                     NearBlend(car.Orientation[i], s.Frame[i], n.Frame[i], 0.0f, slack, kFrameTolerance))
                     << k << " car " << c << " " << i;
             for (int w = 0; w < 4; ++w) {
-                EXPECT_LE(AngleApart(car.WheelSpinAngles[w], s.WheelAngles[w]), kTwoPi / 255.0f + 1e-4f)
+                EXPECT_LE(AngleApart(car.WheelSpinAngles[w], s.WheelAngles[w]),
+                          test_support::kTwoPi / 255.0f + 1e-4f)
                     << k << " car " << c << " wheel " << w;
                 EXPECT_TRUE(
                     NearBlend(car.WheelTravel[w], s.Suspension[w], n.Suspension[w], 0.0f, slack, travelStep))
@@ -151,7 +146,7 @@ TEST_F(ReplayFetchAfterRaceThreadTest, EveryFifteenHertzTimeShowsTheRecordedSamp
 
         // Between two frames: the blend of both recorded samples (the last pair ends at the duration).
         if (k + 2 >= p.FrameCount) break;
-        p.PlayHead = HeadAt(k, 0.5f);
+        p.PlayHead = test_support::HeadAt(k, 0.5f);
         FetchReplayStreams();
         const float halfSlack = WeightSlack(p.PlayHead);
         ReplaySample blend;

@@ -11,6 +11,9 @@
 #include "tests/race/RaceControlTestTrack.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LittleEndian.h"
+#include "tests/support/Angles.h"
+#include "tests/race/ReplayHeadAt.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +24,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
-
-// The play head at which frame k shows with weight t on frame k + 1.
-float HeadAt(uint32_t k, float t = 0.0f) {
-    float head = (float(k) + t) / 15.0f;
-    while (std::floor(head * 15.0f) < float(k))
-        head = std::nextafter(head, 1e9f);
-    return head;
-}
-
 float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
@@ -38,10 +31,6 @@ float Lerp(float a, float b, float t) {
 void PutU16(std::string& s, size_t at, uint16_t v) {
     s[at] = char(v);
     s[at + 1] = char(v >> 8);
-}
-void PutU32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s[at + size_t(i)] = char(v >> (8 * i));
 }
 uint32_t GetU32(const std::string& s, size_t at) {
     uint32_t v = 0;
@@ -121,11 +110,11 @@ TEST_F(ReplayFetchTest, FramesAroundThePlayHeadAreBlendedOntoTheCarsAndTheCamera
     };
     const float end = 38.0f / 15.0f;
     const Case cases[] = {
-        {HeadAt(0), 0, 0.0f, HeadAt(0)},
-        {HeadAt(0, 0.4f), 0, 0.4f, HeadAt(0, 0.4f)},
-        {HeadAt(3), 3, 0.0f, HeadAt(3)},
-        {HeadAt(7, 0.25f), 7, 0.25f, HeadAt(7, 0.25f)},
-        {HeadAt(20, 0.9f), 20, 0.9f, HeadAt(20, 0.9f)},
+        {test_support::HeadAt(0), 0, 0.0f, test_support::HeadAt(0)},
+        {test_support::HeadAt(0, 0.4f), 0, 0.4f, test_support::HeadAt(0, 0.4f)},
+        {test_support::HeadAt(3), 3, 0.0f, test_support::HeadAt(3)},
+        {test_support::HeadAt(7, 0.25f), 7, 0.25f, test_support::HeadAt(7, 0.25f)},
+        {test_support::HeadAt(20, 0.9f), 20, 0.9f, test_support::HeadAt(20, 0.9f)},
         {end, 38, 0.0f, end},
         {9.0f, 38, 0.0f, end},
         {-1.0f, 0, 0.0f, 0.0f},
@@ -154,7 +143,7 @@ TEST_F(ReplayFetchTest, FramesAroundThePlayHeadAreBlendedOntoTheCarsAndTheCamera
             for (int w = 0; w < 4; ++w) {
                 EXPECT_NEAR(car.WheelTravel[w], Lerp(a.Suspension[w], b.Suspension[w], k.t), 1.0f / 255.0f);
                 EXPECT_NEAR(car.WheelSpinAngles[w], Lerp(a.WheelAngles[w], b.WheelAngles[w], k.t),
-                            kTwoPi / 255.0f)
+                            test_support::kTwoPi / 255.0f)
                     << k.head << " wheel " << w;
             }
             for (int i = 0; i < 3; ++i)
@@ -173,24 +162,24 @@ TEST_F(ReplayFetchTest, SlotsAreReusedAsTheHeadStepsWithoutDecodingAFrameTwice) 
         const float far = 99999.0f;
         std::memcpy(main + CarAt(f, 0), &far, sizeof far);
     };
-    Fetch(HeadAt(5, 0.5f));
+    Fetch(test_support::HeadAt(5, 0.5f));
     EXPECT_EQ(Current().Number, 5);
     EXPECT_EQ(Next().Number, 6);
     // Frames 5 and 6 are held decoded: their bytes are not read again while they stay in the slots.
     spoil(5);
     spoil(6);
-    Fetch(HeadAt(6));
+    Fetch(test_support::HeadAt(6));
     EXPECT_EQ(Current().Number, 6);
     EXPECT_EQ(Next().Number, 7);
     EXPECT_FLOAT_EQ(Cars[0].Position[0], ReplayFixtureCar(0, 6).Position[0]);
     // Backwards: frame 6 moves to the "next" slot, frame 5 is decoded from its (spoilt) bytes.
-    Fetch(HeadAt(5, 0.5f));
+    Fetch(test_support::HeadAt(5, 0.5f));
     EXPECT_EQ(Current().Number, 5);
     EXPECT_EQ(Next().Number, 6);
     EXPECT_EQ(Current().Sample.Cars[0].Position[0], 99999.0f);
     EXPECT_EQ(Next().Sample.Cars[0].Position[0], ReplayFixtureCar(0, 6).Position[0]);
     // A jump decodes both anew.
-    Fetch(HeadAt(30, 0.5f));
+    Fetch(test_support::HeadAt(30, 0.5f));
     EXPECT_EQ(Current().Number, 30);
     EXPECT_EQ(Next().Number, 31);
 }
@@ -210,12 +199,12 @@ TEST_F(ReplayFetchTest, FramesOutsideTheHeldBytesOrWithAnotherNumberAreSkipped) 
         Open(fx);
         if (!c.damage) ReplayStreams[kReplayMain].WindowLength = CarAt(9, 0) - kReplayFrameFixed;
         // Frame 8 shows alone while frame 9 cannot be read.
-        Fetch(HeadAt(8, 0.5f));
+        Fetch(test_support::HeadAt(8, 0.5f));
         EXPECT_EQ(Current().Number, 8) << c.what;
         EXPECT_EQ(Next().Number, -1) << c.what;
         EXPECT_FLOAT_EQ(Cars[1].Position[0], ReplayFixtureCar(1, 8).Position[0]) << c.what;
         // Without frame 9 the cars stay where they were; the next frame is read again.
-        Fetch(HeadAt(9, 0.5f));
+        Fetch(test_support::HeadAt(9, 0.5f));
         EXPECT_NE(Current().Number, 9) << c.what;
         EXPECT_FLOAT_EQ(Cars[1].Position[0], ReplayFixtureCar(1, 8).Position[0]) << c.what;
         EXPECT_EQ(Next().Number, c.damage ? 10 : -1) << c.what;
@@ -241,11 +230,11 @@ TEST_F(ReplayFetchTest, PylonsComeFromTheNewestRecordHoldingThemAndHideTheirObje
     // Pylon s is kicked at frame 2 + s, moves for 20 frames and then rests; only the first PYLO record
     // holds every slot, the others the moving ones.
     Open(Fixture(60, 3));
-    Fetch(HeadAt(0, 0.5f));
+    Fetch(test_support::HeadAt(0, 0.5f));
     EXPECT_EQ(PylonCount, 0);
 
     // Slot 1 is kicked at frame 3: halfway there it moves from its object's home pose.
-    Fetch(HeadAt(2, 0.5f));
+    Fetch(test_support::HeadAt(2, 0.5f));
     EXPECT_EQ(PylonCount, 2);
     const PylonSlotSample slot0 = ReplayFixturePylon(0, 3), slot1 = ReplayFixturePylon(1, 3);
     EXPECT_FLOAT_EQ(PylonState[0].position[0],
@@ -261,7 +250,7 @@ TEST_F(ReplayFetchTest, PylonsComeFromTheNewestRecordHoldingThemAndHideTheirObje
     EXPECT_EQ(TrackObjects[2].hidden, 0);
 
     // Long after all came to rest, no record since holds them: they stay where they last moved.
-    Fetch(HeadAt(50, 0.5f));
+    Fetch(test_support::HeadAt(50, 0.5f));
     EXPECT_EQ(PylonCount, 3);
     for (int32_t s = 0; s < 3; ++s) {
         EXPECT_EQ(PylonState[s].state, 1) << s;
@@ -272,7 +261,7 @@ TEST_F(ReplayFetchTest, PylonsComeFromTheNewestRecordHoldingThemAndHideTheirObje
     EXPECT_EQ(ReplayPlayback.PylonFrames[ReplayPlayback.CurrentPylons].Number, 50);
 
     // Back before the kicks: the objects stand in the scenery again.
-    Fetch(HeadAt(0));
+    Fetch(test_support::HeadAt(0));
     EXPECT_EQ(PylonCount, 0);
     for (const TrackObject& o : TrackObjects)
         EXPECT_EQ(o.hidden, 0);
@@ -300,7 +289,9 @@ TEST_F(ReplayFetchTest, DamagedPylonEntriesAreSkippedAndTheRestPlays) {
          {at(0, 9), at(1, 10), at(2, 10)}},
         // The walk ends at once: nothing is known at frame 10, so the pylons start from home poses.
         {"index past the file",
-         [](ReplayFixture& fx) { PutU32(fx.Pylo, 16 + 4 * 10, uint32_t(fx.Pylo.size()) + 100); },
+         [](ReplayFixture& fx) {
+             test_support::PutLe32(fx.Pylo, 16 + 4 * 10, uint32_t(fx.Pylo.size()) + 100);
+         },
          {home(0), home(1), home(2)}},
         // Not damaged: slot 0 stands for simple object 1 in frames 10 and 11.
         {"simple object",
@@ -314,8 +305,8 @@ TEST_F(ReplayFetchTest, DamagedPylonEntriesAreSkippedAndTheRestPlays) {
         ReplayFixture fx = Fixture(40, 3);
         c.damage(fx);
         Open(fx);
-        Fetch(HeadAt(9, 0.5f));
-        Fetch(HeadAt(10));
+        Fetch(test_support::HeadAt(9, 0.5f));
+        Fetch(test_support::HeadAt(10));
         EXPECT_EQ(PylonCount, 3) << c.what;
         for (int32_t s = 0; s < 3; ++s)
             EXPECT_NEAR(PylonState[s].position[0], c.shown[s], 1e-3f) << c.what << " " << s;
@@ -324,7 +315,7 @@ TEST_F(ReplayFetchTest, DamagedPylonEntriesAreSkippedAndTheRestPlays) {
         EXPECT_EQ(ObjPositions[1].hidden, simple ? 1 : 0) << c.what;
         EXPECT_EQ(TrackObjects[0].hidden, simple ? 0 : 1) << c.what;
         // Later frames play as recorded.
-        Fetch(HeadAt(12, 0.5f));
+        Fetch(test_support::HeadAt(12, 0.5f));
         EXPECT_EQ(PylonCount, 3) << c.what;
         for (int32_t s = 0; s < 3; ++s)
             EXPECT_NEAR(PylonState[s].position[0], Lerp(at(s, 12), at(s, 13), 0.5f), 1e-4f)

@@ -2,6 +2,7 @@
 
 #include "race/ReplayFormatCheck.h"
 #include "tests/support/ReplayFixture.h"
+#include "tests/support/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,18 @@
 
 namespace {
 
-uint32_t U32(const uint8_t* p) {
+uint32_t ReadLe32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 int32_t I16(const uint8_t* p) {
     return int16_t(uint16_t(p[0] | p[1] << 8));
 }
 float F32(const uint8_t* p) {
-    const uint32_t bits = U32(p);
+    const uint32_t bits = ReadLe32(p);
     float v;
     std::memcpy(&v, &bits, 4);
     return v;
 }
-
-constexpr float kPi = 3.14159265f;
 
 // A frame turned by a about y and b about x.
 void TurnedFrame(float a, float b, float* m) {
@@ -62,7 +61,7 @@ TEST(ReplayFormat, TwoCarHeaderAndFrameHaveEveryFieldAtItsOffset) {
                  {28, 1},        {32, 0},       {44, 0},       {188 + 44, 9}, {188 + 48, 5}, {188 + 52, 1},
                  {188 + 56, 11}, {188 + 60, 7}, {188 + 64, 0}, {188 + 72, 0}};
     for (const auto& w : words)
-        EXPECT_EQ(U32(&b[w.offset]), w.value) << "offset " << w.offset;
+        EXPECT_EQ(ReadLe32(&b[w.offset]), w.value) << "offset " << w.offset;
     EXPECT_STREQ(reinterpret_cast<const char*>(&b[48]), "oval");
     EXPECT_EQ(std::memcmp(&b[188], "Roadster1234", 12), 0); // 12 bytes, no NUL
     EXPECT_STREQ(reinterpret_cast<const char*>(&b[188 + 12]), "DR 42");
@@ -83,7 +82,7 @@ TEST(ReplayFormat, TwoCarHeaderAndFrameHaveEveryFieldAtItsOffset) {
     car.Steer = -0.5f;
     car.Rpm = 6543.9f;
     car.Suspension[2] = 1.0f;
-    car.WheelAngles[3] = kPi;
+    car.WheelAngles[3] = test_support::kPi;
     car.Gas = 1.0f;
     car.Brake = 0.5f;
     car.BodyAngles[0] = 1.0f;  // 15
@@ -127,8 +126,8 @@ TEST(ReplayFormat, EncodingsRoundTripAndClamp) {
         ReplayCarSample sample;
         ReplayCarSample expected;
     } cases[] = {
-        {"wheel angle 3 pi gives 126", with([](auto& s) { s.WheelAngles[0] = 3 * kPi; }),
-         with([](auto& s) { s.WheelAngles[0] = 126 * 2 * kPi / 255; })},
+        {"wheel angle 3 pi gives 126", with([](auto& s) { s.WheelAngles[0] = 3 * test_support::kPi; }),
+         with([](auto& s) { s.WheelAngles[0] = 126 * 2 * test_support::kPi / 255; })},
         {"suspension min, middle, max give 0, 127, 255", with([](auto& s) {
              s.Suspension[0] = 0, s.Suspension[1] = 1, s.Suspension[2] = 2, s.Suspension[3] = 9;
          }),
@@ -218,7 +217,7 @@ TEST(ReplayFormat, SkidAndCloudRecordsRoundTrip) {
     // Beyond the 32-bit range the coordinate clamps instead of overflowing.
     segment.Corners[0].X = 1e30f;
     EncodeSkidRecord(segment, 0, 0, bytes);
-    EXPECT_EQ(U32(bytes + 8), uint32_t(INT32_MAX));
+    EXPECT_EQ(ReadLe32(bytes + 8), uint32_t(INT32_MAX));
 
     ParticleSlot p;
     p.Stamp = 3.25f;
@@ -290,7 +289,7 @@ TEST(ReplayFormat, PylonWalkTakesEachSlotFromItsNewestRecord) {
     options.Frames = 40;
     PyloFile file(MakeReplayFixture(options).Pylo);
     // Frame 0 is a key with all 64 slots; later records hold the moving slots only.
-    EXPECT_EQ(U32(reinterpret_cast<const uint8_t*>(file.bytes.data()) + kPyloDataStart) >> 16, 64u);
+    EXPECT_EQ(ReadLe32(reinterpret_cast<const uint8_t*>(file.bytes.data()) + kPyloDataStart) >> 16, 64u);
     const PylonFrameState at10 = file.Walk(10);
     for (int32_t s = 0; s < kReplaySlots; ++s)
         ASSERT_TRUE(at10.Known[s]) << s;

@@ -62,7 +62,7 @@ void EditHeader(std::string& main, const std::function<void(ReplayHeader&)>& edi
 }
 
 // Holds the loader at a step until released.
-struct StepGate {
+struct LoadStepGate {
     std::string step;
     int32_t index = 0;
     std::mutex m;
@@ -70,7 +70,7 @@ struct StepGate {
     bool reached = false, released = false;
 
     static bool Hook(const char* step, int32_t index, void* user) {
-        auto* g = static_cast<StepGate*>(user);
+        auto* g = static_cast<LoadStepGate*>(user);
         if (g->step != step || g->index != index) return true;
         std::unique_lock<std::mutex> lock(g->m);
         g->reached = true;
@@ -192,10 +192,10 @@ TEST_F(ReplayLoadThreadTest, DamagedFilesFailTheLoadAndLeaveNothing) {
 
 TEST_F(ReplayLoadThreadTest, UnLoadEngineDuringTheLoadWaitsJoinsAndTearsDown) {
     WriteReplayFixture("Replays/Replay1", RaceReplay(2));
-    StepGate gate;
+    LoadStepGate gate;
     gate.step = "car";
     gate.index = 1;
-    SetRaceLoadStepHook(StepGate::Hook, &gate);
+    SetRaceLoadStepHook(LoadStepGate::Hook, &gate);
     {
         DataSetLock::Guard script(g_Player.GetDataSet().GetLock());
         ExecEngine("LoadReplay");

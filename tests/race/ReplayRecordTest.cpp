@@ -8,6 +8,7 @@
 #include "race/ReplayFormatCheck.h"
 #include "race/ReplayRecordState.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-const uint8_t* Bytes(const std::string& s) {
-    return reinterpret_cast<const uint8_t*>(s.data());
-}
-
-uint32_t U32(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
-           uint32_t(uint8_t(s[at + 3])) << 24;
-}
 
 // Two cars on a race of the "oval": car 0 drives along x at 100 units per second of recording clock.
 class ReplayRecordTest : public ::testing::Test {
@@ -79,11 +71,13 @@ protected:
     std::vector<ReplaySample> Frames() const {
         const std::string main = Read("last.rpy");
         ReplayMainCheck check;
-        EXPECT_TRUE(CheckReplayMain(Bytes(main), main.size(), main.size(), &check)) << check.Reason;
+        EXPECT_TRUE(CheckReplayMain(test_support::BytesOf(main), main.size(), main.size(), &check))
+            << check.Reason;
         std::vector<ReplaySample> frames(check.Frames);
         for (uint32_t f = 0; f < check.Frames; ++f) {
-            const uint16_t number = DecodeReplayFrame(Bytes(main) + check.HeaderSize + f * check.FrameSize,
-                                                      check.Header.CarCount, nullptr, &frames[f]);
+            const uint16_t number =
+                DecodeReplayFrame(test_support::BytesOf(main) + check.HeaderSize + f * check.FrameSize,
+                                  check.Header.CarCount, nullptr, &frames[f]);
             EXPECT_EQ(number, f);
         }
         return frames;
@@ -105,7 +99,7 @@ TEST_F(ReplayRecordTest, ResamplesSixtyHertzFramesToFifteen) {
 
     ReplayHeader h;
     const std::string main = Read("last.rpy");
-    ASSERT_TRUE(DecodeReplayHeader(Bytes(main), main.size(), &h));
+    ASSERT_TRUE(DecodeReplayHeader(test_support::BytesOf(main), main.size(), &h));
     EXPECT_EQ(h.SceneryVariant, 2u);
     EXPECT_EQ(h.Track, 1u);
     EXPECT_EQ(h.WeatherMode, 1u);
@@ -153,15 +147,16 @@ TEST_F(ReplayRecordTest, StopsAtTheFrameCapWithItsEffectRecords) {
     EXPECT_LT(effectSteps, 7000u);
     CloseReplayRecording();
     const std::string main = Read("last.rpy");
-    EXPECT_EQ(U32(main, 4), kReplayMaxFrames);
+    EXPECT_EQ(test_support::Le32(main, 4), kReplayMaxFrames);
     EXPECT_EQ(main.size(), 264u + 116u * kReplayMaxFrames);
-    EXPECT_EQ(U32(Read("last.rps"), 4), effectSteps);
-    EXPECT_EQ(U32(Read("last.rpc"), 4), effectSteps);
+    EXPECT_EQ(test_support::Le32(Read("last.rps"), 4), effectSteps);
+    EXPECT_EQ(test_support::Le32(Read("last.rpc"), 4), effectSteps);
     EXPECT_EQ(Read("last.rps").size(), 16u + 36u * effectSteps);
     const std::string pylo = Read("last.rpp");
-    EXPECT_EQ(U32(pylo, 4), kReplayMaxFrames);
-    EXPECT_EQ(U32(pylo, 8), pylo.size());
-    EXPECT_LT(U32(pylo, 16 + 4 * (kReplayMaxFrames - 1)), U32(pylo, 8)); // every frame indexed
+    EXPECT_EQ(test_support::Le32(pylo, 4), kReplayMaxFrames);
+    EXPECT_EQ(test_support::Le32(pylo, 8), pylo.size());
+    EXPECT_LT(test_support::Le32(pylo, 16 + 4 * (kReplayMaxFrames - 1)),
+              test_support::Le32(pylo, 8)); // every frame indexed
 }
 
 TEST_F(ReplayRecordTest, PylonRecordsHoldKeysAndMovingSlots) {
@@ -183,20 +178,20 @@ TEST_F(ReplayRecordTest, PylonRecordsHoldKeysAndMovingSlots) {
     }
     CloseReplayRecording();
     const std::string pylo = Read("last.rpp");
-    ASSERT_EQ(U32(pylo, 4), ReplayRecorder.FrameCount);
+    ASSERT_EQ(test_support::Le32(pylo, 4), ReplayRecorder.FrameCount);
     std::vector<uint32_t> index(kReplayMaxFrames);
-    DecodePyloIndex(Bytes(pylo), index.data());
+    DecodePyloIndex(test_support::BytesOf(pylo), index.data());
     uint32_t lastKey = 0, keys = 0;
     for (uint32_t f = 0; f < ReplayRecorder.FrameCount; ++f) {
         const uint32_t at = index[f];
-        const uint32_t count = U32(pylo, at) >> 16;
+        const uint32_t count = test_support::Le32(pylo, at) >> 16;
         const bool key = lastKey == 0 || at - lastKey >= kPyloKeyInterval;
         ASSERT_EQ(count, key ? 64u : 1u) << f;
         if (key) {
             lastKey = at;
             ++keys;
         } else {
-            EXPECT_EQ(U32(pylo, at + 4), 5u | 1u << 16) << f; // slot 5, state 1
+            EXPECT_EQ(test_support::Le32(pylo, at + 4), 5u | 1u << 16) << f; // slot 5, state 1
         }
     }
     EXPECT_GE(keys, 2u);
@@ -205,7 +200,7 @@ TEST_F(ReplayRecordTest, PylonRecordsHoldKeysAndMovingSlots) {
     // Frame 4 (0.2667 s) lies between the samples at 0.2 (object 0) and 0.3 (object 1, at x 30): it starts
     // from object 1's home pose.
     PylonFrameState state;
-    const PyloWindow window{Bytes(pylo), 0, pylo.size()};
+    const PyloWindow window{test_support::BytesOf(pylo), 0, pylo.size()};
     WalkPylonFrame(window, index.data(), 4, 2, 0, &state);
     const float t = (4.0f / 15.0f - 0.2f) / 0.1f;
     EXPECT_EQ(state.Sample.Slots[5].Reference, 1);
@@ -263,10 +258,10 @@ TEST_F(ReplayRecordTest, RestartStartsANewRecordingFromFrameZero) {
     CloseReplayRecording();
     EXPECT_EQ(Frames().size(), 13u); // up to 0.81 s
     ReplayCloudRecord cloud;
-    DecodeCloudRecord(Bytes(Read("last.rpc")) + 16, &cloud);
+    DecodeCloudRecord(test_support::BytesOf(Read("last.rpc")) + 16, &cloud);
     EXPECT_EQ(cloud.Start, clock);
     ReplaySkidRecord skid;
-    DecodeSkidRecord(Bytes(Read("last.rps")) + 16, &skid);
+    DecodeSkidRecord(test_support::BytesOf(Read("last.rps")) + 16, &skid);
     EXPECT_EQ(skid.Completion, clock);
     EXPECT_EQ(skid.Start, 0.75f);
 
@@ -277,7 +272,7 @@ TEST_F(ReplayRecordTest, RestartStartsANewRecordingFromFrameZero) {
     CloseReplayRecording();
     const std::vector<ReplaySample> frames = Frames();
     EXPECT_EQ(frames.size(), 3u); // up to 0.18 s
-    EXPECT_EQ(U32(Read("last.rps"), 4), 0u);
+    EXPECT_EQ(test_support::Le32(Read("last.rps"), 4), 0u);
 }
 
 } // namespace

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr uint32_t kTextTable = 200;
+constexpr uint32_t kScoringTextTable = 200;
 
 // A two-car race on a 10 000-unit circuit with the scoring's text rows 553..568 ("row 553" ...).
 void ScoringRace(int32_t mode = 0) {
     StraightLine(100, 100.0f, true);
     ResetRace(2, mode);
-    g_Player.GetDataSet().SetStandardAddress(CellAddress(kTextTable, 1, 0));
+    g_Player.GetDataSet().SetStandardAddress(CellAddress(kScoringTextTable, 1, 0));
     for (int32_t row = 553; row <= 568; ++row)
-        SetCellText(kTextTable, 1, row, "row " + std::to_string(row));
+        SetCellText(kScoringTextTable, 1, row, "row " + std::to_string(row));
     for (int32_t i = 0; i < 2; ++i) {
         Release(Cars[i]);
         SetTrack(Cars[i], 500.0f);
@@ -311,7 +311,7 @@ TEST(ScoringTest, ModesAndComputerCars) {
     EXPECT_EQ(Shown(Cars[0]), "");
     // A missing text row shows no message.
     ScoringRace();
-    g_Player.GetDataSet().SetStandardAddress(CellAddress(kTextTable, 9, 0));
+    g_Player.GetDataSet().SetStandardAddress(CellAddress(kScoringTextTable, 9, 0));
     Cars[0].CrashImpulse = 60.0f;
     Cars[0].CrashTimer = 3.0f;
     UpdateScorePoints(Cars[0]);

@@ -9,7 +9,7 @@ namespace {
 
 using test_support::WheelEffectsFixture;
 
-uint32_t Alpha(const SkidCorner& c) {
+uint32_t CornerAlpha(const SkidCorner& c) {
     return c.Colour >> 24;
 }
 float Distance(const SkidCorner& a, const SkidCorner& b) {
@@ -56,10 +56,10 @@ TEST_F(TyreMarks, SkidAmountGivesTheMarksAlphaAndSpinningWheelsSmoke) {
         SCOPED_TRACE(testing::Message() << c.skid << " state " << int(c.state) << " flag " << c.marksFlag);
         if (c.marks) {
             ASSERT_EQ(g_SkidCount, 2);
-            EXPECT_EQ(Alpha(g_SkidRing[0].Corners[2]), c.alpha);
-            EXPECT_EQ(Alpha(g_SkidRing[0].Corners[3]), c.alpha);
+            EXPECT_EQ(CornerAlpha(g_SkidRing[0].Corners[2]), c.alpha);
+            EXPECT_EQ(CornerAlpha(g_SkidRing[0].Corners[3]), c.alpha);
             EXPECT_EQ(track.State, 2);
-            EXPECT_EQ(Alpha(track.Segment.Corners[2]), c.alpha);
+            EXPECT_EQ(CornerAlpha(track.Segment.Corners[2]), c.alpha);
         } else {
             EXPECT_EQ(g_SkidsCommitted, 0);
             EXPECT_EQ(track.State, 0);
@@ -104,10 +104,10 @@ TEST_F(TyreMarks, AStraightSkidIsCutIntoSegmentsThatFadeInAndOut) {
         EXPECT_NEAR(k[0].Y, 0.1f, 1e-6f);
         EXPECT_NEAR(k[0].X, -1.0f + 1.067f, 1e-5f);
         EXPECT_NEAR(k[1].X, -1.0f - 1.067f, 1e-5f);
-        EXPECT_EQ(Alpha(k[0]), n == 0 ? 0u : 165u) << n;
-        EXPECT_EQ(Alpha(k[1]), n == 0 ? 0u : 165u) << n;
-        EXPECT_EQ(Alpha(k[2]), n == 3 ? 0u : 165u) << n;
-        EXPECT_EQ(Alpha(k[3]), n == 3 ? 0u : 165u) << n;
+        EXPECT_EQ(CornerAlpha(k[0]), n == 0 ? 0u : 165u) << n;
+        EXPECT_EQ(CornerAlpha(k[1]), n == 0 ? 0u : 165u) << n;
+        EXPECT_EQ(CornerAlpha(k[2]), n == 3 ? 0u : 165u) << n;
+        EXPECT_EQ(CornerAlpha(k[3]), n == 3 ? 0u : 165u) << n;
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(k[c].Colour & 0xFFFFFF, 0u);
         if (n > 0) {

@@ -2,6 +2,7 @@
 // passing a rolling car, a wall, a pack of eight, the driving aid and the script words.
 #include "tests/support/CarTypesText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The value after a word in a line (NaN when it is missing).
-float ValueAfter(const std::string& line, const std::string& word) {
-    const size_t at = line.find(" " + word + " ");
-    return at == std::string::npos ? NAN : std::stof(line.substr(at + word.size() + 2));
-}
-
-bool Has(const std::string& line, const std::string& text) {
-    return line.find(text) != std::string::npos;
-}
-
 // A car line on the generated oval of a grid `cells` cells wide: at record k of 48, x units to the side.
 std::string OvalCar(int32_t cells, int32_t k, float x, const std::string& rest) {
     const double half = cells * 1024.0 / 2.0, a = half * 0.55, b = half * 0.35;
@@ -61,14 +45,14 @@ protected:
         EXPECT_EQ(
             RunTool("car drive set.ndds " + scenario + " 1 script.txt " + options + " 2>/dev/null", &out),
             status);
-        return Lines(out);
+        return test_support::SplitLines(out);
     }
     // Lap times of a car.
     static std::vector<float> Laps(const std::vector<std::string>& lines, int32_t car) {
         std::vector<float> laps;
         const std::string tag = " car " + std::to_string(car) + " lap ";
         for (const std::string& line : lines)
-            if (Has(line, tag)) laps.push_back(ValueAfter(line, "time"));
+            if (test_support::Contains(line, tag)) laps.push_back(test_support::ValueAfter(line, "time"));
         return laps;
     }
     TempDir dir_{true};
@@ -91,9 +75,9 @@ TEST_F(CarAiDriveCommand, LapsOfEachOvalStayOnTheRoad) {
             second[perf < 1.0f ? 1 : 0] = laps[1];
             int tracks = 0;
             for (const std::string& line : lines) {
-                if (!Has(line, " car 0 track ")) continue;
+                if (!test_support::Contains(line, " car 0 track ")) continue;
                 ++tracks;
-                EXPECT_EQ(ValueAfter(line, "offroad"), 0.0f) << line;
+                EXPECT_EQ(test_support::ValueAfter(line, "offroad"), 0.0f) << line;
             }
             EXPECT_GT(tracks, 100);
         }
@@ -113,29 +97,31 @@ TEST_F(CarAiDriveCommand, PassesARollingCarOnOneSide) {
     float lastX[2] = {};
     std::string lastLane;
     for (const std::string& line : lines) {
-        EXPECT_FALSE(Has(line, " cars 0 1 ") || Has(line, " cars 1 0 ")) << line;
-        if (Has(line, " car 0 situation pass 1 ")) {
+        EXPECT_FALSE(test_support::Contains(line, " cars 0 1 ") || test_support::Contains(line, " cars 1 0 "))
+            << line;
+        if (test_support::Contains(line, " car 0 situation pass 1 ")) {
             ++passes;
-            side = Has(line, " left") ? -1.0f : 1.0f;
+            side = test_support::Contains(line, " left") ? -1.0f : 1.0f;
         }
-        if (Has(line, " car 0 lane ")) {
-            if (ValueAfter(line, "overtake") == 1.0f) {
-                EXPECT_EQ(ValueAfter(line, "side"), side) << line;
+        if (test_support::Contains(line, " car 0 lane ")) {
+            if (test_support::ValueAfter(line, "overtake") == 1.0f) {
+                EXPECT_EQ(test_support::ValueAfter(line, "side"), side) << line;
             }
             lastLane = line;
         }
         for (int car = 0; car < 2; ++car)
-            if (Has(line, " car " + std::to_string(car) + " pos ")) lastX[car] = ValueAfter(line, "pos");
+            if (test_support::Contains(line, " car " + std::to_string(car) + " pos "))
+                lastX[car] = test_support::ValueAfter(line, "pos");
     }
     EXPECT_EQ(passes, 1);
     EXPECT_NE(side, 0.0f);
     EXPECT_GT(lastX[0], lastX[1] + 100.0f); // past it
     // Back on the line.
-    EXPECT_EQ(ValueAfter(lastLane, "evade"), 0.0f);
-    EXPECT_EQ(ValueAfter(lastLane, "blend"), 0.0f);
+    EXPECT_EQ(test_support::ValueAfter(lastLane, "evade"), 0.0f);
+    EXPECT_EQ(test_support::ValueAfter(lastLane, "blend"), 0.0f);
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        if (!Has(*it, " car 0 track ")) continue;
-        EXPECT_LT(std::fabs(ValueAfter(*it, "offset")), 10.0f) << *it;
+        if (!test_support::Contains(*it, " car 0 track ")) continue;
+        EXPECT_LT(std::fabs(test_support::ValueAfter(*it, "offset")), 10.0f) << *it;
         break;
     }
 }
@@ -148,11 +134,11 @@ TEST_F(CarAiDriveCommand, CarHeldAgainstAWallIsPutBack) {
     int hits = 0;
     float stuckSince = -1.0f, resetAt = -1.0f;
     for (const std::string& line : lines) {
-        hits += Has(line, " scenery car 0 ") ? 1 : 0;
-        if (!Has(line, " car 0 grid ")) continue;
-        const float frame = ValueAfter(" " + line, "frame");
-        if (ValueAfter(line, "stuck") == 0.0f || stuckSince < 0.0f) stuckSince = frame;
-        if (resetAt < 0.0f && ValueAfter(line, "reset") == 20.0f) resetAt = frame;
+        hits += test_support::Contains(line, " scenery car 0 ") ? 1 : 0;
+        if (!test_support::Contains(line, " car 0 grid ")) continue;
+        const float frame = test_support::ValueAfter(" " + line, "frame");
+        if (test_support::ValueAfter(line, "stuck") == 0.0f || stuckSince < 0.0f) stuckSince = frame;
+        if (resetAt < 0.0f && test_support::ValueAfter(line, "reset") == 20.0f) resetAt = frame;
     }
     EXPECT_GT(hits, 0);
     ASSERT_GT(resetAt, 0.0f);
@@ -170,8 +156,8 @@ TEST_F(CarAiDriveCommand, EightCarsFromAGridDoTwoLaps) {
     // In the pack the corridor reaches the road's edges: a car may run with a wheel pair beside the road,
     // its centre never more than 1.2 m beyond the edge.
     for (const std::string& line : lines) {
-        if (!Has(line, " track segment ")) continue;
-        const float lateral = ValueAfter(line, "lateral");
+        if (!test_support::Contains(line, " track segment ")) continue;
+        const float lateral = test_support::ValueAfter(line, "lateral");
         const size_t at = line.find(" limits ");
         float left = 0.0f, right = 0.0f;
         ASSERT_EQ(std::sscanf(line.c_str() + at, " limits %f %f", &left, &right), 2);
@@ -191,17 +177,20 @@ TEST_F(CarAiDriveCommand, GridRevvingAndTheScriptWords) {
     const auto lines = Drive("Oval", script, "--frames 120 --every 15 --clock 5");
     bool revving = false, released = false, aided = false;
     for (const std::string& line : lines) {
-        if (Has(line, " car 0 grid ") && ValueAfter(line, "grid") != 0.0f &&
-            ValueAfter(" " + line, "frame") < 60)
-            revving = revving || ValueAfter(line, "target") >= 1500.0f;
-        if (Has(line, " car 0 plan ") && ValueAfter(" " + line, "frame") >= 75) {
-            EXPECT_FLOAT_EQ(ValueAfter(line, "grip"), 0.8f) << line;
+        if (test_support::Contains(line, " car 0 grid ") && test_support::ValueAfter(line, "grid") != 0.0f &&
+            test_support::ValueAfter(" " + line, "frame") < 60)
+            revving = revving || test_support::ValueAfter(line, "target") >= 1500.0f;
+        if (test_support::Contains(line, " car 0 plan ") &&
+            test_support::ValueAfter(" " + line, "frame") >= 75) {
+            EXPECT_FLOAT_EQ(test_support::ValueAfter(line, "grip"), 0.8f) << line;
             released = true;
         }
-        if (Has(line, " car 0 lane ") && ValueAfter(" " + line, "frame") >= 105) {
-            EXPECT_EQ(ValueAfter(line, "target"), 25.0f) << line; // an even place parks on the positive side
+        if (test_support::Contains(line, " car 0 lane ") &&
+            test_support::ValueAfter(" " + line, "frame") >= 105) {
+            EXPECT_EQ(test_support::ValueAfter(line, "target"), 25.0f)
+                << line; // an even place parks on the positive side
         }
-        aided = aided || Has(line, " car 1 pedals ");
+        aided = aided || test_support::Contains(line, " car 1 pedals ");
     }
     EXPECT_TRUE(revving);
     EXPECT_TRUE(released);

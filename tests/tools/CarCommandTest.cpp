@@ -2,6 +2,7 @@
 #include "tests/race/CarTypeFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/CarWriter.h"
+#include "tests/support/TextLines.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,14 +13,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Index of the first line that starts with "<name> ", or -1.
 int LineOf(const std::vector<std::string>& lines, const std::string& name) {
     for (size_t i = 0; i < lines.size(); ++i)
@@ -27,7 +20,7 @@ int LineOf(const std::vector<std::string>& lines, const std::string& name) {
     return -1;
 }
 
-std::string Line(const std::vector<std::string>& lines, const std::string& name) {
+std::string NamedLine(const std::vector<std::string>& lines, const std::string& name) {
     const int i = LineOf(lines, name);
     return i < 0 ? "" : lines[size_t(i)];
 }
@@ -78,7 +71,7 @@ TEST(CarCommand, InfoPrintsTheTypeAndItsConstants) {
     std::string out;
     ASSERT_EQ(RunTool("car info cars.ndds 0 --colour 3 --driver 4 --platestyle 2 --plate \"AB 12\"", &out),
               0);
-    const std::vector<std::string> lines = Lines(out);
+    const std::vector<std::string> lines = test_support::SplitLines(out);
     // The type's fields in order, then the entry fields, then the derived constants.
     const char* order[] = {
         "TypeId",      "TypeName",         "Lettering1",    "Lettering2",     "ModelRow",        "FederMin",
@@ -96,26 +89,27 @@ TEST(CarCommand, InfoPrintsTheTypeAndItsConstants) {
         previous = std::max(previous, at);
     }
     EXPECT_EQ(LineOf(lines, "Objects"), -1) << "no objects without --load";
-    EXPECT_EQ(Line(lines, "TypeId"), "TypeId 1");
-    EXPECT_EQ(Line(lines, "TypeName"), "TypeName \"Testwagen\"");
-    EXPECT_EQ(Line(lines, "Lettering1"), "Lettering1 \"[\"");
-    EXPECT_EQ(Line(lines, "FederMin"), "FederMin -1.5000");
-    EXPECT_EQ(Line(lines, "ModelShortSet"), "ModelShortSet 3 4 0");
-    EXPECT_EQ(Line(lines, "SeatPoint"), "SeatPoint -3.0000 8.0000 -3.5000");
-    EXPECT_EQ(Line(lines, "CockpitSet").substr(0, 50), "CockpitSet 0.2500 1.2500 2.2500 3.2500 2 1 0.0000 ");
-    EXPECT_EQ(Line(lines, "ColorIndex"), "ColorIndex 3");
-    EXPECT_EQ(Line(lines, "DriverIndex"), "DriverIndex 4");
-    EXPECT_EQ(Line(lines, "PlateStyle"), "PlateStyle 1");
-    EXPECT_EQ(Line(lines, "PlateText"), "PlateText \"AB 12\"");
-    EXPECT_EQ(Line(lines, "Inertia"), "Inertia 1687.5000");
-    EXPECT_EQ(Line(lines, "BodyHalfWidth"), "BodyHalfWidth 8.7500");
-    EXPECT_EQ(Line(lines, "OverallRatios"),
+    EXPECT_EQ(NamedLine(lines, "TypeId"), "TypeId 1");
+    EXPECT_EQ(NamedLine(lines, "TypeName"), "TypeName \"Testwagen\"");
+    EXPECT_EQ(NamedLine(lines, "Lettering1"), "Lettering1 \"[\"");
+    EXPECT_EQ(NamedLine(lines, "FederMin"), "FederMin -1.5000");
+    EXPECT_EQ(NamedLine(lines, "ModelShortSet"), "ModelShortSet 3 4 0");
+    EXPECT_EQ(NamedLine(lines, "SeatPoint"), "SeatPoint -3.0000 8.0000 -3.5000");
+    EXPECT_EQ(NamedLine(lines, "CockpitSet").substr(0, 50),
+              "CockpitSet 0.2500 1.2500 2.2500 3.2500 2 1 0.0000 ");
+    EXPECT_EQ(NamedLine(lines, "ColorIndex"), "ColorIndex 3");
+    EXPECT_EQ(NamedLine(lines, "DriverIndex"), "DriverIndex 4");
+    EXPECT_EQ(NamedLine(lines, "PlateStyle"), "PlateStyle 1");
+    EXPECT_EQ(NamedLine(lines, "PlateText"), "PlateText \"AB 12\"");
+    EXPECT_EQ(NamedLine(lines, "Inertia"), "Inertia 1687.5000");
+    EXPECT_EQ(NamedLine(lines, "BodyHalfWidth"), "BodyHalfWidth 8.7500");
+    EXPECT_EQ(NamedLine(lines, "OverallRatios"),
               "OverallRatios -10.5000 0.0000 11.2000 7.3500 5.2500 4.2000 3.5000 0.0000 0.0000");
-    EXPECT_EQ(Line(lines, "RevLimit"), "RevLimit 7000.0000") << "the type's limit comes first";
+    EXPECT_EQ(NamedLine(lines, "RevLimit"), "RevLimit 7000.0000") << "the type's limit comes first";
     EXPECT_EQ(lines.back(), "EngineSoundVolume 0.9000");
 
     ASSERT_EQ(RunTool("car info cars.ndds 1 --realism 100", &out), 0);
-    EXPECT_EQ(Line(Lines(out), "Inertia"), "Inertia 2250.0000");
+    EXPECT_EQ(NamedLine(test_support::SplitLines(out), "Inertia"), "Inertia 2250.0000");
 
     EXPECT_EQ(RunTool("car info missing.ndds 1 2>/dev/null"), 1);
     for (const char* args :
@@ -129,16 +123,17 @@ TEST(CarCommand, InfoLoadsTheToolMadeCar) {
     ASSERT_EQ(RunTool("car make Demo --box -7 7 0 9 -20 21"), 0);
     std::string out;
     ASSERT_EQ(RunTool("car info cars.ndds 1 --driver 2 --load", &out), 0);
-    const std::vector<std::string> lines = Lines(out);
-    EXPECT_EQ(Line(lines, "Objects"),
+    const std::vector<std::string> lines = test_support::SplitLines(out);
+    EXPECT_EQ(NamedLine(lines, "Objects"),
               "Objects body 0 wheels 1 2 3 4 bodylow 5 wheelslow 7 8 9 10 shadow 6 driver "
               "11 head 12 cockpit -1 arms -1 hull 1");
-    EXPECT_EQ(Line(lines, "BodyHalfWidth"), "BodyHalfWidth 7.0000");
-    EXPECT_EQ(Line(lines, "BodyFrontZ"), "BodyFrontZ 21.0000");
-    EXPECT_EQ(Line(lines, "HullMax"), "HullMax 7.0000 9.0000 21.0000");
+    EXPECT_EQ(NamedLine(lines, "BodyHalfWidth"), "BodyHalfWidth 7.0000");
+    EXPECT_EQ(NamedLine(lines, "BodyFrontZ"), "BodyFrontZ 21.0000");
+    EXPECT_EQ(NamedLine(lines, "HullMax"), "HullMax 7.0000 9.0000 21.0000");
 
     ASSERT_EQ(RunTool("car info cars.ndds 1 --load", &out), 0);
-    EXPECT_NE(Line(Lines(out), "Objects").find("driver 11 head -1"), std::string::npos)
+    EXPECT_NE(NamedLine(test_support::SplitLines(out), "Objects").find("driver 11 head -1"),
+              std::string::npos)
         << "driver 0 has no head";
 }
 

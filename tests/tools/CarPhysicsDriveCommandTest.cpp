@@ -2,6 +2,7 @@
 // built into a data-set file by dravo-tool ndds build.
 #include "tests/support/CarTypesText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -11,20 +12,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The value after a word in a line.
-float ValueAfter(const std::string& line, const std::string& word) {
-    const size_t at = line.find(" " + word + " ");
-    return at == std::string::npos ? NAN : std::stof(line.substr(at + word.size() + 2));
-}
-
 class CarPhysicsDriveCommand : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +24,7 @@ protected:
     // One frame's print-out of one car.
     struct Frame {
         std::string pose, drive, wheel[4];
-        float Spin(int w) const { return ValueAfter(wheel[w], "spin"); }
+        float Spin(int w) const { return test_support::ValueAfter(wheel[w], "spin"); }
     };
 
     // Runs the script and returns car 0's frames in order.
@@ -46,7 +34,7 @@ protected:
         std::string out;
         EXPECT_EQ(RunTool("car drive set.ndds " + scenario + " 1 script.txt " + options, &out), 0) << options;
         std::vector<Frame> frames;
-        for (const std::string& line : Lines(out)) {
+        for (const std::string& line : test_support::SplitLines(out)) {
             const size_t car = line.find(" car 0 ");
             if (car == std::string::npos) continue;
             if (line.find(" pos ") != std::string::npos) {
@@ -54,7 +42,7 @@ protected:
             } else if (!frames.empty() && line.find(" drive ") != std::string::npos) {
                 frames.back().drive = line;
             } else if (!frames.empty() && line.find(" wheel ") != std::string::npos) {
-                const int w = int(ValueAfter(line, "wheel"));
+                const int w = int(test_support::ValueAfter(line, "wheel"));
                 if (w >= 0 && w < 4) frames.back().wheel[w] = line;
             }
         }
@@ -93,7 +81,8 @@ TEST_F(CarPhysicsDriveCommand, FullThrottleFromRestWithAndWithoutTractionControl
                                "Ice", "--frames 90");
             ASSERT_EQ(frames[tc].size(), 90u);
             for (const Frame& f : frames[tc]) {
-                cut[tc] += ValueAfter(f.drive, "effective") < ValueAfter(f.drive, "throttle") - 1e-4f;
+                cut[tc] += test_support::ValueAfter(f.drive, "effective") <
+                           test_support::ValueAfter(f.drive, "throttle") - 1e-4f;
                 // Rim speeds: the driven wheels never run behind the rolling ones.
                 float driven = 0.0f, free = 0.0f;
                 for (int w = 0; w < 4; ++w)
@@ -103,7 +92,7 @@ TEST_F(CarPhysicsDriveCommand, FullThrottleFromRestWithAndWithoutTractionControl
                     slip[tc] += (driven - free) / 2.0f / float(frames[tc].size());
                 }
             }
-            EXPECT_GT(ValueAfter(frames[tc].back().pose, "speed"), 0.5f) << "the car moves off";
+            EXPECT_GT(test_support::ValueAfter(frames[tc].back().pose, "speed"), 0.5f) << "the car moves off";
         }
         EXPECT_EQ(cut[0], 0) << "without traction control the throttle is never cut";
         if (c.type == kAllWheelDrive) {
@@ -151,7 +140,7 @@ TEST_F(CarPhysicsDriveCommand, WayPointRaceIgnoresRollingResistance) {
     auto endSpeed = [&](const std::string& scenario, int mode) {
         const std::vector<Frame> frames =
             Drive(script, scenario, "--frames 120 --every 120 --mode " + std::to_string(mode));
-        return frames.empty() ? NAN : ValueAfter(frames.back().pose, "speed");
+        return frames.empty() ? NAN : test_support::ValueAfter(frames.back().pose, "speed");
     };
     const float plainWayPoint = endSpeed("Plane", 4), stickyWayPoint = endSpeed("Sticky", 4);
     const float stickyRace = endSpeed("Sticky", 0);
@@ -169,7 +158,7 @@ TEST_F(CarPhysicsDriveCommand, DrivesAndPrintsEveryCar) {
                             "at 0 car 1 throttle 1 brake 0\n");
     std::string out;
     ASSERT_EQ(RunTool("car drive set.ndds Plane 1 drive.txt --frames 120 --every 60", &out), 0);
-    const std::vector<std::string> lines = Lines(out);
+    const std::vector<std::string> lines = test_support::SplitLines(out);
     // Per report: six lines per car, then each car's contact line and the marks line.
     ASSERT_EQ(lines.size(), 2u * (2u * 6u + 2u + 1u));
     EXPECT_EQ(lines[0].rfind("frame 60 time 1.0000 car 0 pos ", 0), 0u) << lines[0];
@@ -179,20 +168,21 @@ TEST_F(CarPhysicsDriveCommand, DrivesAndPrintsEveryCar) {
     EXPECT_EQ(lines[12].rfind("frame 60 car 0 contact grace ", 0), 0u) << lines[12];
     EXPECT_EQ(lines[13].rfind("frame 60 car 1 contact grace ", 0), 0u) << lines[13];
     EXPECT_EQ(lines[14].rfind("frame 60 marks committed ", 0), 0u) << lines[14];
-    const float speed1 = ValueAfter(lines[0], "speed"), speed2 = ValueAfter(lines[15], "speed");
+    const float speed1 = test_support::ValueAfter(lines[0], "speed"),
+                speed2 = test_support::ValueAfter(lines[15], "speed");
     EXPECT_GT(speed1, 1.0f);
     EXPECT_GT(speed2, speed1);
     // The held car stays in neutral on its brake.
     EXPECT_EQ(lines[22].rfind("frame 120 car 1 drive gear 0 ", 0), 0u) << lines[22];
-    EXPECT_LT(ValueAfter(lines[21], "speed"), 0.1f);
+    EXPECT_LT(test_support::ValueAfter(lines[21], "speed"), 0.1f);
 }
 
 TEST_F(CarPhysicsDriveCommand, ZeroFrameAndFailures) {
     dir_.write("one.txt", "car 1 at 0 0 heading 1.5 speed 10 computer\n");
     std::string out;
     ASSERT_EQ(RunTool("car drive set.ndds Plane 1 one.txt --frame 0 --frames 1", &out), 0);
-    ASSERT_EQ(Lines(out).size(), 8u);
-    EXPECT_NEAR(ValueAfter(Lines(out)[0], "speed"), 10.0f, 0.01f);
+    ASSERT_EQ(test_support::SplitLines(out).size(), 8u);
+    EXPECT_NEAR(test_support::ValueAfter(test_support::SplitLines(out)[0], "speed"), 10.0f, 0.01f);
     dir_.write("bad.txt", "car 1 at 0 0 heading 0\nat 0 car 3 throttle 1\n");
     EXPECT_EQ(RunTool("car drive set.ndds Plane 1 bad.txt 2>&1", &out), 2);
     EXPECT_NE(out.find("line 2"), std::string::npos) << out;

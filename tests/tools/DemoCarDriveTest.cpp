@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Sample {
+struct DriveSample {
     float time = 0, y = 0, z = 0, speed = 0, travel = 0, yawRate = 0;
 };
 
@@ -34,17 +34,17 @@ protected:
     static void TearDownTestSuite() { folder_.reset(); }
 
     // Car 0's pose lines (with wheel 0's travel) of a drive script.
-    static std::vector<Sample> Drive(const std::string& script, int frames, int every) {
+    static std::vector<DriveSample> Drive(const std::string& script, int frames, int every) {
         std::ofstream("drive.txt") << script;
         std::string out;
         EXPECT_EQ(RunTool("car drive cars.nds Plane 1 drive.txt --frames " + std::to_string(frames) +
                               " --every " + std::to_string(every) + " 2>/dev/null",
                           &out),
                   0);
-        std::vector<Sample> samples;
+        std::vector<DriveSample> samples;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
-            Sample s;
+            DriveSample s;
             float x = 0;
             if (std::sscanf(line.c_str(), "frame %*d time %f car 0 pos %f %f %f", &s.time, &x, &s.y, &s.z) ==
                 4) {
@@ -78,9 +78,10 @@ std::string Car(int row, const char* rest) {
 TEST_F(DemoCarDrive, SettlesAtRest) {
     for (const Targets& t : kTypes) {
         SCOPED_TRACE(t.row);
-        const std::vector<Sample> s = Drive(Car(t.row, "at 0 0 heading 0") + "at 0 car 0 brake 1\n", 120, 6);
+        const std::vector<DriveSample> s =
+            Drive(Car(t.row, "at 0 0 heading 0") + "at 0 car 0 brake 1\n", 120, 6);
         ASSERT_EQ(s.size(), 20u);
-        for (const Sample& x : s) {
+        for (const DriveSample& x : s) {
             EXPECT_GE(x.travel, -0.3f);
             EXPECT_LE(x.travel, 0.3f);
             if (x.time >= 1.0f) {
@@ -94,16 +95,16 @@ TEST_F(DemoCarDrive, AcceleratesToItsTopSpeed) {
     for (const Targets& t : kTypes) {
         SCOPED_TRACE(t.row);
         // Full throttle along the diagonal of the ground, the longest straight it has.
-        const std::vector<Sample> s =
+        const std::vector<DriveSample> s =
             Drive(Car(t.row, "at -15500 -15500 heading 0.785398") + "at 0 car 0 throttle 1\n", 5400, 3);
         ASSERT_FALSE(s.empty());
         const auto hundred =
-            std::find_if(s.begin(), s.end(), [](const Sample& x) { return x.speed * 3.6f >= 100.0f; });
+            std::find_if(s.begin(), s.end(), [](const DriveSample& x) { return x.speed * 3.6f >= 100.0f; });
         ASSERT_NE(hundred, s.end());
         EXPECT_GE(hundred->time, t.fastest);
         EXPECT_LE(hundred->time, t.slowest);
         float top = 0;
-        for (const Sample& x : s)
+        for (const DriveSample& x : s)
             top = std::max(top, x.speed * 3.6f);
         EXPECT_GE(top, 210.0f);
         EXPECT_LE(top, 240.0f);
@@ -113,10 +114,11 @@ TEST_F(DemoCarDrive, AcceleratesToItsTopSpeed) {
 TEST_F(DemoCarDrive, BrakesFromHundredWithAbs) {
     for (const Targets& t : kTypes) {
         SCOPED_TRACE(t.row);
-        const std::vector<Sample> s = Drive(Car(t.row, "at 0 -15000 heading 0 speed 27.7778") +
-                                                "option abs 1\nat 0 car 0 throttle 0 brake 1\n",
-                                            600, 1);
-        const auto stop = std::find_if(s.begin(), s.end(), [](const Sample& x) { return x.speed < 0.05f; });
+        const std::vector<DriveSample> s = Drive(Car(t.row, "at 0 -15000 heading 0 speed 27.7778") +
+                                                     "option abs 1\nat 0 car 0 throttle 0 brake 1\n",
+                                                 600, 1);
+        const auto stop =
+            std::find_if(s.begin(), s.end(), [](const DriveSample& x) { return x.speed < 0.05f; });
         ASSERT_NE(stop, s.end());
         const float metres = (stop->z + 15000.0f) / 10.0f;
         EXPECT_GE(metres, 38.0f);
@@ -132,12 +134,12 @@ TEST_F(DemoCarDrive, HoldsAFortyMetreCircleAtAboutOneG) {
     };
     for (const Circle& c : {Circle{1, "21", "0.08"}, Circle{2, "21", "0.1"}}) {
         SCOPED_TRACE(c.row);
-        const std::vector<Sample> s =
+        const std::vector<DriveSample> s =
             Drive(Car(c.row, (std::string("at 0 0 heading 0 speed ") + c.speed).c_str()) +
                       "at 0 car 0 steer " + c.steer + " throttle 0.45\n",
                   240, 10);
         int held = 0;
-        for (const Sample& x : s) {
+        for (const DriveSample& x : s) {
             if (x.time < 1.5f || x.time > 4.0f) continue;
             ++held;
             const float w = std::fabs(x.yawRate), radius = x.speed / w, g = x.speed * w / 9.81f;

@@ -9,6 +9,7 @@
 #include "tools/StdStuffArt.h"
 #include "tools/StdStuffWriter.h"
 #include "tools/TgaFile.h"
+#include "tests/support/ReadWholeFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,23 +37,12 @@ std::string LinesOnlyInOne(const std::string& a, const std::string& b, const cha
     return out;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::FILE* f = std::fopen(path.string().c_str(), "rb");
-    if (!f) return {};
-    std::string bytes;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
-}
-
 // Every file under a folder by its path with "/".
 std::map<std::string, std::string> Files(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = ReadFile(e.path());
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), root).generic_string()] = test_support::ReadWholeFile(e.path());
     return files;
 }
 
@@ -167,7 +157,7 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
     EXPECT_EQ(image.width, 512);
     EXPECT_EQ(image.at(0, image.height - 1) >> 24, 0u);
     EXPECT_EQ(MeasureGlyphColumns(image, 40, true).size(), 37u);
-    const std::string plateFont = ReadFile("stdstuff/platefont1.tga");
+    const std::string plateFont = test_support::ReadWholeFile("stdstuff/platefont1.tga");
     ASSERT_EQ(plateFont.size(), 18u + 32768u);
     EXPECT_EQ(plateFont[2], 3); // grey
     for (int style = 1; style <= 12; ++style) {
@@ -228,9 +218,10 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
     ReadConfigIni();
     EXPECT_EQ(g_Config.Windowed, 0);
     ResetDefaultAdapterIdentifier();
-    EXPECT_NE(ReadFile("Config.ini").find("DeviceID=0x44520001\r\n"), std::string::npos);
-    EXPECT_NE(ReadFile("SampleVolumes.ini").find("[Volumes]\r\nKollAutoLandschaft=100\r\n"),
-              std::string::npos);
+    EXPECT_NE(test_support::ReadWholeFile("Config.ini").find("DeviceID=0x44520001\r\n"), std::string::npos);
+    EXPECT_NE(
+        test_support::ReadWholeFile("SampleVolumes.ini").find("[Volumes]\r\nKollAutoLandschaft=100\r\n"),
+        std::string::npos);
     fs::current_path(dir.path());
 }
 
@@ -298,10 +289,12 @@ TEST(DemoCommand, TwoBuildsGiveTheExpectedManifest) {
             "demo build ../two > /dev/null; cd elsewhere && TZ=Asia/Tokyo LC_ALL=C.UTF-8 LANG=de_DE.UTF-8 " +
             std::string(DRAVO_TOOL_PATH) + " demo build ../two"),
         0);
-    const std::string one = ReadFile("one/MANIFEST.txt"), two = ReadFile("two/MANIFEST.txt");
+    const std::string one = test_support::ReadWholeFile("one/MANIFEST.txt"),
+                      two = test_support::ReadWholeFile("two/MANIFEST.txt");
     EXPECT_FALSE(one.empty());
     EXPECT_EQ(one, two);
-    const std::string expected = ReadFile(fs::path(DRAVO_SOURCE_DIR) / "demo" / "manifest.expected");
+    const std::string expected =
+        test_support::ReadWholeFile(fs::path(DRAVO_SOURCE_DIR) / "demo" / "manifest.expected");
     EXPECT_TRUE(one == expected) << "the generated content changed: update demo/manifest.expected from a "
                                     "build's MANIFEST.txt; lines that differ:\n"
                                  << LinesOnlyInOne(one, expected, "built    ")

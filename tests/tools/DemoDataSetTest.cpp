@@ -13,9 +13,9 @@
 namespace {
 
 // The game's menu and data set with the fonts and sounds they name, in the test's folder.
-struct GameFolder {
+struct DataSetGame {
     TempDir dir{true};
-    GameFolder() {
+    DataSetGame() {
         EXPECT_EQ(RunTool("demo build . --only media,dataset,frontend > /dev/null"), 0);
         EXPECT_TRUE(data.ClearAndLoad("FrontEnd/demo.nds"));
     }
@@ -38,14 +38,14 @@ struct GameFolder {
     NVQ::CF_NDDataSet data;
 };
 
-std::string Text(NVQ::CF_NDDataSet& ds, uint32_t t, uint32_t c, int32_t r) {
+std::string DataSetCellText(NVQ::CF_NDDataSet& ds, uint32_t t, uint32_t c, int32_t r) {
     return ds.GetCellAt(t, c, r).GetText();
 }
 
 } // namespace
 
 TEST(DemoDataSet, BuildsAndItsTextGivesTheSameBytes) {
-    GameFolder game;
+    DataSetGame game;
     ASSERT_EQ(RunTool("ndds dump FrontEnd/demo.nds > dump.txt"), 0);
     ASSERT_EQ(RunTool("ndds build dump.txt again.nds"), 0);
     EXPECT_EQ(game.dir.read("again.nds"), game.dir.read("FrontEnd/demo.nds"));
@@ -53,7 +53,7 @@ TEST(DemoDataSet, BuildsAndItsTextGivesTheSameBytes) {
 
 // The race that "LoadEngine" would load with the data set as shipped, and the two car types it names.
 TEST(DemoDataSet, DefaultRaceAndCarTypes) {
-    GameFolder game;
+    DataSetGame game;
     std::string out;
     ASSERT_EQ(RunTool("race setup 'FrontEnd\\demo.nds' 2>/dev/null", &out), 0);
     for (const char* line :
@@ -75,7 +75,7 @@ TEST(DemoDataSet, DefaultRaceAndCarTypes) {
 // The engine drops writes to missing cells: every cell that the engine's commands, its events, its results
 // and the menu's scripts write is there.
 TEST(DemoDataSet, EveryCellWrittenExists) {
-    GameFolder game;
+    DataSetGame game;
     struct Range {
         uint32_t table, column;
         int32_t first, last;
@@ -104,7 +104,7 @@ TEST(DemoDataSet, EveryCellWrittenExists) {
 // START per mode and track: the mailbox and the player's entry as "LoadEngine" reads them, the places
 // reset, the loading dialog; no script logs a cell it could not find.
 TEST(DemoDataSet, StartRaceWritesTheSetUpOfEachMode) {
-    GameFolder game;
+    DataSetGame game;
     struct Case {
         int32_t modeRow, trackRow, opponents, laps;
         const char* mode;
@@ -124,8 +124,8 @@ TEST(DemoDataSet, StartRaceWritesTheSetUpOfEachMode) {
         std::string log;
         const std::string out = game.Call("25::S_StartRace", &after, &log);
         const std::string what = std::string(c.mode) + " track " + std::to_string(c.trackRow);
-        EXPECT_EQ(Text(after, 3, 2, 4), c.mode) << what;
-        EXPECT_EQ(Text(after, 3, 2, 3), "DemoLand") << what;
+        EXPECT_EQ(DataSetCellText(after, 3, 2, 4), c.mode) << what;
+        EXPECT_EQ(DataSetCellText(after, 3, 2, 3), "DemoLand") << what;
         EXPECT_EQ(after.GetCellAt(3, 1, 3).GetLong(), c.index) << what;
         EXPECT_EQ(after.GetCellAt(3, 1, 5).GetLong(), c.cars) << what;
         EXPECT_EQ(after.GetCellAt(3, 1, 4).GetLong(), c.laps) << what;
@@ -145,7 +145,7 @@ TEST(DemoDataSet, StartRaceWritesTheSetUpOfEachMode) {
 
 // RANDOM weather asks the engine for a pick and races in it.
 TEST(DemoDataSet, StartRaceWithRandomWeather) {
-    GameFolder game;
+    DataSetGame game;
     game.data.GetCellAt(200, 1, 7).SetLong(5);
     game.data.GetCellAt(20, 3, 25).SetLong(3);
     NVQ::CF_NDDataSet after;
@@ -159,7 +159,7 @@ TEST(DemoDataSet, StartRaceWithRandomWeather) {
 // track's row of table 13 with the best lap of the race and its driver.
 TEST(DemoDataSet, BuildResultsSortsBlanksAndKeepsTheRecord) {
     for (const bool record : {true, false}) {
-        GameFolder game;
+        DataSetGame game;
         const int32_t places[] = {3, 1, 2, 4, 99, 99, 99, 99};
         const int32_t bestLaps[] = {6100, 6050, 0, 6200, 0, 0, 0, 0};
         for (int32_t r = 1; r <= 8; ++r) {
@@ -183,10 +183,10 @@ TEST(DemoDataSet, BuildResultsSortsBlanksAndKeepsTheRecord) {
                                                              {"", "", "", ""}};
         for (int32_t r = 1; r <= 8; ++r)
             for (uint32_t c = 1; c <= 4; ++c)
-                EXPECT_EQ(Text(after, 206, c, r), shown[size_t(r - 1)][c - 1]) << r << ":" << c;
+                EXPECT_EQ(DataSetCellText(after, 206, c, r), shown[size_t(r - 1)][c - 1]) << r << ":" << c;
         EXPECT_EQ(after.GetCellAt(13, 17, 1).GetLong(), record ? 6050 : 0);
-        EXPECT_EQ(Text(after, 13, 18, 1), record ? "ROSSA" : "");
-        EXPECT_EQ(Text(after, 200, 4, 3), record ? "NEW RECORD" : "");
+        EXPECT_EQ(DataSetCellText(after, 13, 18, 1), record ? "ROSSA" : "");
+        EXPECT_EQ(DataSetCellText(after, 200, 4, 3), record ? "NEW RECORD" : "");
         EXPECT_EQ(after.GetCellAt(13, 17, 2).GetLong(), 0);
         EXPECT_EQ(log.find("not found"), std::string::npos) << log;
     }

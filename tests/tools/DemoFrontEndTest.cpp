@@ -3,6 +3,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tests/support/TempDir.h"
 #include "tools/demo/DemoFrontEndText.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,10 @@
 namespace {
 
 // The game's menu and data set with the fonts and sounds they name, in the test's folder.
-struct GameFolder {
+struct FrontEndGame {
     TempDir dir{true};
-    GameFolder() { EXPECT_EQ(RunTool("demo build . --only media,dataset,frontend > /dev/null"), 0); }
+    FrontEndGame() { EXPECT_EQ(RunTool("demo build . --only media,dataset,frontend > /dev/null"), 0); }
 };
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 } // namespace
 
@@ -58,7 +55,7 @@ TEST(DemoFrontEndText, ExpandsTemplatesAndCollectsTheHierarchy) {
           "UID(206:4:2)",
           "\n  Hierarchie\n  {\n    1::D_A\n    :10::E_A_Go\n    2::D_B\n    :21::E_B_Laps_Label\n"
           "    :20::E_B_Laps\n  }\n}\n"})
-        EXPECT_TRUE(Has(text, part)) << part << "\n---\n" << text;
+        EXPECT_TRUE(test_support::Contains(text, part)) << part << "\n---\n" << text;
 }
 
 TEST(DemoFrontEndText, RefusesBadFragments) {
@@ -89,7 +86,7 @@ TEST(DemoFrontEndText, RefusesBadFragments) {
 // The menu as the game reads it: printed again it stays the same; one hierarchy holds every dialog and
 // element; every name is given once; every engine command is one the engine or the car viewer knows.
 TEST(DemoFrontEnd, ProjectIsConsistent) {
-    GameFolder game;
+    FrontEndGame game;
     std::string first, second;
     ASSERT_EQ(RunTool("qvx print FrontEnd/runtime.qvx", &first), 0);
     game.dir.write("FrontEnd/again.qvx", first);
@@ -98,7 +95,7 @@ TEST(DemoFrontEnd, ProjectIsConsistent) {
     for (const char* part :
          {"Project Dravosprint\n", "  StartDialog( 100::D_Main );\n", "  DatensetPfad( \"demo.nds\" );\n",
           "  stdTable( 100:1:0 );\n", "MapEvent((2,12,1),(4,12,1));", "MapEvent((3,21,0),(1,21,0));"})
-        EXPECT_TRUE(Has(first, part)) << part;
+        EXPECT_TRUE(test_support::Contains(first, part)) << part;
 
     const std::string text = game.dir.read("FrontEnd/runtime.qvx");
     const size_t hierarchyAt = text.find("\n  Hierarchie\n");
@@ -129,9 +126,9 @@ TEST(DemoFrontEnd, ProjectIsConsistent) {
           "9500::D_SavedReplay", "9600::D_ReplayFailed", "9700::D_ReplayDelete"})
         EXPECT_EQ(dialogs.count(dialog), 1u) << dialog;
     for (const std::string& dialog : dialogs)
-        EXPECT_TRUE(Has(hierarchy, "\n    " + dialog + "\n")) << dialog;
+        EXPECT_TRUE(test_support::Contains(hierarchy, "\n    " + dialog + "\n")) << dialog;
     for (const std::string& element : elements)
-        EXPECT_TRUE(Has(hierarchy, "\n    :" + element + "\n")) << element;
+        EXPECT_TRUE(test_support::Contains(hierarchy, "\n    :" + element + "\n")) << element;
 
     const std::set<std::string> engine = {
         "VersionNo",     "EnableSplitFakePC", "DisableSplitFakePC", "PCName",          "Format",
@@ -152,7 +149,7 @@ TEST(DemoFrontEnd, ProjectIsConsistent) {
 
 // Each dialog with labels draws glyph quads over the main menu's.
 TEST(DemoFrontEnd, DialogsDrawTheirLabels) {
-    GameFolder game;
+    FrontEndGame game;
     std::filesystem::current_path("FrontEnd");
     const auto glyphs = [](const std::string& open) {
         std::string out;
@@ -175,7 +172,7 @@ TEST(DemoFrontEnd, DialogsDrawTheirLabels) {
 // nothing; moved, it takes the focus once, and the keys move it on from there. One entry is highlighted,
 // the one Enter acts on.
 TEST(DemoFrontEnd, ThePointerAtRestLeavesTheKeysTheFocus) {
-    GameFolder game;
+    FrontEndGame game;
     const struct {
         const char* input;
         const char* focus;
@@ -191,13 +188,15 @@ TEST(DemoFrontEnd, ThePointerAtRestLeavesTheKeysTheFocus) {
         ASSERT_EQ(
             RunTool("fe run FrontEnd/runtime.qvx --frames 12 --input input.txt --state 2>/dev/null", &out),
             0);
-        EXPECT_TRUE(Has(out, std::string("\nfocus 0 ") + c.focus + "\nfocus 1 " + c.focus + "\n"))
+        EXPECT_TRUE(
+            test_support::Contains(out, std::string("\nfocus 0 ") + c.focus + "\nfocus 1 " + c.focus + "\n"))
             << c.input << out;
         // The entries in the highlight colour, from the project written back.
         std::vector<std::string> names;
         for (size_t at = out.find("\n  Text "); at != std::string::npos; at = out.find("\n  Text ", at + 1)) {
             const std::string text = out.substr(at + 8, out.find("\n  }\n", at) - at - 8);
-            if (Has(text, "::E_Main_") && Has(text, "Farbe( 255, 210, 0 )"))
+            if (test_support::Contains(text, "::E_Main_") &&
+                test_support::Contains(text, "Farbe( 255, 210, 0 )"))
                 names.push_back(text.substr(0, text.find('\n')));
         }
         EXPECT_EQ(names, std::vector<std::string>{c.focus}) << c.input;
@@ -206,7 +205,7 @@ TEST(DemoFrontEnd, ThePointerAtRestLeavesTheKeysTheFocus) {
 
 // The engine's events as the menu answers them.
 TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
-    GameFolder game;
+    FrontEndGame game;
     const struct {
         const char* input;
         int frames;
@@ -286,9 +285,11 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
                   0)
             << c.input;
         out = out.substr(0, out.find("\n--\n"));
-        EXPECT_TRUE(Has(out, std::string("\ndialogs ") + c.dialog + "\n")) << c.input << out;
+        EXPECT_TRUE(test_support::Contains(out, std::string("\ndialogs ") + c.dialog + "\n"))
+            << c.input << out;
         // The main menu's first start, once: the main menu opened again does not repeat it.
-        EXPECT_TRUE(Has(out, "engine 0 DisableSplitFakePC\nengine 0 PCName\nengine 0 StartPlayList\n"))
+        EXPECT_TRUE(test_support::Contains(
+            out, "engine 0 DisableSplitFakePC\nengine 0 PCName\nengine 0 StartPlayList\n"))
             << out;
         std::vector<std::string> engine;
         std::istringstream lines(out);
@@ -332,7 +333,7 @@ bool SetDumpCell(std::string& text, const std::string& table, int column, int ro
 
 // The results mark the total time of a car that had not finished (the engine's column 26 of table 7).
 TEST(DemoFrontEnd, ResultsMarkEstimatedTimes) {
-    GameFolder game;
+    FrontEndGame game;
     std::string text;
     ASSERT_EQ(RunTool("ndds dump FrontEnd/demo.nds", &text), 0);
     for (int row = 1; row <= 8; ++row)

@@ -3,6 +3,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ReadWholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 
 // A main menu (RACE, a LAPS row stepping (3,1,4) on left and right releases, QUIT), the loading and race
 // dialogs with their focus sinks, and the results with CONTINUE. The race is the test race on DemoLand.
-constexpr const char* kProject = R"(Project 1::Fixture
+constexpr const char* kJournalProject = R"(Project 1::Fixture
 {
   DatensetPfad("fixture.nds"); stdTable(10:1:1); StartDialog(100::D_Main);
   EnableLogging(false); EnableDebugKeys(false); EnableMouse(false);
@@ -110,7 +111,7 @@ protected:
                           (data / "racetest.tbl").string() + "'"),
                   0);
         std::ofstream(suite_->file("game/FrontEnd/runtime.qvx"), std::ios::binary | std::ios::trunc)
-            << kProject;
+            << kJournalProject;
         game_ = suite_->path() / "game";
     }
     static void TearDownTestSuite() { suite_.reset(); }
@@ -301,11 +302,6 @@ namespace {
 const fs::path kBuiltGame = fs::path(DRAVO_TOOL_PATH).parent_path().parent_path() / "game";
 const fs::path kRoad = fs::path(DRAVO_SOURCE_DIR) / "demo" / "journal" / "race.jnl";
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The text with a line put after the first line that is `after`.
 std::string InsertAfter(const std::string& text, const std::string& after, const std::string& line) {
     const size_t at = text.find(after + "\n");
@@ -432,7 +428,7 @@ TEST(DemoJournalRoad, RaceRoadUnderXvfbShowsMenuAndRace) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     TempDir dir(true);
     fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
-    std::string road = ReadText(kRoad);
+    std::string road = test_support::ReadWholeFile(kRoad);
     road = InsertAfter(road, "expect focus E_Main_Race", "shot menu");
     const size_t race = road.find("wait dialog D_Race\n");
     ASSERT_NE(race, std::string::npos);
@@ -487,7 +483,7 @@ TEST(DemoJournalRoad, SplitRaceUnderXvfbShowsTwoViews) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     TempDir dir(true);
     fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
-    const std::string split = ReadText(kRoad.parent_path() / "split.jnl");
+    const std::string split = test_support::ReadWholeFile(kRoad.parent_path() / "split.jnl");
     const size_t race = split.find("wait dialog D_Race\n");
     ASSERT_NE(race, std::string::npos);
     // Both players on the throttle for a few frames, then the picture.

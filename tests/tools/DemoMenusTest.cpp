@@ -4,6 +4,7 @@
 // option table and the choice names they show.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ReadWholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSources = fs::path(DRAVO_SOURCE_DIR) / "demo";
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One table of sparse rows: {table, column, row, value as written}.
 struct Cell {
@@ -74,13 +70,13 @@ std::string SparseTables(const std::vector<Cell>& cells) {
 // A small project around the options, controls and music menus: the shared resources and scripts (the
 // controls' BACK as it goes when the players' menu did not open them), and a main menu whose button opens
 // `dialog`.
-std::string ProjectText(const std::string& dialog) {
+std::string MenuProjectText(const std::string& dialog) {
     std::string body, hierarchy;
     std::vector<fs::path> fragments;
     for (const char* name : {"controls.qvt", "music.qvt", "options.qvt"})
         fragments.push_back(kSources / "frontend" / name);
     for (const fs::path& path : fragments) {
-        const std::string text = ReadText(path);
+        const std::string text = test_support::ReadWholeFile(path);
         const size_t split = text.find("\n@hierarchy\n");
         EXPECT_NE(split, std::string::npos) << path;
         body += text.substr(0, split + 1);
@@ -126,7 +122,7 @@ struct MenuFolder {
                           (kSources / "data/texts.tbl").string() + "' '" +
                           (kSources / "data/music_controls.tbl").string() + "'"),
                   0);
-        std::ofstream("FrontEnd/test.qvx") << ProjectText(dialog);
+        std::ofstream("FrontEnd/test.qvx") << MenuProjectText(dialog);
     }
 };
 
@@ -170,15 +166,15 @@ std::string RunMenu(const std::vector<std::string>& keys, NVQ::CF_NDDataSet* cel
     return out;
 }
 
-long Long(NVQ::CF_NDDataSet& ds, int table, int column, int row) {
+long MenuCellLong(NVQ::CF_NDDataSet& ds, int table, int column, int row) {
     return ds.GetCellAt(table, column, row).GetLong();
 }
 
-std::string Text(NVQ::CF_NDDataSet& ds, int table, int column, int row) {
+std::string MenuCellText(NVQ::CF_NDDataSet& ds, int table, int column, int row) {
     return ds.GetCellText(CellAddress(table, column, row));
 }
 
-size_t Count(const std::string& text, const std::string& part) {
+size_t CountOf(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
@@ -201,7 +197,7 @@ TEST(DemoMenus, TextMusicAndControllerTables) {
     for (int row = 542; row <= 568; ++row)
         display.push_back(row);
     for (int row : display) {
-        const std::string text = Text(ds, 100, 1, row);
+        const std::string text = MenuCellText(ds, 100, 1, row);
         EXPECT_FALSE(text.empty()) << row;
         for (char c : text)
             EXPECT_TRUE(c == ' ' || (c >= '!' && c <= '^')) << row << " \"" << text << "\"";
@@ -210,13 +206,13 @@ TEST(DemoMenus, TextMusicAndControllerTables) {
         {542, "LAP"},     {552, "SPEED"},      {553, "OUCH"},      {562, " OVERTAKEN"},    {568, "FOUL!"},
         {967, "RECORD!"}, {102, "STEER LEFT"}, {114, "LOOK BACK"}, {120, "ALREADY IN USE"}};
     for (const auto& [row, text] : rows)
-        EXPECT_EQ(Text(ds, 100, 1, row), text) << row;
+        EXPECT_EQ(MenuCellText(ds, 100, 1, row), text) << row;
     // Every label the three menus write is one of the menu strings.
     std::map<std::string, int> strings;
     for (int row = 1; row <= 199; ++row)
-        strings[Text(ds, 100, 1, row)] = row;
+        strings[MenuCellText(ds, 100, 1, row)] = row;
     for (const char* file : {"options.qvt", "controls.qvt", "music.qvt"}) {
-        const std::string text = ReadText(kSources / "frontend" / file);
+        const std::string text = test_support::ReadWholeFile(kSources / "frontend" / file);
         for (size_t at = text.find("String(\""); at != std::string::npos;
              at = text.find("String(\"", at + 1)) {
             const std::string label = text.substr(at + 8, text.find('"', at + 8) - at - 8);
@@ -224,21 +220,22 @@ TEST(DemoMenus, TextMusicAndControllerTables) {
         }
     }
     // The controller menu's action rows name the actions in the order of the input actions.
-    const std::string controls = ReadText(kSources / "frontend/controls.qvt");
+    const std::string controls = test_support::ReadWholeFile(kSources / "frontend/controls.qvt");
     for (int action = 0; action < 13; ++action) {
         const std::string element = "::E_Controls_Action" + std::to_string(action + 1) + " {";
         const size_t at = controls.find(element);
         ASSERT_NE(at, std::string::npos) << element;
         const size_t label = controls.find("String(\"", at) + 8;
-        EXPECT_EQ(controls.substr(label, controls.find('"', label) - label), Text(ds, 100, 1, 102 + action));
+        EXPECT_EQ(controls.substr(label, controls.find('"', label) - label),
+                  MenuCellText(ds, 100, 1, 102 + action));
     }
     // The play list holds the two demo songs, fixed; the database only its header; table 101 rows 0..17.
     for (int row : {1, 2}) {
-        EXPECT_EQ(Long(ds, 84, 1, row), row == 1 ? 1 : 65537);
-        EXPECT_EQ(Long(ds, 84, 2, row), 1);
-        EXPECT_EQ(Long(ds, 84, 5, row), 0);
+        EXPECT_EQ(MenuCellLong(ds, 84, 1, row), row == 1 ? 1 : 65537);
+        EXPECT_EQ(MenuCellLong(ds, 84, 2, row), 1);
+        EXPECT_EQ(MenuCellLong(ds, 84, 5, row), 0);
     }
-    EXPECT_EQ(Text(ds, 84, 6, 2), "MyMusic\\Demo\\DEMO2.WAV");
+    EXPECT_EQ(MenuCellText(ds, 84, 6, 2), "MyMusic\\Demo\\DEMO2.WAV");
     for (int column = 1; column <= 6; ++column)
         EXPECT_EQ(ds.GetTable(CellAddress(85, 0, 0)).GetColumn(column).GetLastRowIndex(), 0) << column;
     for (int column : {1, 2})
@@ -262,11 +259,11 @@ TEST(DemoMenus, OptionsToggleAndClamp) {
     NVQ::CF_NDDataSet cells;
     const std::string out = RunMenu(keys, &cells);
     EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
-    EXPECT_EQ(Count(out, " SoundVolume\n"), 10u) << out;
+    EXPECT_EQ(CountOf(out, " SoundVolume\n"), 10u) << out;
     // The selected port's rumble, switched off; "Rumble" follows the switch.
-    EXPECT_EQ(Long(cells, 64, 3, 1), 1);
-    EXPECT_EQ(Text(cells, 240, 2, 3), "OFF");
-    EXPECT_EQ(Count(out, " Rumble\n"), 1u) << out;
+    EXPECT_EQ(MenuCellLong(cells, 64, 3, 1), 1);
+    EXPECT_EQ(MenuCellText(cells, 240, 2, 3), "OFF");
+    EXPECT_EQ(CountOf(out, " Rumble\n"), 1u) << out;
     struct Case {
         const char* row;
         int column, cell;
@@ -280,9 +277,9 @@ TEST(DemoMenus, OptionsToggleAndClamp) {
                           Case{"radar", 1, 12, 1, "OFF", 5}, Case{"mirror", 1, 5, 2, "ON", 6},
                           Case{"damage", 1, 20, 1, "OFF", 7}, Case{"driving aid", 1, 6, 2, "ON", 8},
                           Case{"realism", 2, 1, 100, nullptr, 0}, Case{"level", 1, 4, 40, nullptr, 0}}) {
-        EXPECT_EQ(Long(cells, 64, c.column, c.cell), c.value) << c.row;
+        EXPECT_EQ(MenuCellLong(cells, 64, c.column, c.cell), c.value) << c.row;
         if (c.shown) {
-            EXPECT_EQ(Text(cells, 100, 2, c.shownRow), c.shown) << c.row;
+            EXPECT_EQ(MenuCellText(cells, 100, 2, c.shownRow), c.shown) << c.row;
         }
     }
 }
@@ -304,12 +301,12 @@ TEST(DemoMenus, ControlsBindSaveAndDefaults) {
     // waits go to the binding); the second's confirm (16) binds in 18.
     for (const char* line : {"engine 9 GetPortInfos\n", "engine 12 ConfigPort\n", "engine 18 ConfigPort\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
-    EXPECT_EQ(Text(cells, 101, 1, 1), "Keyboard");
-    EXPECT_EQ(Text(cells, 101, 1, 2), "A");
-    EXPECT_NE(Text(cells, 101, 1, 3), "A");
-    EXPECT_EQ(Long(cells, 3, 1, 14), 3);
-    EXPECT_EQ(Long(cells, 3, 1, 15), 1);
-    EXPECT_EQ(Text(cells, 100, 2, 11), "ALREADY IN USE");
+    EXPECT_EQ(MenuCellText(cells, 101, 1, 1), "Keyboard");
+    EXPECT_EQ(MenuCellText(cells, 101, 1, 2), "A");
+    EXPECT_NE(MenuCellText(cells, 101, 1, 3), "A");
+    EXPECT_EQ(MenuCellLong(cells, 3, 1, 14), 3);
+    EXPECT_EQ(MenuCellLong(cells, 3, 1, 15), 1);
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 11), "ALREADY IN USE");
 
     // STEER LEFT on A, the dead zone up to its end, auto reverse off, SAVE.
     out = RunMenu(
@@ -318,8 +315,8 @@ TEST(DemoMenus, ControlsBindSaveAndDefaults) {
             std::vector<std::string>{"VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN"},
         &cells, "--devices keys.txt");
     EXPECT_NE(out.find(" SavePortInfos\n"), std::string::npos) << out;
-    EXPECT_EQ(Text(cells, 100, 2, 11), "");
-    const std::string mappings = ReadText("CtrlMappings.ini");
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 11), "");
+    const std::string mappings = test_support::ReadWholeFile("CtrlMappings.ini");
     for (const char* line : {"Action00_Index=30\r\n", "DeadZone=50\r\n", "AutoRueck=0\r\n"})
         EXPECT_NE(mappings.find(line), std::string::npos) << line << mappings;
 
@@ -329,11 +326,11 @@ TEST(DemoMenus, ControlsBindSaveAndDefaults) {
                   &cells, "--devices keys.txt");
     EXPECT_NE(out.find(" DefaultPortInfos\n"), std::string::npos) << out;
     EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
-    EXPECT_NE(Text(cells, 101, 1, 2), "A");
-    EXPECT_NE(Text(cells, 101, 1, 2), "");
-    EXPECT_EQ(Long(cells, 101, 2, 15), 10);
-    EXPECT_EQ(Long(cells, 101, 2, 16), 2);
-    EXPECT_EQ(Text(cells, 100, 2, 9), "ON");
+    EXPECT_NE(MenuCellText(cells, 101, 1, 2), "A");
+    EXPECT_NE(MenuCellText(cells, 101, 1, 2), "");
+    EXPECT_EQ(MenuCellLong(cells, 101, 2, 15), 10);
+    EXPECT_EQ(MenuCellLong(cells, 101, 2, 16), 2);
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 9), "ON");
 }
 
 // Music: the songs listed from the folder at the opening, then the play-list check; on and off stop and
@@ -353,13 +350,13 @@ TEST(DemoMenus, MusicListsChoosesAndPlays) {
     EXPECT_EQ(engine, "CheckPlayList StopMusic StartPlayList SoundVolume SoundVolume SoundVolume SoundVolume "
                       "SoundVolume PlayTrack ")
         << out;
-    EXPECT_EQ(Long(cells, 100, 3, 1), 2);
-    EXPECT_EQ(Text(cells, 85, 6, 1), "MyMusic\\DEMO1.WAV");
-    EXPECT_EQ(Text(cells, 85, 2, 2), "DEMO2.WAV");
-    EXPECT_EQ(Long(cells, 64, 1, 14), 100);
-    EXPECT_EQ(Long(cells, 3, 1, 10), 2);
-    EXPECT_EQ(Text(cells, 100, 2, 13), "DEMO2.WAV");
-    EXPECT_EQ(Text(cells, 100, 2, 12), "ON");
+    EXPECT_EQ(MenuCellLong(cells, 100, 3, 1), 2);
+    EXPECT_EQ(MenuCellText(cells, 85, 6, 1), "MyMusic\\DEMO1.WAV");
+    EXPECT_EQ(MenuCellText(cells, 85, 2, 2), "DEMO2.WAV");
+    EXPECT_EQ(MenuCellLong(cells, 64, 1, 14), 100);
+    EXPECT_EQ(MenuCellLong(cells, 3, 1, 10), 2);
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 13), "DEMO2.WAV");
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 12), "ON");
 }
 
 // Each menu drawn open: a glyph quad in the small font for every letter of its row labels and in the big
@@ -371,7 +368,7 @@ TEST(DemoMenus, EachMenuDrawsItsLabels) {
                                        {"controls.qvt", "6000::D_Controls"},
                                        {"music.qvt", "7000::D_Music"}}) {
         SCOPED_TRACE(dialog);
-        const std::string text = ReadText(kSources / "frontend" / file);
+        const std::string text = test_support::ReadWholeFile(kSources / "frontend" / file);
         size_t small = 0, big = 0;
         for (size_t at = text.find("String(\""); at != std::string::npos;
              at = text.find("String(\"", at + 1)) {
@@ -382,8 +379,8 @@ TEST(DemoMenus, EachMenuDrawsItsLabels) {
         }
         std::string out;
         ASSERT_EQ(RunTool(std::string("qvx draw test.qvx --open ") + dialog + " 2>/dev/null", &out), 0);
-        EXPECT_GE(Count(out, " tex 7x15#"), small);
-        EXPECT_GE(Count(out, " tex 12x26#"), big);
+        EXPECT_GE(CountOf(out, " tex 7x15#"), small);
+        EXPECT_GE(CountOf(out, " tex 12x26#"), big);
         EXPECT_GT(small, 20u);
         EXPECT_GE(big, 5u);
     }

@@ -11,7 +11,7 @@
 namespace {
 
 // The lines of a run's report that start with a word.
-std::vector<std::string> Lines(const std::string& out, const std::string& word) {
+std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& word) {
     std::vector<std::string> lines;
     std::istringstream in(out.substr(0, out.find("\n--\n")));
     for (std::string line; std::getline(in, line);)
@@ -45,7 +45,7 @@ TEST(FeCommand, RunStartsTheMenu) {
                                                  "focus 2 101::Options\nfocus 3 101::Options\n"
                                                  "focus 4 101::Options\n");
     // The start dialog's focus handler plays the click at the data set's volume step 80.
-    EXPECT_EQ(Lines(out, "sound"),
+    EXPECT_EQ(LinesStartingWith(out, "sound"),
               (std::vector<std::string>{"sound 0 FrontEnd\\\\Sounds\\\\click.wav -322"}));
     EXPECT_NE(out.find("\n--\nProject 1::Demo\n"), std::string::npos);
 
@@ -84,14 +84,14 @@ TEST(FeCommand, RunDrivesTheBundledMenu) {
     const std::string click = "FrontEnd\\\\Sounds\\\\click.wav",
                       confirm = "FrontEnd\\\\Sounds\\\\confirm.wav";
     // Focus clicks at volume step 80 until the slider's arrow raised it to 90 (-152).
-    const std::vector<std::string> sounds = Lines(out, "sound");
+    const std::vector<std::string> sounds = LinesStartingWith(out, "sound");
     ASSERT_GE(sounds.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(sounds.begin(), sounds.begin() + 6),
               (std::vector<std::string>{"sound 0 " + click + " -322", "sound 3 " + click + " -322",
                                         "sound 5 " + click + " -322", "sound 7 " + confirm + " -322",
                                         "sound 7 " + click + " -322", "sound 15 " + click + " -152"}));
     // The keyboard's messages reach the scheduler in the frame after they were pumped.
-    const std::vector<std::string> messages = Lines(out, "message");
+    const std::vector<std::string> messages = LinesStartingWith(out, "message");
     ASSERT_GE(messages.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + 4),
               (std::vector<std::string>{"message 3 4,10,2 1", "message 4 4,10,1 1", "message 5 4,9,2 1",
@@ -117,7 +117,7 @@ TEST(FeCommand, RunWithPads) {
                                                  "focus 3 103::Quit\nfocus 4 103::Quit\n");
     // The pads come up on the fifth poll (frame 5), so the scheduler sees them in frame 6.
     EXPECT_EQ(
-        Lines(out, "message"),
+        LinesStartingWith(out, "message"),
         (std::vector<std::string>{"message 6 2,0,0 1", "message 6 2,0,0 2", "message 9 2,10,2 1",
                                   "message 11 2,10,1 1", "message 13 2,10,2 1", "message 15 2,10,1 1"}));
 }
@@ -200,7 +200,7 @@ TEST(FeCommand, RunBindsWithTheDeviceScript) {
     ASSERT_EQ(
         RunTool("fe run bind.qvx --frames 20 --input input.txt --devices keys.txt --cells cells.txt", &out),
         0);
-    EXPECT_EQ(Lines(out, "engine"),
+    EXPECT_EQ(LinesStartingWith(out, "engine"),
               (std::vector<std::string>{"engine 9 ConfigPort", "engine 13 ConfigPort"}));
     EXPECT_EQ(out.substr(0, out.find("dialogs")), "frames 13\nexit device\n");
     const std::string cells = dir.read("cells.txt");

@@ -8,7 +8,7 @@
 namespace {
 
 // The lines of the output that contain the text.
-std::string Lines(const std::string& out, const std::string& text) {
+std::string LinesWith(const std::string& out, const std::string& text) {
     std::istringstream in(out);
     std::string line, kept;
     while (std::getline(in, line))
@@ -35,7 +35,7 @@ TEST(InputPortsCommand, PortsPrintsRecordsPadsPortsEventsAndForceFeedback) {
     dir.write("s.txt", kPorts);
     std::string out;
     ASSERT_EQ(RunTool("input ports --script s.txt", &out), 0);
-    EXPECT_EQ(Lines(out, "poll 4 "),
+    EXPECT_EQ(LinesWith(out, "poll 4 "),
               "poll 4 rec 0 steer 0.0000 throttle 0.0000 brake 0.0000 look 0.0000 pressed 0x00000000 changed "
               "0x00000000 connected 0 ff 0 wheel 0\n"
               "poll 4 rec 1 steer 0.0000 throttle 0.0000 brake 0.0000 look 0.0000 pressed 0x00000000 changed "
@@ -52,25 +52,25 @@ TEST(InputPortsCommand, PortsPrintsRecordsPadsPortsEventsAndForceFeedback) {
               "poll 4 pad 3 assigned 0 counter 0 bits 0x00000000\n"
               "poll 4 default -1 preferred -1\n"
               "poll 4 ff 2 constant 0 1\n");
-    EXPECT_EQ(Lines(out, "event"),
+    EXPECT_EQ(LinesWith(out, "event"),
               "poll 5 event 2 0 0 pad 1\npoll 5 event 2 0 0 pad 2\npoll 5 event 2 0 0 pad 3\n");
-    EXPECT_EQ(Lines(out, "poll 1 ff"), "poll 1 ff 2 autocenter 0\npoll 1 ff 2 create constant\n"
-                                       "poll 1 ff 2 start constant\npoll 1 ff 2 create sine\n"
-                                       "poll 1 ff 2 start sine\npoll 1 ff 2 constant 0 1\n");
+    EXPECT_EQ(LinesWith(out, "poll 1 ff"), "poll 1 ff 2 autocenter 0\npoll 1 ff 2 create constant\n"
+                                           "poll 1 ff 2 start constant\npoll 1 ff 2 create sine\n"
+                                           "poll 1 ff 2 start sine\npoll 1 ff 2 constant 0 1\n");
     // The pad steers left at the limited rate (mode 0), Escape pauses, button 2 shifts up.
-    EXPECT_EQ(Lines(out, "poll 6 rec 0"),
+    EXPECT_EQ(LinesWith(out, "poll 6 rec 0"),
               "poll 6 rec 0 steer -0.4000 throttle 0.0000 brake 0.0000 look 0.0000 "
               "pressed 0x00040001 changed 0x00040001 connected 1 ff 0 wheel 0\n");
-    EXPECT_EQ(Lines(out, "poll 7 rec 3"),
+    EXPECT_EQ(LinesWith(out, "poll 7 rec 3"),
               "poll 7 rec 3 steer 0.0000 throttle 0.4444 brake 0.4444 look 0.0000 "
               "pressed 0x00040000 changed 0x00000000 connected 1 ff 1 wheel 1\n");
-    EXPECT_EQ(Lines(out, "poll 6 pad"), "poll 6 pad 0 assigned 1 counter 2 bits 0x00000000\n"
-                                        "poll 6 pad 1 assigned 1 counter 2 bits 0x00000820\n"
-                                        "poll 6 pad 2 assigned 1 counter 2 bits 0x00000000\n"
-                                        "poll 6 pad 3 assigned 0 counter 0 bits 0x00000000\n");
-    EXPECT_EQ(Lines(out, "poll 6 default"), "poll 6 default 1 preferred 1\n");
-    EXPECT_EQ(Lines(out, "ff 2 sine"), "poll 6 ff 2 sine 2500\n");
-    EXPECT_EQ(Lines(out, "poll 7 ff"), "poll 7 ff 2 constant 5000 1\n");
+    EXPECT_EQ(LinesWith(out, "poll 6 pad"), "poll 6 pad 0 assigned 1 counter 2 bits 0x00000000\n"
+                                            "poll 6 pad 1 assigned 1 counter 2 bits 0x00000820\n"
+                                            "poll 6 pad 2 assigned 1 counter 2 bits 0x00000000\n"
+                                            "poll 6 pad 3 assigned 0 counter 0 bits 0x00000000\n");
+    EXPECT_EQ(LinesWith(out, "poll 6 default"), "poll 6 default 1 preferred 1\n");
+    EXPECT_EQ(LinesWith(out, "ff 2 sine"), "poll 6 ff 2 sine 2500\n");
+    EXPECT_EQ(LinesWith(out, "poll 7 ff"), "poll 7 ff 2 constant 5000 1\n");
 }
 
 TEST(InputPortsCommand, AVirtualDevicePlaysThroughSdlAsOnTheHeadlessBackend) {
@@ -127,9 +127,9 @@ TEST(InputPortsCommand, BindingsPrintTheActiveOrEditingSetPerSlot) {
                    "action 14 type -1 device 0 index 0 \"---\"\n"
                    "action 15 type -1 device 0 index 0 \"---\"\n");
     ASSERT_EQ(RunTool("input bindings --script s.txt --editing", &out), 0);
-    EXPECT_EQ(Lines(out, "slot"),
+    EXPECT_EQ(LinesWith(out, "slot"),
               "slot 0 \"Wheel\" mode 0 deadzone 0 autorueck 0 useff 0 mask 0x00030003 buttons 2 ff 1\n");
-    EXPECT_EQ(Lines(out, "action 00"), "action 00 type -1 device 0 index 0 \"\"\n");
+    EXPECT_EQ(LinesWith(out, "action 00"), "action 00 type -1 device 0 index 0 \"\"\n");
 }
 
 TEST(InputPortsCommand, ConfigBindsOneActionFromTheFollowingPolls) {
@@ -165,7 +165,7 @@ TEST(InputPortsCommand, SaveWritesThePortsActiveSetThatTheNextStartReads) {
     dir.write("CtrlMappings.ini", edited);
     std::string out;
     ASSERT_EQ(RunTool("input bindings --script s.txt", &out), 0);
-    EXPECT_EQ(Lines(out, "deadzone 33"),
+    EXPECT_EQ(LinesWith(out, "deadzone 33"),
               "slot 1 \"Pad\" mode 0 deadzone 33 autorueck 1 useff 0 mask 0x011F07FF buttons 11 ff 0\n");
 }
 

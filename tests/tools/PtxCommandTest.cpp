@@ -9,7 +9,7 @@ namespace {
 
 using test_support::Le32;
 
-RgbaImage Picture(int32_t w, int32_t h, uint8_t alpha) {
+RgbaImage FilledPicture(int32_t w, int32_t h, uint8_t alpha) {
     RgbaImage img(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
@@ -20,7 +20,7 @@ RgbaImage Picture(int32_t w, int32_t h, uint8_t alpha) {
 
 TEST(PtxCommand, MakeWritesTheSameFileAsTheWriter) {
     TempDir dir(true);
-    const RgbaImage img = Picture(8, 4, 0x90);
+    const RgbaImage img = FilledPicture(8, 4, 0x90);
     WriteTgaFile("rgb.tga", img, 24, false);
     WriteTgaFile("rgba.tga", img, 32, true);
     struct Case {
@@ -50,8 +50,8 @@ TEST(PtxCommand, MakeWritesTheSameFileAsTheWriter) {
 
 TEST(PtxCommand, MakeRefusals) {
     TempDir dir(true);
-    WriteTgaFile("odd.tga", Picture(6, 4, 0xFF), 24);
-    WriteTgaFile("ok.tga", Picture(4, 4, 0xFF), 32);
+    WriteTgaFile("odd.tga", FilledPicture(6, 4, 0xFF), 24);
+    WriteTgaFile("ok.tga", FilledPicture(4, 4, 0xFF), 32);
     dir.write("rle.tga", std::string("\0\0\x0A", 3) + std::string(40, '\0'));
     // Images and formats that cannot be made: 1; wrong arguments: 2.
     const char* refused[] = {"ptx make odd.tga o.ptx --format DXT1",
@@ -77,7 +77,7 @@ TEST(PtxCommand, InfoLoadsThroughTheGame) {
     EXPECT_EQ(RunTool("ptx info 'Textures\\road.tga'", &out), 0);
     EXPECT_EQ(out, "8x4 levels 2 format DXT5 average 0x0A0B0C\n");
 
-    dir.write("plain.PTX", BuildPtx(Picture(4, 4, 0xFF), PtxPixelFormat::X1R5G5B5));
+    dir.write("plain.PTX", BuildPtx(FilledPicture(4, 4, 0xFF), PtxPixelFormat::X1R5G5B5));
     EXPECT_EQ(RunTool("ptx info plain", &out), 0);
     EXPECT_EQ(out, "4x4 levels 3 format X1R5G5B5 average 0x2D4B11\n");
 

@@ -12,7 +12,7 @@
 namespace {
 using test_support::BmpPixel;
 
-const char kProject[] =
+const char kDrawProject[] =
     "Project 1::Menu\r\n"
     "{\r\n"
     "  Dialog 10::Main { Farbe(10,20,30); Filled(true); Groesse(20,10,0); Position(104,0,0); }\r\n"
@@ -78,7 +78,7 @@ const char kRecords[] =
 
 TEST(QvxDraw, RecordsOfOneFrame) {
     TempDir dir(true);
-    dir.write("menu.qvx", kProject);
+    dir.write("menu.qvx", kDrawProject);
     std::string out;
     ASSERT_EQ(RunTool("qvx draw menu.qvx --open 14::Second --tick 5 2>/dev/null", &out), 0);
     EXPECT_EQ(out, kRecords);
@@ -86,7 +86,7 @@ TEST(QvxDraw, RecordsOfOneFrame) {
 
 TEST(QvxDraw, Refusals) {
     TempDir dir(true);
-    dir.write("menu.qvx", kProject);
+    dir.write("menu.qvx", kDrawProject);
     EXPECT_EQ(RunTool("qvx draw missing.qvx 2>/dev/null"), 1);
     for (const char* args :
          {"qvx draw", "qvx draw menu.qvx --size 0x4", "qvx draw menu.qvx --size 64",
@@ -96,7 +96,7 @@ TEST(QvxDraw, Refusals) {
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
 }
 
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
+::testing::AssertionResult NearColour(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift : {16, 8, 0}) {
         const int a = int(actual >> shift & 0xFF), e = int(expected >> shift & 0xFF);
         if (std::abs(a - e) > tolerance)
@@ -139,15 +139,15 @@ TEST(QvxDraw, PixelsOnTheOpenGlBackend) {
     // that one corner stays unlit.
     for (auto [x, y] :
          {std::pair{10, 10}, {19, 10}, {19, 19}, {11, 19}, {15, 10}, {10, 15}, {19, 15}, {15, 19}})
-        EXPECT_TRUE(Near(BmpPixel(bmp, x, y), red, 8)) << x << "," << y;
+        EXPECT_TRUE(NearColour(BmpPixel(bmp, x, y), red, 8)) << x << "," << y;
     for (auto [x, y] : {std::pair{11, 11}, {15, 15}, {20, 10}, {9, 10}, {10, 20}, {10, 9}})
-        EXPECT_TRUE(Near(BmpPixel(bmp, x, y), grey, 8)) << x << "," << y;
+        EXPECT_TRUE(NearColour(BmpPixel(bmp, x, y), grey, 8)) << x << "," << y;
 
     // The gradient runs from 0.146 of the second colour at the top to 0.854 at the bottom.
-    EXPECT_TRUE(Near(BmpPixel(bmp, 150, 100), 0x252525, 8));
-    EXPECT_TRUE(Near(BmpPixel(bmp, 150, 150), 0x7F7F7F, 8));
-    EXPECT_TRUE(Near(BmpPixel(bmp, 150, 199), 0xD9D9D9, 8));
-    EXPECT_TRUE(Near(BmpPixel(bmp, 150, 200), grey, 8));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 150, 100), 0x252525, 8));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 150, 150), 0x7F7F7F, 8));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 150, 199), 0xD9D9D9, 8));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 150, 200), grey, 8));
 
     // The text: white letters over a black shadow, both inside the cells from (300, 100).
     int brightest = 0, darkest = 255;
@@ -158,15 +158,15 @@ TEST(QvxDraw, PixelsOnTheOpenGlBackend) {
         }
     EXPECT_GE(brightest, 240);
     EXPECT_LE(darkest, 16);
-    EXPECT_TRUE(Near(BmpPixel(bmp, 380, 120), grey, 8)) << "nothing right of the two letters";
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 380, 120), grey, 8)) << "nothing right of the two letters";
 
     // The bitmap unscaled, pixel for pixel, and stretched.
-    EXPECT_TRUE(Near(BmpPixel(bmp, 300, 300), 0x336699, 4));
-    EXPECT_TRUE(Near(BmpPixel(bmp, 303, 303), 0x336699, 4));
-    EXPECT_TRUE(Near(BmpPixel(bmp, 304, 300), grey, 4));
-    EXPECT_TRUE(Near(BmpPixel(bmp, 299, 300), grey, 4));
-    EXPECT_TRUE(Near(BmpPixel(bmp, 420, 310), 0x336699, 4));
-    EXPECT_TRUE(Near(BmpPixel(bmp, 445, 310), grey, 4));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 300, 300), 0x336699, 4));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 303, 303), 0x336699, 4));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 304, 300), grey, 4));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 299, 300), grey, 4));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 420, 310), 0x336699, 4));
+    EXPECT_TRUE(NearColour(BmpPixel(bmp, 445, 310), grey, 4));
 }
 
 // Letters drawn larger than their cells (640 x 480 on 800 x 600) are filtered: a glyph whose ink is its
@@ -194,7 +194,7 @@ TEST(QvxDraw, GlyphEdgesTakeNoInkFromTheFarEdge) {
     EXPECT_GE(Brightness(BmpPixel(bmp, 375, 130)), 200);
     for (int y = 124; y < 140; ++y)
         for (int x = 378; x < 390; ++x)
-            EXPECT_TRUE(Near(BmpPixel(bmp, x, y), 0x808080, 8)) << x << "," << y;
+            EXPECT_TRUE(NearColour(BmpPixel(bmp, x, y), 0x808080, 8)) << x << "," << y;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "race/HudParts.h"
 #include "tools/CarWriter.h"
 #include "tools/StdStuffWriter.h"
+#include "tests/support/ReadWholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -167,11 +168,6 @@ template <class F> int CountPixels(const std::string& bmp, int left, int top, in
     return n;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int Grey(uint32_t c) {
     return int(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
 }
@@ -184,7 +180,7 @@ TEST_F(RenderHudCommand, PicturesThroughOpenGl) {
         ASSERT_EQ(Run("car 0 type 1 colour " + std::to_string(colour) + "\n", "--out car.bmp", &out), 0)
             << out;
         const uint32_t paint = kCarPaintColours[size_t(colour)];
-        const uint32_t pixel = BmpPixel(ReadFile("car.bmp"), 320, 300);
+        const uint32_t pixel = BmpPixel(test_support::ReadWholeFile("car.bmp"), 320, 300);
         const auto share = [](uint32_t c, int shift) {
             const float top = float(std::max({(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}));
             return float((c >> shift) & 0xFF) / std::max(top, 1.0f);
@@ -202,8 +198,8 @@ TEST_F(RenderHudCommand, PicturesThroughOpenGl) {
     ASSERT_EQ(Run(blink + "car 0 Flags 0\n", "--out air.bmp", &out), 0) << out;
     EXPECT_NE(out.find(" shadow 0\n"), std::string::npos) << out;
     const auto darker = [](uint32_t c) { return Grey(c) < 0x30 - 8; };
-    EXPECT_GT(CountPixels(ReadFile("ground.bmp"), 160, 120, 480, 360, darker), 50);
-    EXPECT_EQ(CountPixels(ReadFile("air.bmp"), 160, 120, 480, 360, darker), 0);
+    EXPECT_GT(CountPixels(test_support::ReadWholeFile("ground.bmp"), 160, 120, 480, 360, darker), 50);
+    EXPECT_EQ(CountPixels(test_support::ReadWholeFile("air.bmp"), 160, 120, 480, 360, darker), 0);
 
     // Damage 50: the bar's fill; the countdown's digit is lighter than beside it, a third down.
     ASSERT_EQ(Run("car 0 type 1\ncar 0 Flags 0\ncar 0 ContactGrace 0.1\nset Damage 1\ncar 0 DamagePoints 50\n"
@@ -211,7 +207,7 @@ TEST_F(RenderHudCommand, PicturesThroughOpenGl) {
                   "--out hud.bmp", &out),
               0)
         << out;
-    const std::string hud = ReadFile("hud.bmp");
+    const std::string hud = test_support::ReadWholeFile("hud.bmp");
     // The fill spans x 15..63 at y 463..474; the background beside it at x 70..100 is the bar's empty part.
     const uint32_t fill = BmpPixel(hud, 30, 468), empty = BmpPixel(hud, 90, 468);
     EXPECT_NE(fill, empty);

@@ -1,6 +1,7 @@
 #include "race/ReplayFormat.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace {
-
-void SetU32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s[at + size_t(i)] = char(v >> (8 * i));
-}
 
 // The lines of text that start with the prefix.
 std::string LinesStarting(const std::string& text, const std::string& prefix) {
@@ -85,19 +81,25 @@ TEST(ReplayCommand, InfoRefusesDamagedReplaysAndCutsCounts) {
     } cases[] = {
         {"bad magic", [](ReplayFixture& f) { f.Main[1] = 'Q'; }, 1, "bad magic"},
         {"47 bytes", [](ReplayFixture& f) { f.Main.resize(47); }, 1, "short header"},
-        {"cars 0", [](ReplayFixture& f) { SetU32(f.Main, 8, 0); }, 1, "car count outside 1..8"},
-        {"cars 9", [](ReplayFixture& f) { SetU32(f.Main, 8, 9); }, 1, "car count outside 1..8"},
-        {"mode 1", [](ReplayFixture& f) { SetU32(f.Main, 20, 1); }, 1, "race mode not recorded"},
-        {"weather 4", [](ReplayFixture& f) { SetU32(f.Main, 24, 4); }, 1, "weather mode outside 0..3"},
-        {"player 3 of 2", [](ReplayFixture& f) { SetU32(f.Main, 28, 3); }, 1,
+        {"cars 0", [](ReplayFixture& f) { test_support::PutLe32(f.Main, 8, 0); }, 1,
+         "car count outside 1..8"},
+        {"cars 9", [](ReplayFixture& f) { test_support::PutLe32(f.Main, 8, 9); }, 1,
+         "car count outside 1..8"},
+        {"mode 1", [](ReplayFixture& f) { test_support::PutLe32(f.Main, 20, 1); }, 1,
+         "race mode not recorded"},
+        {"weather 4", [](ReplayFixture& f) { test_support::PutLe32(f.Main, 24, 4); }, 1,
+         "weather mode outside 0..3"},
+        {"player 3 of 2", [](ReplayFixture& f) { test_support::PutLe32(f.Main, 28, 3); }, 1,
          "player car not below the car count"},
-        {"variant 7", [](ReplayFixture& f) { SetU32(f.Main, 12, 7); }, 1, "variant word above 4"},
+        {"variant 7", [](ReplayFixture& f) { test_support::PutLe32(f.Main, 12, 7); }, 1,
+         "variant word above 4"},
         {"name without NUL", [](ReplayFixture& f) { f.Main.replace(48, 64, 64, 'n'); }, 1,
          "track name without NUL"},
-        {"frame count past the file", [](ReplayFixture& f) { SetU32(f.Main, 4, 31); }, 0, "wholeframes 30\n"},
-        {"SKID count past the file", [](ReplayFixture& f) { SetU32(f.Skid, 4, 13); }, 0,
+        {"frame count past the file", [](ReplayFixture& f) { test_support::PutLe32(f.Main, 4, 31); }, 0,
+         "wholeframes 30\n"},
+        {"SKID count past the file", [](ReplayFixture& f) { test_support::PutLe32(f.Skid, 4, 13); }, 0,
          "skid ok records 12\n"},
-        {"PYLO frames unlike MAIN", [](ReplayFixture& f) { SetU32(f.Pylo, 4, 29); }, 0,
+        {"PYLO frames unlike MAIN", [](ReplayFixture& f) { test_support::PutLe32(f.Pylo, 4, 29); }, 0,
          "pylo ignored frames 29"},
         {"index of 71999 bytes", [](ReplayFixture& f) { f.Pylo.resize(16 + 71999); }, 0,
          "pylo ignored frames 30"},

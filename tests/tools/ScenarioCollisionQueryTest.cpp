@@ -1,6 +1,7 @@
 // dravo-tool scenario query sphere, hit and paths.
 #include "tests/support/TempDir.h"
 #include "tools/SoundFileWriter.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 TEST(ScenarioCollisionQuery, SphereThenHitAgainstItsCandidates) {
     TempDir dir(true);
@@ -35,7 +28,7 @@ TEST(ScenarioCollisionQuery, SphereThenHitAgainstItsCandidates) {
         "hit 0",
         "sphere triangles 0 objects 0 tested 0",
         "hit 0"};
-    EXPECT_EQ(Lines(out), expected);
+    EXPECT_EQ(test_support::SplitLines(out), expected);
     for (const char* bad :
          {"scenario query Alpen 1 sphere 1 2 3", "scenario query Alpen 1 hit 1 2 3 4 5",
           "scenario query Alpen 1 sphere 1 2 3 nan", "scenario query Alpen 1 paths 2 0.1 0 0",
@@ -49,7 +42,7 @@ TEST(ScenarioCollisionQuery, PathsMoveAndSoundNearTheCamera) {
     dir.write("Sounds/motor.wav", WavBytes(SineSamples(2000, 440.0, 8000)));
     std::string out;
     ASSERT_EQ(RunTool("scenario query Alpen 1 paths 2 0.1 -300 5 -300 paths 1 0 100000 0 100000", &out), 0);
-    const std::vector<std::string> lines = Lines(out);
+    const std::vector<std::string> lines = test_support::SplitLines(out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("path 0 0 t 0.0119 pos -294.0510 5.0000 -305.8353 voice 1", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("path 1 0 t 0.0239 ", 0), 0u) << lines[1];

@@ -18,7 +18,7 @@ std::map<std::string, std::string> FolderBytes(const TempDir& dir) {
     return files;
 }
 
-std::string Line(const std::string& text, const std::string& start) {
+std::string LineStarting(const std::string& text, const std::string& start) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         if (line.rfind(start, 0) == 0) return line;
@@ -68,24 +68,26 @@ TEST(ScenarioCommand, InfoPrintsTheLoadedScenario) {
         RunTool("scenario info Alpen 1 --weather 1 --quality 2 --objects --cells --segments --vertex 0:0",
                 &out),
         0);
-    EXPECT_EQ(Line(out, "scenario"), "scenario \"Alpen\" variant 1 track 1");
-    EXPECT_EQ(Line(out, "grid"), "grid 4 4 cells 16 quadchunks 32 texchunks 6 indices 384");
-    EXPECT_EQ(Line(out, "vertices"), "vertices 144 slots 3");
-    EXPECT_EQ(Line(out, "textures"), "textures names 6 loaded 5");
-    EXPECT_EQ(Line(out, "objects"), "objects names 7 loaded 6 billboards 19 startmarker 6");
-    EXPECT_EQ(Line(out, "track"), "track segments 48 closed 1 road 5858.1 line 5741.0 usable 0 -1");
-    EXPECT_EQ(Line(out, "weather").substr(0, 31), "weather density 0.000240 fog 0x");
-    EXPECT_NE(Line(out, "weather").find("night 1 rain 0 sun 0 clouds "), std::string::npos);
-    EXPECT_EQ(Line(out, "shadowmap"), "shadowmap 8 8");
-    EXPECT_EQ(Line(out, "object 4"), "object 4 \"zus_tree\" slot 4 kind 0 kick -2");
-    EXPECT_EQ(Line(out, "cell 15"), "cell 15 chunks 30 2 objpos 30 2 tob 3 2 lamps 0 0 slot 0");
-    EXPECT_EQ(Line(out, "segment 48").substr(0, 21), "segment 48 dist 5858.");
-    EXPECT_EQ(Line(out, "vertex"), "vertex 0:0 pos -2048.0000 0.0000 -2048.0000 normal 0.0000 0.9922 0.0000 "
-                                   "diffuse 0x009D948B specular 0x00604020");
+    EXPECT_EQ(LineStarting(out, "scenario"), "scenario \"Alpen\" variant 1 track 1");
+    EXPECT_EQ(LineStarting(out, "grid"), "grid 4 4 cells 16 quadchunks 32 texchunks 6 indices 384");
+    EXPECT_EQ(LineStarting(out, "vertices"), "vertices 144 slots 3");
+    EXPECT_EQ(LineStarting(out, "textures"), "textures names 6 loaded 5");
+    EXPECT_EQ(LineStarting(out, "objects"), "objects names 7 loaded 6 billboards 19 startmarker 6");
+    EXPECT_EQ(LineStarting(out, "track"), "track segments 48 closed 1 road 5858.1 line 5741.0 usable 0 -1");
+    EXPECT_EQ(LineStarting(out, "weather").substr(0, 31), "weather density 0.000240 fog 0x");
+    EXPECT_NE(LineStarting(out, "weather").find("night 1 rain 0 sun 0 clouds "), std::string::npos);
+    EXPECT_EQ(LineStarting(out, "shadowmap"), "shadowmap 8 8");
+    EXPECT_EQ(LineStarting(out, "object 4"), "object 4 \"zus_tree\" slot 4 kind 0 kick -2");
+    EXPECT_EQ(LineStarting(out, "cell 15"), "cell 15 chunks 30 2 objpos 30 2 tob 3 2 lamps 0 0 slot 0");
+    EXPECT_EQ(LineStarting(out, "segment 48").substr(0, 21), "segment 48 dist 5858.");
+    EXPECT_EQ(LineStarting(out, "vertex"),
+              "vertex 0:0 pos -2048.0000 0.0000 -2048.0000 normal 0.0000 0.9922 0.0000 "
+              "diffuse 0x009D948B specular 0x00604020");
 
     // Rain loads no clouds; a missing scenario fails with nothing printed; wrong arguments give 2.
     ASSERT_EQ(RunTool("scenario info Alpen 1 --weather 2", &out), 0);
-    EXPECT_NE(Line(out, "weather").find("override 1 night 1 rain 1 sun 0 clouds none"), std::string::npos);
+    EXPECT_NE(LineStarting(out, "weather").find("override 1 night 1 rain 1 sun 0 clouds none"),
+              std::string::npos);
     out.clear();
     EXPECT_EQ(RunTool("scenario info Alpen 3", &out), 1);
     EXPECT_EQ(out, "");

@@ -1,4 +1,5 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/ReadWholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ const char kDataSet[] =
     "    Source_Column( \"\" );\n    Source_IndexColumn( \"\" );\n    Groesse( 3 );\n    Data\n"
     "    {\n      0, \"C\",\n      1, 42,\n      2, \"a\\tb\"\n    }\n    }\n\n  }\n\n}\n\n";
 
-const char kProject[] =
+const char kScriptProject[] =
     "Project 1::P\r\n{\r\n"
     "  Script 2::Tick { global Identifier n; n = 3::Tab; Log(\"tick\"); ExecEngine(\"tick\");\r\n"
     "    SpringeWennGleich(done, 3:1:1, 42); ExecEngine(\"no\"); done: Wait(0); ExecEngine(\"2\\t\\\\\"); "
@@ -27,17 +28,10 @@ const char kProject[] =
     "  Hierarchie\r\n  {\r\n    10::Main\r\n    :13::Name\r\n    :14::Ok\r\n  }\r\n"
     "  StartDialog(10::Main); stdTable(3:1:1);\r\n}\r\n";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
-
 TEST(ScriptCommand, RunsFramesAndReportsTheState) {
     TempDir dir(true);
     dir.write("set.txt", kDataSet);
-    dir.write("p.qvx", kProject);
+    dir.write("p.qvx", kScriptProject);
     ASSERT_EQ(RunTool("ndds build set.txt set.ndds"), 0);
     std::string out, printed;
     ASSERT_EQ(
@@ -56,8 +50,8 @@ TEST(ScriptCommand, RunsFramesAndReportsTheState) {
                    "engine 2 2\\t\\\\\n"
                    "--\n" +
                        printed);
-    EXPECT_EQ(ReadFile(dir.file("log.txt")), "--luadh:log_style(1,[[tick\n]])\n");
-    const std::string cells = ReadFile(dir.file("cells.txt"));
+    EXPECT_EQ(test_support::ReadWholeFile(dir.file("log.txt")), "--luadh:log_style(1,[[tick\n]])\n");
+    const std::string cells = test_support::ReadWholeFile(dir.file("cells.txt"));
     EXPECT_NE(cells.find("      2, \"a\\tbx|\"\n"), std::string::npos) << cells; // the edit in its cell
 
     // Without a data set the edit finds no cell; the default is one frame.
@@ -95,7 +89,7 @@ TEST(ScriptCommand, RunsTableCommands) {
     std::string out;
     ASSERT_EQ(RunTool("script run p.qvx --dataset set.ndds --call 2::Go --cells cells.txt", &out), 0);
     EXPECT_NE(out.find("message 0 1,33,0 0\n"), std::string::npos) << out;
-    const std::string cells = ReadFile(dir.file("cells.txt"));
+    const std::string cells = test_support::ReadWholeFile(dir.file("cells.txt"));
     EXPECT_NE(cells.find("      1, 43,\n"), std::string::npos) << cells;
-    EXPECT_FALSE(ReadFile(dir.file("saves/slot/e.dat")).empty());
+    EXPECT_FALSE(test_support::ReadWholeFile(dir.file("saves/slot/e.dat")).empty());
 }

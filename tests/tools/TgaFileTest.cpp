@@ -4,7 +4,7 @@
 
 namespace {
 
-RgbaImage Sample(bool alpha) {
+RgbaImage SampleImage(bool alpha) {
     RgbaImage img(3, 2);
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 3; ++x)
@@ -16,7 +16,7 @@ RgbaImage Sample(bool alpha) {
 TEST(TgaFile, RoundTripsBothDepthsAndRowOrders) {
     for (int bits : {24, 32})
         for (bool topDown : {false, true}) {
-            const RgbaImage img = Sample(bits == 32);
+            const RgbaImage img = SampleImage(bits == 32);
             const std::string bytes = BuildTga(img, bits, topDown);
             ASSERT_EQ(bytes.size(), 18u + 6u * (bits / 8));
             EXPECT_EQ(bytes[2], 2);
@@ -33,7 +33,7 @@ TEST(TgaFile, RoundTripsBothDepthsAndRowOrders) {
 }
 
 TEST(TgaFile, BottomUpStoresTheLastRowFirst) {
-    const std::string bytes = BuildTga(Sample(false), 24, false);
+    const std::string bytes = BuildTga(SampleImage(false), 24, false);
     // First stored pixel is (0, 1): blue 7, green 90, red 0.
     EXPECT_EQ(static_cast<uint8_t>(bytes[18]), 7);
     EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 90);
@@ -41,7 +41,7 @@ TEST(TgaFile, BottomUpStoresTheLastRowFirst) {
 }
 
 TEST(TgaFile, RefusesOtherKindsAndShortData) {
-    std::string ok = BuildTga(Sample(false), 24);
+    std::string ok = BuildTga(SampleImage(false), 24);
     RgbaImage img;
     std::string rle = ok;
     rle[2] = 10;
@@ -56,7 +56,7 @@ TEST(TgaFile, RefusesOtherKindsAndShortData) {
     withId[0] = 3;
     withId.insert(18, "abc");
     ASSERT_TRUE(ParseTga(withId, &img, nullptr));
-    EXPECT_EQ(img.pixels, Sample(false).pixels);
+    EXPECT_EQ(img.pixels, SampleImage(false).pixels);
 }
 
 } // namespace

@@ -1,32 +1,26 @@
 #include "tools/VdrWriter.h"
 #include "tests/support/Numbered.h"
+#include "tests/support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace {
-uint32_t U32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | static_cast<uint8_t>(s[at + i]);
-    return v;
-}
-} // namespace
+namespace {} // namespace
 
 TEST(VdrWriter, LaysOutHeaderDirectoryAndData) {
     std::string archive, error;
     ASSERT_TRUE(BuildVdrArchive({{"a.txt", "aaaaaaaaaa"}, {"b.bin", ""}}, &archive, &error)) << error;
     EXPECT_EQ(archive.substr(0, 8), "VDR!v2.0");
-    EXPECT_EQ(U32(archive, 8), 2u);
+    EXPECT_EQ(test_support::Le32(archive, 8), 2u);
     EXPECT_EQ(archive.substr(12, 52), std::string(52, '\0'));
     EXPECT_EQ(std::string(archive.c_str() + 64), "a.txt");
-    EXPECT_EQ(U32(archive, 64 + 48), 192u); // data follows the directory
-    uint32_t packedA = U32(archive, 64 + 52);
-    EXPECT_EQ(U32(archive, 64 + 56), 10u);
+    EXPECT_EQ(test_support::Le32(archive, 64 + 48), 192u); // data follows the directory
+    uint32_t packedA = test_support::Le32(archive, 64 + 52);
+    EXPECT_EQ(test_support::Le32(archive, 64 + 56), 10u);
     EXPECT_EQ(std::string(archive.c_str() + 128), "b.bin");
-    EXPECT_EQ(U32(archive, 128 + 48), 192u + packedA);
-    EXPECT_EQ(U32(archive, 128 + 52), 0u);
+    EXPECT_EQ(test_support::Le32(archive, 128 + 48), 192u + packedA);
+    EXPECT_EQ(test_support::Le32(archive, 128 + 52), 0u);
     EXPECT_EQ(archive.size(), 192u + packedA);
 }
 

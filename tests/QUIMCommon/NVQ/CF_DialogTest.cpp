@@ -9,15 +9,15 @@ using namespace NVQ::test;
 
 namespace {
 
-const char kBox[] = "  Farbe( 0, 0, 0 );\n  Groesse( 640, 480, 0 );\n  Filled( true );\n";
+const char kBoxProperties[] = "  Farbe( 0, 0, 0 );\n  Groesse( 640, 480, 0 );\n  Filled( true );\n";
 
 TEST(CF_Dialog, FieldsWriteRulesAndCopies) {
     struct Case {
         const char* text;
         std::string written;
     } cases[] = {
-        {"Port(0); UseFocus(false); Modal(false);", kBox},
-        {"Focus(3::OK); FocusActive(true); Modal(true);", kBox}, // read, not written
+        {"Port(0); UseFocus(false); Modal(false);", kBoxProperties},
+        {"Focus(3::OK); FocusActive(true); Modal(true);", kBoxProperties}, // read, not written
         {"Port(2); UseFocus(true); Filled(false);", "  Farbe( 0, 0, 0 );\n  Groesse( 640, 480, 0 );\n  "
                                                     "Filled( false );\n  Port( 2 );\n  UseFocus( true );\n"},
     };
@@ -44,7 +44,7 @@ TEST(CF_Dialog, FieldsWriteRulesAndCopies) {
         EXPECT_EQ(d->GetAlpha(), 9);
     }
     dialog.Reset();
-    EXPECT_EQ(Written(dialog), kBox);
+    EXPECT_EQ(Written(dialog), kBoxProperties);
     EXPECT_EQ(dialog.IsModal(), 0);
     EXPECT_EQ(dialog.GetFocus(), "");
     EXPECT_FALSE(dialog.GetFocusActive());

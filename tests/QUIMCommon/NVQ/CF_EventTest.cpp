@@ -21,7 +21,7 @@ std::string ExtractBlock(CF_Event& event, const std::string& text) {
     return log;
 }
 
-std::string Printed(CF_Event& event, int indent = 0) {
+std::string PrintedEvent(CF_Event& event, int indent = 0) {
     std::ostringstream os;
     event.Print(os, indent);
     return os.str();
@@ -34,7 +34,7 @@ TEST(CF_Event, DefaultsAndDefaultText) {
     EXPECT_TRUE(event.IsEnabled());
     EXPECT_EQ(event.EventID, EventId{});
     EXPECT_EQ(event.UID, CellAddress());
-    EXPECT_EQ(Printed(event), "Event 7::OnKey\n{\n  EventID(0,0,0);\n}\n\n");
+    EXPECT_EQ(PrintedEvent(event), "Event 7::OnKey\n{\n  EventID(0,0,0);\n}\n\n");
 }
 
 TEST(CF_Event, EventIdForms) {
@@ -77,12 +77,12 @@ TEST(CF_Event, ReadsAndWritesEveryProperty) {
     EXPECT_FALSE(event.IsEnabled());
     EXPECT_EQ(event.UID, CellAddress(1, 2, 3));
     EXPECT_EQ(event.EventID, (EventId{4, 13, 2}));
-    EXPECT_EQ(Printed(event, 1), "  Event 7::OnKey\n  {\n"
-                                 "    Launch( 3::Start );\n"
-                                 "    Enable( false );\n"
-                                 "    UID( 1:2:3 );\n"
-                                 "    EventID(4,13,2);\n"
-                                 "  }\n\n");
+    EXPECT_EQ(PrintedEvent(event, 1), "  Event 7::OnKey\n  {\n"
+                                      "    Launch( 3::Start );\n"
+                                      "    Enable( false );\n"
+                                      "    UID( 1:2:3 );\n"
+                                      "    EventID(4,13,2);\n"
+                                      "  }\n\n");
 
     // Statements an event does not know are reported by the named object.
     EXPECT_EQ(FirstError(ExtractBlock(event, "Farbe( 1 );")), "CF_ParsableObject::Extract|bekanntes Token");

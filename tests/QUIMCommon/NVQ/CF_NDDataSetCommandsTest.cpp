@@ -7,7 +7,7 @@ using cell_test::Long;
 
 namespace {
 
-constexpr int32_t kFailed = CF_NDDataSet::kCommandFailed;
+constexpr int32_t kSetCommandFailed = CF_NDDataSet::kCommandFailed;
 
 CF_NDDataSet CounterSet() {
     CF_NDDataSet set;
@@ -26,11 +26,11 @@ TEST(CF_NDDataSetCommands, DispatchFramesEachStatement) {
     };
     const Case cases[] = {
         {"NDDataSet.Inkrementiere(1:1:1);", 0, 6, ""},
-        {"NDDataSet.Unbekannt(1:1:1);", kFailed, 5, "Befehl"},
-        {"NDDataSet.Inkrementiere 1:1:1);", kFailed, 5, ""},
-        {"NDDataSet.Inkrementiere(1:1:1;", kFailed, 6, ""},
-        {"NDDataSet.Inkrementiere(1:1:1)", kFailed, 6, ""},
-        {"NDDataSet.Gleich(1:1:1, - \"x\");", kFailed, 5, ""},
+        {"NDDataSet.Unbekannt(1:1:1);", kSetCommandFailed, 5, "Befehl"},
+        {"NDDataSet.Inkrementiere 1:1:1);", kSetCommandFailed, 5, ""},
+        {"NDDataSet.Inkrementiere(1:1:1;", kSetCommandFailed, 6, ""},
+        {"NDDataSet.Inkrementiere(1:1:1)", kSetCommandFailed, 6, ""},
+        {"NDDataSet.Gleich(1:1:1, - \"x\");", kSetCommandFailed, 5, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -47,7 +47,7 @@ TEST(CF_NDDataSetCommands, UnknownCommandLetsTheScriptGoOn) {
     RecordingProcess process;
     auto results = RunScript(set, "NDDataSet.Foo(1:1:1); NDDataSet.Inkrementiere(1:1:2);", &process);
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0], kFailed);
+    EXPECT_EQ(results[0], kSetCommandFailed);
     EXPECT_EQ(results[1], 0);
     EXPECT_EQ(LongAt(set, 1, 1, 2), 7);
     EXPECT_FALSE(process.ended);
@@ -85,16 +85,16 @@ TEST(CF_NDDataSetCommands, AssignmentFamily) {
         {"NDDataSet.PlusGleich(1:1:1, 2:1:4);", 0, {1, 1, 1}, "105"},
         {"NDDataSet.PlusGleich(1:1:1, -2);", 0, {1, 1, 1}, "3"},
         {"NDDataSet.MalGleich(1:1:1, 2.5);", 0, {1, 1, 1}, "10"},
-        {"NDDataSet.PlusGleich(1:1:1, 2:1:9);", kFailed, {1, 1, 1}, "5"},
+        {"NDDataSet.PlusGleich(1:1:1, 2:1:9);", kSetCommandFailed, {1, 1, 1}, "5"},
         {"NDDataSet.VarIndGleichVar(1:2:1, 9);", 0, {4, 2, 7}, "9"},
         {"NDDataSet.VarIndGleichVar(1:2:2, 9);", 0, {1, 2, 2}, "9"},
-        {"NDDataSet.VarGleichVarInd(1:1:1, 9);", kFailed, {1, 1, 1}, "5"},
+        {"NDDataSet.VarGleichVarInd(1:1:1, 9);", kSetCommandFailed, {1, 1, 1}, "5"},
         {"NDDataSet.VarGleichVarInd(1:1:1, 1:2:1);", 0, {1, 1, 1}, "70"},
         {"NDDataSet.DurchGleich(1:1:1, 0);", 0, {1, 1, 1}, "<<DIV BY ZERO>>"},
         {"NDDataSet.InkrementiereMax(1:1:1, 10);", 0, {1, 1, 1}, "6"},
         {"NDDataSet.InkrementiereMax(1:1:1, 3);", 0, {1, 1, 1}, "3"},
         {"NDDataSet.DekrementiereMin(1:1:1, 3);", 0, {1, 1, 1}, "4"},
-        {"NDDataSet.Gleich(1:9:1, 3);", kFailed, {1, 1, 1}, "5"},
+        {"NDDataSet.Gleich(1:9:1, 3);", kSetCommandFailed, {1, 1, 1}, "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -165,15 +165,15 @@ TEST(CF_NDDataSetCommands, IndexChecksAndCounts) {
     const Case cases[] = {
         {"NDDataSet.IndexCheckGleich(1:1:1, 1:2:0, 1);", 0, "1"},
         {"NDDataSet.IndexCheckGleich(1:1:2, 1:2:0, 1);", 0, "9"},
-        {"NDDataSet.IndexCheckGleich(1:1:1, 1:2:0, -1);", kFailed, "9"},
-        {"NDDataSet.InkrementiereIndex(1:1:1, 1:3:0);", kFailed, "9"},
-        {"NDDataSet.InkrementiereIndex(1:4:1, 1:2:0);", kFailed, "9"},
+        {"NDDataSet.IndexCheckGleich(1:1:1, 1:2:0, -1);", kSetCommandFailed, "9"},
+        {"NDDataSet.InkrementiereIndex(1:1:1, 1:3:0);", kSetCommandFailed, "9"},
+        {"NDDataSet.InkrementiereIndex(1:4:1, 1:2:0);", kSetCommandFailed, "9"},
         {"NDDataSet.AnzahlZeilen(1:1:1, 1:2:0);", 0, "5"},
         {"NDDataSet.AnzahlZeilen(1:1:1, 1:5:0);", 0, "-1"},
         {"NDDataSet.GetIndex(1:1:1, 1:2:0, \"c\");", 0, "3"},
         {"NDDataSet.GetIndex(1:1:1, 1:2:0, \"z\");", 0, "-1"},
         {"NDDataSet.GetIndex(1:1:1, 1:6:0, \"3\");", 0, "2"},
-        {"NDDataSet.GetIndex(1:1:1 1:2:0, \"c\");", kFailed, "9"},
+        {"NDDataSet.GetIndex(1:1:1 1:2:0, \"c\");", kSetCommandFailed, "9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);

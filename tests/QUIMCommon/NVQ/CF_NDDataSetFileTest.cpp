@@ -15,7 +15,7 @@ using namespace cell_test;
 
 namespace {
 
-CF_NDTabelle Table(uint32_t id, const char* label, const std::vector<TableColumn>& columns) {
+CF_NDTabelle ColumnsTable(uint32_t id, const char* label, const std::vector<TableColumn>& columns) {
     CF_NDTabelle table;
     table.SetId(id);
     table.SetName(label);
@@ -24,7 +24,7 @@ CF_NDTabelle Table(uint32_t id, const char* label, const std::vector<TableColumn
     return table;
 }
 
-std::string Bytes(CF_NDDataSet& set) {
+std::string SavedBytes(CF_NDDataSet& set) {
     std::ostringstream out;
     EXPECT_TRUE(set.WriteToStream(out));
     return out.str();
@@ -37,13 +37,13 @@ std::string Dump(CF_NDDataSet& set) {
 }
 
 // A data set with two tables, conditions, every cell type and a row 0 in each column.
-CF_NDDataSet Sample() {
+CF_NDDataSet SampleDataSet() {
     CF_NDDataSet set;
     set.SetStandardAddress(CellAddress(7, 2, 0));
     set.SetAutoupdate(1);
-    CF_NDTabelle drivers = Table(7, "Fahrer",
-                                 {Column(1, "Name", {Text("Name"), Text("Anna"), Text("")}),
-                                  Column(2, "Zeit", {Text("Zeit"), Float(61.25f), Long(-3)})});
+    CF_NDTabelle drivers = ColumnsTable(7, "Fahrer",
+                                        {Column(1, "Name", {Text("Name"), Text("Anna"), Text("")}),
+                                         Column(2, "Zeit", {Text("Zeit"), Float(61.25f), Long(-3)})});
     drivers.Conditions().entries = {"b", "a"};
     drivers.SetIsConstant(0);
     TableColumn odd = Column(4, "odd", {Long(1)});
@@ -53,7 +53,7 @@ CF_NDDataSet Sample() {
     odd.SetSourceIndexColumn("idx");
     odd.SetSourceColumn("col");
     set.SetTable(7, drivers);
-    set.SetTable(2, Table(2, "", {odd}));
+    set.SetTable(2, ColumnsTable(2, "", {odd}));
     return set;
 }
 
@@ -61,23 +61,24 @@ CF_NDDataSet Sample() {
 
 TEST(CF_NDDataSetFile, EmptyDataSetIsTheBareHeader) {
     CF_NDDataSet set;
-    EXPECT_EQ(Bytes(set), std::string("NDDSVAEn\0\0\0\0VAst\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
-                                      "VAau\0",
-                                      33));
-    std::istringstream in(Bytes(set));
+    EXPECT_EQ(SavedBytes(set),
+              std::string("NDDSVAEn\0\0\0\0VAst\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
+                          "VAau\0",
+                          33));
+    std::istringstream in(SavedBytes(set));
     CF_NDDataSet back;
     EXPECT_TRUE(back.ReadFromStream(in));
     EXPECT_EQ(back.GetStandardAddress(), CellAddress());
 }
 
 TEST(CF_NDDataSetFile, WriteThenReadReproducesEveryTableColumnAndCell) {
-    CF_NDDataSet set = Sample();
-    const std::string bytes = Bytes(set);
+    CF_NDDataSet set = SampleDataSet();
+    const std::string bytes = SavedBytes(set);
     std::istringstream in(bytes);
     CF_NDDataSet back;
     ASSERT_TRUE(back.ReadFromStream(in));
     EXPECT_EQ(Dump(back), Dump(set));
-    EXPECT_EQ(Bytes(back), bytes);
+    EXPECT_EQ(SavedBytes(back), bytes);
     EXPECT_EQ(back.GetStandardAddress(), CellAddress(7, 2, 0));
     EXPECT_EQ(back.GetAutoupdate(), 1);
     EXPECT_EQ(back.FindTable(7).GetParent(), &back);
@@ -91,7 +92,7 @@ TEST(CF_NDDataSetFile, WriteThenReadReproducesEveryTableColumnAndCell) {
     CF_NDDataSet loaded, cleared;
     EXPECT_TRUE(loaded.LoadFile("daten\\SET.ndds"));
     EXPECT_EQ(Dump(loaded), Dump(set));
-    cleared.SetTable(99, Table(99, "old", {}));
+    cleared.SetTable(99, ColumnsTable(99, "old", {}));
     EXPECT_TRUE(cleared.ClearAndLoad("Daten\\set.ndds"));
     EXPECT_EQ(Dump(cleared), Dump(set));
 }
@@ -99,21 +100,21 @@ TEST(CF_NDDataSetFile, WriteThenReadReproducesEveryTableColumnAndCell) {
 TEST(CF_NDDataSetFile, UnknownCellTypesRoundTrip) {
     // A type byte of its own keeps its four bytes.
     CF_NDDataSet set;
-    CF_NDTabelle table = Table(1, "t", {Column(1, "c", {Long(0x01020304)})});
+    CF_NDTabelle table = ColumnsTable(1, "t", {Column(1, "c", {Long(0x01020304)})});
     set.SetTable(1, table);
-    std::string record = Bytes(set);
+    std::string record = SavedBytes(set);
     const size_t cell = record.size() - 5;
     record[cell] = '\x03';
     std::istringstream in(record);
     CF_NDDataSet back;
     ASSERT_TRUE(back.ReadFromStream(in));
     EXPECT_EQ(back.GetCell(CellAddress(1, 1, 0)).GetType(), 3);
-    EXPECT_EQ(Bytes(back), record);
+    EXPECT_EQ(SavedBytes(back), record);
 }
 
 TEST(CF_NDDataSetFile, TruncatedFilesAreRefused) {
-    CF_NDDataSet sample = Sample();
-    const std::string bytes = Bytes(sample);
+    CF_NDDataSet sample = SampleDataSet();
+    const std::string bytes = SavedBytes(sample);
     for (size_t size = 0; size < bytes.size(); ++size) {
         std::istringstream in(bytes.substr(0, size));
         CF_NDDataSet back;
@@ -125,8 +126,8 @@ TEST(CF_NDDataSetFile, TruncatedFilesAreRefused) {
     }
     // A file cut after the first table keeps that table.
     CF_NDDataSet one;
-    one.SetTable(2, Sample().FindTable(2));
-    const size_t firstTableEnd = Bytes(one).size();
+    one.SetTable(2, SampleDataSet().FindTable(2));
+    const size_t firstTableEnd = SavedBytes(one).size();
     std::string cut = bytes.substr(0, firstTableEnd);
     std::istringstream in(cut);
     CF_NDDataSet back;
@@ -136,8 +137,8 @@ TEST(CF_NDDataSetFile, TruncatedFilesAreRefused) {
 }
 
 TEST(CF_NDDataSetFile, OversizedCountsAndLengthsAreRefused) {
-    CF_NDDataSet sample = Sample();
-    const std::string bytes = Bytes(sample);
+    CF_NDDataSet sample = SampleDataSet();
+    const std::string bytes = SavedBytes(sample);
     // Offsets of the counts and lengths in the sample: the header's table count, then in the first table
     // (id 2, empty label, no conditions, at 33) its column count, and in its column (at 66) the cell count
     // and the label length.
@@ -163,8 +164,8 @@ TEST(CF_NDDataSetFile, OversizedCountsAndLengthsAreRefused) {
 }
 
 TEST(CF_NDDataSetFile, TablesWithNegativeIdsAreSkipped) {
-    CF_NDDataSet sample = Sample();
-    std::string bytes = Bytes(sample);
+    CF_NDDataSet sample = SampleDataSet();
+    std::string bytes = SavedBytes(sample);
     bytes.replace(33 + 16, 4, "\xFE\xFF\xFF\xFF", 4); // table 2 becomes -2
     for (int way = 0; way < 2; ++way) {
         TempDir dir(true);
@@ -180,15 +181,16 @@ TEST(CF_NDDataSetFile, MergeReplacesColumnsWhileLoadReplacesTables) {
     TempDir dir(true);
     CF_NDDataSet file;
     file.SetStandardAddress(CellAddress(7, 2, 5));
-    file.SetTable(7, Table(7, "neu", {Column(2, "zwei", {Long(22)})}));
+    file.SetTable(7, ColumnsTable(7, "neu", {Column(2, "zwei", {Long(22)})}));
     ASSERT_TRUE(file.SaveFile("f.ndds"));
 
     const auto stored = [] {
         CF_NDDataSet set;
-        CF_NDTabelle table = Table(7, "alt", {Column(1, "eins", {Long(1)}), Column(2, "zwei", {Long(2)})});
+        CF_NDTabelle table =
+            ColumnsTable(7, "alt", {Column(1, "eins", {Long(1)}), Column(2, "zwei", {Long(2)})});
         table.Conditions().entries = {"c"};
         set.SetTable(7, table);
-        set.SetTable(8, Table(8, "andere", {Column(1, "x", {Long(8)})}));
+        set.SetTable(8, ColumnsTable(8, "andere", {Column(1, "x", {Long(8)})}));
         return set;
     };
     CF_NDDataSet merged = stored();
@@ -214,7 +216,7 @@ TEST(CF_NDDataSetFile, MergeReplacesColumnsWhileLoadReplacesTables) {
 
 TEST(CF_NDDataSetFile, FilesThatCannotBeOpened) {
     TempDir dir(true);
-    CF_NDDataSet set = Sample();
+    CF_NDDataSet set = SampleDataSet();
     EXPECT_FALSE(set.MergeFile("missing.ndds"));
     EXPECT_FALSE(set.LoadFile("missing.ndds"));
     EXPECT_EQ(set.GetTables().size(), 2u);
@@ -233,7 +235,7 @@ TEST(CF_NDDataSetFile, FilesThatCannotBeOpened) {
 
 TEST(CF_NDDataSetFile, SaveTextWritesTheTextForm) {
     TempDir dir(true);
-    CF_NDDataSet set = Sample();
+    CF_NDDataSet set = SampleDataSet();
     set.SaveText("dump.txt");
     EXPECT_EQ(dir.read("dump.txt"), Dump(set));
 }

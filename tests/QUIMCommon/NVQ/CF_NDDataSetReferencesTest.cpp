@@ -2,6 +2,7 @@
 #include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
 #include "tests/support/Numbered.h"
+#include "tests/QUIMCommon/NVQ/TokenizeText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,6 @@ std::string Expand(CF_NDDataSet& set, const std::string& text) {
     std::string out;
     set.EvaluateReferences(out, text, CellAddress(), 1);
     return out;
-}
-
-TokenSequence Tokenize(const std::string& text) {
-    ResetTokenizerForTests();
-    return CF_Tokenizer(true).TokenizeToSequence(text);
 }
 
 } // namespace
@@ -184,7 +180,7 @@ TEST(CF_NDDataSetReferences, CellAddressesInTokens) {
         {"", CellAddress(), 0, false},
     };
     for (const Case& c : cases) {
-        const TokenSequence tokens = Tokenize(c.text);
+        const TokenSequence tokens = test::TokenizeText(c.text);
         const TokenPtr end = tokens.data() + tokens.size();
         TokenPtr pos = tokens.data();
         CellAddress address(1, 2, 3);
@@ -198,7 +194,7 @@ TEST(CF_NDDataSetReferences, CellAddressesInTokens) {
         EXPECT_EQ(pos, c.parses ? tokens.data() + c.consumed : tokens.data()) << c.text;
     }
 
-    const TokenSequence tokens = Tokenize("5:4:3 5:4:9 -1:-1:-1");
+    const TokenSequence tokens = test::TokenizeText("5:4:3 5:4:9 -1:-1:-1");
     TokenPtr pos = tokens.data();
     const TokenPtr end = tokens.data() + tokens.size();
     EXPECT_EQ(set.GetCellFromTokens(&pos, end).GetLong(), 43);

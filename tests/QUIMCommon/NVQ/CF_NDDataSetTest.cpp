@@ -11,7 +11,7 @@ using namespace NVQ;
 
 namespace {
 
-CF_NDTabelle Table(uint32_t id, const char* label, int32_t value) {
+CF_NDTabelle ValueTable(uint32_t id, const char* label, int32_t value) {
     TableColumn column;
     column.SetId(1);
     column.SetLabel("c");
@@ -31,7 +31,7 @@ CF_NDTabelle Table(uint32_t id, const char* label, int32_t value) {
 
 TEST(CF_NDDataSet, MissingCellsReadAsTheSharedEmptyValueAndDropWrites) {
     CF_NDDataSet set;
-    set.SetTable(3, Table(3, "t", 42));
+    set.SetTable(3, ValueTable(3, "t", 42));
     EXPECT_EQ(set.GetCell(CellAddress(3, 1, 1)).GetLong(), 42);
     const CellAddress missing[] = {
         CellAddress(),        CellAddress(4, 1, 1),           CellAddress(3, 2, 1),
@@ -54,7 +54,7 @@ TEST(CF_NDDataSet, MissingCellsReadAsTheSharedEmptyValueAndDropWrites) {
 
 TEST(CF_NDDataSet, SetTableStoresCopiesWithTheDataSetAsParent) {
     CF_NDDataSet set;
-    CF_NDTabelle table = Table(3, "t", 1);
+    CF_NDTabelle table = ValueTable(3, "t", 1);
     set.SetTable(5, table);
     table.GetCell(1, 1).SetLong(99);
     EXPECT_EQ(set.GetCell(CellAddress(5, 1, 1)).GetLong(), 1);
@@ -71,7 +71,7 @@ TEST(CF_NDDataSet, SetTableStoresCopiesWithTheDataSetAsParent) {
 TEST(CF_NDDataSet, CopyAssignResetAndAssignFrom) {
     CF_NDDataSet set;
     set.SetName("Daten");
-    set.SetTable(3, Table(3, "t", 42));
+    set.SetTable(3, ValueTable(3, "t", 42));
     set.SetStandardAddress(CellAddress(3, 1, 0));
     set.SetAutoupdate(1);
     set.SetDepthLimit(7);
@@ -102,7 +102,7 @@ TEST(CF_NDDataSet, CopyAssignResetAndAssignFrom) {
     EXPECT_EQ(assigned.FindTable(3).GetParent(), &assigned);
 
     CF_NDDataSet target;
-    target.SetTable(8, Table(8, "own", 1));
+    target.SetTable(8, ValueTable(8, "own", 1));
     target.AssignFrom(set);
     EXPECT_EQ(target.GetTables().size(), 1u); // the tables stay
     EXPECT_EQ(target.GetTables().begin()->first, 8u);
@@ -132,7 +132,7 @@ TEST(CF_NDDataSet, TextForm) {
     EXPECT_EQ(empty.str(), "NDDataSet Set\n{\n  StandardUID( -1, -1, -1 );\n  Autoupdate( false );\n}\n\n");
 
     set.SetStandardAddress(CellAddress(5, 2, 0));
-    set.SetTable(3, Table(3, "t", 42));
+    set.SetTable(3, ValueTable(3, "t", 42));
     std::ostringstream out;
     set.Print(out, 0);
     EXPECT_EQ(out.str(), "NDDataSet Set\n"
@@ -168,7 +168,7 @@ TEST(CF_NDDataSet, TextForm) {
 
 TEST(CF_NDDataSetThreadTest, ValueCopyingAccessorsWaitForTheMainThreadsHold) {
     CF_NDDataSet set;
-    set.SetTable(3, Table(3, "t", 42));
+    set.SetTable(3, ValueTable(3, "t", 42));
     std::atomic<bool> started{false}, done{false};
     CellValue seen;
     {

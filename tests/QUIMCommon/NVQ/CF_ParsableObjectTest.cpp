@@ -5,6 +5,7 @@
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
 #include "platform/DebugHostSink.h"
+#include "tests/QUIMCommon/NVQ/TokenizeText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 using namespace NVQ;
 
 namespace {
-
-TokenSequence Tokenize(const std::string& text) {
-    ResetTokenizerForTests();
-    return CF_Tokenizer(true).TokenizeToSequence(text);
-}
 
 // Captures the object log and the log window for one test.
 struct Capture {
@@ -48,7 +44,7 @@ public:
 } // namespace
 
 TEST(CF_ParsableObject, ScriptErrorReport) {
-    TokenSequence ids = Tokenize("eins\r\nzwei\r\n  drei vier ; fuenf");
+    TokenSequence ids = test::TokenizeText("eins\r\nzwei\r\n  drei vier ; fuenf");
     CF_ParsableObject object;
     Capture capture;
     TokenPtr pos = ids.data() + 5, end = ids.data() + ids.size(); // at "vier"
@@ -86,7 +82,7 @@ TEST(CF_ParsableObject, ScriptErrorLineAndMarkers) {
         {"\"s t\" 12::Go", 1, 1, "  s t 12::Go \n      ^^^^^^ \n"},
     };
     for (const Case& c : cases) {
-        TokenSequence ids = Tokenize(c.text);
+        TokenSequence ids = test::TokenizeText(c.text);
         ASSERT_LT(c.offending, ids.size()) << c.text;
         CF_ParsableObject object;
         Capture capture;
@@ -102,7 +98,7 @@ TEST(CF_ParsableObject, ScriptErrorLineAndMarkers) {
 }
 
 TEST(CF_ParsableObject, ReportAtTheEndDoesNothing) {
-    TokenSequence ids = Tokenize("a");
+    TokenSequence ids = test::TokenizeText("a");
     CF_ParsableObject object;
     Capture capture;
     TokenPtr pos = ids.data() + 1, end = pos;
@@ -112,7 +108,7 @@ TEST(CF_ParsableObject, ReportAtTheEndDoesNothing) {
 }
 
 TEST(CF_ParsableObject, ExtractStepsOverBreaksAndCommentsAndReportsUnknownTokens) {
-    TokenSequence ids = Tokenize("\r\n// c\r\n/* d */\n");
+    TokenSequence ids = test::TokenizeText("\r\n// c\r\n/* d */\n");
     CF_ParsableObject object;
     Capture capture;
     TokenPtr pos = ids.data(), end = ids.data() + ids.size();
@@ -122,7 +118,7 @@ TEST(CF_ParsableObject, ExtractStepsOverBreaksAndCommentsAndReportsUnknownTokens
     EXPECT_TRUE(capture.window.empty());
 
     // Unknown tokens are reported one by one and parsing goes on after each; stray characters are logged.
-    ids = Tokenize("x $ y");
+    ids = test::TokenizeText("x $ y");
     pos = ids.data();
     end = ids.data() + ids.size();
     EXPECT_EQ(object.ExtractAll(ids, &pos, &end, nullptr), end);
@@ -138,7 +134,7 @@ TEST(CF_ParsableObject, ExtractStepsOverBreaksAndCommentsAndReportsUnknownTokens
 }
 
 TEST(CF_ParsableObject, TokenWalkers) {
-    TokenSequence ids = Tokenize("k ( x");
+    TokenSequence ids = test::TokenizeText("k ( x");
     CF_ParsableObject object;
     Capture capture;
     const TokenPtr begin = ids.data(), end = ids.data() + ids.size();
@@ -188,7 +184,7 @@ TEST(CF_ParsableObject, ExtractCommandBrackets) {
         {"( a ; )", -1, false},                              // arguments stop only at ")"
     };
     for (const Case& c : cases) {
-        TokenSequence ids = Tokenize(c.text);
+        TokenSequence ids = test::TokenizeText(c.text);
         WithArguments object;
         Capture capture;
         TokenPtr pos = ids.data(), end = ids.data() + ids.size();
@@ -197,7 +193,7 @@ TEST(CF_ParsableObject, ExtractCommandBrackets) {
         EXPECT_EQ(!capture.window.empty(), c.reported) << c.text;
     }
     // The base parses no arguments, so anything between the brackets is reported.
-    TokenSequence ids = Tokenize("( a ) ;");
+    TokenSequence ids = test::TokenizeText("( a ) ;");
     CF_ParsableObject object;
     Capture capture;
     TokenPtr pos = ids.data(), end = ids.data() + ids.size();
@@ -230,7 +226,7 @@ TEST(CF_ParsableObject, DescribeAndClassTokens) {
     EXPECT_GT(id, CF_Tokenizer::FindKeyword("NamedObject")->type);
     EXPECT_EQ(CF_ParsableObject::GetKeywordToken(CF_TokenInfo("ParsableTestWord")), id);
     // Registered before tokenising, the texts become keywords and class tokens.
-    TokenSequence ids = Tokenize("ParsableObject ParsableTestWord");
+    TokenSequence ids = test::TokenizeText("ParsableObject ParsableTestWord");
     EXPECT_EQ(TokenTable::TypeOf(ids[0]), first);
     EXPECT_EQ(TokenTable::TypeOf(ids[1]), id);
 }
@@ -245,7 +241,7 @@ TEST(CF_ParsableObject, ExtractAllStopsWhenAStatementDoesNotMoveOn) {
             return *pos;
         }
     };
-    TokenSequence ids = Tokenize("a b");
+    TokenSequence ids = test::TokenizeText("a b");
     Stuck object;
     TokenPtr pos = ids.data(), end = ids.data() + ids.size();
     EXPECT_EQ(object.ExtractAll(ids, &pos, &end, nullptr), end);

@@ -1,6 +1,7 @@
 #include "QUIMCommon/NVQ/CF_Box.h"
 #include "QUIMCommon/NVQ/ScriptKeywords.h"
 #include "tests/QUIMCommon/NVQ/ScriptTestSupport.h"
+#include "tests/support/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,17 @@ using namespace cell_test;
 
 namespace {
 
-const char kBox[] = "Box 13::Ok { Tabstop(true); Position(200,100,0); Groesse(20,20,0);\r\n"
-                    "  Script 7::Sub { global Identifier sub; sub = ran; owner.Alpha(9); Alpha(11); } }\r\n"
-                    "Hierarchie { 13::Ok }\r\n";
+const char kBoxDialog[] =
+    "Box 13::Ok { Tabstop(true); Position(200,100,0); Groesse(20,20,0);\r\n"
+    "  Script 7::Sub { global Identifier sub; sub = ran; owner.Alpha(9); Alpha(11); } }\r\n"
+    "Hierarchie { 13::Ok }\r\n";
 
 struct StatementCase {
     const char* name;
-    const char* scripts; // project body besides kBox
+    const char* scripts; // project body besides kBoxDialog
     int frames;          // frames run after the start
     std::function<void(ScriptWorld&, CF_Process*)> check;
 };
-
-std::vector<std::string> V(std::initializer_list<const char*> texts) {
-    return {texts.begin(), texts.end()};
-}
 
 TEST(CF_Process, StatementsTable) {
     const StatementCase cases[] = {
@@ -54,7 +52,7 @@ TEST(CF_Process, StatementsTable) {
          "SpringeWennGroesser(j6, 3:1:1, 43); ExecEngine(\"no6\"); j6: ExecEngine(\"end\"); }",
          0,
          [](ScriptWorld& w, CF_Process*) {
-             EXPECT_EQ(w.engine, V({"text", "no6", "end"}));
+             EXPECT_EQ(w.engine, test_support::StringList({"text", "no6", "end"}));
          }},
         {"a call more than 50 deep ends the process",
          "Script 5::S { ExecEngine(\"r\"); ScriptWennGleich(5::S, 3:1:1, 42); ExecEngine(\"back\"); }", 0,
@@ -70,10 +68,10 @@ TEST(CF_Process, StatementsTable) {
              w.Frame(0);   // joins
              w.Frame(500); // the wait runs out
              w.Frame(0);
-             EXPECT_EQ(w.engine, V({"half"}));
+             EXPECT_EQ(w.engine, test_support::StringList({"half"}));
              EXPECT_FLOAT_EQ(p->GetTimer(), 0.0f);
              w.Frame(0);
-             EXPECT_EQ(w.engine, V({"half", "next"}));
+             EXPECT_EQ(w.engine, test_support::StringList({"half", "next"}));
          }},
         {"object statements, owner, caller and the unmatched statement",
          "Script 5::S { 13::Ok.Farbe(1,2,3); SetCaller(13::Ok); caller.Position(5,6,0); 13::Ok.7::Sub; "
@@ -90,7 +88,7 @@ TEST(CF_Process, StatementsTable) {
         {"ExecEngine and an unknown table command",
          "Script 5::S { ExecEngine(\"x\"); NDDataSet.Foo(1); ExecEngine(\"after\"); }", 0,
          [](ScriptWorld& w, CF_Process*) {
-             EXPECT_EQ(w.engine, V({"x", "after"}));
+             EXPECT_EQ(w.engine, test_support::StringList({"x", "after"}));
              ASSERT_EQ(w.window.size(), 1u);
              EXPECT_NE(w.window[0].find("Befehl"), std::string::npos) << w.window[0];
          }},
@@ -113,7 +111,7 @@ TEST(CF_Process, StatementsTable) {
         {"Log sends its wire text; an identifier operand ends the process",
          "Script 5::S { Log(\"abc\"); Log(abc); ExecEngine(\"no\"); }", 0,
          [](ScriptWorld& w, CF_Process* p) {
-             EXPECT_EQ(w.window, V({"--luadh:log_style(1,[[abc\n]])"}));
+             EXPECT_EQ(w.window, test_support::StringList({"--luadh:log_style(1,[[abc\n]])"}));
              EXPECT_TRUE(w.engine.empty());
              EXPECT_TRUE(p->IsEnded());
          }},
@@ -123,7 +121,7 @@ TEST(CF_Process, StatementsTable) {
          "SetzeFokus(f, 2); }",
          0,
          [](ScriptWorld& w, CF_Process*) {
-             EXPECT_EQ(w.OpenDialogs(), V({"11::E"}));
+             EXPECT_EQ(w.OpenDialogs(), test_support::StringList({"11::E"}));
              for (const PortFocus& port : w.processor->GetPorts())
                  EXPECT_EQ(port.focus, "13::Ok");
              EXPECT_EQ(w.processor->GetPorts()[2].text, "10::D");
@@ -133,7 +131,7 @@ TEST(CF_Process, StatementsTable) {
         SCOPED_TRACE(c.name);
         std::string body = c.scripts;
         if (body.find("Hierarchie") == std::string::npos)
-            body = std::string(kBox) + body;
+            body = std::string(kBoxDialog) + body;
         else
             body = "Box 13::Ok { Tabstop(true); }\r\n" + body;
         ScriptWorld w(body);
@@ -161,7 +159,8 @@ TEST(CF_Process, JumpIfEmptyAndNotEmpty) {
                       "(j, v); ExecEngine(\"fell\"); j: ExecEngine(\"end\"); }");
         w.processor->GetScope().variables["v"] = new CF_Identifier("v", c.value);
         w.Call("5::S");
-        EXPECT_EQ(w.engine, c.jumps ? V({"end"}) : V({"fell", "end"}));
+        EXPECT_EQ(w.engine,
+                  c.jumps ? test_support::StringList({"end"}) : test_support::StringList({"fell", "end"}));
     }
 }
 
@@ -175,13 +174,13 @@ TEST(CF_Process, RunWaitsOnTimerSignalAndEdit) {
     w.Frame(16); // exactly the rest: the wait ends, no step
     EXPECT_TRUE(w.engine.empty());
     w.Frame(16);
-    EXPECT_EQ(w.engine, V({"a"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"a"}));
     EXPECT_TRUE(p->GetFlag(CF_Process::kSignalWait));
     w.Frame(16);
-    EXPECT_EQ(w.engine, V({"a"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"a"}));
     w.Call("6::T");
     w.Frame(16);
-    EXPECT_EQ(w.engine, V({"a", "b"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"a", "b"}));
 
     // The edit wait holds while the edit control edits.
     ScriptWorld e(
@@ -195,7 +194,7 @@ TEST(CF_Process, RunWaitsOnTimerSignalAndEdit) {
     EXPECT_TRUE(e.engine.empty());
     e.processor->GetEditControl().Okay();
     e.Frame();
-    EXPECT_EQ(e.engine, V({"go"}));
+    EXPECT_EQ(e.engine, test_support::StringList({"go"}));
 }
 
 TEST(CF_Process, NameCloneAndReset) {

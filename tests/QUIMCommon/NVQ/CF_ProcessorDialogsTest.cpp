@@ -1,5 +1,6 @@
 #include "QUIMCommon/NVQ/CF_Dialog.h"
 #include "tests/QUIMCommon/NVQ/ScriptTestSupport.h"
+#include "tests/support/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,6 @@ using namespace NVQ;
 using namespace NVQ::test;
 
 namespace {
-
-std::vector<std::string> V(std::initializer_list<const char*> texts) {
-    return {texts.begin(), texts.end()};
-}
 
 // Dialogs 10::A, 20::B, 30::C, 40::N with init and exit handlers that report their names, and an element
 // two levels below 40::N.
@@ -32,17 +29,17 @@ TEST(CF_ProcessorDialogs, ChangeDialogClosesInOpeningOrderThenOpensOnce) {
     EXPECT_TRUE(w.processor->RunObjectScript("10::A", false));
     EXPECT_FALSE(w.processor->RunObjectScript("20::B", false)); // opened, but no init handler
     w.processor->RunObjectScript("30::C", false);
-    EXPECT_EQ(w.OpenDialogs(), V({"10::A", "20::B", "30::C"}));
+    EXPECT_EQ(w.OpenDialogs(), test_support::StringList({"10::A", "20::B", "30::C"}));
     EXPECT_TRUE(w.processor->ChangeDialog("40::N"));
-    EXPECT_EQ(w.engine, V({"A in", "A out", "B out", "C out", "N in"}));
-    EXPECT_EQ(w.OpenDialogs(), V({"40::N"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"A in", "A out", "B out", "C out", "N in"}));
+    EXPECT_EQ(w.OpenDialogs(), test_support::StringList({"40::N"}));
 
     w.engine.clear();
     w.processor->ChangeDialog("40::N"); // an open dialog is closed and opened again
-    EXPECT_EQ(w.engine, V({"N in"}));
-    EXPECT_EQ(w.OpenDialogs(), V({"40::N"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"N in"}));
+    EXPECT_EQ(w.OpenDialogs(), test_support::StringList({"40::N"}));
     EXPECT_FALSE(w.processor->CloseDialog("10::A")); // not open: no exit handler
-    EXPECT_EQ(w.engine, V({"N in"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"N in"}));
 }
 
 TEST(CF_ProcessorDialogs, OpenModalOfAnOpenDialogChangesNothing) {
@@ -50,9 +47,9 @@ TEST(CF_ProcessorDialogs, OpenModalOfAnOpenDialogChangesNothing) {
     w.processor->RunObjectScript("10::A", false);
     EXPECT_FALSE(w.processor->RunObjectScript("10::A", true));
     EXPECT_EQ(static_cast<CF_Dialog*>(w.project->FindObject("10::A"))->IsModal(), 0);
-    EXPECT_EQ(w.engine, V({"A in"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"A in"}));
     EXPECT_FALSE(w.processor->RunObjectScript("44::E", false)); // not a dialog
-    EXPECT_EQ(w.OpenDialogs(), V({"10::A"}));
+    EXPECT_EQ(w.OpenDialogs(), test_support::StringList({"10::A"}));
 }
 
 TEST(CF_ProcessorDialogs, HitListHoldsTheOpenDialogsLastOpenedFirst) {
@@ -62,7 +59,7 @@ TEST(CF_ProcessorDialogs, HitListHoldsTheOpenDialogsLastOpenedFirst) {
     std::vector<std::string> names;
     for (CF_NamedObject* object : w.processor->GetHitList())
         names.push_back(object->GetName());
-    EXPECT_EQ(names, V({"44::E", "40::N", "10::A"})); // the folder is no element
+    EXPECT_EQ(names, test_support::StringList({"44::E", "40::N", "10::A"})); // the folder is no element
 }
 
 TEST(CF_ProcessorDialogs, IndexParentDialogAndResources) {
@@ -91,7 +88,7 @@ TEST(CF_ProcessorDialogs, InitHandlerBoundToACell) {
                   "Script 13::Named { ExecEngine(\"cell\"); }");
     w.SetColumn(3, 1, {cell_test::Text(""), cell_test::Text("13::Named")});
     w.processor->RunObjectScript("10::A", false);
-    EXPECT_EQ(w.engine, V({"cell"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"cell"}));
 }
 
 } // namespace

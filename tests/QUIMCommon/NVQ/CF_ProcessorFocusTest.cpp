@@ -22,7 +22,7 @@ struct DialogSpec {
 };
 
 // Dialogs opened in order, each with 20 x 20 boxes centred at the spots; the first spot is the focus.
-std::string ProjectText(const std::vector<DialogSpec>& dialogs, const char* settings) {
+std::string FocusProjectText(const std::vector<DialogSpec>& dialogs, const char* settings) {
     std::string objects, tree;
     for (const DialogSpec& d : dialogs) {
         objects += std::string("Dialog ") + d.name + " { Port(" + std::to_string(d.port) + "); }\r\n";
@@ -133,7 +133,7 @@ TEST(CF_ProcessorFocus, FindsTheNearestElementInTheDirection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptWorld w(ProjectText(c.dialogs, c.settings));
+        ScriptWorld w(FocusProjectText(c.dialogs, c.settings));
         for (const DialogSpec& d : c.dialogs)
             ASSERT_TRUE(w.project->OpenDialog(d.name, d.modal));
         w.processor->BuildHitList();

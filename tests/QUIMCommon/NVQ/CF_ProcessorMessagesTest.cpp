@@ -12,7 +12,7 @@ namespace {
 
 // One dialog with two tab-stop boxes side by side (A focused), a box without a tab stop, a slider with its
 // arrows and handle, and a text on the slider's cell; the project maps pad confirm to Enter.
-const char kProject[] =
+const char kMessagesProject[] =
     "Dialog 10::D { }\r\n"
     "Box 1::A { Tabstop(true); Position(100,100,0); Groesse(20,20,0);\r\n"
     "  Event 2::E { Launch( 3::OnEnter ); EventID(4,1,2); }\r\n"
@@ -42,7 +42,8 @@ const char kProject[] =
     "Script 31::OnClickA { ExecEngine(\"click A\"); }\r\n";
 
 struct DispatchWorld : ScriptWorld {
-    explicit DispatchWorld(const std::string& settings = "") : ScriptWorld(std::string(kProject) + settings) {
+    explicit DispatchWorld(const std::string& settings = "")
+        : ScriptWorld(std::string(kMessagesProject) + settings) {
         g_LeftMouseHeld = g_RightMouseHeld = 0;
         SetColumn(5, 1, {Long(0), Long(50)});
         processor->RunObjectScript("10::D", false);

@@ -1,4 +1,5 @@
 #include "tests/QUIMCommon/NVQ/ScriptTestSupport.h"
+#include "tests/support/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@ using namespace cell_test;
 
 namespace {
 
-std::vector<std::string> V(std::initializer_list<const char*> texts) {
-    return {texts.begin(), texts.end()};
-}
-
 TEST(CF_ProcessorUpdate, StartedProcessesRunFromTheNextFrame) {
     ScriptWorld w("Script 5::A { Wait(0); CreateProcess(6::B); ExecEngine(\"a\"); }\r\n"
                   "Script 6::B { ExecEngine(\"b1\"); Wait(0); ExecEngine(\"b2\"); }");
@@ -20,10 +17,10 @@ TEST(CF_ProcessorUpdate, StartedProcessesRunFromTheNextFrame) {
     EXPECT_TRUE(w.Frame()); // joins A
     EXPECT_TRUE(w.engine.empty());
     EXPECT_TRUE(w.Frame()); // A starts B, which runs its first step at once, and ends
-    EXPECT_EQ(w.engine, V({"b1", "a"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"b1", "a"}));
     EXPECT_EQ(w.processor->GetRunningProcesses().size(), 1u); // A deleted, B joined
     EXPECT_TRUE(w.Frame());
-    EXPECT_EQ(w.engine, V({"b1", "a", "b2"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"b1", "a", "b2"}));
     EXPECT_TRUE(w.Frame());
     EXPECT_TRUE(w.processor->GetRunningProcesses().empty());
 }
@@ -73,7 +70,7 @@ TEST(CF_ProcessorUpdate, EventsStartTheirScripts) {
     EXPECT_TRUE(w.engine.empty());
     w.processor->StartScript(w.project.get(), {1, 33, 0});
     w.processor->StartScript(w.project.get(), {1, 35, 0});
-    EXPECT_EQ(w.engine, V({"a", "b"}));
+    EXPECT_EQ(w.engine, test_support::StringList({"a", "b"}));
     w.processor->StartScript(w.project.get(), {1, 36, 0}); // no handler
     EXPECT_EQ(w.engine.size(), 2u);
 }

@@ -21,7 +21,7 @@ std::string Read(CF_ScriptOwner& owner, const std::string& text) {
     return log;
 }
 
-std::string Printed(CF_NamedObject& object) {
+std::string PrintedOwner(CF_NamedObject& object) {
     std::ostringstream os;
     object.Print(os, 0);
     return os.str();
@@ -47,13 +47,14 @@ TEST(CF_ScriptOwner, ReadsAndWritesItsClauses) {
     EXPECT_EQ(owner.GetLists().at("7::Buttons")->entries, (std::set<std::string>{"3::Cancel", "Ok"}));
 
     // Each map in name order, one level deeper.
-    EXPECT_EQ(Printed(owner), "ScriptOwner 9::Owner\n{\n"
-                              "  Script 1::Back()\n  {\n  }\n\n"
-                              "  Script 2::Go()\n  {\n    a=b;\n  }\n\n"
-                              "  Event 5::OnKey\n  {\n    Launch( 2::Go );\n    EventID(4,13,2);\n  }\n\n"
-                              "  Event Plain\n  {\n    Launch( 1::Back );\n    EventID(3,1,2);\n  }\n\n"
-                              "  List 7::Buttons( 3::Cancel, Ok );\n"
-                              "}\n\n");
+    EXPECT_EQ(PrintedOwner(owner),
+              "ScriptOwner 9::Owner\n{\n"
+              "  Script 1::Back()\n  {\n  }\n\n"
+              "  Script 2::Go()\n  {\n    a=b;\n  }\n\n"
+              "  Event 5::OnKey\n  {\n    Launch( 2::Go );\n    EventID(4,13,2);\n  }\n\n"
+              "  Event Plain\n  {\n    Launch( 1::Back );\n    EventID(3,1,2);\n  }\n\n"
+              "  List 7::Buttons( 3::Cancel, Ok );\n"
+              "}\n\n");
 
     // The first event in name order that answers an id.
     ASSERT_NE(owner.FindEvent({3, 1, 2}), nullptr);

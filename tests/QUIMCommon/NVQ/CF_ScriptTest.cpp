@@ -24,7 +24,7 @@ void ReadOwner(Owned& owned, const std::string& text) {
     g_ObjectLog.SetCapture(nullptr);
 }
 
-std::string Printed(CF_NamedObject& object, int indent) {
+std::string PrintedScript(CF_NamedObject& object, int indent) {
     std::ostringstream os;
     object.Print(os, indent);
     return os.str();
@@ -56,7 +56,7 @@ TEST(CF_Script, WriteBackSpacing) {
         ReadOwner(owned, std::string("Script 1::S()\r\n{") + c.body);
         ASSERT_EQ(owned.owner.GetScripts().count("1::S"), 1u) << owned.log;
         EXPECT_EQ(owned.log, "");
-        EXPECT_EQ(Printed(owned.owner.GetScripts().at("1::S"), 1), c.written);
+        EXPECT_EQ(PrintedScript(owned.owner.GetScripts().at("1::S"), 1), c.written);
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 struct CellContext : IContext {
     std::vector<CellAddress> asked;
 };
-struct OtherContext : IContext {};
+struct UnrelatedContext : IContext {};
 
 float ReadTestCell(IContext* context, const CellAddress& address) {
     auto* cells = dynamic_cast<CellContext*>(context);
@@ -65,7 +65,7 @@ TEST(CF_Vector, CellReferencesReadThroughTheContext) {
     EXPECT_EQ(context.asked, asked);
 
     // A context without a data set gives 0 silently.
-    OtherContext other;
+    UnrelatedContext other;
     const PropertyCase noDataSet[] = {{"( 3 : 1 : 4 , 1 , 1 ) ;", "0, 1, 1", "", -1}};
     CheckPropertyTable<CF_Vector>(noDataSet, std::size(noDataSet), &other);
     SetContextCellReader(installed);

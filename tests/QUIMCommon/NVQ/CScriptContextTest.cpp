@@ -13,7 +13,7 @@ using namespace NVQ;
 namespace {
 
 // A data set whose cell (3, 1, 4) holds 2.5 and (3, 1, 5) the text "7".
-void Fill(CF_NDDataSet& set) {
+void FillDataSet(CF_NDDataSet& set) {
     TableColumn column;
     column.SetId(1);
     column.Resize(6);
@@ -24,7 +24,7 @@ void Fill(CF_NDDataSet& set) {
     set.SetTable(3, table);
 }
 
-struct OtherContext : IContext {};
+struct NonScriptContext : IContext {};
 
 CF_Vector::Value ParseVector(const char* text, IContext* context) {
     ResetTokenizerForTests();
@@ -60,7 +60,7 @@ TEST(CScriptContext, HoldsObjectsAndFindsTheFirstDataSet) {
 
 TEST(CScriptContext, VectorComponentsReadCellsOfTheContextsDataSet) {
     CF_NDDataSet set;
-    Fill(set);
+    FillDataSet(set);
     CF_NamedObject named;
     CScriptContext context;
     context.Insert(&named);
@@ -79,7 +79,7 @@ TEST(CScriptContext, VectorComponentsReadCellsOfTheContextsDataSet) {
     // A script context without a data set, or another kind of context: no cell is read.
     CScriptContext empty;
     empty.Insert(&named);
-    OtherContext other;
+    NonScriptContext other;
     for (IContext* without : {static_cast<IContext*>(&empty), static_cast<IContext*>(&other)}) {
         value = ParseVector("( 3 : 1 : 4 , 1 , 1 ) ;", without);
         EXPECT_EQ(value.x, 0.0f);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Text(const CellAddress& a) {
+std::string AddressText(const CellAddress& a) {
     char buffer[CellAddress::kTextSize];
     a.Format(buffer);
     return buffer;
@@ -49,11 +49,12 @@ TEST(CellAddressTest, ParseTable) {
 }
 
 TEST(CellAddressTest, FormatPrintsSignedWords) {
-    EXPECT_EQ(Text(CellAddress(3, 1, 4)), "3:1:4");
-    EXPECT_EQ(Text(CellAddress()), "-1:-1:-1");
-    EXPECT_EQ(Text(CellAddress(0x80000000u, 0x7FFFFFFFu, 0)), "-2147483648:2147483647:0");
-    EXPECT_EQ(Text(CellAddress(0x80000000u, 0x80000000u, 0x80000000u)).size() + 1, CellAddress::kTextSize);
-    EXPECT_EQ(CellAddress(Text(CellAddress(64, 1, 12)).c_str()), CellAddress(64, 1, 12));
+    EXPECT_EQ(AddressText(CellAddress(3, 1, 4)), "3:1:4");
+    EXPECT_EQ(AddressText(CellAddress()), "-1:-1:-1");
+    EXPECT_EQ(AddressText(CellAddress(0x80000000u, 0x7FFFFFFFu, 0)), "-2147483648:2147483647:0");
+    EXPECT_EQ(AddressText(CellAddress(0x80000000u, 0x80000000u, 0x80000000u)).size() + 1,
+              CellAddress::kTextSize);
+    EXPECT_EQ(CellAddress(AddressText(CellAddress(64, 1, 12)).c_str()), CellAddress(64, 1, 12));
 
     char small[4] = "xyz";
     CellAddress(12, 34, 56).Format(small, sizeof small);

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kFailed = CF_NDDataSet::kCommandFailed;
+constexpr int32_t kFileCommandFailed = CF_NDDataSet::kCommandFailed;
 
 CF_NDDataSet SmallSet() {
     CF_NDDataSet set;
@@ -29,7 +29,7 @@ TEST(FileCommands, MergeOfAMissingFileEndsTheScript) {
     CF_NDDataSet set = SmallSet();
     RecordingProcess process;
     auto results = RunScript(set, "NDDataSet.Merge(\"gone.dat\"); NDDataSet.Inkrementiere(1:1:1);", &process);
-    EXPECT_EQ(results, (std::vector<int32_t>{kFailed}));
+    EXPECT_EQ(results, (std::vector<int32_t>{kFileCommandFailed}));
     EXPECT_EQ(process.lastError, 2);
     EXPECT_EQ(process.lastErrorText, "gone.dat");
     EXPECT_EQ(process.errorEvents, 1);
@@ -80,15 +80,16 @@ TEST(FileCommands, RefusedPathsTouchNothingOutside) {
     const Case cases[] = {
         {"NDDataSet.Save(\"" + absolute + "\");", 0, -7},
         {"NDDataSet.Save(\"../x.dat\");", 0, -7},
-        {"NDDataSet.Merge(\"" + absolute + "\");", kFailed, 2},
-        {"NDDataSet.Merge(\"sub/../../x.dat\");", kFailed, 2},
+        {"NDDataSet.Merge(\"" + absolute + "\");", kFileCommandFailed, 2},
+        {"NDDataSet.Merge(\"sub/../../x.dat\");", kFileCommandFailed, 2},
         {"NDDataSet.SaveGame_Init(\"saves\", \"..\", false, \"\");", 0, -7},
         {"NDDataSet.SaveGame_Init(\"saves\", \"a/b\", false, \"\");", 0, -7},
         {"NDDataSet.SaveGame_Init(\"saves\", \"a:b\", false, \"\");", 0, -7},
         {"NDDataSet.SaveGame_Init(\"..\", \"x\", false, \"\");", 0, -7},
-        {"NDDataSet.DeleteSaveGame(\"saves\", \"..\", false);", kFailed, 3},
-        {"NDDataSet.DeleteSaveGame(\"saves\", \"\", false);", kFailed, 3},
-        {"NDDataSet.DeleteSaveGame(\"" + outside.path().string() + "\", \"keep\", false);", kFailed, 3},
+        {"NDDataSet.DeleteSaveGame(\"saves\", \"..\", false);", kFileCommandFailed, 3},
+        {"NDDataSet.DeleteSaveGame(\"saves\", \"\", false);", kFileCommandFailed, 3},
+        {"NDDataSet.DeleteSaveGame(\"" + outside.path().string() + "\", \"keep\", false);",
+         kFileCommandFailed, 3},
     };
     fs::create_directories(outside.path() / "keep");
     for (const Case& c : cases) {
@@ -111,7 +112,7 @@ TEST(FileCommands, RefusedPathsTouchNothingOutside) {
                              "NDDataSet.SaveGame_Init(\"saves\", \"..\", false, \"\");"
                              "NDDataSet.Export_AddTable(1:0:0); NDDataSet.Export_Start(\"slot.dat\");",
                              &process);
-    EXPECT_EQ(results, (std::vector<int32_t>{0, 0, kFailed}));
+    EXPECT_EQ(results, (std::vector<int32_t>{0, 0, kFileCommandFailed}));
     EXPECT_EQ(process.lastError, 1);
     EXPECT_FALSE(fs::exists("slot.dat"));
     RecordingProcess second;
@@ -143,7 +144,7 @@ TEST(FileCommands, TimeValuesAndDevices) {
     };
     const Case cases[] = {
         {"NDDataSet.GetTime(1:1:3);", 0, "1,2,13,7,2024,a"},
-        {"NDDataSet.GetTime(1:1:6);", kFailed, "1,2,3,4,5,a"},
+        {"NDDataSet.GetTime(1:1:6);", kFileCommandFailed, "1,2,3,4,5,a"},
         {"NDDataSet.GetDeviceType(1:1:1, 5);", 0, "0,2,3,4,5,a"},
         {"NDDataSet.GetDeviceType(1:1:1, 2);", 0, "3,2,3,4,5,a"},
         {"NDDataSet.GetDeviceType(1:1:1, 1:1:2);", 0, "3,2,3,4,5,a"},
@@ -155,7 +156,7 @@ TEST(FileCommands, TimeValuesAndDevices) {
         {"NDDataSet.GetLaunchInfo(1:1:1);", 0, "-16,2,3,4,5,a"},
         {"NDDataSet.GetLastError(1:1:1);", 0, "-7,2,3,4,5,a"},
         {"NDDataSet.GetLastErrorString(1:1:1);", 0, "old,2,3,4,5,a"},
-        {"NDDataSet.GetLastError(1:9:1);", kFailed, "1,2,3,4,5,a"},
+        {"NDDataSet.GetLastError(1:9:1);", kFileCommandFailed, "1,2,3,4,5,a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -181,7 +182,7 @@ TEST(FileCommands, TimeValuesAndDevices) {
     EXPECT_EQ(set.FindTable(101).GetLastRowIndex(), 4);
     EXPECT_EQ(LongAt(set, 101, 1, 2) * 10 + LongAt(set, 101, 2, 2), 13);
     EXPECT_EQ(LongAt(set, 101, 1, 1) + LongAt(set, 101, 2, 1) + LongAt(set, 101, 1, 4), 0);
-    EXPECT_EQ(RunOne(set, "NDDataSet.GetControllerInfo(102:0:0);"), kFailed);
+    EXPECT_EQ(RunOne(set, "NDDataSet.GetControllerInfo(102:0:0);"), kFileCommandFailed);
     EXPECT_EQ(RunOne(set, "NDDataSet.GetMemoryDeviceInfo(101:0:0);"), 0);
     EXPECT_EQ(RunOne(set, "NDDataSet.LaunchDashboard();"), 0);
     InputPortDeviceMode[1] = 0;

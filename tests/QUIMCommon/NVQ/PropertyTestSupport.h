@@ -7,10 +7,10 @@
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
+#include "tests/QUIMCommon/NVQ/TokenizeText.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -18,8 +18,7 @@ namespace NVQ::test {
 
 inline TokenSequence TokenizeStatement(const std::string& text) {
     RegisterAllKeywords();
-    ResetTokenizerForTests();
-    return CF_Tokenizer(true).TokenizeToSequence(text);
+    return TokenizeText(text);
 }
 
 struct PropertyRun {
@@ -30,12 +29,7 @@ struct PropertyRun {
 };
 
 // The origin and the expected text of the first script error in a log, as "origin|expected".
-inline std::string FirstError(const std::string& log) {
-    std::smatch origin, expected;
-    if (!std::regex_search(log, origin, std::regex("Kontext: (.*) \\]\n"))) return "";
-    std::regex_search(log, expected, std::regex("  Ursache: '(.*)' erwartet anstelle"));
-    return origin[1].str() + "|" + expected[1].str();
-}
+std::string FirstError(const std::string& log);
 
 inline PropertyRun RunProperty(CF_Property& property, const std::string& text, IContext* context = nullptr) {
     const TokenSequence tokens = TokenizeStatement(text);

@@ -8,7 +8,7 @@
 using namespace NVQ;
 
 namespace {
-std::string Text(TokenRange r) {
+std::string RangeText(TokenRange r) {
     std::string s;
     for (TokenPtr p = r.begin; p < r.end; ++p)
         s += std::string(TokenTable::TextOf(*p)) + " ";
@@ -34,11 +34,11 @@ TEST(TokenRange, FindStatementAndFindBracketed) {
             EXPECT_EQ(r.begin, end) << c.text;
             EXPECT_EQ(r.end, end) << c.text;
         } else {
-            EXPECT_EQ(Text(r), c.inside) << c.text;
+            EXPECT_EQ(RangeText(r), c.inside) << c.text;
         }
     }
     ResetTokenizerForTests();
     TokenSequence ids = CF_Tokenizer(true).TokenizeToSequence("f ( a , ( b ) ) ;");
     TokenRange r = TokenRange::FindBracketed(ids.data(), ids.data() + ids.size(), TT_LPAREN, TT_RPAREN);
-    EXPECT_EQ(Text(r), "a , ( b ) ");
+    EXPECT_EQ(RangeText(r), "a , ( b ) ");
 }

@@ -8,6 +8,7 @@
 #include "tests/race/DataSetCells.h"
 #include "tests/support/TempDir.h"
 #include "tools/SceneryRender.h"
+#include "tests/engine/scenery/ViewerTestImage.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -16,23 +17,6 @@
 #include <vector>
 
 namespace {
-
-// An image element of its own size holding a viewer.
-class TestImage : public ViewerElement {
-public:
-    TestImage(float width, float height) : m_Width(width), m_Height(height) {}
-    ~TestImage() override { UnloadViewer(this); }
-    void SetCarViewer(ViewerRecord* viewer) override { m_Viewer = viewer; }
-    ViewerRecord* GetCarViewer() const override { return m_Viewer; }
-    void GetPixelSize(float* width, float* height) const override {
-        *width = m_Width;
-        *height = m_Height;
-    }
-
-private:
-    float m_Width, m_Height;
-    ViewerRecord* m_Viewer = nullptr;
-};
 
 class MenuCarViewerTest : public ::testing::Test {
 protected:
@@ -46,8 +30,8 @@ protected:
         CloseSceneryDevice();
         g_QuitRequested = 0;
     }
-    TestImage& Image(float width, float height) {
-        images.push_back(std::make_unique<TestImage>(width, height));
+    ViewerTestImage& Image(float width, float height) {
+        images.push_back(std::make_unique<ViewerTestImage>(width, height));
         return *images.back();
     }
     static D3DSURFACE_DESC Desc(IDirect3DSurface8* surface) {
@@ -58,7 +42,7 @@ protected:
 
     TempDir dir{true};
     HeadlessDevice* headless = nullptr;
-    std::vector<std::unique_ptr<TestImage>> images;
+    std::vector<std::unique_ptr<ViewerTestImage>> images;
 };
 
 TEST_F(MenuCarViewerTest, InitViewerMakesTargetsCameraAndClearDay) {
@@ -70,7 +54,7 @@ TEST_F(MenuCarViewerTest, InitViewerMakesTargetsCameraAndClearDay) {
     ScenarioVariant3 = 1;
     FogDensity = 0.5f;
     const size_t devicePool = headless->DefaultPoolResourceCount();
-    TestImage& image = Image(100.6f, -60.0f);
+    ViewerTestImage& image = Image(100.6f, -60.0f);
     ASSERT_TRUE(ViewerCommand(&image, "initviewer"));
     ViewerRecord* viewer = image.GetCarViewer();
     ASSERT_NE(viewer, nullptr);
@@ -135,12 +119,12 @@ TEST_F(MenuCarViewerTest, InitViewerMakesTargetsCameraAndClearDay) {
 
 TEST_F(MenuCarViewerTest, NinthViewerIsRefusedUntilASlotIsFree) {
     for (int i = 0; i < kViewerSlotCount; ++i) {
-        TestImage& image = Image(32, 32);
+        ViewerTestImage& image = Image(32, 32);
         ViewerCommand(&image, "InitViewer");
         ASSERT_NE(image.GetCarViewer(), nullptr) << i;
         EXPECT_EQ(ViewerSlots[i], image.GetCarViewer());
     }
-    TestImage& ninth = Image(32, 32);
+    ViewerTestImage& ninth = Image(32, 32);
     ViewerCommand(&ninth, "InitViewer");
     EXPECT_EQ(ninth.GetCarViewer(), nullptr);
     const size_t resources = headless->LiveResourceCount();
@@ -167,7 +151,7 @@ TEST_F(MenuCarViewerTest, ElementSizesAndNoDevice) {
          {Case{false, 32, -1}, Case{true, 1000, 2000}, Case{true, 1e30f, -1}, Case{true, NAN, 0}}) {
         IDirect3DDevice8* device = g_Device;
         if (!c.device) g_Device = nullptr;
-        TestImage& image = Image(c.width, 32);
+        ViewerTestImage& image = Image(c.width, 32);
         ViewerCommand(&image, "InitViewer");
         g_Device = device;
         if (c.usedWidth < 0) {
@@ -182,7 +166,7 @@ TEST_F(MenuCarViewerTest, ElementSizesAndNoDevice) {
 }
 
 TEST_F(MenuCarViewerTest, CommandTextsAndNullArguments) {
-    TestImage& image = Image(16, 16);
+    ViewerTestImage& image = Image(16, 16);
     EXPECT_FALSE(ViewerCommand(nullptr, "InitViewer"));
     EXPECT_FALSE(ViewerCommand(&image, nullptr));
     EXPECT_FALSE(ViewerCommand(&image, "InitViewers"));
@@ -222,7 +206,7 @@ TEST_F(MenuCarViewerTest, LoadCarReadsTheRequestFromTheCells) {
     for (const Case& c : cases) {
         g_Player.GetDataSet().Reset();
         SetCarCells(c.flag, c.variantName, c.variantCell);
-        TestImage& image = Image(16, 16);
+        ViewerTestImage& image = Image(16, 16);
         ViewerCommand(&image, "InitViewer");
         ASSERT_NE(image.GetCarViewer(), nullptr);
         ViewerCommand(&image, "LoadCar");
@@ -243,7 +227,7 @@ TEST_F(MenuCarViewerTest, LoadCarReadsTheRequestFromTheCells) {
     const std::string longName(40, 'n'), longPlate(40, 'p');
     SetCellText(30, 2, 7, longName);
     SetCellText(11, 2, 4, longPlate);
-    TestImage& image = Image(16, 16);
+    ViewerTestImage& image = Image(16, 16);
     ViewerCommand(&image, "InitViewer");
     ViewerCommand(&image, "LoadCar");
     EXPECT_EQ(std::string(image.GetCarViewer()->m_Pending.Name), longName.substr(0, 31));
@@ -256,8 +240,8 @@ TEST_F(MenuCarViewerTest, LoadCarReadsTheRequestFromTheCells) {
 }
 
 TEST_F(MenuCarViewerTest, DeviceResetRecreatesEveryTargetAtItsSizeAndClearsItWhole) {
-    TestImage& a = Image(100, 50);
-    TestImage& b = Image(20, 300);
+    ViewerTestImage& a = Image(100, 50);
+    ViewerTestImage& b = Image(20, 300);
     ViewerCommand(&a, "InitViewer");
     ViewerCommand(&b, "InitViewer");
     ASSERT_NE(a.GetCarViewer(), nullptr);
@@ -305,7 +289,7 @@ TEST_F(MenuCarViewerTest, DeviceResetRecreatesEveryTargetAtItsSizeAndClearsItWho
     EXPECT_EQ(headless->ResetCount(), 1u);
     EXPECT_EQ(g_QuitRequested, 0);
     ASSERT_TRUE(HandleLostDevice());
-    for (TestImage* image : {&a, &b}) {
+    for (ViewerTestImage* image : {&a, &b}) {
         const ViewerRecord& v = *image->GetCarViewer();
         ASSERT_NE(v.m_RenderTarget, nullptr);
         EXPECT_EQ(Desc(v.m_RenderSurface).Width, UINT(v.m_TextureWidth));

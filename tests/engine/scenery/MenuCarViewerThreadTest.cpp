@@ -13,6 +13,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/CarWriter.h"
 #include "tools/SceneryRender.h"
+#include "tests/engine/scenery/ViewerTestImage.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,23 +22,6 @@
 #include <vector>
 
 namespace {
-
-class TestImage : public ViewerElement {
-public:
-    explicit TestImage(float side) : m_Side(side) {}
-    ~TestImage() override { UnloadViewer(this); }
-    void SetCarViewer(ViewerRecord* viewer) override { m_Viewer = viewer; }
-    ViewerRecord* GetCarViewer() const override { return m_Viewer; }
-    void GetPixelSize(float* width, float* height) const override { *width = *height = m_Side; }
-
-private:
-    float m_Side;
-    ViewerRecord* m_Viewer = nullptr;
-};
-
-DataSetLock& DataLock() {
-    return g_Player.GetDataSet().GetLock();
-}
 
 class MenuCarViewerThreadTest : public ::testing::Test {
 protected:
@@ -80,15 +64,15 @@ protected:
         SetCell(23, 14, type, 1);
     }
 
-    TestImage& Viewer() {
-        images.push_back(std::make_unique<TestImage>(16.0f));
+    ViewerTestImage& Viewer() {
+        images.push_back(std::make_unique<ViewerTestImage>(16.0f, 16.0f));
         ViewerCommand(images.back().get(), "InitViewer");
         EXPECT_NE(images.back()->GetCarViewer(), nullptr);
         return *images.back();
     }
-    static ViewerRecord& V(TestImage& image) { return *image.GetCarViewer(); }
-    static bool Busy(TestImage& image) { return V(image).m_LoaderBusy.load() != 0; }
-    static bool Loaded(TestImage& image) { return V(image).m_CarLoaded.load() != 0; }
+    static ViewerRecord& V(ViewerTestImage& image) { return *image.GetCarViewer(); }
+    static bool Busy(ViewerTestImage& image) { return V(image).m_LoaderBusy.load() != 0; }
+    static bool Loaded(ViewerTestImage& image) { return V(image).m_CarLoaded.load() != 0; }
 
     // One front-end frame: every viewer renders in the frame's scene. No two loads ever run at once.
     void Frame() {
@@ -114,19 +98,19 @@ protected:
             Frame();
     }
     // Runs frames until the viewer's pending car has loaded.
-    void LoadNow(TestImage& image) {
+    void LoadNow(ViewerTestImage& image) {
         ViewerCommand(&image, "LoadCar");
         ASSERT_TRUE(FramesUntil([&] { return !V(image).m_Pending.Name[0] && !Busy(image); }));
     }
 
     TempDir dir{true};
     HeadlessDevice* headless = nullptr;
-    std::vector<std::unique_ptr<TestImage>> images;
+    std::vector<std::unique_ptr<ViewerTestImage>> images;
     uint32_t firstTicket = 0;
 };
 
 TEST_F(MenuCarViewerThreadTest, LoadWaitsThreeFramesThenRunsOnceAndTheSameCarAgainDoesNothing) {
-    TestImage& a = Viewer();
+    ViewerTestImage& a = Viewer();
     ViewerCommand(&a, "LoadCar");
     const uint32_t next = ViewerTicketNext;
     for (int frame = 0; frame < 3; ++frame) {
@@ -195,9 +179,9 @@ TEST_F(MenuCarViewerThreadTest, LoadWaitsThreeFramesThenRunsOnceAndTheSameCarAga
 }
 
 TEST_F(MenuCarViewerThreadTest, LaterViewerWaitsForAnotherViewersLoad) {
-    TestImage& a = Viewer();
-    TestImage& b = Viewer();
-    std::optional<DataSetLock::Guard> script(DataLock()); // the loader cannot read the car tables yet
+    ViewerTestImage& a = Viewer();
+    ViewerTestImage& b = Viewer();
+    std::optional<DataSetLock::Guard> script(PlayerDataLock()); // the loader cannot read the car tables yet
     ViewerCommand(&a, "LoadCar");
     ViewerCommand(&b, "LoadCar");
     Frames(4);
@@ -217,10 +201,10 @@ TEST_F(MenuCarViewerThreadTest, ViewerUnloadedWhileWaitingDoesNotStopLaterViewer
     // the loading byte.
     for (const bool raceLoad : {false, true}) {
         images.clear();
-        TestImage& a = Viewer();
-        TestImage& b = Viewer();
-        TestImage& c = Viewer();
-        std::optional<DataSetLock::Guard> script(DataLock());
+        ViewerTestImage& a = Viewer();
+        ViewerTestImage& b = Viewer();
+        ViewerTestImage& c = Viewer();
+        std::optional<DataSetLock::Guard> script(PlayerDataLock());
         if (raceLoad) {
             Loading = 1;
             ViewerCommand(&b, "LoadCar");
@@ -245,7 +229,7 @@ TEST_F(MenuCarViewerThreadTest, ViewerUnloadedWhileWaitingDoesNotStopLaterViewer
 }
 
 TEST_F(MenuCarViewerThreadTest, LoadingByteKeepsViewerAndRaceLoadsApart) {
-    TestImage& a = Viewer();
+    ViewerTestImage& a = Viewer();
     // A race load holds the byte: the viewer keeps its ticket and waits.
     Loading = 1;
     ViewerCommand(&a, "LoadCar");
@@ -261,7 +245,7 @@ TEST_F(MenuCarViewerThreadTest, LoadingByteKeepsViewerAndRaceLoadsApart) {
     // A race load started from a script waits for a viewer load, with the script's lock released so that
     // the viewer's loader can read the car tables.
     ChooseCar(6, 8);
-    DataSetLock::Guard script(DataLock());
+    DataSetLock::Guard script(PlayerDataLock());
     ViewerCommand(&a, "LoadCar");
     ASSERT_TRUE(FramesUntil([&] { return Busy(a); }));
     StartRaceLoading(RaceSetup);
@@ -271,20 +255,20 @@ TEST_F(MenuCarViewerThreadTest, LoadingByteKeepsViewerAndRaceLoadsApart) {
     // The race load (of no scenario) ends and is torn down.
     EndRace();
     EXPECT_EQ(Loading.load(), 0);
-    EXPECT_TRUE(DataLock().HeldByThisThread());
+    EXPECT_TRUE(PlayerDataLock().HeldByThisThread());
 }
 
 TEST_F(MenuCarViewerThreadTest, ExitViewerDuringALoadWaitsWithTheLockReleasedAndEmptiesThePool) {
-    TestImage& a = Viewer();
+    ViewerTestImage& a = Viewer();
     LoadNow(a);
     ChooseCar(6, 8);
-    DataSetLock::Guard script(DataLock());
+    DataSetLock::Guard script(PlayerDataLock());
     ViewerCommand(&a, "LoadCar");
     ASSERT_TRUE(FramesUntil([&] { return Busy(a); }));
     ViewerCommand(&a, "ExitViewer");
     EXPECT_EQ(a.GetCarViewer(), nullptr);
     EXPECT_EQ(Loading.load(), 0);
-    EXPECT_TRUE(DataLock().HeldByThisThread());
+    EXPECT_TRUE(PlayerDataLock().HeldByThisThread());
     const auto pool = LockObjectPool();
     for (int32_t slot = 0; slot < kObjectPoolSize; ++slot)
         EXPECT_EQ(ObjectPool[slot], nullptr) << slot;
@@ -306,7 +290,7 @@ TEST_F(MenuCarViewerThreadTest, CubeMapsAreBuiltOnceUntilAScenarioClearsTheFlag)
     };
     CubeMapsBuilt = 0;
     mark();
-    TestImage& a = Viewer();
+    ViewerTestImage& a = Viewer();
     LoadNow(a);
     EXPECT_EQ(CubeMapsBuilt.load(), 1);
     const uint32_t built = texel();
@@ -324,8 +308,8 @@ TEST_F(MenuCarViewerThreadTest, CubeMapsAreBuiltOnceUntilAScenarioClearsTheFlag)
 }
 
 TEST_F(MenuCarViewerThreadTest, RequestForTheShownCarGivesUpItsWaitAndTicket) {
-    TestImage& a = Viewer();
-    TestImage& b = Viewer();
+    ViewerTestImage& a = Viewer();
+    ViewerTestImage& b = Viewer();
     LoadNow(a);
     // Another car is asked for and waits for its turn; then the shown car is asked for again.
     Loading = 1;

@@ -8,13 +8,12 @@
 #include "tests/race/SoundTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundFileWriter.h"
+#include "tests/support/Angles.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class PathObjectsTest : public SoundTest {
 protected:
@@ -139,7 +138,7 @@ TEST_F(PathObjectsTest, EachOrientationMode) {
     // A climbing circle, counter-clockwise seen from above, at rest; the points spin one turn a second.
     std::vector<ScenePathPoint> circle;
     for (int i = 0; i < 16; ++i) {
-        const float a = 2.0f * kPi * float(i) / 16.0f;
+        const float a = 2.0f * test_support::kPi * float(i) / 16.0f;
         circle.push_back({{1000.0f * std::cos(a), 200.0f * std::sin(a), 1000.0f * std::sin(a)}, 0, 100});
     }
     for (uint16_t mode = 0; mode <= 4; ++mode)
@@ -173,8 +172,8 @@ TEST_F(PathObjectsTest, EachOrientationMode) {
         EXPECT_NEAR(PathObjects[2].orientation[k], m1[k], 1e-5f); // the forward axis stays
     // Mode 3 turns on the spot by the spin angle: an eighth of a turn in 0.125 s at one turn a second.
     float spun[9];
-    MatrixFromAngles(spun, 0.0f, kPi / 4.0f, 0.0f);
-    EXPECT_NEAR(PathObjects[3].spinAngle, kPi / 4.0f, 1e-4f);
+    MatrixFromAngles(spun, 0.0f, test_support::kPi / 4.0f, 0.0f);
+    EXPECT_NEAR(PathObjects[3].spinAngle, test_support::kPi / 4.0f, 1e-4f);
     for (int k = 0; k < 9; ++k)
         EXPECT_NEAR(PathObjects[3].orientation[k], spun[k], 1e-4f);
     EXPECT_FLOAT_EQ(PathObjects[3].t, 1.0f); // speed 0: no movement

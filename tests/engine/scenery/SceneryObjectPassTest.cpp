@@ -8,13 +8,13 @@
 #include "engine/scenery/SceneryVisibility.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "tests/support/ScenarioFixtures.h"
+#include "tests/support/IdentityMatrix.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // ObjectType indices of the generated scenario.
 constexpr int16_t kHouse = 0, kBush = 1, kPalm = 2, kMast = 3;
 
@@ -55,7 +55,7 @@ protected:
         v.Camera.Position[0] = x;
         v.Camera.Position[1] = y;
         v.Camera.Position[2] = z;
-        std::memcpy(v.Camera.Frame, kIdentity, sizeof kIdentity);
+        std::memcpy(v.Camera.Frame, test_support::kIdentity3x3, sizeof test_support::kIdentity3x3);
         v.FocalFactor = 1.25f;
         v.BaseWidthFactor = 1.5f;
         v.ViewW = v.ScreenW = v.ViewH = v.ScreenH = 64.0f;
@@ -108,15 +108,16 @@ protected:
 
 TEST_F(SceneryObjectPassTest, QueueHolds256AndDrawsFarToNearByTheRewrittenKey) {
     for (int32_t i = 0; i < kRenderQueueSize; ++i)
-        ASSERT_EQ(QueueObjectDraw(0, 0, 300.0f + float(i), 1, kIdentity, -1, 0, 0, nullptr), i);
-    EXPECT_EQ(QueueObjectDraw(0, 0, 200, 1, kIdentity, Slot(kHouse), 0, 0, nullptr), -1);
+        ASSERT_EQ(QueueObjectDraw(0, 0, 300.0f + float(i), 1, test_support::kIdentity3x3, -1, 0, 0, nullptr),
+                  i);
+    EXPECT_EQ(QueueObjectDraw(0, 0, 200, 1, test_support::kIdentity3x3, Slot(kHouse), 0, 0, nullptr), -1);
     EXPECT_EQ(QueuedDrawCount, kRenderQueueSize);
     EmptyRenderQueue();
 
     const float lamp[3] = {1, 2, 3};
-    const int32_t a = QueueObjectDraw(0, 0, 300, 1, kIdentity, Slot(kHouse), 0, 0, lamp);
-    const int32_t b = QueueObjectDraw(0, 0, 600, 1, kIdentity, Slot(kHouse), 0, 0, nullptr);
-    const int32_t c = QueueObjectDraw(0, 0, 900, 1, kIdentity, Slot(kHouse), 0, 0, nullptr);
+    const int32_t a = QueueObjectDraw(0, 0, 300, 1, test_support::kIdentity3x3, Slot(kHouse), 0, 0, lamp);
+    const int32_t b = QueueObjectDraw(0, 0, 600, 1, test_support::kIdentity3x3, Slot(kHouse), 0, 0, nullptr);
+    const int32_t c = QueueObjectDraw(0, 0, 900, 1, test_support::kIdentity3x3, Slot(kHouse), 0, 0, nullptr);
     EXPECT_EQ(RenderQueue[a].distanceKey, 304); // truncated distance from (0, 50, 0): 304.1
     EXPECT_EQ(RenderQueue[b].lampPosition[0], 0.0f);
     EXPECT_EQ(RenderQueue[a].lampPosition[2], 3.0f);
@@ -132,7 +133,7 @@ TEST_F(SceneryObjectPassTest, BudgetsSkipFarEntriesButNeverNearOnesOrQueuedDraws
     PoolObject(Slot(kHouse))->triangleCount = 30000; // x weight 2 = 60000, over the plain budget of 45000
     for (float z : {400.0f, 450.0f, 600.0f, 700.0f})
         Place(kHouse, 0.0f, z);
-    QueueObjectDraw(0, 0, 800, 1, kIdentity, Slot(kHouse), 0, 0, nullptr);
+    QueueObjectDraw(0, 0, 800, 1, test_support::kIdentity3x3, Slot(kHouse), 0, 0, nullptr);
     EXPECT_EQ(DrawnZ(Pass()), (std::vector<float>{800, 450, 400}));
     ASSERT_EQ(SceneryObjectList.size(), 5u);
     EXPECT_EQ(Skipped(), 2u);
@@ -202,7 +203,7 @@ TEST_F(SceneryObjectPassTest, WayPointsOnlyInWayPointModeAndMoreThanPlacedObject
     WayPointList.assign(3000, WaterRecord{});
     for (size_t i = 0; i < WayPointList.size(); ++i) {
         WayPointList[i].objectType = kHouse;
-        std::memcpy(WayPointList[i].frame, kIdentity, sizeof kIdentity);
+        std::memcpy(WayPointList[i].frame, test_support::kIdentity3x3, sizeof test_support::kIdentity3x3);
         WayPointList[i].position[2] = 200.0f + float(i);
     }
     WayPointList[5].objectType = 999; // no such type: listed, never drawn
@@ -232,8 +233,8 @@ TEST_F(SceneryObjectPassTest, BillboardsFaceThePointBehindTheCameraAndPlainObjec
     ObjPositions[size_t(bush)].position[0] = 300.0f;
     ObjPositions[size_t(bush)].position[1] = 0.0f;
     ObjPositions[size_t(bush)].position[2] = 500.0f;
-    QueueObjectDraw(0, 0, 900, 1, kIdentity, Slot(kHouse), 0, 0, nullptr);
-    QueueObjectDraw(0, 0, 200, 1, kIdentity, Slot(kHouse), 0, 0, nullptr);
+    QueueObjectDraw(0, 0, 900, 1, test_support::kIdentity3x3, Slot(kHouse), 0, 0, nullptr);
+    QueueObjectDraw(0, 0, 200, 1, test_support::kIdentity3x3, Slot(kHouse), 0, 0, nullptr);
 
     auto draws = Pass();
     ASSERT_EQ(draws.size(), 3u);
@@ -257,7 +258,7 @@ TEST_F(SceneryObjectPassTest, BillboardsFaceThePointBehindTheCameraAndPlainObjec
     ObjPositions[size_t(bush)].position[0] = 0.0f;
     ObjPositions[size_t(bush)].position[2] = -100.0f;
     EmptyRenderQueue();
-    QueueObjectDraw(0, 0, 200, 1, kIdentity, Slot(kHouse), 0, 0, nullptr);
+    QueueObjectDraw(0, 0, 200, 1, test_support::kIdentity3x3, Slot(kHouse), 0, 0, nullptr);
     draws = Pass();
     EXPECT_EQ(draws.size(), 1u);
     EXPECT_EQ(SceneryObjectsDrawn, 1);

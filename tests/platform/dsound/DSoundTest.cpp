@@ -12,7 +12,7 @@
 
 namespace {
 
-WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate) {
+WAVEFORMATEX PcmFormat(WORD channels, WORD bits, DWORD rate) {
     WAVEFORMATEX f{};
     f.wFormatTag = WAVE_FORMAT_PCM;
     f.nChannels = channels;
@@ -25,7 +25,7 @@ WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate) {
 
 WAVEFORMATEXTENSIBLE Extensible(WORD channels, DWORD rate, DWORD mask) {
     WAVEFORMATEXTENSIBLE x{};
-    x.Format = Pcm(channels, 16, rate);
+    x.Format = PcmFormat(channels, 16, rate);
     x.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
     x.Format.cbSize = 22;
     x.Samples.wValidBitsPerSample = 16;
@@ -73,7 +73,7 @@ protected:
 } // namespace
 
 TEST_F(HeadlessSound, CursorsFollowTheClockAtTheBufferRate) {
-    WAVEFORMATEX f = Pcm(2, 16, 48000);
+    WAVEFORMATEX f = PcmFormat(2, 16, 48000);
     IDirectSoundBuffer* b = Make(&f, 4096 * 4);
     EXPECT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     AdvanceManualClock(10);
@@ -102,7 +102,7 @@ TEST_F(HeadlessSound, CursorsFollowTheClockAtTheBufferRate) {
 }
 
 TEST_F(HeadlessSound, OneShotStopsAtItsEnd) {
-    WAVEFORMATEX f = Pcm(1, 8, 11025);
+    WAVEFORMATEX f = PcmFormat(1, 8, 11025);
     IDirectSoundBuffer* b = Make(&f, 1000);
     b->Play(0, 0, 0);
     AdvanceManualClock(50); // 551 frames
@@ -116,7 +116,7 @@ TEST_F(HeadlessSound, OneShotStopsAtItsEnd) {
 }
 
 TEST_F(HeadlessSound, LockSplitsAtTheEndOfTheRingAndUnlockWritesBack) {
-    WAVEFORMATEX f = Pcm(2, 16, 44100);
+    WAVEFORMATEX f = PcmFormat(2, 16, 44100);
     IDirectSoundBuffer* b = Make(&f, 64);
     void *p1, *p2;
     DWORD n1, n2;
@@ -151,19 +151,19 @@ TEST_F(HeadlessSound, BufferFormatsAndControls) {
         WAVEFORMATEX format;
         HRESULT result;
     };
-    WAVEFORMATEX badAlign = Pcm(2, 16, 22050);
+    WAVEFORMATEX badAlign = PcmFormat(2, 16, 22050);
     badAlign.nBlockAlign = 2;
-    WAVEFORMATEX adpcm = Pcm(1, 16, 22050);
+    WAVEFORMATEX adpcm = PcmFormat(1, 16, 22050);
     adpcm.wFormatTag = 2;
     const Case cases[] = {
-        {Pcm(1, 8, 11025), DS_OK},
-        {Pcm(2, 8, 8000), DS_OK},
-        {Pcm(1, 16, 96000), DS_OK},
-        {Pcm(6, 16, 44100), DS_OK},
-        {Pcm(2, 24, 44100), DSERR_BADFORMAT},
+        {PcmFormat(1, 8, 11025), DS_OK},
+        {PcmFormat(2, 8, 8000), DS_OK},
+        {PcmFormat(1, 16, 96000), DS_OK},
+        {PcmFormat(6, 16, 44100), DS_OK},
+        {PcmFormat(2, 24, 44100), DSERR_BADFORMAT},
         {badAlign, DSERR_BADFORMAT},
         {adpcm, DSERR_BADFORMAT},
-        {Pcm(1, 16, 50), DSERR_BADFORMAT},
+        {PcmFormat(1, 16, 50), DSERR_BADFORMAT},
     };
     for (const Case& c : cases) {
         WAVEFORMATEX f = c.format;
@@ -202,7 +202,7 @@ TEST_F(HeadlessSound, BufferFormatsAndControls) {
 }
 
 TEST_F(HeadlessSound, InterfacesCountReferencesAndOutliveTheDevice) {
-    WAVEFORMATEX f = Pcm(1, 16, 22050);
+    WAVEFORMATEX f = PcmFormat(1, 16, 22050);
     IDirectSoundBuffer* b = Make(&f, 100, 0x80);
     IDirectSoundBuffer8* b8 = nullptr;
     ASSERT_EQ(b->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(&b8)), DS_OK);
@@ -236,7 +236,7 @@ TEST_F(HeadlessSound, CapabilitiesAndMissingDevice) {
 
 TEST_F(HeadlessSound, RenderMixesAtVolumePanAndFrequency) {
     Start({.manualRender = true, .renderRate = 48000});
-    WAVEFORMATEX f = Pcm(1, 16, 24000);
+    WAVEFORMATEX f = PcmFormat(1, 16, 24000);
     IDirectSoundBuffer* b = Make(&f, 200);
     void *p1, *p2;
     DWORD n1, n2;

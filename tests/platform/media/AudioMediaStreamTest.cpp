@@ -6,7 +6,7 @@
 
 namespace {
 
-WAVEFORMATEX Pcm(WORD channels, DWORD rate) {
+WAVEFORMATEX Pcm16Format(WORD channels, DWORD rate) {
     WAVEFORMATEX f{};
     f.wFormatTag = WAVE_FORMAT_PCM;
     f.nChannels = channels;
@@ -30,7 +30,7 @@ TEST(AudioMediaStream, DecodesMusicFilesInChunksOfTheAskedFormat) {
     for (const File file : {File{"a.mp3", MusicFormat::Mp3}, File{"a.ogg", MusicFormat::Ogg},
                             File{"a.wma", MusicFormat::Wma}}) {
         MakeMusic(dir.file(file.name), file.format);
-        for (const WAVEFORMATEX want : {Pcm(2, 44100), Pcm(1, 22050)}) {
+        for (const WAVEFORMATEX want : {Pcm16Format(2, 44100), Pcm16Format(1, 22050)}) {
             SCOPED_TRACE(std::string(file.name) + " at " + std::to_string(want.nSamplesPerSec));
             IAMMultiMediaStream* stream = nullptr;
             ASSERT_EQ(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,

@@ -40,12 +40,6 @@ struct Graph {
     }
 };
 
-void Pump() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&msg);
-}
-
 } // namespace
 
 TEST(FilterGraph, RenderFileRefusesFilesWithoutPicture) {
@@ -79,7 +73,7 @@ TEST(FilterGraphThreadTest, PresentsTheDueFramesAndCompletesOnce) {
         LONG code = 0;
         for (int32_t k = 0; k < 50; ++k) {
             if (k > 0) AdvanceManualClock(40);
-            Pump();
+            DispatchWaitingMessages();
             ASSERT_EQ(FilterGraphPresentedFrames(g.builder), k + 1);
             std::vector<uint32_t> frame;
             int32_t w = 0, h = 0;
@@ -99,7 +93,7 @@ TEST(FilterGraphThreadTest, PresentsTheDueFramesAndCompletesOnce) {
         ASSERT_EQ(g.Event(&code), S_OK);
         EXPECT_EQ(code, EC_COMPLETE);
         AdvanceManualClock(1000);
-        Pump();
+        DispatchWaitingMessages();
         EXPECT_EQ(g.Event(&code), E_ABORT);
         EXPECT_EQ(FilterGraphPresentedFrames(g.builder), 50);
         EXPECT_EQ(g.control->Stop(), S_OK);
@@ -118,7 +112,7 @@ TEST(FilterGraphThreadTest, ReleasingStopsTheWorkerWhileItDecodes) {
         Graph g;
         ASSERT_EQ(g.builder->RenderFile(Wide(path).c_str(), nullptr), S_OK);
         ASSERT_EQ(g.control->Run(), S_OK);
-        Pump();
+        DispatchWaitingMessages();
         if (stopFirst) {
             EXPECT_EQ(g.control->Stop(), S_OK);
         }

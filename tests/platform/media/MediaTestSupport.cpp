@@ -1,5 +1,6 @@
 #include "tests/platform/media/MediaTestSupport.h"
 #include "platform/Com.h"
+#include "platform/WinUser.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -78,4 +79,10 @@ std::vector<uint32_t> VideoPlayback::Pixels() {
                     static_cast<uint8_t*>(desc.lpSurface) + size_t(y) * desc.lPitch, size_t(width) * 4);
     surface->Unlock(nullptr);
     return out;
+}
+
+void DispatchWaitingMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
 }

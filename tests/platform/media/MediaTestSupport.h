@@ -11,6 +11,8 @@
 void MakeTestVideo(const std::string& hostPath, const TestVideoSpec& spec = {});
 void MakeMusic(const std::string& hostPath, MusicFormat format, const MusicSpec& spec = {});
 std::u16string Wide(const std::string& windows1252);
+// Dispatches every message waiting in the thread's queue.
+void DispatchWaitingMessages();
 
 // DirectDraw, the multimedia stream with the primary video stream and the default audio renderer, a
 // surface of the video's size and a sample on it.
