@@ -57,9 +57,10 @@ stage "Release build" cmake --build build -j "$jobs"
 stage "Release tests" run_tests build
 
 # Line tables are all the sanitizers' reports need; full debug information only adds to every compile.
-# A process start costs more than most tests under the sanitizers, so the unit tests run in shards there.
+# A process start costs more than most tests under the sanitizers, so the unit tests run in shards there:
+# six, whatever the number of jobs, so that every run puts the same tests together in one process.
 CC=clang CXX=clang++ stage "sanitizer configure" configure build-sanitize -DCMAKE_BUILD_TYPE=Debug \
-  -DDRAVO_SANITIZE=ON -DDRAVO_FUZZ=ON -DDRAVO_BENCH=OFF -DDRAVO_TEST_SHARDS=$((jobs * 3)) \
+  -DDRAVO_SANITIZE=ON -DDRAVO_FUZZ=ON -DDRAVO_BENCH=OFF -DDRAVO_TEST_SHARDS=6 \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
 stage "sanitizer build" cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 stage "sanitizer tests" \

@@ -39,6 +39,7 @@ std::vector<std::string> TakeEvents() {
 }
 
 void RunFrames(const std::vector<Frame>& frames) {
+    TakeEvents(); // the queue starts empty: an earlier race frame may have left a key's release in it
     UseManualClock(10000);
     uint32_t stamps[4] = {};
     for (const Frame& f : frames) {
