@@ -1,6 +1,7 @@
 #include "engine/GameFile.h"
 #include "engine/VdrArchive.h"
 #include "platform/FileSystem.h"
+#include "tests/support/LittleEndian.h"
 #include "tests/support/TempDir.h"
 #include "tools/LzssEncoder.h"
 #include "tools/VdrWriter.h"
@@ -30,11 +31,6 @@ std::string ReadGameFile(const char* path) {
     out.resize(got);
     StreamClose(f);
     return out;
-}
-
-void PutU32(std::string* s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        (*s)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 // Reads f.txt from folder Dir<n>, which holds the archive Dir<n>.VDR and a loose f.txt ("loose"). The layer
@@ -197,9 +193,9 @@ TEST(GameFile, RefusedArchivesFallBackToLooseFiles) {
     std::string badVersion = good;
     badVersion[6] = '1';
     std::string tooMany = good;
-    PutU32(&tooMany, 8, kVdrMaxEntries + 1);
+    test_support::PutLe32(tooMany, 8, kVdrMaxEntries + 1);
     std::string shortDirectory = good;
-    PutU32(&shortDirectory, 8, 40); // claims more entries than the file holds
+    test_support::PutLe32(shortDirectory, 8, 40); // claims more entries than the file holds
     struct Case {
         const char* what;
         std::string archive;
@@ -223,13 +219,13 @@ TEST(GameFile, BrokenEntriesFailWithoutTryingTheLooseFile) {
     const size_t entry = 64;
     uint32_t packed = static_cast<uint32_t>(good.size()) - 128;
     std::string pastEnd = good;
-    PutU32(&pastEnd, entry + 52, packed + 1);
+    test_support::PutLe32(pastEnd, entry + 52, packed + 1);
     std::string hugeOffset = good;
-    PutU32(&hugeOffset, entry + 48, 0xFFFFFFF0u);
+    test_support::PutLe32(hugeOffset, entry + 48, 0xFFFFFFF0u);
     std::string impossibleSize = good;
-    PutU32(&impossibleSize, entry + 56, 9 * packed + 19);
+    test_support::PutLe32(impossibleSize, entry + 56, 9 * packed + 19);
     std::string streamTooShort = good;
-    PutU32(&streamTooShort, entry + 56, 9 * packed + 18);
+    test_support::PutLe32(streamTooShort, entry + 56, 9 * packed + 18);
     struct Case {
         const char* what;
         std::string archive;

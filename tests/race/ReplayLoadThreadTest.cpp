@@ -13,6 +13,7 @@
 #include "race/RaceServices.h"
 #include "race/RaceSounds.h"
 #include "tests/race/DataSetCells.h"
+#include "tests/support/LittleEndian.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
@@ -44,11 +45,6 @@ ReplayFixture RaceReplay(uint32_t variant, uint32_t frames = 120) {
     EncodeReplayHeader(h, bytes.data());
     std::memcpy(fx.Main.data(), bytes.data(), bytes.size());
     return fx;
-}
-
-void Put32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s[at + i] = char(v >> (8 * i));
 }
 
 // Edits the MAIN header through its fields.
@@ -160,8 +156,8 @@ TEST_F(ReplayLoadThreadTest, DamagedFilesFailTheLoadAndLeaveNothing) {
     const Case cases[] = {
         {"bad magic", [](std::string& m) { m[0] = 'Q'; }},
         {"47 bytes", [](std::string& m) { m.resize(47); }},
-        {"no cars", [](std::string& m) { Put32(m, 8, 0); }},
-        {"nine cars", [](std::string& m) { Put32(m, 8, 9); }},
+        {"no cars", [](std::string& m) { test_support::PutLe32(m, 8, 0); }},
+        {"nine cars", [](std::string& m) { test_support::PutLe32(m, 8, 9); }},
         {"mode 1", [](std::string& m) { EditHeader(m, [](ReplayHeader& h) { h.RaceMode = 1; }); }},
         {"weather 4", [](std::string& m) { EditHeader(m, [](ReplayHeader& h) { h.WeatherMode = 4; }); }},
         {"player 3 of 2", [](std::string& m) { EditHeader(m, [](ReplayHeader& h) { h.PlayerCar = 3; }); }},
