@@ -5,6 +5,7 @@
 #include "engine/EngineMath.h"
 #include "engine/GameFile.h"
 #include "engine/GamePath.h"
+#include "engine/LittleEndian.h"
 #include "engine/MoxGeometry.h"
 #include "engine/MtlMaterial.h"
 #include "engine/PtxTexture.h"
@@ -24,19 +25,6 @@ thread_local uint8_t LoadPoseSet = 0;
 namespace {
 
 std::mutex g_PoolMutex;
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t ReadU16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-float ReadF32(const uint8_t* p) {
-    uint32_t bits = ReadU32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 struct MoxHeader {
     uint32_t vertices, triangles, parts, materials;

@@ -105,7 +105,7 @@ private:
     uint32_t written_ = 0;
 };
 
-void Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+void StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     g_Device->SetTextureStageState(stage, type, value);
 }
 
@@ -118,12 +118,12 @@ void Blend(DWORD source, DWORD destination) {
 // Stage 0: colour MODULATE texture and diffuse, alpha SELECTARG1 texture; stage 1 off.
 void GlyphStages(IDirect3DTexture8* texture) {
     g_Device->SetTexture(0, texture);
-    Stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    Stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    Stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    Stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    StageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    StageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    StageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    StageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    StageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
 }
 
 // Vertices of the overlay buffer drawn with one state: the big font and digits, the needles, or sprites of
@@ -147,26 +147,26 @@ void DrawRun(const OverlayRun& run) {
         break;
     case OverlayRun::Kind::Needles:
         g_Device->SetTexture(0, run.texture);
-        Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        Stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        StageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        StageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
         Blend(D3DBLEND_ONE, D3DBLEND_INVSRCALPHA);
         break;
     case OverlayRun::Kind::Sprites:
         g_Device->SetTexture(0, run.texture);
         for (D3DTEXTURESTAGESTATETYPE address : {D3DTSS_ADDRESSU, D3DTSS_ADDRESSV, D3DTSS_ADDRESSW})
-            Stage(0, address, D3DTADDRESS_WRAP);
-        Stage(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-        Stage(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-        Stage(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
-        Stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        Stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        Stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        Stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        Stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            StageState(0, address, D3DTADDRESS_WRAP);
+        StageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        StageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        StageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
+        StageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        StageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        StageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        StageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        StageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        StageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        StageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
         Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
         g_Device->SetRenderState(D3DRS_COLORVERTEX, TRUE);
         break;
@@ -431,11 +431,11 @@ void DrawArcGauge(float value, int32_t x, int32_t y) {
     g_Device->SetVertexShader(kOverlayFVF);
     g_Device->SetPixelShader(0);
     g_Device->SetTexture(0, g_TexFont1Big);
-    Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-    Stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    Stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    Stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    StageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    StageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    StageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     g_Device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     g_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<UINT>(2 * n - 2), strip, kOverlayVertexSize);

@@ -2,6 +2,7 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/DynamicBuffers.h"
+#include "engine/FloatVec3.h"
 #include "engine/PairSort.h"
 #include "engine/Random.h"
 #include "engine/RenderView.h"
@@ -23,7 +24,6 @@ int32_t g_SkidsCommitted = 0;
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr int32_t kMaxDrawnPerFrame = 2048;
 
 struct WorldVertex {

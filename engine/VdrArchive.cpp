@@ -1,17 +1,11 @@
 #include "engine/VdrArchive.h"
 
+#include "engine/LittleEndian.h"
 #include "engine/Lzss.h"
 #include "platform/FileSystem.h"
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-} // namespace
 
 bool ReadVdrDirectory(HANDLE archive, VdrEntry* entries, uint32_t capacity, uint32_t* count) {
     if (count) *count = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The stages of one physics sub-step and the values they hand each other within it.
+#include "engine/FloatVec3.h"
 #include "engine/scenery/SceneryRecords.h"
 #include "race/CarPhysics.h"
 
@@ -16,15 +17,7 @@ struct PhysicsStepLocal {
     float EngineTorqueNet = 0.0f;
 };
 
-// Small vector helpers on float[3] and row-major 3x3 frames.
-inline float Dot3(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-inline void Column3(const float* m, int c, float* out) {
-    out[0] = m[c];
-    out[1] = m[3 + c];
-    out[2] = m[6 + c];
-}
+// Matrix helpers on row-major 3x3 frames (the vector ones are in engine/FloatVec3.h).
 // out = m x v.
 inline void MulMatVec(const float* m, const float* v, float* out) {
     const float x = v[0], y = v[1], z = v[2];
@@ -38,9 +31,6 @@ inline void MulMatTVec(const float* m, const float* v, float* out) {
     out[0] = m[0] * x + m[3] * y + m[6] * z;
     out[1] = m[1] * x + m[4] * y + m[7] * z;
     out[2] = m[2] * x + m[5] * y + m[8] * z;
-}
-inline float Length3(const float* v) {
-    return std::sqrt(Dot3(v, v));
 }
 
 // Floors that keep divisions by values read from the car type finite.

@@ -1,6 +1,7 @@
 // The cars' flat ground shadows: a textured quad under each drawn car, in the plane of its wheels' contact
 // points.
 #include "engine/Direct3DDevice.h"
+#include "engine/FloatVec3.h"
 #include "engine/ObjectPool.h"
 #include "race/RaceServices.h"
 #include "race/RaceState.h"
@@ -18,17 +19,9 @@ constexpr DWORD kShadowFvf = D3DFVF_XYZ | D3DFVF_TEX1;
 // Four triangles fanning out from the centre vertex 0.
 constexpr uint16_t kShadowIndices[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
 
-float Dot(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-void Cross(const float* a, const float* b, float* out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
 // Scales v to unit length; false (v unchanged) when it is shorter than the limit or not a number.
 bool Normalise(float* v, float limit) {
-    const float length = std::sqrt(Dot(v, v));
+    const float length = std::sqrt(Dot3(v, v));
     if (!(length >= limit)) return false;
     for (int k = 0; k < 3; ++k)
         v[k] /= length;
@@ -52,21 +45,21 @@ void DrawCarShadow(CarRecord& car, float strength) {
         d1[k] = c[3][k] - c[0][k];
         d2[k] = c[2][k] - c[1][k];
     }
-    Cross(d1, d2, n);
+    Cross3(d1, d2, n);
     if (!Normalise(n, 0.0001f))
         for (int k = 0; k < 3; ++k)
             n[k] = up[k];
-    if (Dot(n, up) < 0.0f)
+    if (Dot3(n, up) < 0.0f)
         for (float& v : n)
             v = -v;
     // The car's side axis without its part along the normal; the forward axis completes the frame.
     float side[3] = {o[0], o[3], o[6]};
-    const float along = Dot(side, n);
+    const float along = Dot3(side, n);
     for (int k = 0; k < 3; ++k)
         side[k] -= along * n[k];
     if (!Normalise(side, 0.0001f)) return;
     float forward[3];
-    Cross(side, n, forward);
+    Cross3(side, n, forward);
     float centre[3];
     for (int k = 0; k < 3; ++k)
         centre[k] = (c[0][k] + c[1][k] + c[2][k] + c[3][k]) * 0.25f + 0.1f * n[k];

@@ -1,5 +1,7 @@
 #include "race/ClipContact.h"
 
+#include "engine/FloatVec3.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -7,12 +9,6 @@ ContactVertexBuffer g_ContactVertices;
 int32_t CollResNumMax = 0;
 
 namespace {
-
-void Cross(const float* a, const float* b, float* out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 // Reference-relative point to hull axes: Rotation^T x (p - Origin).
 void ToHull(const ClipSolid& s, const float* p, float* out) {
@@ -127,7 +123,7 @@ void FanSums(const ClipPolygon& polygon, ClipFan& fan) {
         const float e1[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
         const float e2[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
         float n[3];
-        Cross(e1, e2, n);
+        Cross3(e1, e2, n);
         const float w = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         for (int k = 0; k < 3; ++k) {
             fan.CentroidSum[k] += (v0[k] + v1[k] + v2[k]) * w;

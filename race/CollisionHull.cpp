@@ -1,26 +1,13 @@
 #include "race/CollisionHull.h"
 #include "engine/EngineMath.h"
 #include "engine/GameFile.h"
+#include "engine/LittleEndian.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-float ReadF32(const uint8_t* p) {
-    const uint32_t bits = ReadU32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-} // namespace
 
 CollisionHullData* ParseCollisionHull(const uint8_t* bytes, size_t size) {
     if (!bytes || size < kCollisionHullHeaderSize) return nullptr;

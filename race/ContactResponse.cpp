@@ -11,12 +11,6 @@ void LeverArm(const CarRecord& car, const float point[3], float arm[3]) {
         arm[k] = (point[k] - com[k]) * 0.1f;
 }
 
-void Cross3(const float* a, const float* b, float* out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 } // namespace
 
 void ContactLeverMatrix(const CarRecord& car, const float point[3], float out[9]) {

@@ -9,11 +9,6 @@ void (*ContactDamage)(CarRecord&, const float*, const float*) = AddDamage;
 
 namespace {
 
-float Distance3(const float* a, const float* b) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return Length3(d);
-}
-
 // Step factor from the last iteration's changes of an impulse and of its error.
 float StepFactor(float impulseChange, float errorChange) {
     const float f = (impulseChange + 0.0001f) / (errorChange + 0.0001f);

@@ -12,6 +12,9 @@ extern int32_t SavedReplayCounter;
 // A replay is being shown.
 extern uint8_t ReplayMode;
 
+// The integer in cell (table, column, row) of the data set.
+int32_t CellLong(NVQ::CF_NDDataSet& ds, uint32_t table, uint32_t column, int32_t row);
+
 // The controller-port commands: "SavePortInfos", "DefaultPortInfos", "ConfigPort", "GetPortInfos".
 void SavePortInfos(NVQ::CF_NDDataSet& ds);
 void DefaultPortInfos(NVQ::CF_NDDataSet& ds);

@@ -5,6 +5,10 @@
 #include "race/EngineCommands.h"
 #include "race/Input.h"
 
+int32_t CellLong(NVQ::CF_NDDataSet& ds, uint32_t table, uint32_t column, int32_t row) {
+    return ds.GetCellAt(table, column, row).GetLong();
+}
+
 namespace {
 
 using NVQ::CF_NDDataSet;
@@ -13,10 +17,6 @@ constexpr int32_t kFirstActionRow = 2;
 constexpr int32_t kDeadZoneRow = 15;
 constexpr int32_t kAutoRueckRow = 16;
 constexpr int32_t kUseFFRow = 17;
-
-int32_t Cell(CF_NDDataSet& ds, uint32_t table, uint32_t column, int32_t row) {
-    return ds.GetCellAt(table, column, row).GetLong();
-}
 
 // The device of port 0..3, or null when the port is outside 0..3 or has none.
 InputDevice* PortDevice(int32_t port) {
@@ -27,7 +27,7 @@ InputDevice* PortDevice(int32_t port) {
 
 // The selected port: cell (64,1,1) made 0-based, wrapping instead of overflowing.
 int32_t SelectedPort(CF_NDDataSet& ds) {
-    return int32_t(uint32_t(Cell(ds, 64, 1, 1)) - 1u);
+    return int32_t(uint32_t(CellLong(ds, 64, 1, 1)) - 1u);
 }
 
 // Column 1 the binding's text, column 2 its type + 1 (0 unbound, 1 key or button, 2 axis, 3 hat).
@@ -47,10 +47,10 @@ void WriteBindingSet(CF_NDDataSet& ds, const BindingSet& set) {
 
 // The mode and settings the menu shows, into one binding set.
 void ReadSettings(CF_NDDataSet& ds, BindingSet& set) {
-    set.mode = Cell(ds, 1, 5, 1);
-    set.DeadZone = Cell(ds, 101, 2, kDeadZoneRow);
-    set.AutoRueck = uint32_t(Cell(ds, 101, 2, kAutoRueckRow)) - 1u;
-    set.UseFF = uint32_t(Cell(ds, 101, 2, kUseFFRow)) - 1u;
+    set.mode = CellLong(ds, 1, 5, 1);
+    set.DeadZone = CellLong(ds, 101, 2, kDeadZoneRow);
+    set.AutoRueck = uint32_t(CellLong(ds, 101, 2, kAutoRueckRow)) - 1u;
+    set.UseFF = uint32_t(CellLong(ds, 101, 2, kUseFFRow)) - 1u;
 }
 
 } // namespace
@@ -79,7 +79,7 @@ void DefaultPortInfos(CF_NDDataSet& ds) {
 void ConfigPort(CF_NDDataSet& ds) {
     EngineDebugPrint("ExecEngine: \"ConfigPort\"\n");
     const int32_t port = SelectedPort(ds);
-    const int32_t row = Cell(ds, 3, 1, 14);
+    const int32_t row = CellLong(ds, 3, 1, 14);
     const int32_t action = int32_t(uint32_t(row) - 2u);
     InputDevice* device = PortDevice(port);
     if (!device || action < 0 || action >= kStoredActionCount) return;

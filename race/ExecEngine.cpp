@@ -34,13 +34,9 @@ std::atomic<void*> g_observerUser{nullptr};
 
 using NVQ::CF_NDDataSet;
 
-int32_t Cell(CF_NDDataSet& ds, uint32_t table, uint32_t column, int32_t row) {
-    return ds.GetCellAt(table, column, row).GetLong();
-}
-
 // A 1-based port cell made 0-based, wrapping instead of overflowing.
 int32_t PortFromCell(CF_NDDataSet& ds, uint32_t table, uint32_t column, int32_t row) {
-    return int32_t(uint32_t(Cell(ds, table, column, row)) - 1u);
+    return int32_t(uint32_t(CellLong(ds, table, column, row)) - 1u);
 }
 
 int32_t ValidPortOrNone(int32_t port) {
@@ -157,15 +153,15 @@ void StopMusicCommand(CF_NDDataSet&) {
 
 void PlayTrack(CF_NDDataSet& ds) {
     StopMusic();
-    ForcedMusicTitle = Cell(ds, 3, 1, 10);
+    ForcedMusicTitle = CellLong(ds, 3, 1, 10);
     StartMusic();
 }
 
 void PlayVideoCommand(CF_NDDataSet& ds) {
-    const int32_t row = Cell(ds, 3, 1, 11);
+    const int32_t row = CellLong(ds, 3, 1, 11);
     const char* name = ds.GetCellAt(99, 1, row).GetText();
     const std::string file = name ? name : "";
-    const bool played = PlayVideo(file.c_str(), Cell(ds, 99, 2, row) == 1);
+    const bool played = PlayVideo(file.c_str(), CellLong(ds, 99, 2, row) == 1);
     ds.GetCellAt(3, 1, 12).SetLong(played ? 0 : 1);
 }
 

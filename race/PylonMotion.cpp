@@ -15,17 +15,6 @@ float SafePylonInertia(const Pylon& p) {
     return AtLeast(p.inertia, 0.001f);
 }
 
-void Cross3(const float* a, const float* b, float* out) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-float Distance3(const float* a, const float* b) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return Length3(d);
-}
-
 } // namespace
 
 void PylonCentreOfMass(const Pylon& pylon, float out[3]) {

@@ -41,11 +41,6 @@ float ModelRadius(int32_t slot) {
     return model ? model->radius : 0.0f;
 }
 
-float Distance3(const float* a, const float* b) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return Length3(d);
-}
-
 // The grid cell range [first, last] along one axis that the interval [lo, hi] overlaps; false when the
 // interval lies entirely outside the grid.
 bool CellRange(float lo, float hi, int32_t cells, int32_t* first, int32_t* last) {

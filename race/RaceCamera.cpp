@@ -4,12 +4,15 @@
 #include "engine/Vec3.h"
 #include "race/GameOptions.h"
 #include "race/Input.h"
+#include "race/RaceFrameParts.h"
 #include "race/RaceServices.h"
 #include "race/RaceViews.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+using namespace race_frame;
 
 namespace {
 
@@ -88,16 +91,6 @@ float ForwardTilt(const CarRecord& car) {
 }
 float SideTilt(const CarRecord& car) {
     return std::clamp(PerMass(car, car.SideAcceleration, 0.06f), -0.03f, 0.03f);
-}
-
-// The port word of a car: -1 a computer car (also any word outside 0..4).
-int32_t PortWord(int32_t car) {
-    const int32_t port = RaceSetup.CarPort[car];
-    return port >= 0 && port <= 4 ? port : -1;
-}
-
-bool SplitRace() {
-    return RaceSetup.SplitScreen && ViewCount > 1;
 }
 
 void MirrorCamera(RenderView& view, const CarRecord& car) {

@@ -7,6 +7,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 #include "race/RaceControlTables.h"
+#include "race/RaceFrameParts.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>
@@ -31,18 +32,12 @@ uint8_t MissionDisplay = 0;
 uint8_t ShowTurnSigns = 0;
 int32_t WayPointSample = -1;
 
+using namespace race_frame;
+
 namespace {
 
 bool Held(const CarRecord& car) {
     return (car.Flags & kCarGridHold) != 0;
-}
-
-bool Finished(const CarRecord& car) {
-    return (car.Flags & kCarFinished) != 0;
-}
-
-int32_t RaceCars() {
-    return std::clamp(CarCount, 0, kMaxCars);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The starting grid: start and finish segments, the grid slots behind the start (or the first way point),
 // and every car's race values reset for the start.
 #include "engine/scenery/Scenario.h"
+#include "engine/FloatVec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
 #include "race/CarFiles.h" // PlaceCar
@@ -12,13 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// Column c of a row-major frame.
-void Column(const float* frame, int c, float* out) {
-    out[0] = frame[c];
-    out[1] = frame[3 + c];
-    out[2] = frame[6 + c];
-}
 
 const TrackSegment& Segment(int32_t i) {
     return TrackSegments[size_t(i)];
@@ -59,7 +53,7 @@ void ChooseStartAndFinish() {
 void LinePoint(int32_t i, float* out) {
     const TrackSegment& g = Segment(i);
     float side[3];
-    Column(g.frame, 0, side);
+    Column3(g.frame, 0, side);
     for (int k = 0; k < 3; ++k)
         out[k] = g.position[k] + g.idealOffset * side[k];
 }
@@ -87,9 +81,9 @@ float GridHeight(const CarRecord& car) {
 
 void Offset(const float* origin, const float* frame, float side, float up, float forward, float* out) {
     float x[3], y[3], z[3];
-    Column(frame, 0, x);
-    Column(frame, 1, y);
-    Column(frame, 2, z);
+    Column3(frame, 0, x);
+    Column3(frame, 1, y);
+    Column3(frame, 2, z);
     for (int k = 0; k < 3; ++k)
         out[k] = origin[k] + side * x[k] + up * y[k] + forward * z[k];
 }

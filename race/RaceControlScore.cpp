@@ -1,6 +1,7 @@
 // The race part of UpdateScore: damage effects, the mission's top speed, way points, the sightseeing safe
 // point, laps and stages, lap times and the record, passing times and race time.
 #include "engine/EngineDebugPrint.h"
+#include "engine/FloatVec3.h"
 #include "engine/Random.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
@@ -17,16 +18,6 @@
 namespace {
 
 constexpr uint32_t kAllWheels = 0xF;
-
-float Dot(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-void Column(const float* frame, int c, float* out) {
-    out[0] = frame[c];
-    out[1] = frame[3 + c];
-    out[2] = frame[6 + c];
-}
 
 void CountDown(float& timer) {
     timer = std::max(0.0f, timer - FrameTime);
@@ -89,9 +80,9 @@ void WayPoints(CarRecord& car) {
     const float d[3] = {p.position[0] - car.Position[0], p.position[1] - car.Position[1],
                         p.position[2] - car.Position[2]};
     float normal[3];
-    Column(p.frame, 2, normal);
-    const float s = Dot(d, normal);
-    if (s * car.WayPointSide <= 0.0f && std::sqrt(Dot(d, d)) < 70.0f) {
+    Column3(p.frame, 2, normal);
+    const float s = Dot3(d, normal);
+    if (s * car.WayPointSide <= 0.0f && std::sqrt(Dot3(d, d)) < 70.0f) {
         car.WayPoint = w;
         if (w == count - 1) car.Flags |= kCarFinished;
         if (WayPointSample >= 0) {
@@ -108,13 +99,13 @@ void WayPoints(CarRecord& car) {
 
 void Sightseeing(CarRecord& car) {
     float up[3], forward[3];
-    Column(car.Orientation, 1, up);
-    Column(car.Orientation, 2, forward);
+    Column3(car.Orientation, 1, up);
+    Column3(car.Orientation, 2, forward);
     bool steady =
         car.Speed > 12.0f && (car.Flags & kAllWheels) == kAllWheels && up[1] > 0.9f && car.CrashTimer > 0.2f;
     if (steady) {
-        const float v = std::sqrt(Dot(car.Velocity, car.Velocity));
-        steady = v > 0.0f && Dot(car.Velocity, forward) / v > 0.9f;
+        const float v = std::sqrt(Dot3(car.Velocity, car.Velocity));
+        steady = v > 0.0f && Dot3(car.Velocity, forward) / v > 0.9f;
     }
     if (steady) {
         car.SteadyTime += FrameTime;

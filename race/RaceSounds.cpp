@@ -6,6 +6,7 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/shell/EngineConfig.h"
 #include "race/Mixer.h"
+#include "race/RaceFrameParts.h"
 #include "race/RaceServices.h"
 #include "race/RaceViews.h"
 #include "race/SoundOutput.h"
@@ -15,21 +16,13 @@
 CarSoundVoices CarSounds[kMaxCars];
 int32_t SkidSample = -1;
 
+using namespace race_frame;
+
 namespace {
 
 // The squeal starts above this loudness (before the volume factors) and stops at or below it.
 constexpr float kSquealThreshold = 0.01f;
 constexpr float kVoiceRange = 30.0f;
-
-bool SplitRace() {
-    return RaceSetup.SplitScreen && ViewCount > 1;
-}
-
-// The port word of a car: -1 a computer car (also any word outside 0..4).
-int32_t PortWord(int32_t car) {
-    const int32_t port = RaceSetup.CarPort[car];
-    return port >= 0 && port <= 4 ? port : -1;
-}
 
 // The car's engine load, -1 (off the throttle) .. 1 (full throttle).
 float EngineLoad(const CarRecord& car) {

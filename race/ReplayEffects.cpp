@@ -1,5 +1,6 @@
 // Skid marks and particles of a replay, rebuilt from the SKID and CLOUDS records around the play head.
 #include "engine/Particles.h"
+#include "engine/FloatVec3.h"
 #include "race/ReplayPlayback.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kParticleHistory = 15.0f; // seconds; older particles have long expired
 
 // The records a stream's buffer holds in full: indices First .. End - 1.

@@ -15,7 +15,7 @@ const char kReplayPyloMagic[4] = {'P', 'Y', 'P', 'R'};
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPiDouble = 6.283185307179586;
 
 int16_t ToI16(double v) {
     return int16_t(ReplayToInt(v, INT16_MIN, INT16_MAX));
@@ -45,7 +45,7 @@ void EncodeCarSample(const ReplayCarSample& car, const ReplayTravelRange* range,
     for (int w = 0; w < 4; ++w) {
         p[32 + 2 * w] = span > 0 ? ToU8((double(car.Suspension[w]) - range->Min) / span * 255.0) : 0;
         // A whole turn is 255; the byte keeps the low 8 bits of the turned angle.
-        const int64_t turned = ReplayToInt(double(car.WheelAngles[w]) * 255.0 / kTwoPi, INT64_MIN, INT64_MAX);
+        const int64_t turned = ReplayToInt(double(car.WheelAngles[w]) * 255.0 / kTwoPiDouble, INT64_MIN, INT64_MAX);
         p[33 + 2 * w] = uint8_t(turned & 0xFF);
     }
     p[40] = ToU8(double(car.Gas) * 255.0);
@@ -65,7 +65,7 @@ void DecodeCarSample(const uint8_t* p, const ReplayTravelRange* range, ReplayCar
     for (int w = 0; w < 4; ++w) {
         const float f = float(p[32 + 2 * w]) / 255.0f;
         car->Suspension[w] = range ? f * (range->Max - range->Min) + range->Min : f;
-        car->WheelAngles[w] = float(p[33 + 2 * w]) * float(kTwoPi) / 255.0f;
+        car->WheelAngles[w] = float(p[33 + 2 * w]) * float(kTwoPiDouble) / 255.0f;
     }
     car->Gas = float(p[40]) / 255.0f;
     car->Brake = float(p[41]) / 255.0f;

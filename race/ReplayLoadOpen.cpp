@@ -49,7 +49,7 @@ bool FillStream(ReplayStream& s, uint64_t capacity, uint64_t start) {
     return true;
 }
 
-std::string StreamPath(const char* mainPath, int stream) {
+std::string SiblingStreamPath(const char* mainPath, int stream) {
     std::string path = mainPath;
     const size_t dot = path.find_last_of('.');
     const size_t slash = path.find_last_of("\\/");
@@ -85,7 +85,7 @@ void TakeOverHeader(const ReplayHeader& h) {
 void OpenSideStream(ReplayStreamId id, const char* mainPath, const char* magic, uint32_t recordSize,
                     uint32_t window, bool whole) {
     ReplayStream& s = ReplayStreams[id];
-    s.File = OpenForReading(StreamPath(mainPath, id));
+    s.File = OpenForReading(SiblingStreamPath(mainPath, id));
     if (s.File == INVALID_HANDLE_VALUE) return;
     s.FileSize = FileLength(s.File);
     uint8_t header[kReplayStreamHeaderSize];
@@ -102,7 +102,7 @@ void OpenSideStream(ReplayStreamId id, const char* mainPath, const char* magic, 
 
 void OpenPyloStream(const char* mainPath, bool whole) {
     ReplayStream& s = ReplayStreams[kReplayPylo];
-    s.File = OpenForReading(StreamPath(mainPath, kReplayPylo));
+    s.File = OpenForReading(SiblingStreamPath(mainPath, kReplayPylo));
     if (s.File == INVALID_HANDLE_VALUE) return;
     s.FileSize = FileLength(s.File);
     static uint8_t head[kPyloDataStart];

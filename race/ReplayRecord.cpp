@@ -41,7 +41,7 @@ void WriteIndex(HANDLE file) {
     Write(file, g_IndexBuffer, kPyloIndexSize);
 }
 
-std::string StreamPath(const char* stem, int stream) {
+std::string RecordingStreamPath(const char* stem, int stream) {
     return std::string(stem) + "." + kReplayStreamExtensions[stream];
 }
 
@@ -54,7 +54,7 @@ void WriteU32At(HANDLE file, LONG offset, uint32_t value) {
 }
 
 HANDLE CreateStream(int stream) {
-    return CreateFileA(StreamPath(kReplayRecNewStem, stream).c_str(), GENERIC_WRITE, 0, nullptr,
+    return CreateFileA(RecordingStreamPath(kReplayRecNewStem, stream).c_str(), GENERIC_WRITE, 0, nullptr,
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -220,10 +220,10 @@ void CloseReplayRecording() {
         f[stream] = INVALID_HANDLE_VALUE;
     }
     for (int stream = 0; stream < kReplayStreams; ++stream)
-        DeleteFileA(StreamPath(kReplayRecLastStem, stream).c_str());
+        DeleteFileA(RecordingStreamPath(kReplayRecLastStem, stream).c_str());
     // Only this recording's streams take the "last" names; a stale "new" file stays where it is.
     for (int stream = 0; stream < kReplayStreams; ++stream)
         if (opened[stream])
-            MoveFileA(StreamPath(kReplayRecNewStem, stream).c_str(),
-                      StreamPath(kReplayRecLastStem, stream).c_str());
+            MoveFileA(RecordingStreamPath(kReplayRecNewStem, stream).c_str(),
+                      RecordingStreamPath(kReplayRecLastStem, stream).c_str());
 }

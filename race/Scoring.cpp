@@ -2,6 +2,7 @@
 // cuts and unfair contact, each award with its message and debug line.
 #include "race/Scoring.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/FloatVec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/RaceControl.h"
 #include "race/RaceServices.h"
@@ -17,16 +18,6 @@ constexpr int32_t kDriftRows[10] = {556, 556, 556, 557, 557, 558, 558, 559, 560,
 constexpr int32_t kOvertakingRow = 562;
 constexpr int32_t kCheatingRows[4] = {563, 564, 564, 565};
 constexpr int32_t kUnfairRows[4] = {566, 566, 567, 568};
-
-float Dot(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-void Column(const float* frame, int c, float* out) {
-    out[0] = frame[c];
-    out[1] = frame[3 + c];
-    out[2] = frame[6 + c];
-}
 
 // The grip scale of the speed planning; a car without one (a human car) counts as 1.
 float Grip(const CarRecord& car) {
@@ -95,23 +86,23 @@ void TimeIntegrals(CarRecord& car) {
 void Drift(CarRecord& car) {
     if (!ScoringOn) return;
     float up[3], side[3], roadForward[3];
-    Column(car.Orientation, 1, up);
-    Column(car.Orientation, 0, side);
-    Column(car.TrackPos.frame, 2, roadForward);
-    const float vu = Dot(car.Velocity, up);
+    Column3(car.Orientation, 1, up);
+    Column3(car.Orientation, 0, side);
+    Column3(car.TrackPos.frame, 2, roadForward);
+    const float vu = Dot3(car.Velocity, up);
     float v[3];
     for (int k = 0; k < 3; ++k)
         v[k] = car.Velocity[k] - vu * up[k];
-    const float h = std::sqrt(Dot(v, v));
+    const float h = std::sqrt(Dot3(v, v));
     float d = 0.0f;
     float a = 0.0f;
     if (h > 0.001f) {
         const float n[3] = {v[0] / h, v[1] / h, v[2] / h};
-        float beta = std::asin(std::clamp(Dot(n, side), -1.0f, 1.0f));
+        float beta = std::asin(std::clamp(Dot3(n, side), -1.0f, 1.0f));
         if (!((beta > 0.0f && car.SideAcceleration < 0.0f) || (beta < 0.0f && car.SideAcceleration > 0.0f)))
             beta = 0.0f;
         d = std::fabs(beta) * std::fabs(car.SideAcceleration) / (Grip(car) * 9.81f);
-        a = h * Dot(n, roadForward);
+        a = h * Dot3(n, roadForward);
     }
     if (d > 0.25f && h > 7.0f) {
         if (car.DriftScore == 0.0f) car.DriftEntrySpeed = a;
@@ -285,19 +276,19 @@ void UpdateScorePoints(CarRecord& car) {
 void JudgeCarContact(CarRecord& a, CarRecord& b, const float* va, const float* vb, float s) {
     const float d[3] = {b.Position[0] - a.Position[0], b.Position[1] - a.Position[1],
                         b.Position[2] - a.Position[2]};
-    const float length = std::sqrt(Dot(d, d));
+    const float length = std::sqrt(Dot3(d, d));
     if (length < 0.0001f) return;
     const float n[3] = {d[0] / length, d[1] / length, d[2] / length};
     float fa[3], fb[3];
-    Column(a.Orientation, 2, fa);
-    Column(b.Orientation, 2, fb);
-    const int32_t sa = Sign(Dot(n, fa));
-    const int32_t sb = Sign(-Dot(n, fb));
+    Column3(a.Orientation, 2, fa);
+    Column3(b.Orientation, 2, fb);
+    const int32_t sa = Sign(Dot3(n, fa));
+    const int32_t sb = Sign(-Dot3(n, fb));
     if (sa == 0 || sb == 0) {
         float sideA[3], sideB[3];
-        Column(a.TrackPos.lineFrame, 0, sideA);
-        Column(b.TrackPos.lineFrame, 0, sideB);
-        const float k = (a.TrackPos.lateral - b.TrackPos.lateral) * (Dot(vb, sideB) + Dot(va, sideA));
+        Column3(a.TrackPos.lineFrame, 0, sideA);
+        Column3(b.TrackPos.lineFrame, 0, sideB);
+        const float k = (a.TrackPos.lateral - b.TrackPos.lateral) * (Dot3(vb, sideB) + Dot3(va, sideA));
         if (k <= 0.0f) {
             if (a.Speed > 8.3f) Blame(a, b, s, true);
         } else if (b.Speed > 8.3f) {
@@ -314,10 +305,10 @@ void JudgeCarContact(CarRecord& a, CarRecord& b, const float* va, const float* v
     }
     if (sa > 0 && sb > 0) {
         float roadA[3], roadB[3];
-        Column(a.TrackPos.frame, 2, roadA);
-        Column(b.TrackPos.frame, 2, roadB);
-        const float ra = Dot(fa, roadA);
-        const float rb = Dot(fb, roadB);
+        Column3(a.TrackPos.frame, 2, roadA);
+        Column3(b.TrackPos.frame, 2, roadB);
+        const float ra = Dot3(fa, roadA);
+        const float rb = Dot3(fb, roadB);
         if ((ra < 0.0f) == (rb < 0.0f)) return;
         CarRecord& wrongWay = ra < 0.0f ? a : b;
         const CarRecord& other = ra < 0.0f ? b : a;

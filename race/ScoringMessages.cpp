@@ -27,7 +27,9 @@ bool ReadStandardText(int32_t row, char* out, size_t size) {
 }
 
 void ShowHudMessage(CarRecord& car, const char* text) {
-    std::snprintf(car.HudMessage, sizeof car.HudMessage, "%s", text ? text : "");
+    // Longer messages are cut to the display line.
+    std::snprintf(car.HudMessage, sizeof car.HudMessage, "%.*s", int(sizeof car.HudMessage - 1),
+                  text ? text : "");
     for (char* c = car.HudMessage; *c; ++c)
         *c = char(std::toupper(static_cast<unsigned char>(*c)));
     car.HudMessageTimer = 4.5f;

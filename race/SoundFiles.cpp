@@ -2,6 +2,7 @@
 
 #include "engine/EngineDebugPrint.h"
 #include "engine/GameFile.h"
+#include "engine/LittleEndian.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,10 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool Fail(GameFile* file) {
     StreamClose(file);

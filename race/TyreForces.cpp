@@ -257,7 +257,6 @@ void SolveTyreForces(CarRecord& car, float dt, PhysicsStepLocal& local) {
 }
 
 void UpdateWheelAngles(CarRecord& car, float dt) {
-    constexpr float kTwoPi = 6.2831853f;
     for (float& angle : car.WheelSpinAngles) {
         const int i = int(&angle - car.WheelSpinAngles);
         float a = std::fmod(angle + car.WheelSpin[i] * dt, kTwoPi);

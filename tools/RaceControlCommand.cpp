@@ -4,6 +4,7 @@
 // current directory, the cars moved along the trajectory file's paths, and every race event printed.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineMath.h"
+#include "engine/FloatVec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
@@ -162,12 +163,6 @@ int32_t ReadScript(const std::string& path, Script* script) {
     return 0;
 }
 
-void Column(const float* frame, int c, float* out) {
-    out[0] = frame[c];
-    out[1] = frame[3 + c];
-    out[2] = frame[6 + c];
-}
-
 // The frame turned by yaw about its up axis (column 1).
 void TurnFrame(const float* frame, float yaw, float* out) {
     const float c = std::cos(yaw), s = std::sin(yaw);
@@ -194,7 +189,7 @@ void RoadPose(float d, float l, float yaw, float* pos, float* frame) {
     const float span = b.distance - a.distance;
     const float f = span > 0.0f ? std::clamp((d - a.distance) / span, 0.0f, 1.0f) : 0.0f;
     float side[3];
-    Column(a.frame, 0, side);
+    Column3(a.frame, 0, side);
     for (int k = 0; k < 3; ++k)
         pos[k] = a.position[k] + (b.position[k] - a.position[k]) * f + l * side[k];
     TurnFrame(a.frame, yaw, frame);

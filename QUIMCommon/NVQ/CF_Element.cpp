@@ -19,10 +19,6 @@ namespace {
 
 ElementKeywords& k = g_elementKeywords;
 
-bool Is(uint16_t type, uint16_t id) {
-    return IsKeyword(type, id);
-}
-
 // Turns negative extents round by moving the origin by them.
 ElementBox Normalised(ElementBox box) {
     float* origins[3] = {&box.origin.x, &box.origin.y, &box.origin.z};
@@ -126,8 +122,8 @@ std::ostream& CF_Element::WriteProperties(std::ostream& os, int indent) {
 TokenPtr CF_Element::Extract(const TokenSequence& tokens, TokenPtr* pos, TokenPtr* end, IContext* context) {
     if (*pos >= *end) return *end;
     const uint16_t type = TokenTable::TypeOf(**pos);
-    if (Is(type, k.animiere) || Is(type, k.animiereDelta))
-        return ExtractAnimationClause(tokens, pos, end, context, Is(type, k.animiereDelta));
+    if (IsKeyword(type, k.animiere) || IsKeyword(type, k.animiereDelta))
+        return ExtractAnimationClause(tokens, pos, end, context, IsKeyword(type, k.animiereDelta));
     bool handled = false;
     const TokenPtr next = ExtractProperty(type, tokens, pos, end, context, &handled);
     if (handled) return next;
@@ -138,54 +134,56 @@ TokenPtr CF_Element::ExtractProperty(uint16_t type, const TokenSequence& tokens,
                                      IContext* context, bool* handled) {
     *handled = true;
     // Vector keywords.
-    if (Is(type, k.position) || Is(type, k.zweiteFarbe) || Is(type, k.farbe) || Is(type, k.schattenOffset) ||
-        Is(type, k.schattenFarbe) || Is(type, k.positionX) || Is(type, k.positionY) ||
-        Is(type, k.moveDelta) || Is(type, k.moveDeltaX) || Is(type, k.moveDeltaY)) {
+    if (IsKeyword(type, k.position) || IsKeyword(type, k.zweiteFarbe) || IsKeyword(type, k.farbe) ||
+        IsKeyword(type, k.schattenOffset) || IsKeyword(type, k.schattenFarbe) ||
+        IsKeyword(type, k.positionX) || IsKeyword(type, k.positionY) || IsKeyword(type, k.moveDelta) ||
+        IsKeyword(type, k.moveDeltaX) || IsKeyword(type, k.moveDeltaY)) {
         CF_Vector value;
         const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
         const tCTriple<float> v = value.value;
         const tCTriple<float> current = GetPosition();
-        if (Is(type, k.position))
+        if (IsKeyword(type, k.position))
             SetPosition(v);
-        else if (Is(type, k.zweiteFarbe))
+        else if (IsKeyword(type, k.zweiteFarbe))
             SetSecondColour(v);
-        else if (Is(type, k.farbe))
+        else if (IsKeyword(type, k.farbe))
             SetColour(v);
-        else if (Is(type, k.schattenOffset))
+        else if (IsKeyword(type, k.schattenOffset))
             SetShadowOffset(v);
-        else if (Is(type, k.schattenFarbe))
+        else if (IsKeyword(type, k.schattenFarbe))
             SetShadowColour(v);
-        else if (Is(type, k.positionX))
+        else if (IsKeyword(type, k.positionX))
             MoveBy({v.x - current.x, 0.0f, 0.0f});
-        else if (Is(type, k.positionY))
+        else if (IsKeyword(type, k.positionY))
             MoveBy({0.0f, v.y - current.y, 0.0f});
-        else if (Is(type, k.moveDelta))
+        else if (IsKeyword(type, k.moveDelta))
             MoveBy(v);
-        else if (Is(type, k.moveDeltaX))
+        else if (IsKeyword(type, k.moveDeltaX))
             MoveBy({v.x, 0.0f, 0.0f});
         else
             MoveBy({0.0f, v.y, 0.0f});
         return next;
     }
-    if (Is(type, k.verlaufsRichtung) || Is(type, k.alpha) || Is(type, k.schattenAlpha)) {
+    if (IsKeyword(type, k.verlaufsRichtung) || IsKeyword(type, k.alpha) || IsKeyword(type, k.schattenAlpha)) {
         CF_Int value;
         const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-        if (Is(type, k.verlaufsRichtung))
+        if (IsKeyword(type, k.verlaufsRichtung))
             SetGradientDirection(value.value);
-        else if (Is(type, k.alpha))
+        else if (IsKeyword(type, k.alpha))
             SetAlpha(value.value);
         else
             SetShadowAlpha(value.value);
         return next;
     }
-    if (Is(type, k.verlauf) || Is(type, k.sichtbar) || Is(type, k.tabstop) || Is(type, k.schatten)) {
+    if (IsKeyword(type, k.verlauf) || IsKeyword(type, k.sichtbar) || IsKeyword(type, k.tabstop) ||
+        IsKeyword(type, k.schatten)) {
         CF_bool value;
         const TokenPtr next = value.ExtractStatement(tokens, pos, end, context);
-        if (Is(type, k.verlauf))
+        if (IsKeyword(type, k.verlauf))
             SetGradient(value.value);
-        else if (Is(type, k.sichtbar))
+        else if (IsKeyword(type, k.sichtbar))
             SetVisible(value.value);
-        else if (Is(type, k.tabstop))
+        else if (IsKeyword(type, k.tabstop))
             SetTabstop(value.value);
         else
             SetShadow(value.value);

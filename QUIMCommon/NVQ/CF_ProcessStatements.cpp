@@ -23,9 +23,6 @@ namespace NVQ {
 
 namespace {
 using K = ScriptKeywords;
-bool Is(uint16_t type, uint16_t word) {
-    return word != 0 && type == word;
-}
 std::string AddressText(const CellAddress& a) {
     return std::to_string(a.table) + ":" + std::to_string(a.column) + ":" + std::to_string(a.row);
 }
@@ -68,10 +65,10 @@ void ProcessStatements::EvalExpr(TokenPtr* p, TokenPtr end) {
         return;
     }
     std::string (CF_Project::*navigate)(const std::string&) const = nullptr;
-    if (Is(type, K::GetNextSibling)) navigate = &CF_Project::GetNextSibling;
-    if (Is(type, K::GetFirstChild)) navigate = &CF_Project::GetFirstChild;
-    if (Is(type, K::GetParent)) navigate = &CF_Project::GetParentOf;
-    if (Is(type, K::GetAnyNext)) navigate = &CF_Project::GetAnyNext;
+    if (IsKeyword(type, K::GetNextSibling)) navigate = &CF_Project::GetNextSibling;
+    if (IsKeyword(type, K::GetFirstChild)) navigate = &CF_Project::GetFirstChild;
+    if (IsKeyword(type, K::GetParent)) navigate = &CF_Project::GetParentOf;
+    if (IsKeyword(type, K::GetAnyNext)) navigate = &CF_Project::GetAnyNext;
     if (!navigate) {
         FrontEndDebugLog("CF_Process::EvalExpr - unbekanntes token!\n");
         return;
@@ -120,7 +117,7 @@ std::string ProcessStatements::ReadTextOperand() {
 
 Flow ProcessStatements::Declare(bool global) {
     ++m_p;
-    if (global && Is(Type(m_p), CF_Identifier::ClassToken())) ++m_p;
+    if (global && IsKeyword(Type(m_p), CF_Identifier::ClassToken())) ++m_p;
     if (Type(m_p) != TT_IDENTIFIER) {
         if (global) return SyntaxError("Variablenname", "Unerwartetes Schl\xFCsselwort\n[Script: ");
         m_process.ReportError("idT fehlt\n");
@@ -162,9 +159,9 @@ Flow ProcessStatements::Backup(uint16_t type) {
     if (CF_NamedObject* object = m_project.FindObject(name)) objects.push_back(object);
     m_project.CollectSubtreeObjects(name, objects);
     for (CF_NamedObject* object : objects) {
-        if (Is(type, K::StoreBackup))
+        if (IsKeyword(type, K::StoreBackup))
             object->StoreBackup();
-        else if (Is(type, K::RecallBackup))
+        else if (IsKeyword(type, K::RecallBackup))
             object->RecallBackup();
         else
             object->ReleaseOwned();
@@ -188,10 +185,10 @@ Flow ProcessStatements::EditFilterInit(bool filtered) {
     ++m_p;
     if (!Expect(TT_LPAREN)) return Fail();
     std::string name;
-    if (Is(Type(m_p), K::Caller)) {
+    if (IsKeyword(Type(m_p), K::Caller)) {
         name = m_process.m_caller;
         ++m_p;
-    } else if (Is(Type(m_p), K::Owner)) {
+    } else if (IsKeyword(Type(m_p), K::Owner)) {
         name = m_process.m_position.owner->GetName();
         ++m_p;
     } else {
@@ -233,15 +230,15 @@ Flow ProcessStatements::EditInsert() {
 Flow ProcessStatements::EditCommand(uint16_t type) {
     SkipProperty();
     CEditControl& edit = m_processor.GetEditControl();
-    if (Is(type, K::EditOkay)) edit.Okay();
-    if (Is(type, K::EditCancel)) edit.Cancel();
-    if (Is(type, K::CursorBackspace)) edit.Backspace();
-    if (Is(type, K::CursorDelete)) edit.Delete();
-    if (Is(type, K::CursorNext)) edit.Next();
-    if (Is(type, K::CursorPrevious)) edit.Previous();
-    if (Is(type, K::CursorPos1)) edit.Pos1();
-    if (Is(type, K::CursorEnd)) edit.End();
-    if (Is(type, K::EditClear)) edit.Clear();
+    if (IsKeyword(type, K::EditOkay)) edit.Okay();
+    if (IsKeyword(type, K::EditCancel)) edit.Cancel();
+    if (IsKeyword(type, K::CursorBackspace)) edit.Backspace();
+    if (IsKeyword(type, K::CursorDelete)) edit.Delete();
+    if (IsKeyword(type, K::CursorNext)) edit.Next();
+    if (IsKeyword(type, K::CursorPrevious)) edit.Previous();
+    if (IsKeyword(type, K::CursorPos1)) edit.Pos1();
+    if (IsKeyword(type, K::CursorEnd)) edit.End();
+    if (IsKeyword(type, K::EditClear)) edit.Clear();
     return Flow::Next;
 }
 
@@ -293,10 +290,10 @@ Flow ProcessStatements::ExecEngineStatement() {
 Flow ProcessStatements::DialogStatement(uint16_t type) {
     const std::string name = ReadIdentifier();
     Save();
-    if (Is(type, K::ChangeDialog)) m_processor.ChangeDialog(name);
-    if (Is(type, K::OpenDialog)) m_processor.RunObjectScript(name, false);
-    if (Is(type, K::OpenModal)) m_processor.RunObjectScript(name, true);
-    if (Is(type, K::CloseDialog)) m_processor.CloseDialog(name);
+    if (IsKeyword(type, K::ChangeDialog)) m_processor.ChangeDialog(name);
+    if (IsKeyword(type, K::OpenDialog)) m_processor.RunObjectScript(name, false);
+    if (IsKeyword(type, K::OpenModal)) m_processor.RunObjectScript(name, true);
+    if (IsKeyword(type, K::CloseDialog)) m_processor.CloseDialog(name);
     return Flow::Next;
 }
 
@@ -305,8 +302,8 @@ Flow ProcessStatements::SetzeFokus() {
     if (!Expect(TT_LPAREN)) return Fail();
     std::string name = Text(m_p);
     if (m_p < m_end) ++m_p;
-    if (Is(Type(m_p - 1), K::Caller)) name = m_process.m_caller;
-    if (Is(Type(m_p - 1), K::Owner)) name = m_process.m_position.owner->GetName();
+    if (IsKeyword(Type(m_p - 1), K::Caller)) name = m_process.m_caller;
+    if (IsKeyword(Type(m_p - 1), K::Owner)) name = m_process.m_position.owner->GetName();
     name = Resolve(name);
     int32_t port = 0;
     if (Expect(TT_COMMA)) {
@@ -324,12 +321,12 @@ Flow ProcessStatements::SetzeFokus() {
 Flow ProcessStatements::Switch(uint16_t type) {
     const bool value = ReadBool();
     const std::string text = value ? "1" : "0";
-    if (Is(type, K::FilterPorts)) {
+    if (IsKeyword(type, K::FilterPorts)) {
         m_processor.portFilter = value;
         if (PadInput::g_PortsFiltered != static_cast<uint8_t>(value)) PadInput::g_ClearRepeaters = 1;
         PadInput::g_PortsFiltered = value;
         FrontEndDebugLog("FilterPorts ist jetzt '" + text + "', alle repeater l\xF6schen\n");
-    } else if (Is(type, K::Trace)) {
+    } else if (IsKeyword(type, K::Trace)) {
         m_processor.trace = value;
         FrontEndDebugLog("Trace ist jetzt '" + text + "'\n");
     } else {
@@ -343,7 +340,7 @@ Flow ProcessStatements::Signal(uint16_t type) {
     ++m_p;
     if (!Expect(TT_LPAREN)) return Fail();
     int32_t key = 0;
-    if (Is(type, K::SignalWait)) {
+    if (IsKeyword(type, K::SignalWait)) {
         if (Type(m_p) == TT_INTEGER) key = static_cast<int32_t>(std::atol(Text(m_p).c_str()));
         if (m_p < m_end) ++m_p;
         if (!ExpectClose()) return Fail();
@@ -442,11 +439,11 @@ Flow ProcessStatements::Compare(uint16_t type, TokenPtr start, bool call) {
     if (!ReadComparison(&value, what.c_str())) return Flow::Next;
     if (!ExpectClose()) return Fail();
     bool holds;
-    if (Is(type, K::SpringeWennGleich) || Is(type, K::ScriptWennGleich))
+    if (IsKeyword(type, K::SpringeWennGleich) || IsKeyword(type, K::ScriptWennGleich))
         holds = tested == value;
-    else if (Is(type, K::SpringeWennUngleich) || Is(type, K::ScriptWennUngleich))
+    else if (IsKeyword(type, K::SpringeWennUngleich) || IsKeyword(type, K::ScriptWennUngleich))
         holds = tested != value;
-    else if (Is(type, K::SpringeWennKleiner) || Is(type, K::ScriptWennKleiner))
+    else if (IsKeyword(type, K::SpringeWennKleiner) || IsKeyword(type, K::ScriptWennKleiner))
         holds = tested < value;
     else
         holds = tested > value;
@@ -476,7 +473,7 @@ Flow ProcessStatements::JumpIfEmpty(uint16_t type, TokenPtr start) {
     if (!PopValue(&value)) return Flow::Next;
     if (semicolon == m_end) return Fail();
     m_p = semicolon + 1;
-    const bool jump = Is(type, K::SpringeWennUngleichNull) ? !value.empty() : value.empty();
+    const bool jump = IsKeyword(type, K::SpringeWennUngleichNull) ? !value.empty() : value.empty();
     return jump ? Jump(label, start) : Flow::Next;
 }
 
@@ -504,7 +501,7 @@ Flow ProcessStatements::ObjectStatement(uint16_t type) {
             }
             name = variable->value;
         }
-    } else if (Is(type, K::Caller)) {
+    } else if (IsKeyword(type, K::Caller)) {
         name = m_process.m_caller;
     } else {
         name = m_process.m_position.owner->GetName();

@@ -18,9 +18,6 @@ namespace NVQ {
 
 namespace {
 using K = ScriptKeywords;
-bool Is(uint16_t type, uint16_t word) {
-    return word != 0 && type == word;
-}
 } // namespace
 
 ProcessStatements::ProcessStatements(CF_Process& process, CF_Project& project, CF_Processor& processor)
@@ -168,50 +165,53 @@ Flow ProcessStatements::Jump(const std::string& label, TokenPtr start) {
 }
 
 Flow ProcessStatements::Statement(uint16_t type, TokenPtr start) {
-    if (Is(type, K::Global)) return Declare(true);
-    if (Is(type, CF_Identifier::ClassToken())) return Declare(false);
-    if (Is(type, CF_NDDataSet::ClassToken())) return TableCommand();
-    if (Is(type, K::StoreBackup) || Is(type, K::RecallBackup) || Is(type, K::ReleaseBackup))
+    if (IsKeyword(type, K::Global)) return Declare(true);
+    if (IsKeyword(type, CF_Identifier::ClassToken())) return Declare(false);
+    if (IsKeyword(type, CF_NDDataSet::ClassToken())) return TableCommand();
+    if (IsKeyword(type, K::StoreBackup) || IsKeyword(type, K::RecallBackup) ||
+        IsKeyword(type, K::ReleaseBackup))
         return Backup(type);
-    if (Is(type, K::CreateProcess)) return CreateProcess();
-    if (Is(type, K::EditFilterInit)) return EditFilterInit(true);
-    if (Is(type, K::EditInit)) return EditFilterInit(false);
-    if (Is(type, K::EditInsert)) return EditInsert();
-    if (Is(type, K::EditOkay) || Is(type, K::EditCancel) || Is(type, K::CursorBackspace) ||
-        Is(type, K::CursorDelete) || Is(type, K::CursorNext) || Is(type, K::CursorPrevious) ||
-        Is(type, K::CursorPos1) || Is(type, K::CursorEnd) || Is(type, K::EditClear))
+    if (IsKeyword(type, K::CreateProcess)) return CreateProcess();
+    if (IsKeyword(type, K::EditFilterInit)) return EditFilterInit(true);
+    if (IsKeyword(type, K::EditInit)) return EditFilterInit(false);
+    if (IsKeyword(type, K::EditInsert)) return EditInsert();
+    if (IsKeyword(type, K::EditOkay) || IsKeyword(type, K::EditCancel) ||
+        IsKeyword(type, K::CursorBackspace) || IsKeyword(type, K::CursorDelete) ||
+        IsKeyword(type, K::CursorNext) || IsKeyword(type, K::CursorPrevious) ||
+        IsKeyword(type, K::CursorPos1) || IsKeyword(type, K::CursorEnd) || IsKeyword(type, K::EditClear))
         return EditCommand(type);
-    if (Is(type, K::Ahne)) {
+    if (IsKeyword(type, K::Ahne)) {
         SkipProperty();
         return Flow::Next;
     }
-    if (Is(type, K::Wait)) return Wait();
-    if (Is(type, K::Exit)) {
+    if (IsKeyword(type, K::Wait)) return Wait();
+    if (IsKeyword(type, K::Exit)) {
         m_process.End(false);
         return Flow::Exit;
     }
-    if (Is(type, K::EndProcess) || Is(type, K::Break)) return Fail();
-    if (Is(type, K::Return)) {
+    if (IsKeyword(type, K::EndProcess) || IsKeyword(type, K::Break)) return Fail();
+    if (IsKeyword(type, K::Return)) {
         m_p = m_end;
         return Flow::Next;
     }
-    if (Is(type, K::Log)) return Log() ? Flow::Next : Fail();
-    if (Is(type, K::DumpVars)) return DumpVars() ? Flow::Next : Fail();
-    if (Is(type, K::ExecEngine)) return ExecEngineStatement();
-    if (Is(type, CF_Project::MausObjektToken())) return HandTo(m_project);
-    if (Is(type, K::SetCaller)) {
+    if (IsKeyword(type, K::Log)) return Log() ? Flow::Next : Fail();
+    if (IsKeyword(type, K::DumpVars)) return DumpVars() ? Flow::Next : Fail();
+    if (IsKeyword(type, K::ExecEngine)) return ExecEngineStatement();
+    if (IsKeyword(type, CF_Project::MausObjektToken())) return HandTo(m_project);
+    if (IsKeyword(type, K::SetCaller)) {
         m_process.m_caller = ReadIdentifier();
         return Flow::Next;
     }
-    if (Is(type, K::ChangeDialog) || Is(type, K::OpenDialog) || Is(type, K::OpenModal) ||
-        Is(type, K::CloseDialog))
+    if (IsKeyword(type, K::ChangeDialog) || IsKeyword(type, K::OpenDialog) || IsKeyword(type, K::OpenModal) ||
+        IsKeyword(type, K::CloseDialog))
         return DialogStatement(type);
-    if (Is(type, K::SetzeFokus)) return SetzeFokus();
-    if (Is(type, K::FilterPorts) || Is(type, K::Trace) || Is(type, K::ControllerInputEnable))
+    if (IsKeyword(type, K::SetzeFokus)) return SetzeFokus();
+    if (IsKeyword(type, K::FilterPorts) || IsKeyword(type, K::Trace) ||
+        IsKeyword(type, K::ControllerInputEnable))
         return Switch(type);
-    if (Is(type, K::UnloadRessources) || Is(type, K::ScreenShot)) {
+    if (IsKeyword(type, K::UnloadRessources) || IsKeyword(type, K::ScreenShot)) {
         ReadString();
-        if (Is(type, K::ScreenShot)) {
+        if (IsKeyword(type, K::ScreenShot)) {
             FrontEndDebugLog("BAUSTELLE: Speichern von Screenshot \"");
             g_Player.SaveScreenshot();
         } else {
@@ -219,7 +219,7 @@ Flow ProcessStatements::Statement(uint16_t type, TokenPtr start) {
         }
         return Flow::Next;
     }
-    if (Is(type, K::Goto)) {
+    if (IsKeyword(type, K::Goto)) {
         ++m_p;
         if (Type(m_p) != TT_IDENTIFIER) {
             m_process.ReportError("Unbekanntes Label \"" + Text(m_p) + "\"");
@@ -227,16 +227,17 @@ Flow ProcessStatements::Statement(uint16_t type, TokenPtr start) {
         }
         return Jump(Text(m_p), start);
     }
-    if (Is(type, K::SignalSet) || Is(type, K::SignalWait)) return Signal(type);
-    if (Is(type, K::SpringeWennGleich) || Is(type, K::SpringeWennUngleich) ||
-        Is(type, K::SpringeWennKleiner) || Is(type, K::SpringeWennGroesser))
+    if (IsKeyword(type, K::SignalSet) || IsKeyword(type, K::SignalWait)) return Signal(type);
+    if (IsKeyword(type, K::SpringeWennGleich) || IsKeyword(type, K::SpringeWennUngleich) ||
+        IsKeyword(type, K::SpringeWennKleiner) || IsKeyword(type, K::SpringeWennGroesser))
         return Compare(type, start, false);
-    if (Is(type, K::ScriptWennGleich) || Is(type, K::ScriptWennUngleich) || Is(type, K::ScriptWennKleiner) ||
-        Is(type, K::ScriptWennGroesser))
+    if (IsKeyword(type, K::ScriptWennGleich) || IsKeyword(type, K::ScriptWennUngleich) ||
+        IsKeyword(type, K::ScriptWennKleiner) || IsKeyword(type, K::ScriptWennGroesser))
         return Compare(type, start, true);
-    if (Is(type, K::SpringeWennUngleichNull) || Is(type, K::SpringeWennGleichNull))
+    if (IsKeyword(type, K::SpringeWennUngleichNull) || IsKeyword(type, K::SpringeWennGleichNull))
         return JumpIfEmpty(type, start);
-    if (type == TT_IDENTIFIER || Is(type, K::Caller) || Is(type, K::Owner)) return ObjectStatement(type);
+    if (type == TT_IDENTIFIER || IsKeyword(type, K::Caller) || IsKeyword(type, K::Owner))
+        return ObjectStatement(type);
     return HandTo(*m_process.m_position.owner);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The keyword types of CF_Element (0 until CF_Element::RegisterKeywords has run), shared by the files that
 // implement the element.
+#include "QUIMCommon/NVQ/ScriptKeywords.h"
+
 #include <cstdint>
 
 namespace NVQ {
@@ -12,10 +14,5 @@ struct ElementKeywords {
 };
 
 extern ElementKeywords g_elementKeywords;
-
-// True when id is registered and equals type.
-inline bool IsKeyword(uint16_t type, uint16_t id) {
-    return id != 0 && type == id;
-}
 
 } // namespace NVQ

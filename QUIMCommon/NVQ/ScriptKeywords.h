@@ -6,6 +6,11 @@
 
 namespace NVQ {
 
+// True when the keyword word id is registered (not 0) and equals the token type.
+inline bool IsKeyword(uint16_t type, uint16_t id) {
+    return id != 0 && type == id;
+}
+
 struct ScriptKeywords {
     static uint16_t OpenDialog;              // "OpenDialog"
     static uint16_t OpenModal;               // "OpenModal"

@@ -1,6 +1,7 @@
 #include "engine/scenery/CloudLayer.h"
 
 #include "engine/Direct3DDevice.h"
+#include "engine/FloatVec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/SceneryFrame.h"
 #include "engine/scenery/Weather.h"
@@ -20,10 +21,6 @@ Axes AxesOf(const RenderView& view) {
     return {{f[0], f[3], f[6]}, {f[1], f[4], f[7]}, {f[2], f[5], f[8]}};
 }
 
-float Dot(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
 float Planar(const float* d) {
     return std::sqrt(d[0] * d[0] + d[2] * d[2]);
 }
@@ -33,11 +30,11 @@ CloudVertex VertexOfRay(const RenderView& view, const Axes& a, const float* ray,
     const float t = h / ray[1];
     const float o[3] = {ray[0] * t, h, ray[2] * t};
     const float* eye = view.Camera.Position;
-    const float depth = Dot(o, a.forward);
+    const float depth = Dot3(o, a.forward);
     const float k = view.FocalFactor / depth;
     CloudVertex v{};
-    v.x = Dot(o, a.right) * k * view.ScaleX + view.ViewW / 2.0f - 0.5f + view.ViewX;
-    v.y = view.ViewH / 2.0f - 0.5f - Dot(o, a.up) * k * view.ScaleY + view.ViewY;
+    v.x = Dot3(o, a.right) * k * view.ScaleX + view.ViewW / 2.0f - 0.5f + view.ViewX;
+    v.y = view.ViewH / 2.0f - 0.5f - Dot3(o, a.up) * k * view.ScaleY + view.ViewY;
     v.z = 1.0f;
     v.rhw = k;
     v.diffuse = fog;
@@ -147,11 +144,11 @@ int32_t BuildCloudPolygon(const RenderView& view, uint32_t fogColour, CloudVerte
 bool SunFlareRect(const RenderView& view, const float* sunDirection, float rect[4]) {
     const Axes a = AxesOf(view);
     const float o[3] = {sunDirection[0] * 30000.0f, sunDirection[1] * 30000.0f, sunDirection[2] * 30000.0f};
-    const float depth = Dot(o, a.forward);
+    const float depth = Dot3(o, a.forward);
     if (!(depth > 0.1f)) return false;
     const float k = view.FocalFactor / depth;
-    const float x = Dot(o, a.right) * k * view.ScaleX + view.ViewW / 2.0f - 0.5f + view.ViewX;
-    const float y = view.ViewH / 2.0f - 0.5f - Dot(o, a.up) * k * view.ScaleY + view.ViewY;
+    const float x = Dot3(o, a.right) * k * view.ScaleX + view.ViewW / 2.0f - 0.5f + view.ViewX;
+    const float y = view.ViewH / 2.0f - 0.5f - Dot3(o, a.up) * k * view.ScaleY + view.ViewY;
     const float hx = 7000.0f * k * view.ScaleX, hy = 7000.0f * k * view.ScaleY;
     rect[0] = x - hx;
     rect[1] = y - hy;

@@ -4,6 +4,7 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineMath.h"
+#include "engine/FloatVec3.h"
 #include "engine/ObjectRender.h"
 #include "engine/PairSort.h"
 #include "engine/ViewProjection.h"
@@ -18,8 +19,6 @@
 #include <strings.h>
 
 namespace {
-
-constexpr float kTwoPi = 6.2831853f;
 
 // What the viewer changes of the device and the engine's camera globals, put back after its picture.
 class SavedRenderState {

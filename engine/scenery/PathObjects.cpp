@@ -1,6 +1,7 @@
 #include "engine/scenery/PathObjects.h"
 
 #include "engine/EngineMath.h"
+#include "engine/FloatVec3.h"
 #include "engine/RenderView.h"
 #include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kTangentFactor = 1.170686f;
 constexpr float kSoundStart = 0.006f;
 constexpr float kSoundStop = 0.005f;

@@ -1,6 +1,7 @@
 #include "engine/scenery/RotorTexture.h"
 
 #include "engine/Direct3DDevice.h"
+#include "engine/FloatVec3.h"
 #include "engine/ObjectPool.h"
 #include "engine/PtxTexture.h"
 #include "engine/RenderView.h"
@@ -16,8 +17,6 @@ IDirect3DTexture8* RotorSavedTexture = nullptr;
 float RotorAngle = 0.0f;
 
 namespace {
-
-constexpr float kTwoPi = 6.2831853f;
 
 // Pre-transformed vertex with one texture pair (FVF XYZRHW | TEX1).
 struct RotorVertex {

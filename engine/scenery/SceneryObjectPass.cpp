@@ -2,6 +2,7 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineMath.h"
+#include "engine/FloatVec3.h"
 #include "engine/ObjectPool.h"
 #include "engine/ObjectRender.h"
 #include "engine/RenderView.h"
@@ -24,7 +25,6 @@ std::vector<SortPair> SceneryObjectList;
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr int32_t kBudgetExemptDistance = 500;
 
 // Budget classes of the list entries.

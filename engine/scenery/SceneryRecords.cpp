@@ -31,21 +31,6 @@ SurfaceType DefaultSurfaceType() {
     return s;
 }
 
-uint16_t ReadU16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-float ReadF32(const uint8_t* p) {
-    const uint32_t bits = ReadU32(p);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
 namespace {
 int16_t ReadI16(const uint8_t* p) {
     return int16_t(ReadU16(p));

@@ -2,6 +2,7 @@
 // The records a scenario variant is made of, as the loader keeps them in memory, and the byte layouts of
 // the level files they come from. File records are little-endian; the readers here take them from byte
 // blocks that the caller has already checked for length.
+#include "engine/LittleEndian.h"
 #include "platform/d3d8/D3D8.h"
 
 #include <cstddef>
@@ -222,10 +223,6 @@ struct ShadowMapHeader {
 };
 static_assert(sizeof(ShadowMapHeader) == kShadowMapHeaderSize);
 
-// Little-endian reads from a checked byte block.
-uint16_t ReadU16(const uint8_t* p);
-uint32_t ReadU32(const uint8_t* p);
-float ReadF32(const uint8_t* p);
 // Copies a fixed text field up to its NUL, at most size - 1 characters, and terminates it.
 void CopyFixedName(char* out, size_t outSize, const uint8_t* field, size_t fieldSize);
 

@@ -1,5 +1,6 @@
 // Curve radii and grades of the track's ideal line.
 #include "engine/EngineMath.h"
+#include "engine/FloatVec3.h"
 #include "engine/scenery/SceneryRecords.h"
 #include "engine/scenery/TrackSegment.h"
 
@@ -7,19 +8,6 @@
 #include <cmath>
 
 namespace {
-
-float Dot(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-float Length(const float* a) {
-    return std::sqrt(Dot(a, a));
-}
-
-void Axis(const float* frame, int c, float* out) {
-    out[0] = frame[c];
-    out[1] = frame[3 + c];
-    out[2] = frame[6 + c];
-}
 
 int32_t Wrap(int32_t i, int32_t count) {
     return ((i % count) + count) % count;
@@ -53,7 +41,7 @@ void SmoothRadii(float TrackSegment::*field, float wPrev, float wHere, float wNe
 // The position projected onto the plane through `origin` with normal `up`.
 void ProjectOnPlane(const float* p, const float* origin, const float* up, float* out) {
     const float d[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
-    const float t = Dot(d, up);
+    const float t = Dot3(d, up);
     for (int k = 0; k < 3; ++k)
         out[k] = p[k] - t * up[k];
 }
@@ -79,14 +67,14 @@ TrackSegment ConvertTrackRecord(const uint8_t* r) {
 float CurveRadiusFromPoints(const float* outerA, const float* middle, const float* outerB,
                             const float* frame) {
     float up[3], side[3];
-    Axis(frame, 1, up);
-    Axis(frame, 0, side);
+    Column3(frame, 1, up);
+    Column3(frame, 0, side);
     float a[3], b[3];
     ProjectOnPlane(outerA, middle, up, a);
     ProjectOnPlane(outerB, middle, up, b);
     float da[3] = {a[0] - middle[0], a[1] - middle[1], a[2] - middle[2]};
     float db[3] = {b[0] - middle[0], b[1] - middle[1], b[2] - middle[2]};
-    const float la = Length(da), lb = Length(db);
+    const float la = Length3(da), lb = Length3(db);
     if (!(la > 0.0f) || !(lb > 0.0f) || !std::isfinite(la) || !std::isfinite(lb)) return 0.0f;
     const float mean = (la + lb) * 0.5f;
     for (int k = 0; k < 3; ++k) {
@@ -96,12 +84,12 @@ float CurveRadiusFromPoints(const float* outerA, const float* middle, const floa
     const float ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const float bulge[3] = {(a[0] + b[0]) * 0.5f - middle[0], (a[1] + b[1]) * 0.5f - middle[1],
                             (a[2] + b[2]) * 0.5f - middle[2]};
-    const float q = Length(ab) / 4.0f;
-    const float h = Length(bulge) / 2.0f;
+    const float q = Length3(ab) / 4.0f;
+    const float h = Length3(bulge) / 2.0f;
     if (!std::isfinite(q) || !std::isfinite(h) || h <= 0.001f) return 0.0f;
     float radius = q * q / h + h;
     if (!std::isfinite(radius) || radius < 0.00001f) return 0.0f;
-    if (Dot(bulge, side) < 0.0f) radius = -radius;
+    if (Dot3(bulge, side) < 0.0f) radius = -radius;
     return radius * 0.1f;
 }
 
@@ -121,7 +109,7 @@ void ComputeCurveRadii() {
         }
         TrackSegment& s = TrackSegments[size_t(i)];
         float up[3];
-        Axis(s.frame, 1, up);
+        Column3(s.frame, 1, up);
         float a[3], b[3];
         ProjectOnPlane(TrackSegments[size_t(prev)].position, s.position, up, a);
         ProjectOnPlane(TrackSegments[size_t(next)].position, s.position, up, b);
@@ -185,9 +173,9 @@ void GradeTrackCurves() {
         const float r = TrackSegments[size_t(i)].geoRadius;
         if (r == 0.0f || std::fabs(r) > 350.0f || !IsApex(i, count)) continue;
         float f1[3], f2[3];
-        Axis(TrackSegments[size_t(FollowCurve(i, 1, count))].frame, 2, f1);
-        Axis(TrackSegments[size_t(FollowCurve(i, -1, count))].frame, 2, f2);
-        if (Dot(f1, f2) <= 0.98f) TrackSegments[size_t(i)].apexLink = -1;
+        Column3(TrackSegments[size_t(FollowCurve(i, 1, count))].frame, 2, f1);
+        Column3(TrackSegments[size_t(FollowCurve(i, -1, count))].frame, 2, f2);
+        if (Dot3(f1, f2) <= 0.98f) TrackSegments[size_t(i)].apexLink = -1;
     }
     for (int32_t a = 0; a < count; ++a) {
         if (TrackSegments[size_t(a)].apexLink != -1) continue;

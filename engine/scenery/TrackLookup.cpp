@@ -1,5 +1,6 @@
 // Placing a world point on the track's ideal line.
 #include "engine/EngineMath.h"
+#include "engine/FloatVec3.h"
 #include "engine/scenery/TrackSegment.h"
 
 #include <algorithm>
@@ -16,22 +17,11 @@ int32_t TrackIndex = 0;
 
 namespace {
 
-float Dot(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-// Column c of a row-major frame.
-void Axis(const float* frame, int c, float* out) {
-    out[0] = frame[c];
-    out[1] = frame[3 + c];
-    out[2] = frame[6 + c];
-}
-
 float ForwardTest(const TrackSegment& s, const float* p) {
     float forward[3];
-    Axis(s.frame, 2, forward);
+    Column3(s.frame, 2, forward);
     const float d[3] = {p[0] - s.position[0], p[1] - s.position[1], p[2] - s.position[2]};
-    return Dot(d, forward);
+    return Dot3(d, forward);
 }
 
 // Neighbour k steps from i: wrapped on a closed track, clamped to 0..count on an open one.
@@ -44,16 +34,16 @@ int32_t Neighbour(int32_t i, int32_t k, int32_t count) {
 // The point projected onto the lateral line of a segment.
 void OnLateralLine(const TrackSegment& s, const float* p, float* out) {
     float lateral[3];
-    Axis(s.frame, 0, lateral);
+    Column3(s.frame, 0, lateral);
     const float d[3] = {p[0] - s.position[0], p[1] - s.position[1], p[2] - s.position[2]};
-    const float t = Dot(d, lateral);
+    const float t = Dot3(d, lateral);
     for (int k = 0; k < 3; ++k)
         out[k] = s.position[k] + t * lateral[k];
 }
 
 void IdealPoint(const TrackSegment& s, float* out) {
     float lateral[3];
-    Axis(s.frame, 0, lateral);
+    Column3(s.frame, 0, lateral);
     for (int k = 0; k < 3; ++k)
         out[k] = s.position[k] + s.idealOffset * lateral[k];
 }
@@ -118,13 +108,13 @@ void FindTrackSegment(TrackPosition& position, float x, float y, float z) {
     OnLateralLine(a, p, qa);
     OnLateralLine(b, p, qb);
     const float ab[3] = {qb[0] - qa[0], qb[1] - qa[1], qb[2] - qa[2]};
-    const float length2 = Dot(ab, ab);
+    const float length2 = Dot3(ab, ab);
     float s = 0.0f;
     if (std::sqrt(length2) > 0.01f) {
         const float ap[3] = {p[0] - qa[0], p[1] - qa[1], p[2] - qa[2]};
         // Held within 0..1: before the first or past the last segment of an open track the unclamped
         // fraction would carry the distance, edges and frame on beyond the track's ends.
-        s = std::clamp(Dot(ap, ab) / length2, 0.0f, 1.0f);
+        s = std::clamp(Dot3(ap, ab) / length2, 0.0f, 1.0f);
     }
     const auto lerp = [s](float u, float v) { return u + (v - u) * s; };
 
@@ -140,10 +130,10 @@ void FindTrackSegment(TrackPosition& position, float x, float y, float z) {
     LerpFrames(a.frame, b.frame, position.frame, s);
 
     float lateral[3];
-    Axis(position.frame, 0, lateral);
+    Column3(position.frame, 0, lateral);
     const float fromCentre[3] = {p[0] - position.centre[0], p[1] - position.centre[1],
                                  p[2] - position.centre[2]};
-    position.lateral = Dot(fromCentre, lateral);
+    position.lateral = Dot3(fromCentre, lateral);
     position.lineOffset = position.lateral - position.idealOffset;
 
     float before[3], here[3], next[3], after[3];
