@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+namespace race_control_command {
 namespace {
 
 struct Path {
@@ -548,3 +549,4 @@ const ToolSubcommandRegistration
                   RaceRun);
 
 } // namespace
+} // namespace race_control_command
