@@ -31,7 +31,7 @@ void MakeLine() {
     RoadLength = IdealLineLength = float(count) * 10.0f;
 }
 
-void MakeCar(CarRecord& car, int32_t index) {
+void MakeAiCar(CarRecord& car, int32_t index) {
     car = CarRecord{};
     car.Index = index;
     for (int i = 0; i < 8; ++i) {
@@ -68,7 +68,7 @@ void BM_AiDriversPack(benchmark::State& state) {
     CameraCar = -1;
     FrameTime = 1.0f / 60.0f;
     for (int32_t i = 0; i < kMaxCars; ++i)
-        MakeCar(Cars[i], i);
+        MakeAiCar(Cars[i], i);
     for (auto _ : state) {
         for (int32_t i = 0; i < CarCount; ++i)
             AiCarExtents(Cars[i]);

@@ -38,7 +38,7 @@ struct FlatScenario {
 };
 
 // The bench car on its start line.
-void MakeCar(CarRecord& car, int32_t index) {
+void MakePhysicsCar(CarRecord& car, int32_t index) {
     MakeBenchCar(car, index);
     car.CentreOfMass[2] = 1.3f;
     const float frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -57,7 +57,7 @@ void BM_CarPhysicsFrame8Cars(benchmark::State& state) {
         const int32_t steps = int32_t(frame * 30.0f) + 1;
         AutoGearOption = 1;
         for (int32_t i = 0; i < 8; ++i)
-            MakeCar(Cars[i], i);
+            MakePhysicsCar(Cars[i], i);
         CarCount = 8;
         int32_t frames = 0;
         for (auto _ : state) {
@@ -65,7 +65,7 @@ void BM_CarPhysicsFrame8Cars(benchmark::State& state) {
             if (++frames > 600) {
                 state.PauseTiming();
                 for (int32_t i = 0; i < 8; ++i)
-                    MakeCar(Cars[i], i);
+                    MakePhysicsCar(Cars[i], i);
                 frames = 0;
                 state.ResumeTiming();
             }

@@ -51,7 +51,7 @@ struct WalledScenario {
 };
 
 // The bench car with a box hull, 18 units wide and 40 long.
-void MakeCar(CarRecord& car, int32_t index, CollisionHullData* hull) {
+void MakeCollisionCar(CarRecord& car, int32_t index, CollisionHullData* hull) {
     MakeBenchCar(car, index);
     car.CollisionHull = hull;
     // Side by side, 17 units apart so that neighbours overlap, the outermost one against the wall.
@@ -109,7 +109,7 @@ void BM_CollisionFrame8CarsPack64Pylons(benchmark::State& state) {
             DamageOption = 1;
             auto start = [&] {
                 for (int32_t i = 0; i < 8; ++i)
-                    MakeCar(Cars[i], i, hull);
+                    MakeCollisionCar(Cars[i], i, hull);
                 CarCount = 8;
                 ClearParticlesAndSkids();
                 return ThrowPylons(coneType);

@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace NVQ;
-
 // Characters this process's read calls returned so far.
 uint64_t CharactersRead() {
     std::ifstream io("/proc/self/io");
@@ -27,9 +25,9 @@ uint64_t CharactersRead() {
 
 // Twenty tables of ten columns with texts, integers and floats in turn: about 1 MB on disk.
 std::string WriteSample() {
-    CF_NDDataSet set;
+    NVQ::CF_NDDataSet set;
     for (uint32_t t = 1; t <= 20; ++t) {
-        CF_NDTabelle table;
+        NVQ::CF_NDTabelle table;
         table.SetId(t);
         table.SetName("Tabelle " + std::to_string(t));
         for (uint32_t c = 1; c <= 10; ++c) {
@@ -66,7 +64,7 @@ void BM_ReadDataSetFile(benchmark::State& state) {
         heap_counter::ResetPeak();
         const uint64_t readBefore = CharactersRead();
         {
-            CF_NDDataSet set;
+            NVQ::CF_NDDataSet set;
             if (!set.LoadFile(path)) {
                 state.SkipWithError("data set not read");
                 break;

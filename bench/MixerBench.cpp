@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kFrames = 4096;
+constexpr int32_t kMixFrames = 4096;
 constexpr int32_t kRate = 48000;
 
 std::vector<int16_t> Tone() {
@@ -61,7 +61,7 @@ void MixBlock(float t, bool surround) {
         SetVoicePosition3D(i, 100 * std::cos(t + float(i)), 5, 100 * std::sin(t + float(i)));
         UpdateVoice(Voices[i]);
     }
-    MixStretch(kFrames, surround ? 4 : 2);
+    MixStretch(kMixFrames, surround ? 4 : 2);
     benchmark::DoNotOptimize(MixBuffer.data());
 }
 
@@ -75,7 +75,7 @@ void BM_Mix32Voices3D(benchmark::State& state) {
     for (auto _ : state)
         MixBlock(t += 0.1f, surround);
     state.counters["core_per_audio_s"] =
-        benchmark::Counter(double(state.iterations()) * kFrames / kRate,
+        benchmark::Counter(double(state.iterations()) * kMixFrames / kRate,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     StopMixer();
 }
@@ -132,7 +132,7 @@ struct OpenAlLoopback {
             if (linear >= 0) alSourcei(sources[i], AL_SOURCE_RESAMPLER_SOFT, linear);
             alSourcePlay(sources[i]);
         }
-        out.resize(size_t(kFrames) * size_t(channels));
+        out.resize(size_t(kMixFrames) * size_t(channels));
         return alGetError() == AL_NO_ERROR;
     }
 
@@ -140,7 +140,7 @@ struct OpenAlLoopback {
         for (int i = 0; i < kMixerVoices; ++i)
             alSource3f(sources[i], AL_POSITION, 100 * std::cos(t + float(i)), 5,
                        100 * std::sin(t + float(i)));
-        render(device, out.data(), kFrames);
+        render(device, out.data(), kMixFrames);
         benchmark::DoNotOptimize(out.data());
     }
 

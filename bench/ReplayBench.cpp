@@ -23,12 +23,12 @@
 
 namespace {
 
-constexpr uint32_t kCars = 8;
-constexpr uint32_t kFrames = 64;
+constexpr uint32_t kReplayCars = 8;
+constexpr uint32_t kReplayFrames = 64;
 
 ReplaySample MovingSample(uint32_t f) {
     ReplaySample s;
-    for (uint32_t c = 0; c < kCars; ++c) {
+    for (uint32_t c = 0; c < kReplayCars; ++c) {
         const float a = float(f) * 0.02f + float(c);
         s.Cars[c].Position[0] = 500.0f * std::cos(a);
         s.Cars[c].Position[2] = 500.0f * std::sin(a);
@@ -45,13 +45,14 @@ struct ReplayInMemory {
     std::vector<uint8_t> main;
     std::vector<uint8_t> pylo;
     std::vector<uint32_t> index = std::vector<uint32_t>(kReplayMaxFrames, kPyloUnwritten);
-    explicit ReplayInMemory(uint32_t frames = kFrames) {
-        const uint32_t frameSize = ReplayFrameSize(kCars);
+    explicit ReplayInMemory(uint32_t frames = kReplayFrames) {
+        const uint32_t frameSize = ReplayFrameSize(kReplayCars);
         main.resize(size_t(frameSize) * frames);
         pylo.resize(kPyloDataStart);
         uint8_t record[kPyloMaxRecordSize];
         for (uint32_t f = 0; f < frames; ++f) {
-            EncodeReplayFrame(uint16_t(f), MovingSample(f), kCars, nullptr, &main[size_t(f) * frameSize]);
+            EncodeReplayFrame(uint16_t(f), MovingSample(f), kReplayCars, nullptr,
+                              &main[size_t(f) * frameSize]);
             ReplayPylonSample pylons;
             for (int32_t s = 0; s < 16; ++s) {
                 pylons.Slots[s].State = 1;
@@ -103,16 +104,16 @@ void BM_ReplayDecodeFrame8Cars(benchmark::State& state) {
     ReplayPylonSample pylons;
     uint32_t n = 30;
     for (auto _ : state) {
-        const uint32_t frameSize = ReplayFrameSize(kCars);
-        DecodeReplayFrame(&replay.main[size_t(n) * frameSize], kCars, nullptr, &a);
-        DecodeReplayFrame(&replay.main[size_t(n + 1) * frameSize], kCars, nullptr, &b);
-        for (uint32_t c = 0; c < kCars; ++c) {
+        const uint32_t frameSize = ReplayFrameSize(kReplayCars);
+        DecodeReplayFrame(&replay.main[size_t(n) * frameSize], kReplayCars, nullptr, &a);
+        DecodeReplayFrame(&replay.main[size_t(n + 1) * frameSize], kReplayCars, nullptr, &b);
+        for (uint32_t c = 0; c < kReplayCars; ++c) {
             OrthonormalizeFrame(a.Cars[c].Frame);
             OrthonormalizeFrame(b.Cars[c].Frame);
         }
         WalkPylonFrame(window, replay.index.data(), n, -1, -1, &pa);
         WalkPylonFrame(window, replay.index.data(), n + 1, -1, -1, &pb);
-        InterpolateReplaySamples(a, b, 0.4f, kCars, &out);
+        InterpolateReplaySamples(a, b, 0.4f, kReplayCars, &out);
         InterpolatePylonSamples(pa.Sample, pb.Sample, 0.4f, HomeAtOrigin, &pylons);
         benchmark::DoNotOptimize(out);
         benchmark::DoNotOptimize(pylons);
@@ -128,8 +129,8 @@ void BM_RecordReplayStep8Cars(benchmark::State& state) {
         return;
     }
     RaceSetup = RaceSetupRecord{};
-    CarCount = int32_t(kCars);
-    for (uint32_t c = 0; c < kCars; ++c)
+    CarCount = int32_t(kReplayCars);
+    for (uint32_t c = 0; c < kReplayCars; ++c)
         MakeBenchCar(Cars[c], int32_t(c));
     ResetPylons();
     for (int32_t s = 0; s < 8; ++s) {
@@ -144,7 +145,7 @@ void BM_RecordReplayStep8Cars(benchmark::State& state) {
             OpenReplayRecording();
             state.ResumeTiming();
         }
-        for (uint32_t c = 0; c < kCars; ++c)
+        for (uint32_t c = 0; c < kReplayCars; ++c)
             Cars[c].Position[0] += 1.0f;
         RecordReplayStep();
     }
@@ -166,10 +167,10 @@ void BM_FetchReplayStreams8CarsWholeFile(benchmark::State& state) {
     ReplayInMemory replay(kPlayFrames);
     ReplayHeader h;
     h.FrameCount = kPlayFrames;
-    h.CarCount = kCars;
+    h.CarCount = kReplayCars;
     h.RaceMode = 2;
     std::snprintf(h.TrackName, sizeof h.TrackName, "bench");
-    std::vector<uint8_t> main(ReplayHeaderSize(kCars));
+    std::vector<uint8_t> main(ReplayHeaderSize(kReplayCars));
     EncodeReplayHeader(h, main.data());
     main.insert(main.end(), replay.main.begin(), replay.main.end());
     Save("Bench.rpy", main);
@@ -177,8 +178,8 @@ void BM_FetchReplayStreams8CarsWholeFile(benchmark::State& state) {
     EncodePyloIndex(replay.index.data(), replay.pylo.data() + kReplayStreamHeaderSize);
     Save("Bench.rpp", replay.pylo);
 
-    CarCount = int32_t(kCars);
-    for (uint32_t c = 0; c < kCars; ++c)
+    CarCount = int32_t(kReplayCars);
+    for (uint32_t c = 0; c < kReplayCars; ++c)
         MakeBenchCar(Cars[c], int32_t(c));
     ObjectTypes.assign(1, ObjectType{});
     TrackObjects.assign(16, TrackObject{});
@@ -193,7 +194,7 @@ void BM_FetchReplayStreams8CarsWholeFile(benchmark::State& state) {
         p.PlayHead += 5.0f / 60.0f;
         if (p.PlayHead >= p.Duration) p.PlayHead = 0.0f;
         FetchReplayStreams();
-        benchmark::DoNotOptimize(Cars[kCars - 1].Position);
+        benchmark::DoNotOptimize(Cars[kReplayCars - 1].Position);
     }
     CloseReplayStreams();
     ResetPylonsAndSounds();

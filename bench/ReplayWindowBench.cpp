@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kCars = 8;
-constexpr uint32_t kFrames = kReplayMaxFrames;
+constexpr uint32_t kWindowCars = 8;
+constexpr uint32_t kWindowFrames = kReplayMaxFrames;
 constexpr uint32_t kEffects = 12000; // skid and cloud records, one every 0.1 s
 
 template <typename T> void Append(std::string& s, const T* p, size_t n) {
@@ -36,23 +36,23 @@ void WriteLongReplay() {
     uint8_t bytes[kReplayMaxHeaderSize + kPyloMaxRecordSize];
     std::string main, skid, clouds, pyloData;
     ReplayHeader h;
-    h.FrameCount = kFrames;
-    h.CarCount = kCars;
+    h.FrameCount = kWindowFrames;
+    h.CarCount = kWindowCars;
     h.SceneryVariant = 1;
     std::strcpy(h.TrackName, "oval");
     EncodeReplayHeader(h, bytes);
-    Append(main, bytes, ReplayHeaderSize(kCars));
+    Append(main, bytes, ReplayHeaderSize(kWindowCars));
     std::vector<uint32_t> index(kReplayMaxFrames, kPyloUnwritten);
     uint32_t lastKey = 0;
-    for (uint32_t f = 0; f < kFrames; ++f) {
+    for (uint32_t f = 0; f < kWindowFrames; ++f) {
         ReplaySample sample;
-        for (uint32_t c = 0; c < kCars; ++c) {
+        for (uint32_t c = 0; c < kWindowCars; ++c) {
             const float a = float(f) * 0.02f + float(c);
             sample.Cars[c].Position[0] = 500.0f * std::cos(a);
             sample.Cars[c].Position[2] = 500.0f * std::sin(a);
         }
-        EncodeReplayFrame(uint16_t(f), sample, kCars, nullptr, bytes);
-        Append(main, bytes, ReplayFrameSize(kCars));
+        EncodeReplayFrame(uint16_t(f), sample, kWindowCars, nullptr, bytes);
+        Append(main, bytes, ReplayFrameSize(kWindowCars));
         ReplayPylonSample pylons;
         for (int32_t s = 0; s < 4; ++s) {
             pylons.Slots[s].State = 1;
@@ -79,7 +79,7 @@ void WriteLongReplay() {
         Append(clouds, bytes, kCloudRecordSize);
     }
     std::string pylo(kPyloDataStart, '\0');
-    EncodePyloHeader({kFrames, kPyloDataStart + uint32_t(pyloData.size())},
+    EncodePyloHeader({kWindowFrames, kPyloDataStart + uint32_t(pyloData.size())},
                      reinterpret_cast<uint8_t*>(&pylo[0]));
     EncodePyloIndex(index.data(), reinterpret_cast<uint8_t*>(&pylo[kReplayStreamHeaderSize]));
     Save("last.rpy", main);
@@ -102,7 +102,7 @@ void BM_ReplayWindowPlaySpeed5(benchmark::State& state) {
     std::filesystem::current_path(folder);
     WriteLongReplay();
     // The race the replay was recorded in is the one loaded.
-    CarCount = int32_t(kCars);
+    CarCount = int32_t(kWindowCars);
     RaceSetup = RaceSetupRecord{};
     std::strcpy(RaceSetup.TrackName, "oval");
     ScenarioVariant = 1;

@@ -10,7 +10,7 @@ namespace {
 enum class Mode { Default, Set, Unavailable };
 std::atomic<Mode> g_mode{Mode::Default};
 std::atomic<uint32_t> g_vendor{0};
-std::atomic<uint32_t> g_device{0};
+std::atomic<uint32_t> g_adapterDevice{0};
 
 bool ParseHex8(const char* text, uint32_t* value) {
     if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X') || std::strlen(text) != 10) return false;
@@ -41,7 +41,7 @@ bool GetDefaultAdapterIdentifier(uint32_t* vendor, uint32_t* device) {
         return false;
     case Mode::Set:
         *vendor = g_vendor.load();
-        *device = g_device.load();
+        *device = g_adapterDevice.load();
         return true;
     case Mode::Default:
         break;
@@ -61,7 +61,7 @@ bool GetDefaultAdapterIdentifier(uint32_t* vendor, uint32_t* device) {
 
 void SetDefaultAdapterIdentifier(uint32_t vendor, uint32_t device) {
     g_vendor.store(vendor);
-    g_device.store(device);
+    g_adapterDevice.store(device);
     g_mode.store(Mode::Set);
 }
 

@@ -3,7 +3,7 @@
 #include <mutex>
 
 namespace {
-struct Window {
+struct HostWindow {
     std::string windowClass;
     std::string title;
     DebugHostSink sink;
@@ -12,15 +12,15 @@ std::mutex& WindowLock() {
     static std::mutex lock;
     return lock;
 }
-Window& TheWindow() {
-    static Window window;
+HostWindow& TheWindow() {
+    static HostWindow window;
     return window;
 }
 } // namespace
 
 void SetDebugHostSink(const std::string& windowClass, const std::string& title, DebugHostSink sink) {
     std::lock_guard<std::mutex> guard(WindowLock());
-    TheWindow() = Window{windowClass, title, std::move(sink)};
+    TheWindow() = HostWindow{windowClass, title, std::move(sink)};
 }
 
 void ClearDebugHostSink() {
@@ -34,7 +34,7 @@ bool SendDebugHostCopyData(const char* windowClass, const char* title, uintptr_t
     {
         // The sink is called outside the lock so that it may send or replace itself.
         std::lock_guard<std::mutex> guard(WindowLock());
-        const Window& w = TheWindow();
+        const HostWindow& w = TheWindow();
         if (!w.sink || w.windowClass != windowClass || w.title != title) return false;
         sink = w.sink;
     }

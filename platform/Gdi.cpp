@@ -28,11 +28,11 @@ GdiTables& Tables() {
     static GdiTables* const tables = new GdiTables;
     return *tables;
 }
-std::mutex& g_mutex = Tables().mutex;
+std::mutex& g_gdiMutex = Tables().mutex;
 std::map<uintptr_t, HWND>& g_dcs = Tables().dcs;
 std::map<uintptr_t, COLORREF>& g_brushes = Tables().brushes;
 std::map<uintptr_t, LogicalFont>& g_fonts = Tables().fonts;
-uintptr_t g_nextId = 0x20010;
+uintptr_t g_nextGdiId = 0x20010;
 
 // Stock brushes have fixed handles below the made ones.
 constexpr uintptr_t kStockBase = 0x1F000;
@@ -45,7 +45,7 @@ bool BrushColour(HBRUSH brush, COLORREF* colour) {
         *colour = kStockColours[id - kStockBase];
         return true;
     }
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_gdiMutex);
     auto it = g_brushes.find(id);
     if (it == g_brushes.end()) return false;
     *colour = it->second;
@@ -59,9 +59,9 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     if (!paint || !GetClientRect(window, &client)) return nullptr;
     WindowRegistry::SetNeedsPaint(window, false);
     std::memset(paint, 0, sizeof *paint);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    HDC dc = HandleFromId<HDC>(g_nextId);
-    g_nextId += 2;
+    std::lock_guard<std::mutex> lock(g_gdiMutex);
+    HDC dc = HandleFromId<HDC>(g_nextGdiId);
+    g_nextGdiId += 2;
     g_dcs[IdFromHandle(dc)] = window;
     paint->hdc = dc;
     paint->fErase = TRUE;
@@ -71,7 +71,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_gdiMutex);
     g_dcs.erase(IdFromHandle(paint->hdc));
     return TRUE;
 }
@@ -81,7 +81,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!rect || !BrushColour(brush, &colour)) return 0;
     HWND window;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_gdiMutex);
         auto it = g_dcs.find(IdFromHandle(dc));
         if (it == g_dcs.end()) return 0;
         window = it->second;
@@ -91,9 +91,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    uintptr_t id = g_nextId;
-    g_nextId += 2;
+    std::lock_guard<std::mutex> lock(g_gdiMutex);
+    uintptr_t id = g_nextGdiId;
+    g_nextGdiId += 2;
     g_brushes[id] = colour & 0x00FFFFFFu;
     return HandleFromId<HBRUSH>(id);
 }
@@ -106,7 +106,7 @@ HGDIOBJ GetStockObject(int object) {
 BOOL DeleteObject(HGDIOBJ object) {
     uintptr_t id = IdFromHandle(object);
     if (id >= kStockBase && id < kStockBase + std::size(kStockColours)) return TRUE;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_gdiMutex);
     return g_brushes.erase(id) || g_fonts.erase(id) ? TRUE : FALSE;
 }
 
@@ -114,19 +114,19 @@ HFONT CreateFontA(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DW
                   DWORD, const char* faceName) {
     const std::string face = faceName ? faceName : "";
     if (weight < 0 || face.size() > 31) return nullptr;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    uintptr_t id = g_nextId;
-    g_nextId += 2;
+    std::lock_guard<std::mutex> lock(g_gdiMutex);
+    uintptr_t id = g_nextGdiId;
+    g_nextGdiId += 2;
     g_fonts[id] = LogicalFont{face, height, weight};
     return HandleFromId<HFONT>(id);
 }
 
 int32_t LiveBrushCount() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_gdiMutex);
     return static_cast<int32_t>(g_brushes.size());
 }
 
 int32_t LiveFontCount() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_gdiMutex);
     return static_cast<int32_t>(g_fonts.size());
 }

@@ -16,7 +16,7 @@ struct Hook {
 
 std::mutex g_hooksMutex;
 std::map<int32_t, std::shared_ptr<Hook>> g_hooks;
-int32_t g_nextId = 1;
+int32_t g_nextHookId = 1;
 
 } // namespace
 
@@ -25,7 +25,7 @@ int32_t AddMessagePumpHook(std::thread::id thread, std::function<void()> hook) {
     h->thread = thread;
     h->body = std::move(hook);
     std::lock_guard lock(g_hooksMutex);
-    const int32_t id = g_nextId++;
+    const int32_t id = g_nextHookId++;
     g_hooks[id] = std::move(h);
     return id;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::mutex g_mutex; // guards the state below
+std::mutex g_instanceMutex; // guards the state below
 std::string g_folderOverride;
 int g_lockFd = -1;
 std::string g_className;
@@ -63,12 +63,12 @@ int OpenRaisePipe(const std::string& path) {
 } // namespace
 
 void SetInstanceLockFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
     g_folderOverride = folder;
 }
 
 std::string InstanceLockFolder() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
     return FolderLocked();
 }
 
@@ -78,7 +78,7 @@ std::string InstanceLockPath(const char* className, const char* title) {
 
 InstanceLock AcquireInstanceLock(const char* className, const char* title) {
     std::string path = InstanceLockPath(className, title);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (g_lockFd >= 0) return InstanceLock::Acquired;
     std::string folder = FolderLocked();
     // The shared temporary folder needs a private sub-folder; the other folders are the user's own.
@@ -118,7 +118,7 @@ void ServiceInstanceRaiseRequest() {
     if (!requested) return;
     std::string className, title;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
         className = g_className;
         title = g_title;
     }
@@ -129,7 +129,7 @@ void ServiceInstanceRaiseRequest() {
 }
 
 void ReleaseInstanceLock() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
     int raise = g_raiseFd.exchange(-1);
     if (raise >= 0) ::close(raise);
     if (g_lockFd >= 0) ::close(g_lockFd);

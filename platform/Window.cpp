@@ -16,7 +16,7 @@ struct ClassEntry {
     ATOM atom;
 };
 
-std::mutex g_mutex; // guards everything below
+std::mutex g_windowMutex; // guards everything below
 std::vector<ClassEntry> g_classes;
 ATOM g_nextAtom = 0xC000;
 std::map<uintptr_t, WindowRegistry::WindowInfo> g_windows;
@@ -67,31 +67,31 @@ int CopyName(const std::string& name, char* buffer, int size) {
 namespace WindowRegistry {
 
 bool Lookup(HWND window, WindowInfo* info) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     WindowInfo* w = Find(window);
     if (w && info) *info = *w;
     return w != nullptr;
 }
 
 WNDPROC ProcOf(HWND window) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     WindowInfo* w = Find(window);
     return w ? w->proc : nullptr;
 }
 
 std::thread::id ThreadOf(HWND window) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     WindowInfo* w = Find(window);
     return w ? w->thread : std::thread::id();
 }
 
 void SetNeedsPaint(HWND window, bool needsPaint) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     if (WindowInfo* w = Find(window)) w->needsPaint = needsPaint;
 }
 
 HWND FindWindowToPaint(std::thread::id thread, HWND filter) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     for (const auto& [id, w] : g_windows)
         if (w.thread == thread && w.visible && w.needsPaint && (!filter || filter == w.handle))
             return w.handle;
@@ -108,7 +108,7 @@ ATOM RegisterClass(const WNDCLASS* windowClass) {
     if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName ||
         IS_INTRESOURCE(windowClass->lpszClassName) || !*windowClass->lpszClassName)
         return 0;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     for (const ClassEntry& c : g_classes)
         if (EqualsNoCase(c.name, windowClass->lpszClassName)) return 0; // already registered
     ClassEntry entry{windowClass->lpszClassName, *windowClass, g_nextAtom++};
@@ -120,7 +120,7 @@ ATOM RegisterClass(const WNDCLASS* windowClass) {
 
 BOOL UnregisterClass(const char* className, HINSTANCE) {
     if (!className || IS_INTRESOURCE(className)) return FALSE;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     for (const auto& [id, w] : g_windows)
         if (EqualsNoCase(w.className, className)) return FALSE; // still in use
     return std::erase_if(g_classes, [&](const ClassEntry& c) { return EqualsNoCase(c.name, className); })
@@ -134,7 +134,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     WindowRegistry::WindowInfo info;
     HICON icon = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_windowMutex);
         const ClassEntry* cls = nullptr;
         for (const ClassEntry& c : g_classes)
             if (EqualsNoCase(c.name, className)) cls = &c;
@@ -162,7 +162,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (info.clientRect.bottom < info.clientRect.top) info.clientRect.bottom = info.clientRect.top;
     info.thread = std::this_thread::get_id();
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_windowMutex);
         info.handle = HandleFromId<HWND>(g_nextWindowId);
         g_nextWindowId += 2;
         g_windows[IdFromHandle(info.handle)] = info;
@@ -183,7 +183,7 @@ BOOL DestroyWindow(HWND window) {
     if (!proc) return FALSE;
     proc(window, WM_DESTROY, 0, 0);
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_windowMutex);
         g_windows.erase(IdFromHandle(window));
         WindowRegistry::KillTimersOf(window);
         if (g_foreground == window) g_foreground = nullptr;
@@ -195,7 +195,7 @@ BOOL DestroyWindow(HWND window) {
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     WNDPROC proc = reinterpret_cast<WNDPROC>(value);
     if (index != GWLP_WNDPROC || !proc) return 0;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     WindowRegistry::WindowInfo* w = Find(window);
     if (!w) return 0;
     std::swap(w->proc, proc);
@@ -213,7 +213,7 @@ BOOL IsWindow(HWND window) {
 BOOL ShowWindow(HWND window, int command) {
     bool was, now = command != SW_HIDE;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_windowMutex);
         WindowRegistry::WindowInfo* w = Find(window);
         if (!w) return FALSE;
         was = w->visible;
@@ -231,7 +231,7 @@ BOOL IsWindowVisible(HWND window) {
 
 BOOL SetForegroundWindow(HWND window) {
     if (!IsWindow(window) || !GetWindowBackend().RaiseWindow(window)) return FALSE;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     if (Find(window)) g_foreground = window;
     return TRUE;
 }
@@ -239,7 +239,7 @@ BOOL SetForegroundWindow(HWND window) {
 HWND GetForegroundWindow() {
     HWND focused = nullptr;
     if (GetWindowBackend().KeyboardFocus(&focused)) return focused;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     return g_foreground;
 }
 
@@ -310,7 +310,7 @@ int GetSystemMetrics(int index) {
 }
 
 HWND FindWindow(const char* className, const char* windowName) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_windowMutex);
     for (const auto& [id, w] : g_windows) {
         if (className && (IS_INTRESOURCE(className) || !EqualsNoCase(w.className, className))) continue;
         if (windowName && w.title != windowName) continue;

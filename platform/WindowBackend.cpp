@@ -6,21 +6,21 @@
 
 namespace {
 
-std::mutex g_backendMutex;
-std::unique_ptr<WindowBackend> g_backend;
+std::mutex g_windowBackendMutex;
+std::unique_ptr<WindowBackend> g_windowBackend;
 
 } // namespace
 
 WindowBackend& GetWindowBackend() {
-    std::lock_guard<std::mutex> lock(g_backendMutex);
-    if (!g_backend) g_backend = CreateDefaultWindowBackend();
-    return *g_backend;
+    std::lock_guard<std::mutex> lock(g_windowBackendMutex);
+    if (!g_windowBackend) g_windowBackend = CreateDefaultWindowBackend();
+    return *g_windowBackend;
 }
 
 void SetWindowBackend(std::unique_ptr<WindowBackend> backend) {
     if (backend) backend->SetCursorVisible(WindowRegistry::CursorShown());
-    std::lock_guard<std::mutex> lock(g_backendMutex);
-    g_backend = std::move(backend);
+    std::lock_guard<std::mutex> lock(g_windowBackendMutex);
+    g_windowBackend = std::move(backend);
 }
 
 HeadlessWindowBackend* InstallHeadlessWindowBackend() {

@@ -15,7 +15,7 @@ struct Timer {
     DWORD due;
 };
 
-std::mutex g_mutex; // guards g_timers
+std::mutex g_timerMutex; // guards g_timers
 std::map<std::pair<uintptr_t, UINT_PTR>, Timer> g_timers;
 
 bool IsDue(const Timer& t, DWORD now) {
@@ -28,7 +28,7 @@ namespace WindowRegistry {
 
 bool TakeDueTimer(std::thread::id thread, HWND filter, bool remove, MSG* msg) {
     const DWORD now = timeGetTime();
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_timerMutex);
     for (auto& [key, t] : g_timers) {
         const HWND window = HandleFromId<HWND>(key.first);
         if (t.thread != thread || (filter && filter != window) || !IsDue(t, now)) continue;
@@ -41,7 +41,7 @@ bool TakeDueTimer(std::thread::id thread, HWND filter, bool remove, MSG* msg) {
 }
 
 void KillTimersOf(HWND window) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_timerMutex);
     std::erase_if(g_timers, [&](const auto& entry) { return entry.first.first == IdFromHandle(window); });
 }
 
@@ -51,12 +51,12 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback) {
     const std::thread::id thread = WindowRegistry::ThreadOf(window);
     if (!window || callback || thread == std::thread::id()) return 0;
     const DWORD period = elapseMs < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : elapseMs;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_timerMutex);
     g_timers[{IdFromHandle(window), id}] = Timer{thread, period, timeGetTime() + period};
     return id ? id : 1;
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_timerMutex);
     return g_timers.erase({IdFromHandle(window), id}) ? TRUE : FALSE;
 }

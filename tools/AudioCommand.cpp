@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace audio_command {
 namespace {
 
 bool FormatOf(const std::string& name, MusicFormat* format) {
@@ -62,3 +63,4 @@ const ToolSubcommandRegistration g_make("audio", "make",
                                         Make);
 
 } // namespace
+} // namespace audio_command

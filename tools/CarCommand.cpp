@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+namespace car_command {
 namespace {
 
 // Each of count words as a finite float into out (all or none).
@@ -287,3 +288,4 @@ const ToolSubcommandRegistration kInfo("car", "info",
 const ToolSubcommandRegistration kDrive("car", "drive", kCarDriveUsage, CarDrive);
 
 } // namespace
+} // namespace car_command

@@ -28,6 +28,7 @@
 #include <optional>
 #include <sstream>
 
+namespace car_drive_command {
 namespace {
 
 enum class Driver { Human, Raw, Computer, Ai };
@@ -385,8 +386,10 @@ void SetControls(CarRecord& car, const CarLine& line, const Controls& h, uint32_
 }
 
 } // namespace
+} // namespace car_drive_command
 
 int CarDrive(const std::vector<std::string>& args) {
+    using namespace car_drive_command;
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
     std::string text;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+namespace cat_command {
 namespace {
 
 int Cat(const std::vector<std::string>& args) {
@@ -38,3 +39,4 @@ const ToolCommandRegistration kRegistration("cat", "writes a file as the engine 
                                             "<game path>", Cat);
 
 } // namespace
+} // namespace cat_command

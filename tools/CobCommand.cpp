@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace cob_command {
 namespace {
 
 int Make(const std::vector<std::string>& words) {
@@ -52,3 +53,4 @@ const ToolSubcommandRegistration kMake("cob", "make", "<out.cob> <minx> <maxx> <
 const ToolSubcommandRegistration kInfo("cob", "info", "<game path>", Info);
 
 } // namespace
+} // namespace cob_command

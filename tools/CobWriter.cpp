@@ -1,22 +1,7 @@
 #include "tools/CobWriter.h"
+#include "tools/LittleEndianOut.h"
 
-#include <cstring>
 #include <fstream>
-
-namespace {
-
-void PutU32(std::string* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out->push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-void PutF32(std::string* out, float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    PutU32(out, bits);
-}
-
-} // namespace
 
 CobFileHull BoxHull(float minX, float maxX, float minY, float maxY, float minZ, float maxZ) {
     CobFileHull hull;
@@ -44,15 +29,15 @@ std::string BuildCob(const CobFileHull& hull) {
     std::string out;
     const uint32_t n = hull.headerCounts ? (*hull.headerCounts)[0] : uint32_t(hull.vertices.size());
     const uint32_t m = hull.headerCounts ? (*hull.headerCounts)[1] : uint32_t(hull.triangles.size());
-    PutU32(&out, n);
-    PutU32(&out, m);
+    PutU32(out, n);
+    PutU32(out, m);
     for (int i = 0; i < 3; ++i)
-        PutU32(&out, 0);
+        PutU32(out, 0);
     for (float b : hull.bounds)
-        PutF32(&out, b);
+        PutF32(out, b);
     for (const auto& v : hull.vertices)
         for (float c : v)
-            PutF32(&out, c);
+            PutF32(out, c);
     for (const auto& t : hull.triangles)
         for (uint16_t index : t) {
             out.push_back(char(index & 0xFF));

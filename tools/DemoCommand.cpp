@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 
+namespace demo_command {
 namespace {
 
 bool KnownGroup(const std::string& name) {
@@ -88,3 +89,4 @@ const ToolSubcommandRegistration kTables("demo", "tables", "<out.nds> <source.tb
 const ToolSubcommandRegistration kJournal("demo", "journal", kDemoJournalUsage, DemoJournal);
 
 } // namespace
+} // namespace demo_command

@@ -43,8 +43,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kWindowClass = "DravoJournal";
-constexpr uint32_t kWidth = 640, kHeight = 480;
+constexpr const char* kJournalWindowClass = "DravoJournal";
+constexpr uint32_t kJournalWidth = 640, kJournalHeight = 480;
 // The offset from the ideal line beyond which the drive steers back, in metres.
 constexpr float kDriveTolerance = 1.0f;
 // World positions are in decimetres; velocities in metres a second.
@@ -57,14 +57,14 @@ constexpr int32_t kSettleFrames = 2;
 // Frames a requested picture may take to be written.
 constexpr int32_t kShotFrames = 3;
 
-struct Options {
+struct JournalOptions {
     fs::path folder, journal, shots;
     uint32_t ms = 16;
     bool sdl = false;
 };
 
 // 0, or the exit status for wrong arguments.
-int ParseArgs(const std::vector<std::string>& args, Options* o) {
+int ParseJournalArgs(const std::vector<std::string>& args, JournalOptions* o) {
     std::string backend;
     ToolArgs parser;
     parser.Choice("--backend", {"headless", "sdl"}, &backend)
@@ -102,7 +102,7 @@ bool SameName(const std::string& full, const std::string& wanted) {
 
 class JournalRun final : public FrontEndObserver {
 public:
-    JournalRun(const Options& options, std::vector<JournalStep> steps, JournalKeyboard& keyboard)
+    JournalRun(const JournalOptions& options, std::vector<JournalStep> steps, JournalKeyboard& keyboard)
         : options_(options), steps_(std::move(steps)), keyboard_(keyboard) {}
 
     bool OnFrame() override {
@@ -378,7 +378,7 @@ private:
         return Result::Failed;
     }
 
-    const Options& options_;
+    const JournalOptions& options_;
     std::vector<JournalStep> steps_;
     JournalKeyboard& keyboard_;
     std::vector<std::string> execs_, events_;
@@ -392,7 +392,7 @@ private:
 };
 
 // The window, devices and clock of the run; the game main runs between.
-int RunGame(const Options& options, std::vector<JournalStep> steps) {
+int RunGame(const JournalOptions& options, std::vector<JournalStep> steps) {
     std::vector<std::string> gamepads;
     while (!steps.empty() && steps.front().kind == JournalStep::Kind::Device) {
         gamepads.push_back(steps.front().name);
@@ -426,7 +426,7 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
     SetManualClockOwner(true);
 
     ReadConfigIni();
-    OpenToolWindow(kWindowClass, MainWndProc, kWidth, kHeight);
+    OpenToolWindow(kJournalWindowClass, MainWndProc, kJournalWidth, kJournalHeight);
     ShowWindow(g_MainWindow, SW_SHOW);
     g_QuitRequested = 0;
     g_CommandLine = "";
@@ -465,7 +465,7 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
     keyboard.reset();
     DestroyWindow(g_MainWindow);
     g_MainWindow = nullptr;
-    UnregisterClass(kWindowClass, nullptr);
+    UnregisterClass(kJournalWindowClass, nullptr);
     SetD3D8Backend(nullptr);
     UseRealClock();
     CoUninitialize();
@@ -475,8 +475,8 @@ int RunGame(const Options& options, std::vector<JournalStep> steps) {
 } // namespace
 
 int DemoJournal(const std::vector<std::string>& args) {
-    Options options;
-    if (int status = ParseArgs(args, &options)) return status;
+    JournalOptions options;
+    if (int status = ParseJournalArgs(args, &options)) return status;
     const std::string journalName = options.journal.string();
     std::string text, error;
     if (!ReadWholeFile(journalName, &text)) {

@@ -1,4 +1,5 @@
 #include "tools/DxtEncoder.h"
+#include "tools/LittleEndianOut.h"
 
 #include <algorithm>
 #include <array>
@@ -41,16 +42,6 @@ std::array<uint32_t, 16> FetchBlock(const RgbaImage& image, int32_t bx, int32_t 
     return block;
 }
 
-void Put16(std::string& out, uint32_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 // Colour part of a block: the two pixels farthest apart as end points, every pixel mapped to the nearest of
 // the four colours of the palette (always the four-colour layout).
 void EncodeColourBlock(const std::array<uint32_t, 16>& block, std::string& out) {
@@ -76,9 +67,9 @@ void EncodeColourBlock(const std::array<uint32_t, 16>& block, std::string& out) 
             indices |= static_cast<uint32_t>(bestIndex) << (2 * i);
         }
     }
-    Put16(out, c0);
-    Put16(out, c1);
-    Put32(out, indices);
+    PutU16(out, c0);
+    PutU16(out, c1);
+    PutU32(out, indices);
 }
 
 std::array<int, 8> AlphaPalette(int a0, int a1) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+namespace engine_command {
 namespace {
 
 // "-" makes the name call fail.
@@ -94,3 +95,4 @@ const ToolSubcommandRegistration
            Exec);
 
 } // namespace
+} // namespace engine_command

@@ -3,10 +3,6 @@
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
 
-namespace {
-constexpr int32_t kStartPolls = 5;
-} // namespace
-
 EngineToolSession::~EngineToolSession() {
     if (started_) ShutdownInput();
 }
@@ -24,7 +20,7 @@ int EngineToolSession::StartInput() {
     if (int status = OpenInputToolSession(&input_)) return status;
     InitInput();
     started_ = true;
-    for (int32_t i = 0; i < kStartPolls; ++i) {
+    for (int32_t i = 0; i < kInputStartPolls; ++i) {
         ApplyNextPoll();
         UpdateInput(false);
     }

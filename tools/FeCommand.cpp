@@ -5,6 +5,7 @@
 #include "tools/FeRun.h"
 #include "tools/ToolArgs.h"
 
+namespace fe_command {
 namespace {
 
 int Demo(const std::vector<std::string>& args) {
@@ -18,3 +19,4 @@ const ToolSubcommandRegistration kDemo("fe", "demo", "<folder>", Demo);
 const ToolSubcommandRegistration kRun("fe", "run", kFeRunUsage, FeRun);
 
 } // namespace
+} // namespace fe_command

@@ -41,13 +41,13 @@
 
 namespace {
 
-constexpr const char* kWindowClass = "DravoFrontEndRun";
+constexpr const char* kFeRunWindowClass = "DravoFrontEndRun";
 
 // The gamepad layout of the input layer: sticks X, Y, Z (triggers), RX, RY; eleven buttons; one hat.
 constexpr uint8_t kPadAxes = 0x1F;
 constexpr int32_t kPadButtons = 11;
 
-struct Options {
+struct FeRunOptions {
     std::string project, input, cells, log, devices;
     uint32_t frames = 1, ms = 16;
     unsigned width = 640, height = 480;
@@ -74,7 +74,7 @@ bool ParseFrameFile(const std::string& text, std::map<uint32_t, std::string>* ou
 }
 
 // 0, or the exit status for wrong arguments.
-int ParseArgs(const std::vector<std::string>& args, Options* o) {
+int ParseFeRunArgs(const std::vector<std::string>& args, FeRunOptions* o) {
     const auto count = [](unsigned long limit, uint32_t* out) {
         return [limit, out](const std::string& value) {
             unsigned long number = 0;
@@ -129,7 +129,7 @@ LRESULT CALLBACK RunWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // Drives the loop: each frame advances the clock and hands over the frame's input; records what happened.
 class Run final : public FrontEndObserver {
 public:
-    Run(const Options& options, std::vector<FeInputEvent> events, HWND window,
+    Run(const FeRunOptions& options, std::vector<FeInputEvent> events, HWND window,
         std::map<int32_t, int32_t> pads)
         : options_(options), events_(std::move(events)), window_(window), pads_(std::move(pads)) {}
 
@@ -244,7 +244,7 @@ private:
         }
     }
 
-    const Options& options_;
+    const FeRunOptions& options_;
     std::vector<FeInputEvent> events_;
     HWND window_;
     std::map<int32_t, int32_t> pads_; // pad -> headless device number
@@ -257,8 +257,8 @@ private:
 } // namespace
 
 int FeRun(const std::vector<std::string>& args) {
-    Options options;
-    if (int status = ParseArgs(args, &options)) return status;
+    FeRunOptions options;
+    if (int status = ParseFeRunArgs(args, &options)) return status;
     std::vector<FeInputEvent> events;
     if (!options.input.empty()) {
         std::string text, error;
@@ -310,7 +310,7 @@ int FeRun(const std::vector<std::string>& args) {
         device = input.AddDevice(info);
     }
 
-    OpenToolWindow(kWindowClass, RunWindowProc, options.width, options.height);
+    OpenToolWindow(kFeRunWindowClass, RunWindowProc, options.width, options.height);
     g_QuitRequested = 0;
     g_Closed = false;
 
@@ -367,7 +367,7 @@ int FeRun(const std::vector<std::string>& args) {
     HeadlessConfiguration().sink = nullptr;
     DestroyWindow(g_MainWindow);
     g_MainWindow = nullptr;
-    UnregisterClass(kWindowClass, nullptr);
+    UnregisterClass(kFeRunWindowClass, nullptr);
     SetD3D8Backend(nullptr);
     UseRealClock();
     if (status != 0) return status;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace font_command {
 namespace {
 
 int Info(const std::vector<std::string>& args) {
@@ -95,3 +96,4 @@ const ToolSubcommandRegistration kMake("font", "make", "<face> <pixels> <out.tga
 const ToolSubcommandRegistration kMeasure("font", "measure", "", Measure);
 
 } // namespace
+} // namespace font_command

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+namespace input_command {
 namespace {
 
 std::vector<DIDEVICEINSTANCE> Enumerate(IDirectInput8* input) {
@@ -178,6 +179,7 @@ const ToolSubcommandRegistration kList("input", "list", "[--script <file>] [--ba
 const ToolSubcommandRegistration kState("input", "state", "--script <file> [--backend headless|sdl]", State);
 
 } // namespace
+} // namespace input_command
 
 InputToolSession::~InputToolSession() {
     if (input) input->Release();

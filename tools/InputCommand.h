@@ -9,6 +9,10 @@
 
 // What the subcommands share: an optional script, the backend, and the DirectInput object on it with the
 // script's devices installed.
+// The input polls a session makes before its first frame: the ports come up on the fifth poll (in the game
+// the menus have polled long before a race starts).
+constexpr int32_t kInputStartPolls = 5;
+
 struct InputToolSession {
     std::string scriptPath;
     InputBackendKind backend = InputBackendKind::Sdl;

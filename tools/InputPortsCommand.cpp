@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 
+namespace input_ports_command {
 namespace {
 
 constexpr float kDefaultFrameTime = 0.02f;
@@ -239,3 +240,4 @@ const ToolSubcommandRegistration kConfig("input", "config", "--script <file> <po
 const ToolSubcommandRegistration kSave("input", "save", "--script <file> <port 1..4>", Save);
 
 } // namespace
+} // namespace input_ports_command

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+namespace mox_command {
 namespace {
 
 int Make(const std::vector<std::string>& words) {
@@ -165,3 +166,4 @@ const ToolSubcommandRegistration kInfo("mox", "info",
                                        Info);
 
 } // namespace
+} // namespace mox_command

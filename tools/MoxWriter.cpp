@@ -1,25 +1,7 @@
 #include "tools/MoxWriter.h"
+#include "tools/LittleEndianOut.h"
 
-#include <cstring>
 #include <fstream>
-
-namespace {
-
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out += char((v >> (8 * i)) & 0xFF);
-}
-void PutU16(std::string& out, uint16_t v) {
-    out += char(v & 0xFF);
-    out += char(v >> 8);
-}
-void PutF32(std::string& out, float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    PutU32(out, bits);
-}
-
-} // namespace
 
 std::string BuildMox(const MoxFileModel& model) {
     const std::array<uint32_t, 4> counts = model.headerCounts.value_or(

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <optional>
 
+namespace music_command {
 namespace {
 
 // One step due at a clock time: an engine command, or a cell written.
@@ -200,3 +201,4 @@ const ToolSubcommandRegistration
            Play);
 
 } // namespace
+} // namespace music_command

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace ndds_command {
 namespace {
 
 int Dump(const std::vector<std::string>& args) {
@@ -60,3 +61,4 @@ const ToolSubcommandRegistration kDump("ndds", "dump", "<file>", Dump);
 const ToolSubcommandRegistration kBuild("ndds", "build", "<text> <out>", Build);
 
 } // namespace
+} // namespace ndds_command

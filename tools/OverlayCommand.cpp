@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 
+namespace overlay_command {
 namespace {
 
 bool ParseInt(const std::string& text, int32_t* value) {
@@ -180,3 +181,4 @@ const ToolSubcommandRegistration kSprite("overlay", "sprite",
                                          Sprite);
 
 } // namespace
+} // namespace overlay_command

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+namespace ptx_command {
 namespace {
 
 int Refuse(const char* message, const std::string& detail = "") {
@@ -107,3 +108,4 @@ const ToolSubcommandRegistration
 const ToolSubcommandRegistration kInfo("ptx", "info", "<game path>", Info);
 
 } // namespace
+} // namespace ptx_command

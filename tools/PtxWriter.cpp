@@ -1,16 +1,12 @@
 #include "tools/PtxWriter.h"
 
 #include "tools/DxtEncoder.h"
+#include "tools/LittleEndianOut.h"
 
 #include <algorithm>
 #include <fstream>
 
 namespace {
-
-void Put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 uint32_t Channel(uint32_t p, int shift) {
     return (p >> shift) & 0xFF;
@@ -129,7 +125,7 @@ std::string EncodePtxLevel(const RgbaImage& level, PtxPixelFormat format) {
     case PtxPixelFormat::X8R8G8B8:
     case PtxPixelFormat::A8R8G8B8:
         for (uint32_t p : level.pixels)
-            Put32(out, format == PtxPixelFormat::X8R8G8B8 ? (p | 0xFF000000u) : p);
+            PutU32(out, format == PtxPixelFormat::X8R8G8B8 ? (p | 0xFF000000u) : p);
         return out;
     }
     return out;
@@ -139,13 +135,13 @@ std::string BuildPtxRaw(uint32_t flags, uint32_t width, uint32_t height, uint32_
                         uint32_t average, const std::vector<std::string>& levels,
                         const std::vector<uint32_t>& counts) {
     std::string out;
-    Put32(out, flags);
-    Put32(out, width);
-    Put32(out, height);
-    Put32(out, (levelCount & 0xFF) | ((average & 0xFFFFFF) << 8));
+    PutU32(out, flags);
+    PutU32(out, width);
+    PutU32(out, height);
+    PutU32(out, (levelCount & 0xFF) | ((average & 0xFFFFFF) << 8));
     for (size_t i = 0; i < levels.size(); ++i) {
-        Put32(out, i < counts.size() ? counts[i] : static_cast<uint32_t>(levels[i].size()));
-        Put32(out, 0);
+        PutU32(out, i < counts.size() ? counts[i] : static_cast<uint32_t>(levels[i].size()));
+        PutU32(out, 0);
         out += levels[i];
     }
     return out;

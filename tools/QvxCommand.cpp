@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+namespace qvx_command {
 namespace {
 
 // print: the project text written back; dump: the text of "dump.txt".
@@ -52,3 +53,4 @@ const ToolSubcommandRegistration kDump("qvx", "dump", "<project.qvx>", Dump);
 const ToolSubcommandRegistration kDraw("qvx", "draw", kQvxDrawUsage, QvxDraw);
 
 } // namespace
+} // namespace qvx_command

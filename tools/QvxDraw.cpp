@@ -29,7 +29,7 @@
 
 namespace {
 
-struct Options {
+struct QvxDrawOptions {
     std::string project, dataset, bmp;
     std::vector<std::string> open;
     unsigned width = 640, height = 480;
@@ -45,7 +45,7 @@ bool ParseNumber(const std::string& text, unsigned long limit, unsigned long* ou
 }
 
 // 0, or the exit status for wrong arguments.
-int ParseArgs(const std::vector<std::string>& args, Options* o) {
+int ParseQvxDrawArgs(const std::vector<std::string>& args, QvxDrawOptions* o) {
     std::string backend;
     ToolArgs parser;
     parser.Text("--dataset", &o->dataset)
@@ -94,8 +94,8 @@ struct Session {
 } // namespace
 
 int QvxDraw(const std::vector<std::string>& args) {
-    Options options;
-    if (int status = ParseArgs(args, &options)) return status;
+    QvxDrawOptions options;
+    if (int status = ParseQvxDrawArgs(args, &options)) return status;
     Session session;
     UseManualClock(options.tick);
     SetD3D8Backend(options.gl ? &OpenGlD3D8Backend() : nullptr);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+namespace race_command {
 namespace {
 
 template <class T> void PrintList(const char* name, const T* values, int32_t count) {
@@ -112,3 +113,4 @@ const ToolCommandRegistration g_race("race", "fills race set-ups and runs races 
 const ToolSubcommandRegistration g_setup("race", "setup", "<data set file> [--script <input script>]", Setup);
 
 } // namespace
+} // namespace race_command

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+namespace race_control_command {
 namespace {
 
 struct Path {
@@ -543,3 +544,4 @@ const ToolSubcommandRegistration
                   RaceRun);
 
 } // namespace
+} // namespace race_control_command

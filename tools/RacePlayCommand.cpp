@@ -4,6 +4,7 @@
 #include "tools/RacePlayOptions.h"
 #include "tools/RacePlaySession.h"
 
+namespace race_play_command {
 namespace {
 
 int RacePlay(const std::vector<std::string>& args) {
@@ -20,3 +21,4 @@ int RacePlay(const std::vector<std::string>& args) {
 const ToolSubcommandRegistration kRegistration("race", "play", kRacePlayUsage, RacePlay);
 
 } // namespace
+} // namespace race_play_command

@@ -29,8 +29,7 @@
 
 namespace {
 
-constexpr const char* kWindowClass = "DravoRacePlay";
-constexpr int32_t kStartPolls = 5;
+constexpr const char* kRacePlayWindowClass = "DravoRacePlay";
 
 // The frame whose events are being printed, and whether they are.
 uint32_t g_EventFrame = 0;
@@ -58,7 +57,7 @@ int RacePlaySession::Open() {
         return 1;
     }
 
-    OpenToolWindow(kWindowClass, MainWndProc, options_.width, options_.height);
+    OpenToolWindow(kRacePlayWindowClass, MainWndProc, options_.width, options_.height);
     g_QuitRequested = 0;
     deviceUp_ = true;
     if (!InitDirect3D()) {
@@ -70,8 +69,7 @@ int RacePlaySession::Open() {
         return 1;
     }
     InitInput();
-    // The ports come up on the fifth poll; in the game the menus have polled long before a race starts.
-    for (int32_t i = 0; i < kStartPolls; ++i)
+    for (int32_t i = 0; i < kInputStartPolls; ++i)
         UpdateInput(false);
     RaceSetup.Realism = 50;
     RaceSetup.OpponentPerformance = 90;
@@ -91,7 +89,7 @@ RacePlaySession::~RacePlaySession() {
         ShutdownDirect3D();
         DestroyWindow(g_MainWindow);
         g_MainWindow = nullptr;
-        UnregisterClass(kWindowClass, nullptr);
+        UnregisterClass(kRacePlayWindowClass, nullptr);
     }
     SetD3D8Backend(nullptr);
     UseRealClock();

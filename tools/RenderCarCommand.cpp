@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+namespace render_car_command {
 namespace {
 
 constexpr const char* kUsage = "<data set file> --out <file.bmp> [--size <W>x<H>] [--frames <n>]";
@@ -166,3 +167,4 @@ int RenderCar(const std::vector<std::string>& args) {
 const ToolSubcommandRegistration kRegistration("render", "car", kUsage, RenderCar);
 
 } // namespace
+} // namespace render_car_command

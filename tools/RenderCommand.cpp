@@ -2,8 +2,10 @@
 // renderer's file registers its subcommand.
 #include "tools/DravoTool.h"
 
+namespace render_command {
 namespace {
 
 const ToolCommandRegistration kRegistration("render", "draws cars, objects, scenarios and the race display");
 
 } // namespace
+} // namespace render_command

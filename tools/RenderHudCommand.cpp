@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+namespace render_hud_command {
 namespace {
 
 constexpr const char* kUsage =
@@ -420,3 +421,4 @@ int RenderHud(const std::vector<std::string>& args) {
 const ToolSubcommandRegistration kRegistration("render", "hud", kUsage, RenderHud);
 
 } // namespace
+} // namespace render_hud_command

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+namespace render_object_command {
 namespace {
 
 constexpr const char* kUsage =
@@ -190,3 +191,4 @@ int RenderObject(const std::vector<std::string>& args) {
 const ToolSubcommandRegistration kRegistration("render", "object", kUsage, RenderObject);
 
 } // namespace
+} // namespace render_object_command

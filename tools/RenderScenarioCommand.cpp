@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+namespace render_scenario_command {
 namespace {
 
 constexpr const char* kUsage =
@@ -134,3 +135,4 @@ int RenderScenario(const std::vector<std::string>& args) {
 const ToolSubcommandRegistration kRegistration("render", "scenario", kUsage, RenderScenario);
 
 } // namespace
+} // namespace render_scenario_command

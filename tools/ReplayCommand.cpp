@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+namespace replay_command {
 namespace {
 
 bool ParseCount(const std::string& text, uint32_t* out) {
@@ -123,3 +124,4 @@ const ToolSubcommandRegistration kInfo("replay", "info",
 const ToolSubcommandRegistration kSave("replay", "save", "<n 1..7> [--from <file.rpy>]", Save);
 
 } // namespace
+} // namespace replay_command

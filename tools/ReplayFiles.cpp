@@ -2,14 +2,6 @@
 
 #include "platform/FileSystem.h"
 
-namespace {
-
-const uint8_t* Bytes(const std::string& s) {
-    return reinterpret_cast<const uint8_t*>(s.data());
-}
-
-} // namespace
-
 std::string ReplaySidePath(const std::string& mainPath, const char* extension) {
     const size_t dot = mainPath.find_last_of('.');
     const size_t separator = mainPath.find_last_of("\\/");
@@ -24,18 +16,18 @@ bool ReadReplayFiles(const std::string& mainPath, ReplayFiles* f, std::string* r
         *reason = "cannot read the MAIN file";
         return false;
     }
-    if (!CheckReplayMain(Bytes(f->Main), f->Main.size(), f->Main.size(), &f->MainCheck)) {
+    if (!CheckReplayMain(ReplayBytes(f->Main), f->Main.size(), f->Main.size(), &f->MainCheck)) {
         *reason = f->MainCheck.Reason;
         return false;
     }
     f->HasSkid = ReadAllBytes(ReplaySidePath(mainPath, "rps"), &f->Skid);
     f->HasClouds = ReadAllBytes(ReplaySidePath(mainPath, "rpc"), &f->Clouds);
     f->HasPylo = ReadAllBytes(ReplaySidePath(mainPath, "rpp"), &f->Pylo);
-    f->SkidCheck = CheckReplaySide(f->HasSkid ? Bytes(f->Skid) : nullptr, f->Skid.size(), f->Skid.size(),
-                                   kReplaySkidMagic, kSkidRecordSize);
-    f->CloudsCheck = CheckReplaySide(f->HasClouds ? Bytes(f->Clouds) : nullptr, f->Clouds.size(),
+    f->SkidCheck = CheckReplaySide(f->HasSkid ? ReplayBytes(f->Skid) : nullptr, f->Skid.size(),
+                                   f->Skid.size(), kReplaySkidMagic, kSkidRecordSize);
+    f->CloudsCheck = CheckReplaySide(f->HasClouds ? ReplayBytes(f->Clouds) : nullptr, f->Clouds.size(),
                                      f->Clouds.size(), kReplayCloudsMagic, kCloudRecordSize);
-    f->PyloCheck = CheckReplayPylo(f->HasPylo ? Bytes(f->Pylo) : nullptr, f->Pylo.size(),
+    f->PyloCheck = CheckReplayPylo(f->HasPylo ? ReplayBytes(f->Pylo) : nullptr, f->Pylo.size(),
                                    f->MainCheck.Header.FrameCount);
     return true;
 }

@@ -3,6 +3,7 @@
 // "replay" commands.
 #include "race/ReplayFormatCheck.h"
 
+#include <cstdint>
 #include <string>
 
 struct ReplayFiles {
@@ -13,6 +14,11 @@ struct ReplayFiles {
     ReplaySideCheck SkidCheck, CloudsCheck;
     ReplayPyloCheck PyloCheck;
 };
+
+// One of the files' bytes, as the replay decoders take them.
+inline const uint8_t* ReplayBytes(const std::string& file) {
+    return reinterpret_cast<const uint8_t*>(file.data());
+}
 
 // The path of a side file: the MAIN file's name with the extension replaced.
 std::string ReplaySidePath(const std::string& mainPath, const char* extension);

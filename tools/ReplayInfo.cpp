@@ -5,10 +5,6 @@
 
 namespace {
 
-const uint8_t* Bytes(const std::string& s) {
-    return reinterpret_cast<const uint8_t*>(s.data());
-}
-
 void PrintFloats(FILE* out, const float* v, int n) {
     for (int i = 0; i < n; ++i)
         std::fprintf(out, " %.4f", double(v[i]));
@@ -43,7 +39,7 @@ void PrintReplayFrame(const ReplayFiles& f, uint32_t k, FILE* out) {
     const ReplayMainCheck& m = f.MainCheck;
     ReplaySample sample;
     const uint64_t at = m.HeaderSize + uint64_t(k) * m.FrameSize;
-    const uint16_t number = DecodeReplayFrame(Bytes(f.Main) + at, m.Header.CarCount, nullptr, &sample);
+    const uint16_t number = DecodeReplayFrame(ReplayBytes(f.Main) + at, m.Header.CarCount, nullptr, &sample);
     std::fprintf(out, "frame %u number %u cam", k, number);
     PrintFloats(out, sample.CameraPosition, 3);
     std::fprintf(out, " axes");
@@ -69,8 +65,8 @@ void PrintReplayFrame(const ReplayFiles& f, uint32_t k, FILE* out) {
 void PrintReplayPylons(const ReplayFiles& f, uint32_t k, FILE* out) {
     if (f.PyloCheck.State != ReplaySideState::Ok) return;
     auto index = std::make_unique<uint32_t[]>(kReplayMaxFrames);
-    DecodePyloIndex(Bytes(f.Pylo), index.get());
-    const PyloWindow window{Bytes(f.Pylo), 0, f.PyloCheck.End};
+    DecodePyloIndex(ReplayBytes(f.Pylo), index.get());
+    const PyloWindow window{ReplayBytes(f.Pylo), 0, f.PyloCheck.End};
     auto state = std::make_unique<PylonFrameState>();
     WalkPylonFrame(window, index.get(), k, -1, -1, state.get());
     for (int32_t slot = 0; slot < kReplaySlots; ++slot) {
@@ -86,7 +82,7 @@ void PrintReplaySkids(const ReplayFiles& f, uint32_t a, uint32_t b, FILE* out) {
     if (f.SkidCheck.State != ReplaySideState::Ok) return;
     for (uint32_t i = a; i < std::min(b, f.SkidCheck.Records); ++i) {
         ReplaySkidRecord r;
-        DecodeSkidRecord(Bytes(f.Skid) + kReplayStreamHeaderSize + uint64_t(i) * kSkidRecordSize, &r);
+        DecodeSkidRecord(ReplayBytes(f.Skid) + kReplayStreamHeaderSize + uint64_t(i) * kSkidRecordSize, &r);
         std::fprintf(out, "skid %u done %.4f start %.4f", i, double(r.Completion), double(r.Start));
         for (int c = 0; c < 4; ++c) {
             const SkidCorner& k = r.Segment.Corners[c];
@@ -101,7 +97,8 @@ void PrintReplayClouds(const ReplayFiles& f, uint32_t a, uint32_t b, FILE* out) 
     if (f.CloudsCheck.State != ReplaySideState::Ok) return;
     for (uint32_t i = a; i < std::min(b, f.CloudsCheck.Records); ++i) {
         ReplayCloudRecord r;
-        DecodeCloudRecord(Bytes(f.Clouds) + kReplayStreamHeaderSize + uint64_t(i) * kCloudRecordSize, &r);
+        DecodeCloudRecord(ReplayBytes(f.Clouds) + kReplayStreamHeaderSize + uint64_t(i) * kCloudRecordSize,
+                          &r);
         std::fprintf(out, "cloud %u start %.4f life %.4f velocity", i, double(r.Start), double(r.Lifetime));
         PrintFloats(out, r.Velocity, 3);
         std::fprintf(out, " angle %.4f spin %.4f values %.4f %.4f size %.4f kind 0x%06X pos",

@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 
+namespace scenario_command {
 namespace {
 
 std::map<std::string, ScenarioQueryParser>& Queries() {
@@ -30,9 +31,10 @@ const ToolCommandRegistration kScenario("scenario",
                                         "writes scenarios and inspects them on the game's loader");
 
 } // namespace
+} // namespace scenario_command
 
 ScenarioQueryRegistration::ScenarioQueryRegistration(const char* word, ScenarioQueryParser parser) {
-    Queries()[word] = parser;
+    scenario_command::Queries()[word] = parser;
 }
 
 bool ParseToolFloats(const std::vector<std::string>& args, size_t* pos, size_t n, float* out) {
@@ -73,6 +75,7 @@ void UnloadScenarioForTool() {
     CloseToolDevice();
 }
 
+namespace scenario_command {
 namespace {
 
 // "<name> <variant>" from the positional words; the rest (the queries) stay in rest.
@@ -387,3 +390,4 @@ const ScenarioQueryRegistration kLamp("lamp", LampQuery);
 const ScenarioQueryRegistration kLight("light", LightQuery);
 
 } // namespace
+} // namespace scenario_command

@@ -42,13 +42,6 @@ template <class T> void RawRecords(Bytes& b, const std::vector<T>& records) {
         b.Raw(&r, sizeof r);
 }
 
-uint32_t PackNormal(float x, float y, float z) {
-    const auto byte = [](float v) {
-        return uint32_t(std::lround(std::fmin(std::fmax(v * 128.0f + 128.0f, 0.0f), 255.0f)));
-    };
-    return (byte(x) << 16) | (byte(y) << 8) | byte(z);
-}
-
 void Identity(float* m) {
     const float id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     std::memcpy(m, id, sizeof id);
@@ -93,7 +86,7 @@ void AddCell(ScenarioContent& c, int32_t column, int32_t row, int32_t index) {
             v.x = x0 + float(i) * 512.0f;
             v.z = z0 + float(j) * 512.0f;
             v.y = slope * float(i) * 512.0f;
-            v.normal = PackNormal(-slope * n, n, 0.0f);
+            v.normal = PackScenarioNormal(-slope * n, n, 0.0f);
             v.u = v.x / 1024.0f;
             v.v = v.z / 1024.0f;
             const uint32_t alpha = 112 + uint32_t((k + index) % 5) * 8;
@@ -274,7 +267,7 @@ void MakePlaneGround(ScenarioContent& c, float slope) {
     for (auto& slot : c.slots)
         for (ScenarioFileVertex& v : slot) {
             v.y = slope * v.z;
-            v.normal = PackNormal(0.0f, n, -slope * n);
+            v.normal = PackScenarioNormal(0.0f, n, -slope * n);
         }
     for (ScenarioFileCell& cell : c.cells) {
         cell.sphere[1] = slope * cell.sphere[2];
@@ -344,7 +337,7 @@ void AddWalls(ScenarioContent& c, const std::vector<float>& walls) {
                 v.x = x;
                 v.z = (k & 1) ? z1 : z0;
                 v.y = GroundHeight(c, index, x, v.z) + ((k & 2) ? 40.0f : 0.0f);
-                v.normal = PackNormal(-1.0f, 0.0f, 0.0f);
+                v.normal = PackScenarioNormal(-1.0f, 0.0f, 0.0f);
                 v.u = v.z / 1024.0f;
                 v.v = v.y / 1024.0f;
                 v.light = 0x80800000u;
@@ -451,7 +444,7 @@ void AddPlacements(ScenarioContent& c, const std::vector<ScenarioPlacement>& pla
     }
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+bool WriteScenarioFile(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -729,54 +722,64 @@ bool WriteScenario(const std::string& root, const ScenarioContent& c) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(root) / "Scenarios" / c.name / ("V" + std::to_string(c.variant));
     const auto level = [&](const char* extension) { return folder / (c.name + "." + extension); };
-    bool ok = WriteFile(level("lvl"), BuildLvl(c)) && WriteFile(level("vtx"), BuildVtx(c)) &&
-              WriteFile(level("idx"), BuildIdx(c)) && WriteFile(level("qad"), BuildQad(c));
-    if (c.writeSni) ok = ok && WriteFile(level("sni"), BuildSni(c));
+    bool ok = WriteScenarioFile(level("lvl"), BuildLvl(c)) && WriteScenarioFile(level("vtx"), BuildVtx(c)) &&
+              WriteScenarioFile(level("idx"), BuildIdx(c)) && WriteScenarioFile(level("qad"), BuildQad(c));
+    if (c.writeSni) ok = ok && WriteScenarioFile(level("sni"), BuildSni(c));
     for (const auto& [name, colour] : c.textures)
-        ok = ok && WriteFile(folder / "Textures" / (name + ".ptx"),
-                             BuildPtx(RgbaImage(8, 8, colour), PtxPixelFormat::A8R8G8B8, 1));
+        ok = ok && WriteScenarioFile(folder / "Textures" / (name + ".ptx"),
+                                     BuildPtx(RgbaImage(8, 8, colour), PtxPixelFormat::A8R8G8B8, 1));
     for (const ScenarioObjectFile& o : c.objects) {
         if (!o.write) continue;
-        ok = ok && WriteFile(folder / "Objects" / (o.name + ".mox"), BuildMox(o.model));
+        ok = ok && WriteScenarioFile(folder / "Objects" / (o.name + ".mox"), BuildMox(o.model));
         std::string text, error;
         ok = ok && WriteMtlText(o.materials, &text, &error) &&
-             WriteFile(folder / "Objects" / (o.name + ".mtl"), text);
+             WriteScenarioFile(folder / "Objects" / (o.name + ".mtl"), text);
     }
     for (const auto& [name, colour] : c.objectTextures) {
         std::string file = name;
         ChangeExtension(file, "ptx");
-        ok = ok && WriteFile(folder / "Objects" / "Textures" / file,
-                             BuildPtx(RgbaImage(4, 4, colour), PtxPixelFormat::A8R8G8B8, 1));
+        ok = ok && WriteScenarioFile(folder / "Objects" / "Textures" / file,
+                                     BuildPtx(RgbaImage(4, 4, colour), PtxPixelFormat::A8R8G8B8, 1));
     }
     for (size_t i = 0; i < c.tracks.size(); ++i) {
         char stem[96];
         std::snprintf(stem, sizeof stem, "%s_%02d.", c.name.c_str(), int(i + 1));
         const ScenarioTrackFiles& t = c.tracks[i];
-        if (t.writeTob) ok = ok && WriteFile(folder / "Tracks" / (std::string(stem) + "tob"), BuildTob(t));
-        if (t.writeWtr) ok = ok && WriteFile(folder / "Tracks" / (std::string(stem) + "wtr"), BuildWtr(t));
-        if (t.writeTrk) ok = ok && WriteFile(folder / "Tracks" / (std::string(stem) + "trk"), BuildTrk(t));
+        if (t.writeTob)
+            ok = ok && WriteScenarioFile(folder / "Tracks" / (std::string(stem) + "tob"), BuildTob(t));
+        if (t.writeWtr)
+            ok = ok && WriteScenarioFile(folder / "Tracks" / (std::string(stem) + "wtr"), BuildWtr(t));
+        if (t.writeTrk)
+            ok = ok && WriteScenarioFile(folder / "Tracks" / (std::string(stem) + "trk"), BuildTrk(t));
     }
     if (c.shadowHeader)
-        ok = ok &&
-             WriteFile(folder / "Extra" / "ShdwMap.smp", BuildShadowMap(*c.shadowHeader, c.shadowDepths));
+        ok = ok && WriteScenarioFile(folder / "Extra" / "ShdwMap.smp",
+                                     BuildShadowMap(*c.shadowHeader, c.shadowDepths));
     if (c.writeSun)
-        ok = ok && WriteFile(folder / "Extra" / "sun1.ptx",
-                             BuildPtx(RgbaImage(8, 8, 0xFFFFF0C0u), PtxPixelFormat::A8R8G8B8, 1));
+        ok = ok && WriteScenarioFile(folder / "Extra" / "sun1.ptx",
+                                     BuildPtx(RgbaImage(8, 8, 0xFFFFF0C0u), PtxPixelFormat::A8R8G8B8, 1));
     if (c.writeEnvMap) {
         RgbaImage panorama(256, 256);
         for (int32_t y = 0; y < 256; ++y)
             for (int32_t x = 0; x < 256; ++x)
                 panorama.at(x, y) = 0xFF000000u | (uint32_t(y) << 16) | (uint32_t(x) << 8) | 0x80u;
-        ok = ok && WriteFile(folder / "Extra" / "envmap.tga", BuildTga(panorama, 24));
+        ok = ok && WriteScenarioFile(folder / "Extra" / "envmap.tga", BuildTga(panorama, 24));
     }
     if (c.clouds) {
         for (int32_t n = 1; n <= 31; ++n) {
             char file[32];
             std::snprintf(file, sizeof file, "Clouds%02d.ptx", n);
             const uint32_t colour = 0xFF405060u + uint32_t(n) * 0x00020304u;
-            ok = ok && WriteFile(fs::path(root) / "Clouds" / file,
-                                 BuildPtx(RgbaImage(8, 8, colour), PtxPixelFormat::A8R8G8B8, 1));
+            ok = ok && WriteScenarioFile(fs::path(root) / "Clouds" / file,
+                                         BuildPtx(RgbaImage(8, 8, colour), PtxPixelFormat::A8R8G8B8, 1));
         }
     }
     return ok;
+}
+
+uint32_t PackScenarioNormal(float x, float y, float z) {
+    const auto byte = [](float v) {
+        return uint32_t(std::lround(std::fmin(std::fmax(v * 128.0f + 128.0f, 0.0f), 255.0f)));
+    };
+    return (byte(x) << 16) | (byte(y) << 8) | byte(z);
 }

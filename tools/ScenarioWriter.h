@@ -102,6 +102,9 @@ struct ScenarioContent {
     bool clouds = false; // the 31 cloud pictures under "Clouds"
 };
 
+// A unit normal as a vertex stores it: x, y and z in bytes 2, 1 and 0, each mapped from -1..1 to 0..255.
+uint32_t PackScenarioNormal(float x, float y, float z);
+
 // An object set on the ground at (x, z): simple = a placed object (ObjPos) of its cell, else a track object
 // of every track; turned by angle about the vertical axis.
 struct ScenarioPlacement {

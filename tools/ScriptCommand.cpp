@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+namespace script_command {
 namespace {
 
 struct Options {
@@ -157,3 +158,4 @@ const ToolSubcommandRegistration kRun("script", "run",
                                       RunScripts);
 
 } // namespace
+} // namespace script_command

@@ -1,4 +1,5 @@
 #include "tools/SoundFileWriter.h"
+#include "tools/LittleEndianOut.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,14 +7,6 @@
 
 namespace {
 
-void PutU16(std::string& out, uint32_t v) {
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-void PutU32(std::string& out, uint32_t v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
 void PutChunkHeader(std::string& out, const std::string& id, uint32_t size) {
     out += id.substr(0, 4);
     out.append(4 - std::min<size_t>(id.size(), 4), ' ');

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr uint32_t kClear = 0x00FFFFFFu;
+constexpr float kPiF = 3.14159265f;
+constexpr uint32_t kClearWhite = 0x00FFFFFFu;
 // Columns of the lettering font's badge glyph.
 constexpr int32_t kBadgeWidth = 18;
 
@@ -18,7 +18,7 @@ constexpr float kPivotX = 68.0f, kPivotY = 75.0f;
 constexpr float kScaleStart = 2.2f;
 constexpr float kSpeedSweep = 4.983f;
 
-void FillRect(RgbaImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t pixel) {
+void FillClipped(RgbaImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t pixel) {
     for (int32_t y = std::max(0, top); y < std::min(bottom, image.height); ++y)
         for (int32_t x = std::max(0, left); x < std::min(right, image.width); ++x)
             image.at(x, y) = pixel;
@@ -125,7 +125,8 @@ RgbaImage BuildTachoDial(int32_t maximum, bool mph) {
             if (const uint32_t c = face.at(x, y)) image.at(x, y) = (c * 0xE8 / 255) << 24 | 0x141820u;
     CoverageImage rim(128, 128);
     for (int i = 0; i < 96; ++i) {
-        const float a0 = 2 * kPi * static_cast<float>(i) / 96, a1 = 2 * kPi * static_cast<float>(i + 1) / 96;
+        const float a0 = 2 * kPiF * static_cast<float>(i) / 96,
+                    a1 = 2 * kPiF * static_cast<float>(i + 1) / 96;
         DrawStrokeSegment(rim, kPivotX + 52 * std::cos(a0), kPivotY + 52 * std::sin(a0),
                           kPivotX + 52 * std::cos(a1), kPivotY + 52 * std::sin(a1), 2.0f);
     }
@@ -150,21 +151,21 @@ RgbaImage BuildTachoDial(int32_t maximum, bool mph) {
     CoverageImage revWhite(128, 128), revRed(128, 128);
     for (int i = 0; i <= 16; ++i) {
         const float f = static_cast<float>(i) / 16;
-        Tick(f > 0.9f ? revRed : revWhite, kScaleStart + f * kPi, i % 2 ? 20.0f : 17.0f, 24.0f, 1.2f);
+        Tick(f > 0.9f ? revRed : revWhite, kScaleStart + f * kPiF, i % 2 ? 20.0f : 17.0f, 24.0f, 1.2f);
     }
     for (int i = 0; i < 8; ++i) {
-        const float a0 = kScaleStart + (0.9f + 0.1f * static_cast<float>(i) / 8) * kPi;
-        const float a1 = kScaleStart + (0.9f + 0.1f * static_cast<float>(i + 1) / 8) * kPi;
+        const float a0 = kScaleStart + (0.9f + 0.1f * static_cast<float>(i) / 8) * kPiF;
+        const float a1 = kScaleStart + (0.9f + 0.1f * static_cast<float>(i + 1) / 8) * kPiF;
         DrawStrokeSegment(revRed, kPivotX + 25 * std::cos(a0), kPivotY + 25 * std::sin(a0),
                           kPivotX + 25 * std::cos(a1), kPivotY + 25 * std::sin(a1), 2.0f);
     }
     PaintCoverage(image, revWhite, 0, 0, 0xD0D0D0);
     PaintCoverage(image, revRed, 0, 0, 0xE03020);
     // Digit box under the speed digits, gear box beside it, pivot cap.
-    FillRect(image, 46, 109, 90, 128, 0xFF404448);
-    FillRect(image, 47, 110, 89, 127, 0xFF000000);
-    FillRect(image, 106, 104, 125, 124, 0xFF404448);
-    FillRect(image, 107, 105, 124, 123, 0xFF000000);
+    FillClipped(image, 46, 109, 90, 128, 0xFF404448);
+    FillClipped(image, 47, 110, 89, 127, 0xFF000000);
+    FillClipped(image, 106, 104, 125, 124, 0xFF404448);
+    FillClipped(image, 107, 105, 124, 123, 0xFF000000);
     const CoverageImage pivot = ShapeCoverage(
         128, 128, [](float x, float y) { return std::hypot(x - kPivotX, y - kPivotY) <= 4.5f; });
     PaintCoverage(image, pivot, 0, 0, 0x909498);
@@ -202,13 +203,13 @@ RgbaImage BuildMultiDummy() {
     for (int32_t y = 0; y < 256; ++y)
         for (int32_t x = 0; x < 256; ++x)
             if (((x + y) / 16) % 2) image.at(x, y) = 0xFF62666Cu;
-    FillRect(image, 0, 100, 256, 156, 0xFF30343Au);
+    FillClipped(image, 0, 100, 256, 156, 0xFF30343Au);
     TextCentred(image, "DRAVOSPRINT", 128, 128, StrokeScale{2.2f, 2.6f, 2.0f}, 0xFFFFFF);
     return image;
 }
 
 RgbaImage BuildLetteringFont() {
-    RgbaImage image(512, 16, kClear);
+    RgbaImage image(512, 16, kClearWhite);
     PlaceGlyphs(&image, LetteringChars(), kLetteringScale, kLetteringTop + 1, 3, true);
     return image;
 }
@@ -267,10 +268,10 @@ RgbaImage BuildPlateImage(int32_t style) {
     const PlateBox& box = kPlateBoxes[static_cast<size_t>(std::clamp(style, 0, 11))];
     const uint32_t* colours = kColours[static_cast<size_t>(std::clamp(style, 0, 11))];
     RgbaImage image(256, 64, colours[2]);
-    FillRect(image, 3, 3, 253, 61, colours[0]);
+    FillClipped(image, 3, 3, 253, 61, colours[0]);
     // A band at the left, clear of the text box, with three dots of our own.
     if (box.left >= 40) {
-        FillRect(image, 5, 5, box.left - 6, 59, colours[1]);
+        FillClipped(image, 5, 5, box.left - 6, 59, colours[1]);
         const float cx = static_cast<float>(5 + box.left - 6) / 2;
         const CoverageImage dots = ShapeCoverage(256, 64, [cx](float x, float y) {
             for (const float cy : {20.0f, 32.0f, 44.0f})
@@ -288,7 +289,7 @@ RgbaImage BuildPlateImage(int32_t style) {
         PaintCoverage(image, screws, 0, 0, 0x808080);
     }
     // The text box stays the plain plate colour.
-    FillRect(image, box.left, box.top, box.left + box.width, std::min(box.top + 32, 61), colours[0]);
+    FillClipped(image, box.left, box.top, box.left + box.width, std::min(box.top + 32, 61), colours[0]);
     return image;
 }
 

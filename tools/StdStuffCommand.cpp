@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+namespace std_stuff_command {
 namespace {
 
 int Make(const std::vector<std::string>& args) {
@@ -22,3 +23,4 @@ const ToolCommandRegistration kRegistration("stdstuff", "writes the standard tex
 const ToolSubcommandRegistration kMake("stdstuff", "make", "<folder>", Make);
 
 } // namespace
+} // namespace std_stuff_command

@@ -211,7 +211,7 @@ RgbaImage BuildNeedles() {
     return image;
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+bool WriteStdStuffFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
@@ -466,6 +466,6 @@ bool WriteStdStuff(const std::string& folder) {
     fs::create_directories(dir / "tachos", error);
     bool ok = true;
     for (const StdStuffFile& file : BuildStdStuffFiles())
-        ok &= WriteFile(dir / fs::path(file.name), file.bytes);
+        ok &= WriteStdStuffFile(dir / fs::path(file.name), file.bytes);
     return ok;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tex_command {
 namespace {
 
 bool ParseNumber(const std::string& text, uint32_t* value) {
@@ -96,3 +97,4 @@ const ToolSubcommandRegistration kInfo("tex", "info",
                                        Info);
 
 } // namespace
+} // namespace tex_command

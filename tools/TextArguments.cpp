@@ -22,6 +22,12 @@ bool ParseInt32Argument(const std::string& text, int32_t* out) {
     return true;
 }
 
+std::string TrimLine(const std::string& text) {
+    const size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r") + 1 - begin);
+}
+
 std::vector<std::string> ScriptLineWords(std::string line) {
     const size_t hash = line.find('#');
     if (hash != std::string::npos) line.resize(hash);

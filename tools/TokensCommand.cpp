@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace tokens_command {
 namespace {
 
 int TokensCommand(const std::vector<std::string>& args) {
@@ -47,3 +48,4 @@ const ToolCommandRegistration kRegistration("tokens", "lists the tokens of a fro
                                             TokensCommand);
 
 } // namespace
+} // namespace tokens_command

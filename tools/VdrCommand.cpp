@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 
+namespace vdr_command {
 namespace {
 
 bool EndsWithVdr(const std::string& name) {
@@ -137,3 +138,4 @@ const ToolSubcommandRegistration kPack("vdr", "pack", "<folder> [<archive>]", Pa
 const ToolSubcommandRegistration kList("vdr", "list", "<archive>", List);
 
 } // namespace
+} // namespace vdr_command

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+namespace video_command {
 namespace {
 
 int Make(const std::vector<std::string>& args) {
@@ -36,3 +37,4 @@ const ToolSubcommandRegistration
     g_make("video", "make", "<out> [--size <W>x<H>] [--frames <n>] [--fps <r>] [--tone <Hz>]", Make);
 
 } // namespace
+} // namespace video_command

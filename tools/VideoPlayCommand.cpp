@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace video_play_command {
 namespace {
 
 constexpr const char* kClass = "DravoVideoPlay";
@@ -133,3 +134,4 @@ const ToolSubcommandRegistration g_play("video", "play",
                                         "<file> [--ms <m>] [--seconds <s>] [--key <ms>:<vk>]...", Play);
 
 } // namespace
+} // namespace video_play_command

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+namespace video_texture_command {
 namespace {
 
 constexpr const char* kUsage = "<game path> [--wide 0|1] [--crop 0|1] [--nonpow2 0|1] [--dynamic 0|1] "
@@ -55,3 +56,4 @@ int Texture(const std::vector<std::string>& args) {
 const ToolSubcommandRegistration g_texture("video", "texture", kUsage, Texture);
 
 } // namespace
+} // namespace video_texture_command

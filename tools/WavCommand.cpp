@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+namespace wav_command {
 namespace {
 
 int Info(const std::vector<std::string>& args) {
@@ -47,3 +48,4 @@ const ToolCommandRegistration g_wav("wav", "loads a WAV file into the front end'
 const ToolSubcommandRegistration g_info("wav", "info", "<file>", Info);
 
 } // namespace
+} // namespace wav_command

@@ -15,7 +15,7 @@
 namespace {
 
 std::mutex g_settingsMutex;
-DSoundBackendKind g_backend = DSoundBackendKind::Default;
+DSoundBackendKind g_soundBackend = DSoundBackendKind::Default;
 DSoundHeadlessSettings g_headless;
 std::atomic<bool> g_refuseBuffers{false};
 
@@ -85,12 +85,12 @@ private:
 
 void DSoundSelectBackend(DSoundBackendKind kind) {
     std::lock_guard lock(g_settingsMutex);
-    g_backend = kind;
+    g_soundBackend = kind;
 }
 
 DSoundBackendKind DSoundActiveBackend() {
     std::lock_guard lock(g_settingsMutex);
-    if (g_backend != DSoundBackendKind::Default) return g_backend;
+    if (g_soundBackend != DSoundBackendKind::Default) return g_soundBackend;
     return HeadlessRequested() ? DSoundBackendKind::Headless : DSoundBackendKind::Sdl;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::mutex g_backendMutex;
+std::mutex g_inputBackendMutex;
 InputBackendKind g_backendKind = InputBackendKind::Default;
 
 class DirectInput8 final : public ComObject<IDirectInput8, IID_IDirectInput8> {
@@ -88,13 +88,13 @@ void FillDeviceInstance(const InputDeviceInfo& info, DIDEVICEINSTANCE* instance)
 }
 
 void InputSelectBackend(InputBackendKind kind) {
-    std::lock_guard lock(g_backendMutex);
+    std::lock_guard lock(g_inputBackendMutex);
     g_backendKind = kind;
 }
 
 InputBackendKind InputActiveBackend() {
     {
-        std::lock_guard lock(g_backendMutex);
+        std::lock_guard lock(g_inputBackendMutex);
         if (g_backendKind != InputBackendKind::Default) return g_backendKind;
     }
     if (HeadlessRequested()) return InputBackendKind::Headless;

@@ -11,10 +11,6 @@ const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), 0, sizeof(DIJOYSTATE)
 
 namespace {
 
-bool IsJoystickClass(InputDeviceClass c) {
-    return c != InputDeviceClass::Keyboard && c != InputDeviceClass::Mouse;
-}
-
 // The format a device class reads.
 const DIDATAFORMAT* FormatOfClass(InputDeviceClass c) {
     if (c == InputDeviceClass::Keyboard) return &c_dfDIKeyboard;

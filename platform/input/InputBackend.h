@@ -10,6 +10,11 @@
 
 enum class InputDeviceClass : uint8_t { Keyboard, Mouse, Joystick, Gamepad, Wheel, Flight, FirstPerson };
 
+// Every class but the keyboard and the mouse reads a joystick state.
+inline bool IsJoystickClass(InputDeviceClass c) {
+    return c != InputDeviceClass::Keyboard && c != InputDeviceClass::Mouse;
+}
+
 // Axis bits of InputDeviceInfo::axes: X, Y, Z, RX, RY, RZ, slider 0, slider 1.
 constexpr int32_t kInputAxes = 8;
 constexpr int32_t kInputButtons = 32;

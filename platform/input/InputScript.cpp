@@ -102,10 +102,6 @@ bool ParseAxis(const std::string& text, int32_t* axis) {
     return true;
 }
 
-bool IsJoystickClass(InputDeviceClass c) {
-    return c != InputDeviceClass::Keyboard && c != InputDeviceClass::Mouse;
-}
-
 class Reader {
 public:
     Reader(InputScript* script) : script_(script) {}

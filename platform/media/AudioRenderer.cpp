@@ -11,21 +11,21 @@ constexpr uint32_t kBlock = kRendererChannels * kRendererBits / 8;
 constexpr uint32_t kGuardFrames = 1024; // never written: the part the device may be reading
 
 std::mutex g_deviceMutex;
-IDirectSound8* g_device = nullptr;
+IDirectSound8* g_soundDevice = nullptr;
 
 } // namespace
 
 void SetMediaAudioDevice(IDirectSound8* directSound) {
     std::lock_guard lock(g_deviceMutex);
     if (directSound) directSound->AddRef();
-    if (g_device) g_device->Release();
-    g_device = directSound;
+    if (g_soundDevice) g_soundDevice->Release();
+    g_soundDevice = directSound;
 }
 
 IDirectSound8* AcquireMediaAudioDevice() {
     std::lock_guard lock(g_deviceMutex);
-    if (g_device) g_device->AddRef();
-    return g_device;
+    if (g_soundDevice) g_soundDevice->AddRef();
+    return g_soundDevice;
 }
 
 std::unique_ptr<AudioRenderer> AudioRenderer::Create() {

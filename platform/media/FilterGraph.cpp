@@ -30,7 +30,7 @@ constexpr size_t kQueuedFrames = 4;
 constexpr auto kHeadlessCatchUp = std::chrono::seconds(10);
 constexpr auto kWorkerTick = std::chrono::milliseconds(5);
 
-std::atomic<MediaBackendKind> g_backend{MediaBackendKind::Default};
+std::atomic<MediaBackendKind> g_mediaBackend{MediaBackendKind::Default};
 
 struct Frame {
     std::vector<uint32_t> pixels;
@@ -66,7 +66,7 @@ public:
     HRESULT Stop() override;
 };
 
-class Window final : public Facet<IVideoWindow> {
+class VideoWindow final : public Facet<IVideoWindow> {
 public:
     using Facet::Facet;
     HRESULT put_MessageDrain(OAHWND drain) override;
@@ -319,11 +319,11 @@ private:
     }
 
     friend class Control;
-    friend class Window;
+    friend class VideoWindow;
     friend class Events;
 
     Control control_{this};
-    Window window_{this};
+    VideoWindow window_{this};
     Events eventsFacet_{this};
 
     const bool headless_;
@@ -367,16 +367,16 @@ HRESULT Control::Pause() {
 HRESULT Control::Stop() {
     return graph_->SetState(GraphState::Stopped);
 }
-HRESULT Window::put_MessageDrain(OAHWND drain) {
+HRESULT VideoWindow::put_MessageDrain(OAHWND drain) {
     return graph_->SetDrain(drain);
 }
-HRESULT Window::put_Owner(OAHWND owner) {
+HRESULT VideoWindow::put_Owner(OAHWND owner) {
     return graph_->SetOwner(owner);
 }
-HRESULT Window::put_WindowStyle(LONG style) {
+HRESULT VideoWindow::put_WindowStyle(LONG style) {
     return graph_->SetStyle(style);
 }
-HRESULT Window::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
+HRESULT VideoWindow::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
     return graph_->SetPosition(left, top, width, height);
 }
 HRESULT Events::GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG timeoutMs) {
@@ -400,11 +400,11 @@ HRESULT CreateFilterGraph(IUnknown** object) {
 }
 
 void MediaSelectBackend(MediaBackendKind kind) {
-    g_backend.store(kind);
+    g_mediaBackend.store(kind);
 }
 
 MediaBackendKind MediaActiveBackend() {
-    const MediaBackendKind kind = g_backend.load();
+    const MediaBackendKind kind = g_mediaBackend.load();
     if (kind != MediaBackendKind::Default) return kind;
     return HeadlessRequested() || !GetSdlWindowBackend() ? MediaBackendKind::Headless
                                                          : MediaBackendKind::Real;

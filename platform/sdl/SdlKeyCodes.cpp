@@ -150,10 +150,10 @@ constexpr KeyPair kKeys[] = {
     {SDL_SCANCODE_MEDIASELECT, DIK_MEDIASELECT},
 };
 
-struct Tables {
+struct KeyTableSet {
     std::array<uint8_t, SDL_NUM_SCANCODES> toCode{};
     std::array<SDL_Scancode, 256> toScancode{};
-    Tables() {
+    KeyTableSet() {
         toScancode.fill(SDL_SCANCODE_UNKNOWN);
         for (const KeyPair& k : kKeys) {
             toCode[k.scancode] = k.code;
@@ -162,8 +162,8 @@ struct Tables {
     }
 };
 
-const Tables& KeyTables() {
-    static const Tables tables;
+const KeyTableSet& KeyTables() {
+    static const KeyTableSet tables;
     return tables;
 }
 

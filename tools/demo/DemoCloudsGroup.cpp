@@ -14,7 +14,7 @@ namespace {
 
 enum class Look { Cumulus, Overcast, Night, Streaks };
 
-struct Rgb {
+struct CloudRgb {
     double r, g, b;
 };
 
@@ -25,7 +25,7 @@ Look LookOf(int n) {
     return Look::Cumulus;
 }
 
-Rgb TargetOf(Look look) {
+CloudRgb TargetOf(Look look) {
     switch (look) {
     case Look::Cumulus:
         return {150, 175, 205};
@@ -39,37 +39,37 @@ Rgb TargetOf(Look look) {
     return {0, 0, 0};
 }
 
-Rgb Mix(const Rgb& a, const Rgb& b, double t) {
+CloudRgb MixCloud(const CloudRgb& a, const CloudRgb& b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
 // The picture before its mean is steered, as floating-point colours.
-std::vector<Rgb> Draw(int n, Look look) {
+std::vector<CloudRgb> Draw(int n, Look look) {
     const auto noise = MakeOctaves(4, 4, 1900 + uint64_t(n));
     SeededRandom random(3100 + uint64_t(n));
-    std::vector<Rgb> pixels(128 * 128);
+    std::vector<CloudRgb> pixels(128 * 128);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
             const double u = x / 128.0, v = y / 128.0;
             const double f = FractalNoise(noise, u, v);
-            Rgb c{};
+            CloudRgb c{};
             switch (look) {
             case Look::Cumulus: {
                 const double cloud = std::clamp((f - 0.5 + 0.02 * (n % 6)) * 3.5, 0.0, 1.0);
-                c = Mix({90, 140, 215}, {245, 245, 248}, cloud);
+                c = MixCloud({90, 140, 215}, {245, 245, 248}, cloud);
                 break;
             }
             case Look::Overcast:
-                c = Mix({80, 84, 94}, {150, 154, 162}, f);
+                c = MixCloud({80, 84, 94}, {150, 154, 162}, f);
                 break;
             case Look::Night:
-                c = Mix({10, 12, 26}, {30, 34, 56}, f);
+                c = MixCloud({10, 12, 26}, {30, 34, 56}, f);
                 break;
             case Look::Streaks: {
                 // High thin clouds across a day sky: the noise along one column, the same across the picture
                 // (so it still tiles), broken up by the picture's own noise.
                 const double streak = FractalNoise(noise, 0.3, v);
-                c = Mix({85, 140, 220}, {235, 240, 248}, std::clamp((streak + f) * 1.2 - 0.9, 0.0, 1.0));
+                c = MixCloud({85, 140, 220}, {235, 240, 248}, std::clamp((streak + f) * 1.2 - 0.9, 0.0, 1.0));
                 break;
             }
             }
@@ -84,21 +84,21 @@ std::vector<Rgb> Draw(int n, Look look) {
     return pixels;
 }
 
-RgbaImage CloudPicture(int n) {
+RgbaImage CloudImage(int n) {
     const Look look = LookOf(n);
-    const Rgb target = TargetOf(look);
-    std::vector<Rgb> pixels = Draw(n, look);
+    const CloudRgb target = TargetOf(look);
+    std::vector<CloudRgb> pixels = Draw(n, look);
     // Steer the mean onto the target: shift every channel by the difference, twice, as clamping moves it.
     for (int pass = 0; pass < 3; ++pass) {
-        Rgb sum{0, 0, 0};
-        for (const Rgb& p : pixels) {
+        CloudRgb sum{0, 0, 0};
+        for (const CloudRgb& p : pixels) {
             sum.r += p.r;
             sum.g += p.g;
             sum.b += p.b;
         }
         const double count = double(pixels.size());
-        const Rgb shift{target.r - sum.r / count, target.g - sum.g / count, target.b - sum.b / count};
-        for (Rgb& p : pixels) {
+        const CloudRgb shift{target.r - sum.r / count, target.g - sum.g / count, target.b - sum.b / count};
+        for (CloudRgb& p : pixels) {
             p.r = std::clamp(p.r + shift.r, 0.0, 255.0);
             p.g = std::clamp(p.g + shift.g, 0.0, 255.0);
             p.b = std::clamp(p.b + shift.b, 0.0, 255.0);
@@ -119,7 +119,7 @@ bool BuildCloudsGroup(DemoGroupOutput* out, std::string*) {
     for (int n = 1; n <= 31; ++n) {
         char path[32];
         std::snprintf(path, sizeof path, "Clouds/Clouds%02d.PTX", n);
-        out->files.push_back({path, BuildPtx(CloudPicture(n), PtxPixelFormat::X1R5G5B5, 0)});
+        out->files.push_back({path, BuildPtx(CloudImage(n), PtxPixelFormat::X1R5G5B5, 0)});
     }
     return true;
 }

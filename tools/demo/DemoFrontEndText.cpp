@@ -1,16 +1,11 @@
 #include "tools/demo/DemoFrontEndText.h"
+#include "tools/TextArguments.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const size_t begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return {};
-    return s.substr(begin, s.find_last_not_of(" \t\r") + 1 - begin);
-}
 
 // Splits a template line into words; a text in double quotes is one word, kept with its quotes.
 bool Words(const std::string& line, std::vector<std::string>* words) {
@@ -42,7 +37,7 @@ bool Number(const std::string& word, long* value) {
     return *end == '\0' && *value >= 0;
 }
 
-bool Quoted(const std::string& word) {
+bool IsQuoted(const std::string& word) {
     return word.size() >= 2 && word.front() == '"' && word.back() == '"';
 }
 
@@ -74,7 +69,7 @@ bool Extras(const std::vector<std::string>& w, size_t first, long id, const std:
 
 std::string Button(const std::vector<std::string>& w, std::string* message) {
     long id = 0, x = 0, y = 0;
-    if (w.size() < 7 || !Number(w[1], &id) || !Number(w[3], &x) || !Number(w[4], &y) || !Quoted(w[5])) {
+    if (w.size() < 7 || !Number(w[1], &id) || !Number(w[3], &x) || !Number(w[4], &y) || !IsQuoted(w[5])) {
         *message = "expected @button <id> <name> <x> <y> \"<label>\" <script> [<d>,<c>,<s>=<script>]...";
         return {};
     }
@@ -103,7 +98,7 @@ bool Columns(const std::string& word, long* labelX, long* valueX, long* valueWid
 std::string Row(const std::vector<std::string>& w, std::string* message) {
     long id = 0, y = 0, labelX = 40, valueX = 250, valueWidth = 200;
     const bool columns = w.size() > 8 && w[8].rfind("at=", 0) == 0;
-    if (w.size() < 8 || !Number(w[1], &id) || !Number(w[3], &y) || !Quoted(w[4]) ||
+    if (w.size() < 8 || !Number(w[1], &id) || !Number(w[3], &y) || !IsQuoted(w[4]) ||
         (columns && !Columns(w[8], &labelX, &valueX, &valueWidth))) {
         *message = "expected @row <id> <name> <y> \"<label>\" <cell> <left script> <right script> "
                    "[at=<label x>,<value x>,<value width>] [<d>,<c>,<s>=<script>]...";
@@ -159,7 +154,7 @@ bool ExpandFrontEndText(const std::vector<DemoEmbeddedSource>& fragments, std::s
         int number = 0;
         for (std::string line; std::getline(in, line);) {
             ++number;
-            const std::string trimmed = Trim(line);
+            const std::string trimmed = TrimLine(line);
             const auto fail = [&](const std::string& message) {
                 *error = std::string(fragment.name) + ":" + std::to_string(number) + ": " + message;
                 return false;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kFullCircle = 6.2831853f;
 
 } // namespace
 
@@ -61,7 +61,8 @@ void ModelBuild::Box(uint32_t material, P3 lo, P3 hi) {
 
 void ModelBuild::Prism(uint32_t material, float x, float z, float r, float y0, float y1, int sides) {
     for (int k = 0; k < sides; ++k) {
-        const float a0 = kTwoPi * float(k) / float(sides), a1 = kTwoPi * float(k + 1) / float(sides);
+        const float a0 = kFullCircle * float(k) / float(sides),
+                    a1 = kFullCircle * float(k + 1) / float(sides);
         const P3 p0{x + r * std::sin(a0), y0, z + r * std::cos(a0)},
             p1{x + r * std::sin(a1), y0, z + r * std::cos(a1)};
         const P3 q0{p0.x, y1, p0.z}, q1{p1.x, y1, p1.z};
@@ -75,7 +76,8 @@ void ModelBuild::Prism(uint32_t material, float x, float z, float r, float y0, f
 
 void ModelBuild::Cone(uint32_t material, float r, float y0, float y1, int sides) {
     for (int k = 0; k < sides; ++k) {
-        const float a0 = kTwoPi * float(k) / float(sides), a1 = kTwoPi * float(k + 1) / float(sides);
+        const float a0 = kFullCircle * float(k) / float(sides),
+                    a1 = kFullCircle * float(k + 1) / float(sides);
         const P3 p0{r * std::sin(a0), y0, r * std::cos(a0)}, p1{r * std::sin(a1), y0, r * std::cos(a1)};
         const float am = (a0 + a1) / 2.0f;
         const float u0 = float(k) / float(sides), u1 = float(k + 1) / float(sides);

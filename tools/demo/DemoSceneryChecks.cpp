@@ -9,13 +9,6 @@
 
 namespace {
 
-int32_t CellOf(const ScenarioContent& c, float x, float z) {
-    const int32_t column = int32_t(std::floor(x / float(kGridCellSize))) + c.columns / 2;
-    const int32_t row = int32_t(std::floor(z / float(kGridCellSize))) + c.rows / 2;
-    if (column < 0 || row < 0 || column >= c.columns || row >= c.rows) return -1;
-    return row * c.columns + column;
-}
-
 std::string At(float x, float z) {
     return " at " + std::to_string(int32_t(std::lround(x))) + " " + std::to_string(int32_t(std::lround(z)));
 }
@@ -34,7 +27,7 @@ bool CheckLamps(const DemoTrackDescription& track, const DemoCentreSamples& line
         for (int32_t k = 0; k < fc.lampCount; ++k) {
             const LampPoint& lamp = c.lamps[next + size_t(k)];
             const float x = lamp.position[0], z = lamp.position[2];
-            if (CellOf(c, x, z) != int32_t(cell)) {
+            if (DemoCellOf(c, x, z) != int32_t(cell)) {
                 *error = "a lamp of cell " + std::to_string(cell) + " lies outside it" + At(x, z);
                 return false;
             }
@@ -76,7 +69,7 @@ bool CheckPaths(const DemoTrackDescription& track, const DemoCentreSamples& line
                 const float x = a.position[0] + (b.position[0] - a.position[0]) * f;
                 const float y = a.position[1] + (b.position[1] - a.position[1]) * f;
                 const float z = a.position[2] + (b.position[2] - a.position[2]) * f;
-                if (CellOf(c, x, z) < 0) {
+                if (DemoCellOf(c, x, z) < 0) {
                     *error = name + "'s path leaves the grid" + At(x, z);
                     return false;
                 }
@@ -109,7 +102,7 @@ bool CheckTrackObjects(const DemoTrackDescription& track, const DemoCentreSample
         for (const TrackObject& o : t.trackObjects) {
             const float d = DemoDistanceToCentre(line, o.position[0], o.position[2]);
             if (o.type < 0 || size_t(o.type) >= c.objects.size() ||
-                CellOf(c, o.position[0], o.position[2]) < 0 || d < road + 30.0f ||
+                DemoCellOf(c, o.position[0], o.position[2]) < 0 || d < road + 30.0f ||
                 d > float(track.wallLateral) - 10.0f) {
                 *error = "a track object off the run-off" + At(o.position[0], o.position[2]);
                 return false;

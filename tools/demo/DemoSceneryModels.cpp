@@ -72,7 +72,7 @@ ScenarioObjectFile Gate() {
     return DemoObject("WPGate", 0, gate, {DemoMaterial(1, 0x404040), DemoMaterial(2, 0xE0C020)});
 }
 
-ScenarioObjectFile Pylon() {
+ScenarioObjectFile PylonModel() {
     // An eight-sided cone on a square foot.
     ModelBuild pylon;
     for (int k = 0; k < 8; ++k) {
@@ -146,7 +146,7 @@ ScenarioObjectFile Marshal() {
                       {DemoMaterial(1, 0xE07020), DemoMaterial(2, 0x203040), DemoMaterial(3, 0xD0D0D0)});
 }
 
-ScenarioObjectFile Helicopter() {
+ScenarioObjectFile HelicopterModel() {
     // A cabin with its glass nose, a tail boom with a fin, two skids and the rotor disc, whose texture the
     // race turns.
     ModelBuild heli;
@@ -204,6 +204,6 @@ ScenarioObjectFile Sign() {
 } // namespace
 
 std::vector<ScenarioObjectFile> DemoSceneryObjects() {
-    return {Tree(),   Stand(), Gate(),   Pylon(),   Arch(),       Fir(),  Lamp(),
-            Bridge(), Crate(), Barrel(), Marshal(), Helicopter(), Boat(), Sign()};
+    return {Tree(),  Stand(),  Gate(),    PylonModel(),      Arch(), Fir(), Lamp(), Bridge(),
+            Crate(), Barrel(), Marshal(), HelicopterModel(), Boat(), Sign()};
 }

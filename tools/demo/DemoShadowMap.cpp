@@ -21,7 +21,7 @@ constexpr uint32_t kShadowByte = 140u; // the light byte of a shaded vertex: 88 
 constexpr float kCrownHeight = 79.0f;  // a billboard tree's crown: its centre and radius (units)
 constexpr float kCrownRadius = 38.0f;
 
-struct Point {
+struct ShadowPoint {
     float x, y, z;
 };
 
@@ -32,7 +32,7 @@ public:
           rows_(rows), depth_(size_t(columns) * size_t(rows), kFar) {}
 
     // Keeps, at every texel centre the triangle covers, the depth nearest the sun.
-    void Triangle(Point a, Point b, Point c) {
+    void Triangle(ShadowPoint a, ShadowPoint b, ShadowPoint c) {
         float u[3], v[3], h[3];
         Project(a, &u[0], &v[0], &h[0]);
         Project(b, &u[1], &v[1], &h[1]);
@@ -58,7 +58,7 @@ public:
 
     // As the game's shadow test reads the map: the depths around the point blended, the point in shadow
     // when it lies more than bias beyond them.
-    bool Shadowed(Point p, float bias) const {
+    bool Shadowed(ShadowPoint p, float bias) const {
         float u, v, h;
         Project(p, &u, &v, &h);
         const float fu = (u - u0_) / texel_, fv = (v - v0_) / texel_;
@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    void Project(Point p, float* u, float* v, float* h) const {
+    void Project(ShadowPoint p, float* u, float* v, float* h) const {
         *u = p.x - sx_ * p.y;
         *v = p.z - sz_ * p.y;
         *h = -p.y;
@@ -108,12 +108,12 @@ private:
 };
 
 // A sphere of triangles: a tree's crown.
-void Sphere(DepthMap& map, Point centre, float r) {
+void Sphere(DepthMap& map, ShadowPoint centre, float r) {
     constexpr int kRings = 6, kSegments = 10;
     const auto at = [&](int ring, int segment) {
         const float a = 3.1415927f * float(ring) / kRings, b = 6.2831853f * float(segment) / kSegments;
-        return Point{centre.x + r * std::sin(a) * std::cos(b), centre.y + r * std::cos(a),
-                     centre.z + r * std::sin(a) * std::sin(b)};
+        return ShadowPoint{centre.x + r * std::sin(a) * std::cos(b), centre.y + r * std::cos(a),
+                           centre.z + r * std::sin(a) * std::sin(b)};
     };
     for (int ring = 0; ring < kRings; ++ring)
         for (int segment = 0; segment < kSegments; ++segment) {
@@ -123,7 +123,7 @@ void Sphere(DepthMap& map, Point centre, float r) {
 }
 
 void Model(DepthMap& map, const MoxFileModel& model, const float* position, const float* frame, float scale) {
-    std::vector<Point> world;
+    std::vector<ShadowPoint> world;
     for (const MoxFileVertex& v : model.vertices) {
         const float local[3] = {v.x * scale, v.y * scale, v.z * scale};
         float turned[3];
@@ -144,7 +144,7 @@ void DrawScene(DepthMap& map, const ScenarioContent& c) {
             const QuadChunk& chunk = c.quadChunks[size_t(cell.firstQuadChunk + q)];
             if (c.texChunks[size_t(chunk.texChunk)].MaterialClass() == 13) continue;
             for (int32_t t = chunk.firstTriangle; t < chunk.firstTriangle + chunk.triangleCount; ++t) {
-                Point p[3];
+                ShadowPoint p[3];
                 for (int k = 0; k < 3; ++k) {
                     const ScenarioFileVertex& v = slot[c.indices[size_t(t) * 3 + size_t(k)]];
                     p[k] = {v.x, v.y, v.z};

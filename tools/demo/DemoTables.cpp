@@ -2,6 +2,7 @@
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tools/NddsText.h"
+#include "tools/TextArguments.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,17 +19,17 @@ struct Origin {
     int line = 0;
 };
 
-struct Row {
+struct TableRow {
     int32_t row = 0;
     std::string value; // as written: a quoted text or a number
 };
 
-struct Column {
+struct TableColumn {
     std::string head;
     Origin origin;
     std::vector<std::pair<std::string, Origin>> statements; // everything but Groesse and Data
     int32_t declaredRows = -1;
-    std::vector<Row> rows;
+    std::vector<TableRow> rows;
     Origin dataOrigin;
 };
 
@@ -37,15 +38,9 @@ struct Table {
     Origin origin;
     std::vector<std::pair<std::string, Origin>> statements;
     int32_t declaredColumns = -1;
-    std::vector<Column> columns;
+    std::vector<TableColumn> columns;
     int64_t id = -1;
 };
-
-std::string Trim(const std::string& s) {
-    const size_t begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return {};
-    return s.substr(begin, s.find_last_not_of(" \t\r") + 1 - begin);
-}
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -56,13 +51,13 @@ bool StatementNumber(const std::string& line, const char* name, int64_t* number)
     if (!StartsWith(line, name)) return false;
     const size_t open = line.find('('), close = line.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return false;
-    const std::string inside = Trim(line.substr(open + 1, close - open - 1));
+    const std::string inside = TrimLine(line.substr(open + 1, close - open - 1));
     if (inside.empty()) return false;
     char* end = nullptr;
     const long long value = std::strtoll(inside.c_str(), &end, 10);
     if (*end != '\0') return false;
     *number = value;
-    return Trim(line.substr(0, open)) == name;
+    return TrimLine(line.substr(0, open)) == name;
 }
 
 class Expander {
@@ -100,7 +95,7 @@ private:
         const auto next = [&](std::string* line, Origin* o) {
             while (i < lines.size()) {
                 *o = {source, int(i + 1)};
-                *line = Trim(lines[i++]);
+                *line = TrimLine(lines[i++]);
                 if (!line->empty() && !StartsWith(*line, "//")) return true;
             }
             *o = {source, int(lines.size())};
@@ -143,7 +138,7 @@ private:
             if (line == "}") return true;
             int64_t number = 0;
             if (StartsWith(line, "Spalte")) {
-                Column column;
+                TableColumn column;
                 column.head = line;
                 column.origin = o;
                 if (!ParseColumn(next, &column)) return false;
@@ -157,7 +152,7 @@ private:
         }
     }
 
-    template <class Next> bool ParseColumn(Next& next, Column* column) {
+    template <class Next> bool ParseColumn(Next& next, TableColumn* column) {
         std::string line;
         Origin o;
         if (!next(&line, &o) || line != "{") return Fail(o, "expected \"{\" of column");
@@ -183,7 +178,7 @@ private:
         return true;
     }
 
-    template <class Next> bool ParseData(Next& next, Column* column) {
+    template <class Next> bool ParseData(Next& next, TableColumn* column) {
         std::string line;
         Origin o;
         if (!next(&line, &o) || line != "{") return Fail(o, "expected \"{\" of Data");
@@ -192,7 +187,7 @@ private:
             if (line == "}") return true;
             const size_t comma = line.find(',');
             char* end = nullptr;
-            const std::string number = comma == std::string::npos ? "" : Trim(line.substr(0, comma));
+            const std::string number = comma == std::string::npos ? "" : TrimLine(line.substr(0, comma));
             const long long row = std::strtoll(number.c_str(), &end, 10);
             if (number.empty() || *end != '\0' || row < 0 || row > 1000000)
                 return Fail(o, "expected a row: number, value");
@@ -200,7 +195,7 @@ private:
                 return Fail(o, "row " + std::to_string(row) + " does not follow row " +
                                    std::to_string(column->rows.back().row));
             // The value as written, without a trailing "," or comment.
-            std::string value = Trim(line.substr(comma + 1));
+            std::string value = TrimLine(line.substr(comma + 1));
             if (!value.empty() && value[0] == '"') {
                 size_t p = 1;
                 while (p < value.size() && value[p] != '"')
@@ -237,7 +232,7 @@ private:
             for (const auto& [line, o] : table.statements)
                 Add(text, "    " + line, o);
             Add(text, "    Groesse( " + std::to_string(table.columns.size()) + " );", table.origin);
-            for (const Column& column : table.columns) {
+            for (const TableColumn& column : table.columns) {
                 Add(text, "      " + column.head, column.origin);
                 Add(text, "      {", column.origin);
                 for (const auto& [line, o] : column.statements)

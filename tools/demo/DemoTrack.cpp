@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <sstream>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool ReadNumbers(std::istringstream& in, size_t n, std::vector<double>* out) {
     out->clear();
@@ -67,7 +66,7 @@ bool ParseDemoTrack(const std::string& text, DemoTrackDescription* out, std::str
                 v[1] <= 0.0 || v[1] > 360.0)
                 return fail("arc needs left|right, a radius and an angle");
             const double radius = side == "right" ? v[0] : -v[0];
-            out->pieces.push_back({v[0] * v[1] * kPi / 180.0, radius});
+            out->pieces.push_back({v[0] * v[1] * std::numbers::pi / 180.0, radius});
         } else if (word == "shift") {
             if (!ReadNumbers(in, 2, &v)) return fail("shift needs x and z");
             out->shift[0] = v[0];
@@ -228,7 +227,7 @@ bool CheckDemoTrack(const DemoTrackDescription& track, std::string* error) {
         }
         Advance(p, p.length, &x, &z, &heading);
     }
-    if (std::hypot(x, z) > 0.001 || std::fabs(heading - 2.0 * kPi) > 1e-6) {
+    if (std::hypot(x, z) > 0.001 || std::fabs(heading - 2.0 * std::numbers::pi) > 1e-6) {
         *error = "the loop does not close: it ends at " + std::to_string(x) + " " + std::to_string(z);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "tools/demo/DemoTrack.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,14 @@ float DemoDistanceToCentre(const DemoCentreSamples& line, float x, float z);
 float DemoTerrainHeight(const DemoTrackDescription& track, const DemoCentreSamples& line, float x, float z);
 // The lake's depth below its surface at a world point (units), 0 or less on the shore and beyond.
 float DemoLakeDepth(const DemoTrackDescription& track, const DemoCentreSamples& line, float x, float z);
+
+// The ground cell holding a world point (x, z in units), -1 outside the grid.
+inline int32_t DemoCellOf(const ScenarioContent& c, float x, float z) {
+    const int32_t column = int32_t(std::floor(x / float(kGridCellSize))) + c.columns / 2;
+    const int32_t row = int32_t(std::floor(z / float(kGridCellSize))) + c.rows / 2;
+    if (column < 0 || row < 0 || column >= c.columns || row >= c.rows) return -1;
+    return row * c.columns + column;
+}
 
 // A row-major frame applied to a vector (the objects' local axes into the world).
 inline void DemoTurn(const float* frame, const float* v, float* out) {

@@ -53,13 +53,6 @@ float Smooth(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-uint32_t PackNormal(float x, float y, float z) {
-    const auto byte = [](float v) {
-        return uint32_t(std::lround(std::clamp(v * 128.0f + 128.0f, 0.0f, 255.0f)));
-    };
-    return (byte(x) << 16) | (byte(y) << 8) | byte(z);
-}
-
 struct Vertex {
     float x, y, z, u, v;
 };
@@ -88,7 +81,7 @@ ScenarioFileVertex FileVertex(const Vertex& v, const float n[3]) {
     f.x = v.x;
     f.y = v.y;
     f.z = v.z;
-    f.normal = PackNormal(n[0], n[1], n[2]);
+    f.normal = PackScenarioNormal(n[0], n[1], n[2]);
     f.u = v.u;
     f.v = v.v;
     f.light = kFullSun;

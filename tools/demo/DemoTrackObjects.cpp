@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 int16_t TypeIndex(const ScenarioContent& c, const char* name) {
     for (size_t i = 0; i < c.objects.size(); ++i)
@@ -28,13 +27,6 @@ void PointAt(const DemoTrackDescription& track, double s, double lateral, float*
     *x = float(p.x * 10.0 + lateral * std::cos(p.heading));
     *z = float(p.z * 10.0 - lateral * std::sin(p.heading));
     *heading = float(p.heading);
-}
-
-int32_t CellOf(const ScenarioContent& c, float x, float z) {
-    const int32_t column = int32_t(std::floor(x / float(kGridCellSize))) + c.columns / 2;
-    const int32_t row = int32_t(std::floor(z / float(kGridCellSize))) + c.rows / 2;
-    if (column < 0 || row < 0 || column >= c.columns || row >= c.rows) return -1;
-    return row * c.columns + column;
 }
 
 // Circles (x, z, radius in units) kept free of trees: the lake and its shore, the buildings, the stands.
@@ -85,7 +77,7 @@ void HelicopterPath(const DemoTrackDescription& track, ScenarioContent* c) {
     o.pitch = 100;
     o.range = 60;
     for (int32_t k = 0; k < n; ++k) {
-        const double a = 2.0 * kPi * k / n;
+        const double a = 2.0 * std::numbers::pi * k / n;
         ScenePathPoint p{};
         p.position[0] = float(track.helicopter[0] * 10.0 * std::sin(a));
         p.position[1] = float(track.helicopter[2]);
@@ -110,7 +102,7 @@ void BoatPath(const DemoTrackDescription& track, ScenarioContent* c) {
     o.pitch = 100;
     o.range = 25;
     for (int32_t k = 0; k < n; ++k) {
-        const double a = -2.0 * kPi * k / n;
+        const double a = -2.0 * std::numbers::pi * k / n;
         ScenePathPoint p{};
         p.position[0] = float(track.lake[0] * 10.0 + track.lake[2] * 5.0 * std::sin(a));
         p.position[1] = kDemoWaterLevel;
@@ -144,7 +136,7 @@ void BuildDemoTrackObjects(const DemoTrackDescription& track, ScenarioContent* c
     std::vector<std::vector<ScenarioFileObjPos>> byCell(c->cells.size());
     std::vector<std::vector<LampPoint>> lampsByCell(c->cells.size());
     auto place = [&](const char* name, float x, float z, float y, float heading, float scale = 1.0f) {
-        const int32_t cell = CellOf(*c, x, z);
+        const int32_t cell = DemoCellOf(*c, x, z);
         if (cell < 0) return;
         ScenarioFileObjPos o;
         o.type = uint16_t(TypeIndex(*c, name));
@@ -172,7 +164,7 @@ void BuildDemoTrackObjects(const DemoTrackDescription& track, ScenarioContent* c
                 // Drawn one by one: the order in which a call's arguments are evaluated is the compiler's
                 // choice, and a fir's size and heading must not depend on it.
                 const float scale = float(0.8 + 0.4 * random.Unit());
-                const float heading = float(random.Unit() * 2.0 * kPi);
+                const float heading = float(random.Unit() * 2.0 * std::numbers::pi);
                 place("Fir1", x, z, y, heading, scale);
             } else {
                 place("Tree1", x, z, y, 0.0f);
@@ -226,13 +218,13 @@ void BuildDemoTrackObjects(const DemoTrackDescription& track, ScenarioContent* c
             float x, z, heading;
             PointAt(track, s, side * track.lampLateral, &x, &z, &heading);
             // The arm reaches along the post's +x: towards the left from the right side.
-            const float facing = side > 0.0 ? heading + float(kPi) : heading;
+            const float facing = side > 0.0 ? heading + float(std::numbers::pi) : heading;
             place("Lamp1", x, z, 0.0f, facing);
             float frame[9], light[3];
             MatrixFromAngles(frame, 0.0f, facing, 0.0f);
             DemoTurn(frame, kDemoLampLight, light);
             LampPoint lamp{{x + light[0], light[1], z + light[2]}, 0};
-            const int32_t cell = CellOf(*c, lamp.position[0], lamp.position[2]);
+            const int32_t cell = DemoCellOf(*c, lamp.position[0], lamp.position[2]);
             if (cell >= 0) lampsByCell[size_t(cell)].push_back(lamp);
         }
     // The footbridge across the road.
@@ -276,7 +268,7 @@ void BuildDemoTrackObjectFiles(const DemoTrackDescription& track, ScenarioConten
     for (const auto& [s, lateral] : track.marshals) {
         const double side = lateral < 0.0 ? -1.0 : 1.0;
         // The hut's window faces the road.
-        add("Marshal1", s, lateral, side < 0.0 ? 0.0 : kPi);
+        add("Marshal1", s, lateral, side < 0.0 ? 0.0 : std::numbers::pi);
         add("Kiste1", s - 4.0, lateral, 0.3);
         add("Kiste1", s - 5.5, lateral + side * 15.0, 0.9);
         add("HFASS", s + 3.5, lateral - side * 5.0, 0.0);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kWidth = 320, kHeight = 240, kFps = 25;
+constexpr int32_t kVideoWidth = 320, kVideoHeight = 240, kFps = 25;
 constexpr int32_t kSoundRate = 44100;
 constexpr int64_t kBitRate = 800000;
 // The largest mean difference per colour channel between a drawn picture and the one read back.
@@ -61,9 +61,9 @@ void Paint(RgbaImage& image, CoverageImage coverage, uint32_t rgb, double streng
 CoverageImage Shape(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                     const std::function<bool(float, float)>& inside) {
     constexpr int kSamples = 4;
-    CoverageImage image(kWidth, kHeight);
-    for (int32_t py = std::max(0, y0); py < std::min(kHeight, y1); ++py)
-        for (int32_t px = std::max(0, x0); px < std::min(kWidth, x1); ++px) {
+    CoverageImage image(kVideoWidth, kVideoHeight);
+    for (int32_t py = std::max(0, y0); py < std::min(kVideoHeight, y1); ++py)
+        for (int32_t px = std::max(0, x0); px < std::min(kVideoWidth, x1); ++px) {
             int hits = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx)
@@ -76,10 +76,10 @@ CoverageImage Shape(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
 
 // A text centred on the picture's width with its capital top at row top.
 CoverageImage CentredText(const std::string& text, float top, const StrokeScale& scale, int32_t gap) {
-    CoverageImage ink(kWidth, kHeight);
+    CoverageImage ink(kVideoWidth, kVideoHeight);
     const int32_t blank = int32_t(scale.unitX * 9);
-    DrawStrokeText(ink, text, float(kWidth - StrokeTextWidth(text, scale, gap, blank)) / 2, top, scale, gap,
-                   blank);
+    DrawStrokeText(ink, text, float(kVideoWidth - StrokeTextWidth(text, scale, gap, blank)) / 2, top, scale,
+                   gap, blank);
     return ink;
 }
 
@@ -98,10 +98,10 @@ constexpr int32_t kHorizon = 150;
 
 // What stays: the sky with the sun and the road with its edges.
 RgbaImage IntroBackground() {
-    RgbaImage image(kWidth, kHeight);
+    RgbaImage image(kVideoWidth, kVideoHeight);
     const Colour top{18, 22, 62}, glow{236, 128, 64}, ground{36, 42, 38};
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
+    for (int32_t y = 0; y < kVideoHeight; ++y)
+        for (int32_t x = 0; x < kVideoWidth; ++x)
             image.at(x, y) = y < kHorizon ? Pack(Mix(top, glow, std::pow(double(y) / kHorizon, 1.8)))
                                           : Pack(Mix(ground, {20, 22, 24}, double(y - kHorizon) / 90));
     // The sun, setting behind the hills: nothing of it below the horizon.
@@ -110,7 +110,7 @@ RgbaImage IntroBackground() {
                 [](float x, float y) { return y < kHorizon && std::hypot(x - 236.0f, y - 138.0f) < 22.0f; }),
           0xF8B050);
     for (int32_t y = 172; y < 208; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
+        for (int32_t x = 0; x < kVideoWidth; ++x)
             image.at(x, y) = y < 174 || y >= 206 ? 0xFFD8D8D8u : 0xFF46464Cu;
     return image;
 }
@@ -134,7 +134,7 @@ RgbaImage IntroPicture(int32_t k) {
     // The hills passing slowly, the dashes and the posts running past.
     const double hills = t * 8.0, run = t * 300.0;
     Paint(image,
-          Shape(0, 118, kWidth, kHorizon + 1,
+          Shape(0, 118, kVideoWidth, kHorizon + 1,
                 [hills](float x, float y) {
                     const double ridge =
                         132 + 9 * std::sin((x + hills) * 0.021) + 5 * std::sin((x + hills) * 0.057);
@@ -142,10 +142,11 @@ RgbaImage IntroPicture(int32_t k) {
                 }),
           0x2A2440);
     for (int32_t y = 189; y < 191; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
+        for (int32_t x = 0; x < kVideoWidth; ++x)
             if (std::fmod(x + run, 48.0) < 24.0) image.at(x, y) = 0xFFE8E8E8u;
     Paint(image,
-          Shape(0, 156, kWidth, 171, [run](float x, float) { return std::fmod(x + run * 0.8, 80.0) < 3.0; }),
+          Shape(0, 156, kVideoWidth, 171,
+                [run](float x, float) { return std::fmod(x + run * 0.8, 80.0) < 3.0; }),
           0xB0B0B8);
     // The car rolls in from the left and keeps its place while the road runs.
     const double cx = -70.0 + 230.0 * Ease(t / 1.6);
@@ -242,7 +243,8 @@ TrackMap MapOfTheCircuit(std::string* error) {
     }
     // Fitted into the box below the title, north up.
     const double boxW = 240, boxH = 140, scale = std::min(boxW / (maxX - minX), boxH / (maxZ - minZ));
-    const double left = (kWidth - (maxX - minX) * scale) / 2, top = 80 + (boxH - (maxZ - minZ) * scale) / 2;
+    const double left = (kVideoWidth - (maxX - minX) * scale) / 2,
+                 top = 80 + (boxH - (maxZ - minZ) * scale) / 2;
     for (const DemoCentrePoint& p : centre)
         map.points.emplace_back(float(left + (p.x - minX) * scale), float(top + (maxZ - p.z) * scale));
     return map;
@@ -250,11 +252,11 @@ TrackMap MapOfTheCircuit(std::string* error) {
 
 // What stays: the menus' background (their gradient from left to right), the circuit and the titles.
 RgbaImage LoadingBackground(const TrackMap& map) {
-    RgbaImage image(kWidth, kHeight);
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-            image.at(x, y) = Pack(Mix({16, 24, 48}, {48, 20, 72}, double(x) / (kWidth - 1)));
-    CoverageImage road(kWidth, kHeight);
+    RgbaImage image(kVideoWidth, kVideoHeight);
+    for (int32_t y = 0; y < kVideoHeight; ++y)
+        for (int32_t x = 0; x < kVideoWidth; ++x)
+            image.at(x, y) = Pack(Mix({16, 24, 48}, {48, 20, 72}, double(x) / (kVideoWidth - 1)));
+    CoverageImage road(kVideoWidth, kVideoHeight);
     const size_t n = map.points.size();
     for (size_t i = 0; i < n; ++i) {
         const auto& [ax, ay] = map.points[i];
@@ -327,7 +329,7 @@ bool CheckVideo(const std::string& hostPath, const Video& video, std::string* er
         return false;
     }
     const MediaFileInfo& info = file->Info();
-    if (!info.hasVideo || !info.hasAudio || info.width != kWidth || info.height != kHeight) {
+    if (!info.hasVideo || !info.hasAudio || info.width != kVideoWidth || info.height != kVideoHeight) {
         *error = std::string(video.path) + ": no picture of 320 x 240 with sound";
         return false;
     }
@@ -357,8 +359,8 @@ bool WriteVideo(const Video& video, DemoGroupOutput* out, std::string* error) {
     const fs::path temp = fs::temp_directory_path() / ("dravo-demo-" + std::to_string(getpid()) + "-" +
                                                        fs::path(video.path).filename().string());
     VideoFileSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
+    spec.width = kVideoWidth;
+    spec.height = kVideoHeight;
     spec.frames = video.frames;
     spec.fps = kFps;
     spec.soundSamples = int64_t(video.sound.size() / 2);

@@ -15,15 +15,15 @@ namespace {
 constexpr int kLineHeight = D3DX_FONT_CELL_HEIGHT;
 constexpr int kPixelSize = 13;
 
-const char* kVertex = "#version 330 core\n"
-                      "layout(location = 0) in vec4 aPosTex;\n"
-                      "uniform vec2 uSize;\n"
-                      "out vec2 vTex;\n"
-                      "void main() {\n"
-                      "    vTex = aPosTex.zw;\n"
-                      "    gl_Position = vec4(aPosTex.xy / uSize * 2.0 - 1.0, 0.0, 1.0);\n"
-                      "}\n";
-const char* kFragment =
+const char* kTextVertex = "#version 330 core\n"
+                          "layout(location = 0) in vec4 aPosTex;\n"
+                          "uniform vec2 uSize;\n"
+                          "out vec2 vTex;\n"
+                          "void main() {\n"
+                          "    vTex = aPosTex.zw;\n"
+                          "    gl_Position = vec4(aPosTex.xy / uSize * 2.0 - 1.0, 0.0, 1.0);\n"
+                          "}\n";
+const char* kTextFragment =
     "#version 330 core\n"
     "in vec2 vTex;\n"
     "uniform sampler2D uGlyphs;\n"
@@ -64,7 +64,7 @@ GlTextRenderer::GlTextRenderer() {
             face_ = face;
         }
     }
-    program_ = LinkGlProgram(kVertex, kFragment);
+    program_ = LinkGlProgram(kTextVertex, kTextFragment);
     colourLoc_ = glGetUniformLocation(program_, "uColour");
     sizeLoc_ = glGetUniformLocation(program_, "uSize");
     glGenTextures(1, &texture_);

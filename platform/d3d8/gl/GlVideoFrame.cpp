@@ -8,43 +8,43 @@
 
 namespace {
 
-std::mutex g_windowsMutex;
-std::map<HWND, GlRenderer*> g_windows;
+std::mutex g_renderersMutex;
+std::map<HWND, GlRenderer*> g_renderers;
 
-const char* kVertex = "#version 330 core\n"
-                      "out vec2 vTex;\n"
-                      "void main() {\n"
-                      "    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));\n"
-                      "    vTex = vec2(corner.x, 1.0 - corner.y);\n"
-                      "    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);\n"
-                      "}\n";
-const char* kFragment = "#version 330 core\n"
-                        "in vec2 vTex;\n"
-                        "uniform sampler2D uFrame;\n"
-                        "out vec4 fragColor;\n"
-                        "void main() { fragColor = vec4(texture(uFrame, vTex).rgb, 1.0); }\n";
+const char* kFrameVertex = "#version 330 core\n"
+                           "out vec2 vTex;\n"
+                           "void main() {\n"
+                           "    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));\n"
+                           "    vTex = vec2(corner.x, 1.0 - corner.y);\n"
+                           "    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);\n"
+                           "}\n";
+const char* kFrameFragment = "#version 330 core\n"
+                             "in vec2 vTex;\n"
+                             "uniform sampler2D uFrame;\n"
+                             "out vec4 fragColor;\n"
+                             "void main() { fragColor = vec4(texture(uFrame, vTex).rgb, 1.0); }\n";
 
 } // namespace
 
 void GlRegisterWindowRenderer(HWND window, GlRenderer* renderer) {
     if (!window) return;
-    std::lock_guard lock(g_windowsMutex);
-    g_windows[window] = renderer;
+    std::lock_guard lock(g_renderersMutex);
+    g_renderers[window] = renderer;
 }
 
 void GlUnregisterWindowRenderer(HWND window, GlRenderer* renderer) {
-    std::lock_guard lock(g_windowsMutex);
-    auto it = g_windows.find(window);
-    if (it != g_windows.end() && it->second == renderer) g_windows.erase(it);
+    std::lock_guard lock(g_renderersMutex);
+    auto it = g_renderers.find(window);
+    if (it != g_renderers.end() && it->second == renderer) g_renderers.erase(it);
 }
 
 bool GlPresentVideoFrame(HWND window, const RECT& rect, const uint32_t* pixels, int32_t width,
                          int32_t height) {
     GlRenderer* renderer = nullptr;
     {
-        std::lock_guard lock(g_windowsMutex);
-        auto it = g_windows.find(window);
-        if (it != g_windows.end()) renderer = it->second;
+        std::lock_guard lock(g_renderersMutex);
+        auto it = g_renderers.find(window);
+        if (it != g_renderers.end()) renderer = it->second;
     }
     WindowRegistry::WindowInfo info;
     if (!renderer || !WindowRegistry::Lookup(window, &info)) return false;
@@ -59,7 +59,7 @@ bool GlRenderer::DrawVideoFrame(const RECT& rect, int32_t clientWidth, int32_t c
         return false;
     context_->MakeCurrent();
     if (!videoProgram_) {
-        videoProgram_ = LinkGlProgram(kVertex, kFragment);
+        videoProgram_ = LinkGlProgram(kFrameVertex, kFrameFragment);
         glGenTextures(1, &videoTexture_);
         glGenVertexArrays(1, &videoVao_);
     }
