@@ -19,7 +19,9 @@ esac
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=${DRAVO_JOBS:-$(nproc)}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Unity batches of 16 files, as scripts/test.sh builds: the same tree serves both scripts.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
+  -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 cmake --build build -j "$jobs" --target dravosprint demo_content
 cd build/game
 exec ../dravosprint "$@"

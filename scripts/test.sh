@@ -36,9 +36,12 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
+# Every build compiles its sources in unity batches of 16 files: most of a file's compile time goes into
+# the headers it shares with its neighbours.
 configure() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DDRAVO_WERROR=ON "${launcher[@]}" "$@"
+  cmake -S . -B "$dir" -G Ninja -DDRAVO_WERROR=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+    "${launcher[@]}" "$@"
 }
 run_tests() {
   local dir=$1; shift
@@ -66,9 +69,10 @@ stage "sanitizer build" cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 stage "sanitizer tests" \
   run_tests build-sanitize -LE journey
 
+# -O1 keeps ThreadSanitizer fast enough for the thread tests and compiles faster than -O2.
 stage "TSan configure" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_TSAN=ON \
-  -DDRAVO_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  -DDRAVO_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 stage "TSan build" cmake --build build-tsan -j "$jobs" --target dravo_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
   stage "TSan tests" run_tests build-tsan -L thread
