@@ -58,12 +58,21 @@ TEST(WinMain, CommandLineIsTheArgumentsJoinedByBlanks) {
     EXPECT_EQ(JoinCommandLine(1, args), "");
 }
 
+// Brings the cursor's show count back to 0 (shown), whatever an earlier run left.
+void ResetCursorCount() {
+    while (ShowCursor(FALSE) >= 0) {
+    }
+    while (ShowCursor(TRUE) < 0) {
+    }
+}
+
 // One whole run: configuration, window, message pump, the game's main routine and the tear-down.
 TEST(WinMain, RunsAndTearsDown) {
     TempDir dir(true);
     SetInstanceLockFolder(dir.path().string());
     SetDefaultAdapterIdentifier(0x1002, 0x4e48);
     HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
+    ResetCursorCount();
     dir.write("Config.ini",
               "[Resolution]\nDeviceID=0x10024e48\nFullScreen=0\nWinXres=640\nDoCenterWindow=0\n");
     int32_t icons = LiveIconCount();
@@ -96,12 +105,14 @@ TEST(WinMain, FullScreenHidesTheCursor) {
     TempDir dir(true);
     SetInstanceLockFolder(dir.path().string());
     HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
+    ResetCursorCount();
     char commandLine[] = "";
     EXPECT_EQ(WinMain(GetModuleHandle(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 1); // no project
     EXPECT_EQ(g_Config.Windowed, 0);
     EXPECT_FALSE(backend->CursorVisible());
     ReleaseInstanceLock();
     g_CommandLine = ""; // it points into this test's frame
+    ResetCursorCount();
 }
 
 // Runs the game in the folder with the environment given; its standard error into *err. The exit status,

@@ -127,8 +127,14 @@ TEST(SampleEnvMap, NightBrightness) {
 
 class CubeMapDeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(OpenToolDevice()); }
-    void TearDown() override { CloseToolDevice(); }
+    void SetUp() override {
+        NightFlag = 0; // a night race of an earlier test may have left it set
+        ASSERT_TRUE(OpenToolDevice());
+    }
+    void TearDown() override {
+        CloseToolDevice();
+        NightFlag = 0;
+    }
 
     // Texel (x, y) of a face level.
     static uint32_t Texel(IDirect3DCubeTexture8* cube, int face, UINT level, UINT x, UINT y) {

@@ -47,6 +47,7 @@ TEST(ResourceResolution, AFailedBitmapIsTriedOnceUntilAReloadRequest) {
     auto* pic = dynamic_cast<NVQ::CF_Bitmap*>(w.project->FindObject("21::Pic"));
     const std::string missing = w.Draw("11::Photo");
     EXPECT_EQ(pic->GetLoadAttempts(), 1);
+    ASSERT_GE(ParseDraws(missing).size(), 2u) << missing;
     EXPECT_EQ(ParseDraws(missing)[1].colour[0], 0xFFFF0000u);
     EXPECT_NE(missing.find("\"Bitmap '21::Pic' nicht gefunden.\""), std::string::npos);
 

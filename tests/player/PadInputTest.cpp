@@ -40,6 +40,14 @@ std::vector<std::string> TakeEvents() {
 
 void RunFrames(const std::vector<Frame>& frames) {
     TakeEvents(); // the queue starts empty: an earlier race frame may have left a key's release in it
+    // No pad, held direction or switch left behind by an earlier test.
+    PadInput::g_PreviousActive = {};
+    PadInput::g_CurrentActive = {};
+    PadInput::g_PreviousStates = {};
+    PadInput::g_CurrentStates = {};
+    PadInput::g_PadLost = false;
+    PadInput::g_PortsFiltered = 0;
+    PadInput::g_ClearRepeaters = 1; // the first frame stops every repeat
     UseManualClock(10000);
     uint32_t stamps[4] = {};
     for (const Frame& f : frames) {

@@ -76,6 +76,9 @@ struct RendererWorld : NVQ::test::ScriptWorld {
         g_Config.Windowed = 1;
         g_Config.Xres = 640;
         g_Config.Yres = 480;
+        // A player loaded with logging off (an earlier test) leaves the placeholders off.
+        NVQ::g_MissingResourceSwitch = 1;
+        NVQ::CF_3DObjectViewer::SetDebugDrawFlag(false);
         UseManualClock(0);
         ready = InitDirect3D() && viewer.Init() == 1;
         viewer.SetProject(project.get());

@@ -25,6 +25,7 @@ void Record(const char* command, void* user) {
 struct NothingLoaded {
     NothingLoaded() {
         ExecEngine("UnLoadEngine");
+        EngineState = 0; // an unloaded replay of an earlier test leaves its state
         SavedReplayCounter = 1;
         RaceSetup = RaceSetupRecord{};
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -92,7 +93,9 @@ TEST(DravoTool, RunsTheRegisteredCommandAndRefusesUnknownWords) {
     EXPECT_EQ(RunWords({"dravo-tool"}, &err), 2);
 }
 
-TEST(DravoTool, AWordRegisteredTwiceStopsEveryRun) {
+// The clashing registrations stay for the life of the process, so they are made in a child process of
+// their own: the tool's other tests in this process keep a sound registry.
+int RegisterClashesAndRun() {
     static ToolCommandRegistration first("test-twice", "a test command", "", Succeed);
     static ToolCommandRegistration second("test-twice", "again", "", Other);
     // A clash with a word of the tool's own commands counts as well, and one of subcommands.
@@ -102,15 +105,28 @@ TEST(DravoTool, AWordRegisteredTwiceStopsEveryRun) {
     static ToolSubcommandRegistration subAgain("test-group", "sub", "", Other);
     // A subcommand needs its group.
     static ToolSubcommandRegistration orphan("test-nogroup", "sub", "", Other);
+    int faults = 0;
     for (const char* word : {"test-twice", "vdr", "cat"}) {
         std::string err;
-        EXPECT_EQ(RunWords({"dravo-tool", word}, &err), kToolRegistryBroken) << word;
+        if (RunWords({"dravo-tool", word}, &err) != kToolRegistryBroken) {
+            std::fprintf(stderr, "%s ran\n", word);
+            ++faults;
+        }
         for (const char* fault : {"command word \"test-twice\" is registered more than once",
                                   "command word \"vdr\" is registered more than once",
                                   "command word \"test-group sub\" is registered more than once",
                                   "subcommands of \"test-nogroup\" but no such command"})
-            EXPECT_NE(err.find(fault), std::string::npos) << fault << "\n" << err;
+            if (err.find(fault) == std::string::npos) {
+                std::fprintf(stderr, "missing: %s\n%s\n", fault, err.c_str());
+                ++faults;
+            }
     }
+    return faults == 0 ? 0 : 1;
+}
+
+TEST(DravoToolDeathTest, AWordRegisteredTwiceStopsEveryRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(RegisterClashesAndRun()), ::testing::ExitedWithCode(0), "");
 }
 
 // The one convention of every command and subcommand the tool lists: --help prints its usage on standard

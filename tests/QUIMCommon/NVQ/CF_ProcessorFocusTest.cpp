@@ -164,6 +164,7 @@ TEST(CF_ProcessorFocus, ChangeFocusRunsHandlersAndSetsRecords) {
         ScriptWorld w(text);
         if (filter) {
             PadInput::g_ClearRepeaters = 0;
+            PadInput::g_PortsFiltered = 0;
             w.Call("9::PortFilter");
             EXPECT_EQ(w.processor->portFilter, 1);
             EXPECT_EQ(PadInput::g_PortsFiltered, 1);

@@ -17,6 +17,7 @@ protected:
         ASSERT_EQ(g_Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &SunFlareTexture),
                   D3D_OK);
         FogColour = 0x406080u;
+        SunVisible = 0;
     }
     void TearDown() override {
         CloudTexture->Release();
