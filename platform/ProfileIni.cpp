@@ -1,14 +1,21 @@
 #include "platform/ProfileIni.h"
 
+#include "platform/CodePage1252.h"
 #include "platform/PathResolve.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,7 +46,7 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-Parsed ParseLine(const std::string& text) {
+Parsed ParseLine(std::string_view text) {
     Parsed p;
     std::string t = Trim(text);
     if (t.empty() || t[0] == ';') return p;
@@ -98,36 +105,6 @@ std::vector<Line> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-bool LoadLines(const char* fileName, std::vector<Line>* lines) {
-    if (!fileName || !*fileName) return false;
-    std::string bytes;
-    if (!ReadWholeFile(ResolveGamePath(fileName), &bytes)) return false;
-    *lines = SplitLines(bytes);
-    return true;
-}
-
-// Finds the first entry of the key in a section of that name.
-bool FindValue(const std::vector<Line>& lines, const std::string& section, const std::string& key,
-               std::string* value) {
-    bool inSection = false;
-    for (const Line& line : lines) {
-        Parsed p = ParseLine(line.text);
-        if (p.kind == Kind::Section)
-            inSection = EqualsNoCase(p.name, section);
-        else if (p.kind == Kind::Entry && inSection && EqualsNoCase(p.name, key)) {
-            *value = p.value;
-            return true;
-        }
-    }
-    return false;
-}
-
-void AddUnique(std::vector<std::string>* names, const std::string& name) {
-    for (const std::string& n : *names)
-        if (EqualsNoCase(n, name)) return;
-    names->push_back(name);
-}
-
 // Copies a zero-separated name list, cut as Windows cuts it when it does not fit.
 DWORD CopyList(const std::vector<std::string>& names, char* buffer, DWORD size) {
     std::string list;
@@ -177,13 +154,198 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
+// The entries of all sections of one name: the first entry of each key (compared without case) and the
+// keys in the order of their first entries, spelled as there.
+struct ProfileSection {
+    std::vector<std::string> keyNames;
+    std::unordered_map<std::string, std::string> values; // by folded key
+};
+
+// A profile file as read once: its section names in the order of first appearance and its sections by
+// folded name. Lookups in it cost the same whatever the file's size.
+struct ProfileContents {
+    std::vector<std::string> sectionNames;
+    std::unordered_map<std::string, ProfileSection> sections; // by folded name
+};
+
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = LowerCase1252(c);
+    return folded;
+}
+
+std::shared_ptr<const ProfileContents> ParseContents(const std::string& bytes) {
+    auto contents = std::make_shared<ProfileContents>();
+    ProfileSection* current = nullptr; // entries before the first section belong to none
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t nl = bytes.find('\n', i);
+        if (nl == std::string::npos) nl = bytes.size();
+        Parsed p = ParseLine(std::string_view(bytes).substr(i, nl - i));
+        i = nl + 1;
+        if (p.kind == Kind::Section) {
+            auto [it, added] = contents->sections.try_emplace(Folded(p.name));
+            if (added) contents->sectionNames.push_back(p.name);
+            current = &it->second;
+        } else if (p.kind == Kind::Entry && current) {
+            if (current->values.try_emplace(Folded(p.name), std::move(p.value)).second)
+                current->keyNames.push_back(std::move(p.name));
+        }
+    }
+    return contents;
+}
+
+const ProfileSection* FindSection(const ProfileContents* contents, const char* section) {
+    if (!contents) return nullptr;
+    auto it = contents->sections.find(Folded(Trim(section)));
+    return it == contents->sections.end() ? nullptr : &it->second;
+}
+
+// Finds the first entry of the key in a section of that name.
+bool FindValue(const ProfileContents* contents, const char* section, const char* key, std::string* value) {
+    const ProfileSection* s = FindSection(contents, section);
+    if (!s) return false;
+    auto it = s->values.find(Folded(Trim(key)));
+    if (it == s->values.end()) return false;
+    *value = it->second;
+    return true;
+}
+
+// What identifies one version of a file on disk.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+};
+
+FileStamp StampOf(const struct stat& st) {
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
+}
+
+int64_t Nanoseconds(const timespec& t) {
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Whether a file's stamp taken at `now` will show every later change. Time stamps step in ticks of the
+// kernel's clock (of 2 s on some file systems), so a file changed again within the tick of its last
+// change may keep its stamp; the status change time counts too, as a copy may set the modification time
+// back.
+bool SettledAt(const timespec& now, const FileStamp& stamp) {
+    const int64_t lastChange = std::max(Nanoseconds(stamp.modified), Nanoseconds(stamp.changed));
+    return Nanoseconds(now) - lastChange >= int64_t(kProfileSettledMs) * 1'000'000;
+}
+
+// The files read last, by absolute disk path, so that reading key after key does not read the file again
+// and again. Shared by every thread that reads profiles.
+struct CachedProfile {
+    std::string path;
+    FileStamp stamp;
+    std::shared_ptr<const ProfileContents> contents;
+};
+constexpr size_t kCachedProfiles = 8;
+std::mutex g_profileCacheMutex;
+std::vector<CachedProfile> g_profileCache; // the most recently used first
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+void ForgetProfile(const std::string& absolutePath) {
+    std::lock_guard<std::mutex> lock(g_profileCacheMutex);
+    for (size_t i = 0; i < g_profileCache.size(); ++i)
+        if (g_profileCache[i].path == absolutePath) {
+            g_profileCache.erase(g_profileCache.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+// The whole file and the stamp of what was read.
+bool ReadFileAndStamp(const std::string& path, std::string* bytes, FileStamp* stamp) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) {
+        *stamp = StampOf(st);
+        bytes->clear();
+        if (st.st_size > 0) bytes->reserve(static_cast<size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n == 0) break;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            bytes->append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The contents of the profile file, or null when it cannot be read. Read from disk only when the file
+// changed since it was last read.
+std::shared_ptr<const ProfileContents> LoadProfile(const char* fileName) {
+    if (!fileName || !*fileName) return nullptr;
+    const std::string path = AbsolutePath(ResolveGamePath(fileName));
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now); // before the file's stamp is taken
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        ForgetProfile(path);
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_profileCacheMutex);
+        for (size_t i = 0; i < g_profileCache.size(); ++i) {
+            if (g_profileCache[i].path != path) continue;
+            if (!SameStamp(g_profileCache[i].stamp, StampOf(st))) break;
+            std::rotate(g_profileCache.begin(), g_profileCache.begin() + static_cast<std::ptrdiff_t>(i),
+                        g_profileCache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return g_profileCache.front().contents;
+        }
+    }
+    std::string bytes;
+    FileStamp stamp;
+    if (!ReadFileAndStamp(path, &bytes, &stamp)) {
+        ForgetProfile(path);
+        return nullptr;
+    }
+    std::shared_ptr<const ProfileContents> contents = ParseContents(bytes);
+    const bool settled = SettledAt(now, stamp); // a file read sooner is read again at each read
+    std::lock_guard<std::mutex> lock(g_profileCacheMutex);
+    for (size_t i = 0; i < g_profileCache.size(); ++i)
+        if (g_profileCache[i].path == path) {
+            g_profileCache.erase(g_profileCache.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    if (settled) {
+        g_profileCache.insert(g_profileCache.begin(), CachedProfile{path, stamp, contents});
+        if (g_profileCache.size() > kCachedProfiles) g_profileCache.pop_back();
+    }
+    return contents;
+}
+
 } // namespace
 
 UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue, const char* fileName) {
-    std::vector<Line> lines;
     std::string value;
-    if (!section || !key || !LoadLines(fileName, &lines) ||
-        !FindValue(lines, Trim(section), Trim(key), &value) || value.empty())
+    if (!section || !key || !FindValue(LoadProfile(fileName).get(), section, key, &value) || value.empty())
         return static_cast<UINT>(defaultValue);
     size_t i = 0;
     bool negative = false;
@@ -200,26 +362,15 @@ UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                               DWORD size, const char* fileName) {
     if (!buffer || size == 0) return 0;
-    std::vector<Line> lines;
-    bool loaded = LoadLines(fileName, &lines);
+    const std::shared_ptr<const ProfileContents> contents = LoadProfile(fileName);
     if (!section || !key) {
-        std::vector<std::string> names;
-        bool inSection = false;
-        for (const Line& line : lines) {
-            Parsed p = ParseLine(line.text);
-            if (p.kind == Kind::Section) {
-                if (!section)
-                    AddUnique(&names, p.name);
-                else
-                    inSection = EqualsNoCase(p.name, Trim(section));
-            } else if (p.kind == Kind::Entry && section && inSection) {
-                AddUnique(&names, p.name);
-            }
-        }
-        return CopyList(names, buffer, size);
+        static const std::vector<std::string> kNone;
+        if (!section) return CopyList(contents ? contents->sectionNames : kNone, buffer, size);
+        const ProfileSection* s = FindSection(contents.get(), section);
+        return CopyList(s ? s->keyNames : kNone, buffer, size);
     }
     std::string value;
-    if (loaded && FindValue(lines, Trim(section), Trim(key), &value)) return CopyText(value, buffer, size);
+    if (FindValue(contents.get(), section, key, &value)) return CopyText(value, buffer, size);
     std::string def = defaultValue ? defaultValue : "";
     while (!def.empty() && def.back() == ' ')
         def.pop_back();
@@ -291,5 +442,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     std::string out;
     for (const Line& line : lines)
         out += line.text + line.eol;
-    return WriteWholeFile(path, out) ? TRUE : FALSE;
+    const bool written = WriteWholeFile(path, out);
+    ForgetProfile(AbsolutePath(path)); // the next read reads the file as it now is
+    return written ? TRUE : FALSE;
 }

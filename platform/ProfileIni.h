@@ -2,7 +2,13 @@
 // INI profile files ("[Section]" lines and "Key=Value" entries) read and written as Windows does it.
 // Section and key names compare case-insensitively; values are trimmed of blanks and of one pair of
 // enclosing quotes. File names are game paths, resolved against the disk like every game path.
+// A file is read once and its keys looked up in what was read, until it changes on disk (its size, time
+// stamps or inode) or is written through WritePrivateProfileString; the reads are safe from any thread.
 #include "platform/WinTypes.h"
+
+// A file changed this recently is read again at each read: a change within the same tick of the file
+// system's clock may leave its time stamps as they were.
+inline constexpr int kProfileSettledMs = 2500;
 
 // The integer of the entry: an optional minus sign and the decimal digits up to the first other character
 // ("-1" gives -1 as an unsigned word, "12abc" gives 12, "abc" gives 0). A missing file, section or key, or

@@ -3,7 +3,11 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -125,6 +129,82 @@ TEST(ProfileIni, WriteCreatesTheFileAndReadsBack) {
     EXPECT_EQ(GetPrivateProfileInt("uids", "album one", 0, "MYNUMBERS.ini"), 3u);
     EXPECT_FALSE(WritePrivateProfileString("UIDs", "x", "1", "NoSuchFolder\\file.ini"));
     EXPECT_FALSE(WritePrivateProfileString(nullptr, "x", "1", "MyNumbers.ini"));
+}
+
+// Repeated sections merge, the first entry of a key wins, entries before the first section belong to none,
+// a line without '=' is a key with an empty value, and Windows-1252 capitals match their small letters.
+TEST(ProfileIni, RepeatedSectionsAndKeysGiveTheFirstEntry) {
+    TempDir dir;
+    dir.write("r.ini", "Top=1\n[A]\nk=1\nK=2\n[B]\nk=3\n[a]\nk=4\nj=5\nBare\n[\xC4rger]\nX=6\n");
+    const std::string file = dir.file("r.ini");
+    struct Case {
+        const char* section;
+        const char* key;
+        int32_t expected;
+    } cases[] = {{"A", "k", 1},    {"a", "J", 5},     {"B", "k", 3},
+                 {"A", "Top", -1}, {"A", "Bare", -1}, {"\xE4RGER", "x", 6}};
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int32_t>(GetPrivateProfileInt(c.section, c.key, -1, file.c_str())), c.expected)
+            << c.section << "/" << c.key;
+    char buf[64];
+    EXPECT_EQ(GetPrivateProfileString("A", "Bare", "none", buf, sizeof buf, file.c_str()), 0u);
+    DWORD n = GetPrivateProfileString(nullptr, nullptr, nullptr, buf, sizeof buf, file.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("A\0B\0\xC4rger\0\0", 11));
+    n = GetPrivateProfileString("a", nullptr, nullptr, buf, sizeof buf, file.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("k\0j\0Bare\0\0", 10));
+}
+
+// A file is read once and its keys looked up until it changes: every change, through the profile
+// functions or on disk, is seen by the next read. A change on disk may keep the file's modification time,
+// its size or its inode, but not all of them with its status change time.
+TEST(ProfileIni, ReadsSeeEveryChangeOfTheFile) {
+    namespace fs = std::filesystem;
+    TempDir dir(true);
+    struct Case {
+        const char* file;
+        void (*change)(const TempDir& dir, const char* file);
+        const char* expected;
+    } cases[] = {
+        {"Written.ini", // through the profile functions, named in other case
+         [](const TempDir&, const char*) { WritePrivateProfileString("s", "KEY", "new", "WRITTEN.INI"); },
+         "new"},
+        {"Longer.ini", [](const TempDir& d, const char* f) { d.write(f, "[S]\r\nKey=newer\r\n"); }, "newer"},
+        {"SameSizeAndTime.ini", // rewritten in place, its modification time set back
+         [](const TempDir& d, const char* f) {
+             const fs::file_time_type modified = fs::last_write_time(f);
+             d.write(f, "[S]\r\nKey=new\r\n");
+             fs::last_write_time(f, modified);
+         },
+         "new"},
+        {"Replaced.ini", // by another file of the same size and modification time
+         [](const TempDir& d, const char* f) {
+             d.write("other.ini", "[S]\r\nKey=new\r\n");
+             fs::last_write_time("other.ini", fs::last_write_time(f));
+             fs::rename("other.ini", f);
+         },
+         "new"},
+        {"Removed.ini", [](const TempDir&, const char* f) { fs::remove(f); }, "gone"},
+    };
+    // The files as written long enough ago that a read keeps them.
+    for (const Case& c : cases)
+        dir.write(c.file, "[S]\r\nKey=old\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kProfileSettledMs + 200));
+    char buf[16];
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            GetPrivateProfileString("S", "Key", "gone", buf, sizeof buf, c.file);
+            EXPECT_STREQ(buf, "old") << c.file;
+        }
+        c.change(dir, c.file);
+        GetPrivateProfileString("S", "Key", "gone", buf, sizeof buf, c.file);
+        EXPECT_STREQ(buf, c.expected) << c.file;
+    }
+    // A file changed within the clock tick of its last read may keep all its stamps: a file changed so
+    // lately is read again at each read.
+    for (int i = 0; i < 20; ++i) {
+        dir.write("Fresh.ini", "[S]\nKey=" + std::to_string(100 + i) + "\n");
+        EXPECT_EQ(GetPrivateProfileInt("S", "Key", 0, "Fresh.ini"), static_cast<UINT>(100 + i));
+    }
 }
 
 } // namespace
