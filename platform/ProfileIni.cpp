@@ -1,5 +1,6 @@
 #include "platform/ProfileIni.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PathResolve.h"
 
 #include <cstdio>
@@ -157,26 +158,6 @@ DWORD CopyText(const std::string& text, char* buffer, DWORD size) {
     return static_cast<DWORD>(n);
 }
 
-// Replaces the file through a temporary beside it, so a failed write never leaves half a file.
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    struct stat st;
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w <= 0) break;
-        done += static_cast<size_t>(w);
-    }
-    bool ok = done == bytes.size();
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
-
 } // namespace
 
 UINT GetPrivateProfileInt(const char* section, const char* key, INT defaultValue, const char* fileName) {
@@ -291,5 +272,6 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     std::string out;
     for (const Line& line : lines)
         out += line.text + line.eol;
-    return WriteWholeFile(path, out) ? TRUE : FALSE;
+    // Through a temporary beside the file: a failed write never leaves half a file.
+    return WriteAllBytes(fileName, out) ? TRUE : FALSE;
 }
