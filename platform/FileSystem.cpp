@@ -4,6 +4,7 @@
 #include "platform/PathResolve.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +25,7 @@ struct FileObject : KernelObject {
     int fd = -1;
     DWORD access = 0;
     DWORD flags = 0;
+    DWORD Close() override;
     ~FileObject() override {
         if (fd >= 0) ::close(fd);
     }
@@ -31,6 +35,20 @@ struct FindObject : KernelObject {
     std::vector<WIN32_FIND_DATAA> entries;
     size_t next = 0;
 };
+
+// The armed write fault (test hook): its kind, read without the lock on every call, and its countdown.
+std::atomic<int> g_faultKind{int(FileWriteFault::kNone)};
+int g_faultCountdown = 0;
+std::mutex g_faultMutex;
+
+// Whether the armed fault of this kind fires now; it is cleared when it does.
+bool FaultFires(FileWriteFault kind) {
+    if (g_faultKind.load(std::memory_order_relaxed) != int(kind)) return false;
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    if (g_faultKind.load(std::memory_order_relaxed) != int(kind) || --g_faultCountdown > 0) return false;
+    g_faultKind.store(int(FileWriteFault::kNone), std::memory_order_relaxed);
+    return true;
+}
 
 std::mutex g_observerMutex;
 FileOpenObserver g_openObserver;
@@ -93,6 +111,16 @@ DWORD ErrorFromErrno(int error, const std::string& hostPath) {
     default:
         return ERROR_GEN_FAILURE;
     }
+}
+
+DWORD FileObject::Close() {
+    if (fd < 0) return ERROR_SUCCESS;
+    const int result = ::close(fd);
+    const int error = errno;
+    fd = -1;
+    if ((access & GENERIC_WRITE) && FaultFires(FileWriteFault::kClose)) return ERROR_DISK_FULL;
+    // After EINTR the descriptor is closed all the same, and retrying could close another file's.
+    return result == 0 || error == EINTR ? ERROR_SUCCESS : ErrorFromErrno(error, "");
 }
 
 BOOL Fail(DWORD error) {
@@ -197,6 +225,12 @@ void SetFileReadObserver(FileReadObserver observer) {
     g_readObserver = std::move(observer);
 }
 
+void SetFileWriteFault(FileWriteFault fault, int nth) {
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    g_faultCountdown = nth < 1 ? 1 : nth;
+    g_faultKind.store(int(fault), std::memory_order_relaxed);
+}
+
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*shareMode*/, void* /*security*/, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
     auto failed = [name](DWORD error) {
@@ -296,6 +330,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytes
     if (!object) return Fail(ERROR_INVALID_HANDLE);
     if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
     if (bytesToWrite > 0 && !buffer) return Fail(ERROR_INVALID_PARAMETER);
+    if (FaultFires(FileWriteFault::kWrite)) return Fail(ERROR_DISK_FULL);
     DWORD total = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (total < bytesToWrite) {
@@ -367,6 +402,7 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
 BOOL FlushFileBuffers(HANDLE file) {
     auto* object = LookupHandleAs<FileObject>(file);
     if (!object) return Fail(ERROR_INVALID_HANDLE);
+    if (FaultFires(FileWriteFault::kFlush)) return Fail(ERROR_DISK_FULL);
     if (::fsync(object->fd) != 0) return Fail(ErrorFromErrno(errno, ""));
     return TRUE;
 }
@@ -384,6 +420,7 @@ BOOL DeleteFileA(const char* name) {
 
 BOOL MoveFileExA(const char* existing, const char* target, DWORD flags) {
     if (!ValidName(existing) || !ValidName(target)) return Fail(ERROR_PATH_NOT_FOUND);
+    if (FaultFires(FileWriteFault::kRename)) return Fail(ERROR_DISK_FULL);
     std::string from = ResolveGamePath(existing);
     std::string to = ResolveGamePath(target);
     struct stat src;
@@ -605,14 +642,130 @@ bool ReadAllBytes(const std::string& name, std::string* bytes) {
     return ok;
 }
 
-bool WriteAllBytes(const std::string& name, const void* data, size_t size) {
-    if (size > 0xFFFFFFFFu || (size > 0 && !data)) return false;
+namespace {
+
+// The temporaries of replacing writes under way in this process, so that the sweep spares them.
+std::mutex g_replacingMutex;
+std::set<std::string> g_replacing;
+std::atomic<uint32_t> g_replaceNumber{0};
+
+void SetReplacing(const std::string& temporary, bool underWay) {
+    std::lock_guard<std::mutex> lock(g_replacingMutex);
+    if (underWay)
+        g_replacing.insert(LowerCopy(temporary));
+    else
+        g_replacing.erase(LowerCopy(temporary));
+}
+
+bool IsReplacing(const std::string& temporary) {
+    std::lock_guard<std::mutex> lock(g_replacingMutex);
+    return g_replacing.count(LowerCopy(temporary)) != 0;
+}
+
+// The process id in a temporary's name tail "~<pid>.<number>.tmp"; 0 when the tail has another form.
+long TemporaryOwner(const std::string& tail) {
+    unsigned long pid = 0, number = 0;
+    int used = 0;
+    if (std::sscanf(tail.c_str(), "~%lu.%lu.tmp%n", &pid, &number, &used) != 2 ||
+        used != static_cast<int>(tail.size()) || pid == 0 || pid > 0x7FFFFFFFul)
+        return 0;
+    return static_cast<long>(pid);
+}
+
+// The name its temporaries are named after: the name, its leaf cut where needed to leave room for the
+// longest tail ".~<pid>.<number>.tmp" (27 bytes) within the disk's 255 bytes of a name.
+std::string TemporaryStem(const std::string& name) {
+    constexpr size_t kStemBytes = 255 - 27;
+    const size_t slash = name.find_last_of("\\/");
+    const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    std::string stem = name;
+    while (stem.size() > leaf + 1 && Windows1252ToUtf8(stem.substr(leaf)).size() > kStemBytes)
+        stem.pop_back();
+    return stem;
+}
+
+// Removes the temporaries "<stem>.~<pid>.<number>.tmp" whose writer is gone: a process that no longer
+// runs, or this one when no write of it is under way.
+void RemoveStaleTemporaries(const std::string& stem) {
+    const size_t slash = stem.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : stem.substr(0, slash + 1);
+    const size_t leafSize = stem.size() - folder.size();
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((stem + ".~*.tmp").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> stale;
+    do {
+        const std::string found = data.cFileName;
+        if (found.size() <= leafSize + 1 || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            LowerCopy(found.substr(0, leafSize)) != LowerCopy(stem.substr(folder.size())))
+            continue;
+        const long pid = TemporaryOwner(found.substr(leafSize + 1));
+        if (pid == 0) continue;
+        const std::string path = folder + found;
+        const bool gone = pid == static_cast<long>(::getpid())
+                              ? !IsReplacing(path)
+                              : ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (gone) stale.push_back(path);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    for (const std::string& path : stale)
+        DeleteFileA(path.c_str());
+}
+
+// Writes and closes the temporary; false with the last error set.
+bool WriteTemporary(const std::string& temporary, const void* data, DWORD size) {
     HANDLE h =
-        CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    bool ok = WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-    CloseHandle(h);
+    bool ok = WriteFile(h, data, size, &written, nullptr) != FALSE;
+    if (ok && written != size) {
+        SetLastError(ERROR_DISK_FULL);
+        ok = false;
+    }
+    ok = ok && FlushFileBuffers(h);
+    if (!ok) {
+        const DWORD error = GetLastError();
+        CloseHandle(h);
+        SetLastError(error);
+        return false;
+    }
+    return CloseHandle(h) != FALSE;
+}
+
+} // namespace
+
+bool WriteAllBytes(const std::string& name, const void* data, size_t size) {
+    if (size > 0xFFFFFFFFu || (size > 0 && !data) || !ValidName(name.c_str())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const std::string stem = TemporaryStem(name);
+    RemoveStaleTemporaries(stem);
+    struct stat old;
+    const std::string host = ResolveGamePath(name);
+    const bool existed = ::stat(host.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (existed && ::access(host.c_str(), W_OK) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    const std::string temporary = stem + ".~" + std::to_string(::getpid()) + "." +
+                                  std::to_string(g_replaceNumber.fetch_add(1) + 1) + ".tmp";
+    SetReplacing(temporary, true);
+    bool ok = WriteTemporary(temporary, data, static_cast<DWORD>(size));
+    if (ok && FaultFires(FileWriteFault::kKillBeforeRename)) {
+        SetReplacing(temporary, false);
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    if (ok && existed) ::chmod(ResolveGamePath(temporary).c_str(), old.st_mode & 07777);
+    ok = ok && MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!ok) {
+        const DWORD error = GetLastError();
+        DeleteFileA(temporary.c_str());
+        SetLastError(error);
+    }
+    SetReplacing(temporary, false);
     return ok;
 }
 

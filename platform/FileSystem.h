@@ -148,9 +148,15 @@ inline BOOL FindNextFile(HANDLE search, WIN32_FIND_DATAA* data) {
     return FindNextFileA(search, data);
 }
 
-// Whole-file helpers. ReadAllBytes fails on a missing file or a read error; WriteAllBytes creates or
-// replaces the file with exactly the given bytes.
+// Whole-file helpers. ReadAllBytes fails on a missing file or a read error.
 bool ReadAllBytes(const std::string& name, std::string* bytes);
+// Creates or replaces the file with exactly the given bytes, never leaving half a file: the bytes go to a
+// temporary file beside it ("<name>.~<process id>.<number>.tmp", the name cut short when the disk could
+// not hold it whole), every write, the flush to the disk and
+// the close are checked, and only then is the temporary renamed over the file. On failure (last error
+// set) the old file is as it was and the temporary is gone. Temporaries of the same name that an earlier
+// write left behind when its process was killed are removed first. A read-only file is not replaced
+// (ERROR_ACCESS_DENIED); the replacement keeps the old file's permissions.
 bool WriteAllBytes(const std::string& name, const void* data, size_t size);
 inline bool WriteAllBytes(const std::string& name, const std::string& bytes) {
     return WriteAllBytes(name, bytes.data(), bytes.size());
@@ -162,3 +168,11 @@ using FileOpenObserver = std::function<void(const char* name, HANDLE result)>;
 using FileReadObserver = std::function<void(HANDLE file, DWORD requested, DWORD delivered)>;
 void SetFileOpenObserver(FileOpenObserver observer);
 void SetFileReadObserver(FileReadObserver observer);
+
+// Test hook for write failures, as a full disk gives them (ERROR_DISK_FULL). The fault fires once, at the
+// nth call of its kind from now on (1: the next one), and is then cleared: a WriteFile (nothing written),
+// a FlushFileBuffers, the close of a file opened for writing (CloseHandle), or a MoveFileExA/MoveFileA.
+// kKillBeforeRename stops the nth WriteAllBytes between its close and its rename as a killed process
+// would: it fails and leaves its temporary file. kNone clears the fault.
+enum class FileWriteFault { kNone, kWrite, kFlush, kClose, kRename, kKillBeforeRename };
+void SetFileWriteFault(FileWriteFault fault, int nth = 1);

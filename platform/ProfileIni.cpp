@@ -1,6 +1,7 @@
 #include "platform/ProfileIni.h"
 
 #include "platform/CodePage1252.h"
+#include "platform/FileSystem.h"
 #include "platform/PathResolve.h"
 
 #include <algorithm>
@@ -134,25 +135,6 @@ DWORD CopyText(const std::string& text, char* buffer, DWORD size) {
     return static_cast<DWORD>(n);
 }
 
-// Replaces the file through a temporary beside it, so a failed write never leaves half a file.
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    struct stat st;
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w <= 0) break;
-        done += static_cast<size_t>(w);
-    }
-    bool ok = done == bytes.size();
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
 
 // The entries of all sections of one name: the first entry of each key (compared without case) and the
 // keys in the order of their first entries, spelled as there.
@@ -442,7 +424,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     std::string out;
     for (const Line& line : lines)
         out += line.text + line.eol;
-    const bool written = WriteWholeFile(path, out);
+    // Through a temporary beside the file: a failed write never leaves half a file.
+    const bool written = WriteAllBytes(fileName, out);
     ForgetProfile(AbsolutePath(path)); // the next read reads the file as it now is
     return written ? TRUE : FALSE;
 }

@@ -2,6 +2,7 @@
 #include "player/D3DViewer.h"
 #include "QUIMCommon/NVQ/ObjectLog.h"
 #include "engine/Direct3DDevice.h"
+#include "engine/UserMessage.h"
 #include "player/DX8Font.h"
 
 CD3DViewer::CD3DViewer() {
@@ -141,7 +142,8 @@ void CD3DViewer::SaveScreenshot() {
     if (!m_Device) return;
     IDirect3DSurface8* back = nullptr;
     if (FAILED(m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return;
-    D3DXSaveSurfaceToFile(m_ScreenshotName.c_str(), D3DXIFF_BMP, back, nullptr, nullptr);
+    if (FAILED(D3DXSaveSurfaceToFile(m_ScreenshotName.c_str(), D3DXIFF_BMP, back, nullptr, nullptr)))
+        ReportToUser("the screenshot %s could not be written", m_ScreenshotName.c_str());
     back->Release();
 }
 

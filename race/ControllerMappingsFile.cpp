@@ -10,10 +10,10 @@
 
 namespace {
 
-void WriteInt(const std::string& section, const char* key, int32_t value) {
+bool WriteInt(const std::string& section, const char* key, int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%i", value);
-    WritePrivateProfileStringA(section.c_str(), key, text, kControllerMappingsFile);
+    return WritePrivateProfileStringA(section.c_str(), key, text, kControllerMappingsFile) != FALSE;
 }
 
 int32_t ReadInt(const std::string& section, const char* key, int32_t defaultValue) {
@@ -54,27 +54,29 @@ bool ValidBinding(int32_t type, int32_t device, int32_t index) {
 
 } // namespace
 
-void SaveControllerMappings(int32_t port) {
+bool SaveControllerMappings(int32_t port) {
     if (port < 0 || port >= kInputPortCount || !InputPortDevice[port] || !InputPortDevice[port]->device)
-        return;
+        return true;
     const InputDevice& d = *InputPortDevice[port];
     const BindingSet& set = d.active;
     InputPortDeviceMode[port] = uint32_t(set.mode);
     const std::string section = GuidToText(d.instance.guidInstance);
     const std::string name = "\"" + NameLine(d.instance.tszInstanceName) + "\"";
-    WritePrivateProfileStringA(section.c_str(), "MyName", name.c_str(), kControllerMappingsFile);
-    WritePrivateProfileStringA(section.c_str(), "Exist", "1", kControllerMappingsFile);
-    WriteInt(section, "UseMode", set.mode);
-    WriteInt(section, "DeadZone", set.DeadZone);
-    WriteInt(section, "AutoRueck", int32_t(set.AutoRueck));
-    WriteInt(section, "UseFF", int32_t(set.UseFF));
-    for (int32_t a = 0; a < kStoredActionCount; ++a) {
+    // Each entry replaces the file whole; the first that cannot be written ends the save, since the
+    // rest would fail alike.
+    bool ok = WritePrivateProfileStringA(section.c_str(), "MyName", name.c_str(), kControllerMappingsFile) &&
+              WritePrivateProfileStringA(section.c_str(), "Exist", "1", kControllerMappingsFile) &&
+              WriteInt(section, "UseMode", set.mode) && WriteInt(section, "DeadZone", set.DeadZone) &&
+              WriteInt(section, "AutoRueck", int32_t(set.AutoRueck)) &&
+              WriteInt(section, "UseFF", int32_t(set.UseFF));
+    for (int32_t a = 0; ok && a < kStoredActionCount; ++a) {
         const ActionBinding& b = set.action[a];
-        WriteInt(section, ActionKey(a, "Typ").c_str(), b.type);
-        if (b.type == kBindingUnbound) continue;
-        WriteInt(section, ActionKey(a, "Device").c_str(), b.device);
-        WriteInt(section, ActionKey(a, "Index").c_str(), b.index);
+        ok = WriteInt(section, ActionKey(a, "Typ").c_str(), b.type);
+        if (!ok || b.type == kBindingUnbound) continue;
+        ok = WriteInt(section, ActionKey(a, "Device").c_str(), b.device) &&
+             WriteInt(section, ActionKey(a, "Index").c_str(), b.index);
     }
+    return ok;
 }
 
 bool LoadControllerMappings(int32_t slot) {

@@ -64,7 +64,8 @@ void SavePortInfos(CF_NDDataSet& ds) {
         device->active.action[a] = device->editing.action[a];
     ReadSettings(ds, device->active);
     ReadSettings(ds, device->editing);
-    SaveControllerMappings(port);
+    // The menu's failure flag, as for a binding that failed: the file could not be written.
+    if (!SaveControllerMappings(port)) ds.GetCellAt(3, 1, 15).SetLong(1);
 }
 
 void DefaultPortInfos(CF_NDDataSet& ds) {

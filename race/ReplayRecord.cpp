@@ -1,8 +1,10 @@
 // The replay recorder: opens the four streams when a race or training session starts, writes 15 Hz
 // frames resampled from the race's own frames, the skid and particle records as they happen, and on
-// closing patches the counts and renames the files from "new" to "last".
+// closing patches the counts and renames the files from "new" to "last". Every write is checked: a
+// recording that could not be written whole is dropped, and "last" keeps the previous replay.
 #include "race/ReplayRecord.h"
 
+#include "engine/UserMessage.h"
 #include "engine/scenery/Scenario.h"
 #include "platform/FileSystem.h"
 #include "platform/Handle.h"
@@ -30,27 +32,66 @@ uint8_t g_FrameBuffer[kReplayMaxFrameSize];
 uint8_t g_PylonBuffer[kPyloMaxRecordSize];
 uint8_t g_IndexBuffer[kPyloIndexSize];
 
-// Write errors are not checked: a recording that cannot be written is simply short.
-void Write(HANDLE file, const void* data, uint32_t size) {
-    DWORD written = 0;
-    WriteFile(file, data, size, &written, nullptr);
+bool RecordingFailed() {
+    return ReplayRecorder.FailedStream != kReplayStreams;
 }
 
-void WriteIndex(HANDLE file) {
+// Keeps the first failure of the recording with the thread's last error.
+void NoteFailure(ReplayStreamId stream) {
+    if (RecordingFailed()) return;
+    ReplayRecorder.FailedStream = stream;
+    ReplayRecorder.FailedError = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_DISK_FULL;
+}
+
+// One block to a stream; after a failed write the recording writes nothing more.
+void Write(ReplayStreamId stream, const void* data, uint32_t size) {
+    if (RecordingFailed()) return;
+    DWORD written = 0;
+    if (!WriteFile(ReplayRecorder.Files[stream], data, size, &written, nullptr) || written != size)
+        NoteFailure(stream);
+}
+
+void WriteIndex() {
     EncodePyloIndex(ReplayRecorder.PyloIndex, g_IndexBuffer);
-    Write(file, g_IndexBuffer, kPyloIndexSize);
+    Write(kReplayPylo, g_IndexBuffer, kPyloIndexSize);
 }
 
 std::string RecordingStreamPath(const char* stem, int stream) {
     return std::string(stem) + "." + kReplayStreamExtensions[stream];
 }
 
-void WriteU32At(HANDLE file, LONG offset, uint32_t value) {
+void WriteU32At(ReplayStreamId stream, LONG offset, uint32_t value) {
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i)
         bytes[i] = uint8_t(value >> (8 * i));
-    SetFilePointer(file, offset, nullptr, FILE_BEGIN);
-    Write(file, bytes, 4);
+    if (SetFilePointer(ReplayRecorder.Files[stream], offset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        NoteFailure(stream);
+    Write(stream, bytes, 4);
+}
+
+const char* ErrorReason(DWORD error) {
+    switch (error) {
+    case ERROR_DISK_FULL:
+        return "the disk is full";
+    case ERROR_ACCESS_DENIED:
+        return "access denied";
+    default:
+        return "a write error";
+    }
+}
+
+// Drops a recording that could not be written whole: its files go, "last" stays as it was.
+void DropRecording(const bool (&opened)[kReplayStreams]) {
+    ReplayRecorderState& r = ReplayRecorder;
+    ReportToUser("the replay of this race is not kept: %s could not be written (%s, error %u); %s.* keeps "
+                 "the previous replay",
+                 RecordingStreamPath(kReplayRecNewStem, r.FailedStream).c_str(), ErrorReason(r.FailedError),
+                 unsigned(r.FailedError), kReplayRecLastStem);
+    for (int stream = 0; stream < kReplayStreams; ++stream)
+        if (opened[stream]) DeleteFileA(RecordingStreamPath(kReplayRecNewStem, stream).c_str());
+    ReplayRaceRecorded = false;
+    r.FailedStream = kReplayStreams;
+    r.FailedError = 0;
 }
 
 HANDLE CreateStream(int stream) {
@@ -58,7 +99,7 @@ HANDLE CreateStream(int stream) {
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-void WriteHeader(HANDLE file, uint32_t cars) {
+void WriteHeader(uint32_t cars) {
     ReplayHeader h;
     h.CarCount = cars;
     h.SceneryVariant = ScenarioVariant >= 1 && ScenarioVariant <= 4 ? uint32_t(ScenarioVariant) : 0;
@@ -83,20 +124,20 @@ void WriteHeader(HANDLE file, uint32_t cars) {
     }
     uint8_t bytes[kReplayMaxHeaderSize];
     EncodeReplayHeader(h, bytes);
-    Write(file, bytes, ReplayHeaderSize(cars));
+    Write(kReplayMain, bytes, ReplayHeaderSize(cars));
 }
 
 void WriteFrame() {
     ReplayRecorderState& r = ReplayRecorder;
     const uint16_t number = uint16_t(r.FrameCount);
     EncodeReplayFrame(number, r.Interpolated, r.CarCount, r.Ranges, g_FrameBuffer);
-    Write(r.Files[kReplayMain], g_FrameBuffer, ReplayFrameSize(r.CarCount));
+    Write(kReplayMain, g_FrameBuffer, ReplayFrameSize(r.CarCount));
     if (!ReplayStreamOpen(kReplayPylo)) return;
     r.PyloIndex[r.FrameCount] = r.PyloOffset;
     const bool key = r.LastKeyOffset == 0 || r.PyloOffset - r.LastKeyOffset >= kPyloKeyInterval;
     if (key) r.LastKeyOffset = r.PyloOffset;
     const uint32_t size = EncodePylonRecord(number, r.InterpolatedPylons, key, g_PylonBuffer);
-    Write(r.Files[kReplayPylo], g_PylonBuffer, size);
+    Write(kReplayPylo, g_PylonBuffer, size);
     r.PyloOffset += size;
 }
 
@@ -118,11 +159,17 @@ void OpenReplayRecording() {
     if (RaceSetup.RaceMode != 0 && RaceSetup.RaceMode != 2) return;
     if (CarCount < 1 || CarCount > kMaxCars) return;
     ReplayRecorderState& r = ReplayRecorder;
+    r.FailedStream = kReplayStreams;
+    r.FailedError = 0;
     CreateDirectoryA(kReplayRecFolder, nullptr);
     r.Files[kReplayMain] = CreateStream(kReplayMain);
-    if (!ReplayStreamOpen(kReplayMain)) return;
+    if (!ReplayStreamOpen(kReplayMain)) {
+        ReportToUser("the replay of this race is not recorded: %s cannot be created (error %u)",
+                     RecordingStreamPath(kReplayRecNewStem, kReplayMain).c_str(), unsigned(GetLastError()));
+        return;
+    }
     r.CarCount = uint32_t(CarCount);
-    WriteHeader(r.Files[kReplayMain], r.CarCount);
+    WriteHeader(r.CarCount);
     for (uint32_t c = 0; c < r.CarCount; ++c)
         r.Ranges[c] = {Cars[c].SpringMin, Cars[c].SpringMax};
 
@@ -133,15 +180,15 @@ void OpenReplayRecording() {
         r.Files[stream] = CreateStream(stream);
         if (!ReplayStreamOpen(stream)) continue;
         EncodeReplayStreamHeader(magic, 0, header);
-        Write(r.Files[stream], header, sizeof header);
+        Write(stream, header, sizeof header);
     }
     r.Files[kReplayPylo] = CreateStream(kReplayPylo);
     r.PyloOffset = 0;
     if (ReplayStreamOpen(kReplayPylo)) {
         EncodePyloHeader({0, kPyloDataStart}, header);
-        Write(r.Files[kReplayPylo], header, sizeof header);
+        Write(kReplayPylo, header, sizeof header);
         std::fill(std::begin(r.PyloIndex), std::end(r.PyloIndex), kPyloUnwritten);
-        WriteIndex(r.Files[kReplayPylo]);
+        WriteIndex();
         r.PyloOffset = kPyloDataStart;
     }
 
@@ -187,7 +234,7 @@ void WriteSkidRecord(const SkidSegment& segment, float startTime) {
     if (!EffectStreamWritable(kReplaySkid)) return;
     uint8_t bytes[kSkidRecordSize];
     EncodeSkidRecord(segment, ReplayRecordClock, startTime, bytes);
-    Write(ReplayRecorder.Files[kReplaySkid], bytes, sizeof bytes);
+    Write(kReplaySkid, bytes, sizeof bytes);
     ++ReplayRecorder.SkidCount;
 }
 
@@ -195,7 +242,7 @@ void WriteCloudRecord(const ParticleSlot& slot) {
     if (!EffectStreamWritable(kReplayClouds)) return;
     uint8_t bytes[kCloudRecordSize];
     EncodeCloudRecord(slot, bytes);
-    Write(ReplayRecorder.Files[kReplayClouds], bytes, sizeof bytes);
+    Write(kReplayClouds, bytes, sizeof bytes);
     ++ReplayRecorder.CloudCount;
 }
 
@@ -203,27 +250,41 @@ void CloseReplayRecording() {
     ReplayRecorderState& r = ReplayRecorder;
     if (!ReplayStreamOpen(kReplayMain)) return;
     HANDLE* f = r.Files;
-    WriteU32At(f[kReplayMain], 4, r.FrameCount);
+    WriteU32At(kReplayMain, 4, r.FrameCount);
     const uint32_t counts[] = {0, r.SkidCount, r.CloudCount};
-    for (int stream : {kReplaySkid, kReplayClouds})
-        if (ReplayStreamOpen(ReplayStreamId(stream))) WriteU32At(f[stream], 4, counts[stream]);
+    for (ReplayStreamId stream : {kReplaySkid, kReplayClouds})
+        if (ReplayStreamOpen(stream)) WriteU32At(stream, 4, counts[stream]);
     if (ReplayStreamOpen(kReplayPylo)) {
-        WriteU32At(f[kReplayPylo], 4, r.FrameCount);
-        WriteU32At(f[kReplayPylo], 8, r.PyloOffset);
-        SetFilePointer(f[kReplayPylo], kReplayStreamHeaderSize, nullptr, FILE_BEGIN);
-        WriteIndex(f[kReplayPylo]);
+        WriteU32At(kReplayPylo, 4, r.FrameCount);
+        WriteU32At(kReplayPylo, 8, r.PyloOffset);
+        if (SetFilePointer(f[kReplayPylo], kReplayStreamHeaderSize, nullptr, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER)
+            NoteFailure(kReplayPylo);
+        WriteIndex();
     }
+    // Each stream reaches the disk and closes without an error, or the recording is not kept.
     bool opened[kReplayStreams];
     for (int stream = 0; stream < kReplayStreams; ++stream) {
         opened[stream] = ReplayStreamOpen(ReplayStreamId(stream));
-        if (opened[stream]) CloseHandle(f[stream]);
+        if (!opened[stream]) continue;
+        if (!RecordingFailed() && !FlushFileBuffers(f[stream])) NoteFailure(ReplayStreamId(stream));
+        if (!CloseHandle(f[stream])) NoteFailure(ReplayStreamId(stream));
         f[stream] = INVALID_HANDLE_VALUE;
     }
+    if (RecordingFailed()) return DropRecording(opened);
+    // Each file replaces its "last" namesake in one step, so that no moment is without the last replay;
+    // a side stream this recording lacks must not stay from the previous one. MAIN goes last: it decides
+    // whether a replay exists.
     for (int stream = 0; stream < kReplayStreams; ++stream)
-        DeleteFileA(RecordingStreamPath(kReplayRecLastStem, stream).c_str());
-    // Only this recording's streams take the "last" names; a stale "new" file stays where it is.
-    for (int stream = 0; stream < kReplayStreams; ++stream)
-        if (opened[stream])
-            MoveFileA(RecordingStreamPath(kReplayRecNewStem, stream).c_str(),
-                      RecordingStreamPath(kReplayRecLastStem, stream).c_str());
+        if (!opened[stream]) DeleteFileA(RecordingStreamPath(kReplayRecLastStem, stream).c_str());
+    for (int stream = kReplayStreams - 1; stream >= 0; --stream) {
+        if (!opened[stream]) continue;
+        if (!MoveFileExA(RecordingStreamPath(kReplayRecNewStem, stream).c_str(),
+                         RecordingStreamPath(kReplayRecLastStem, stream).c_str(),
+                         MOVEFILE_REPLACE_EXISTING)) {
+            NoteFailure(ReplayStreamId(stream));
+            return DropRecording(opened);
+        }
+        opened[stream] = false;
+    }
 }

@@ -2,7 +2,9 @@
 // Replay recording of the race being driven.
 // Starts recording into "ReplayRec\new.*" for a race or training session (race modes 0 and 2).
 void OpenReplayRecording();
-// Patches the counts, closes the streams and renames them to "ReplayRec\last.*"; nothing when closed.
+// Patches the counts, flushes and closes the streams and renames them to "ReplayRec\last.*"; nothing when
+// closed. A recording with a failed write (or flush, close or rename) is deleted instead, "last.*" keeps
+// the previous replay, and standard error says why.
 void CloseReplayRecording();
 // Once per race frame: samples the race and writes the 15 Hz frames due, then advances the recording
 // clock by the frame time.

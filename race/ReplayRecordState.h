@@ -36,6 +36,10 @@ struct ReplayRecorderState {
     uint32_t PyloOffset = 0;    // where the next pylon record goes; 0 without a PYLO file
     uint32_t LastKeyOffset = 0; // 0: no key record yet
     uint32_t PyloIndex[kReplayMaxFrames] = {};
+    // The first write of this recording that failed: its stream and error (kReplayStreams: none). A
+    // recording with a failed write writes nothing more and does not replace the last one.
+    ReplayStreamId FailedStream = kReplayStreams;
+    DWORD FailedError = 0;
 };
 extern ReplayRecorderState ReplayRecorder;
 

@@ -229,7 +229,10 @@ int Save(const std::vector<std::string>& args) {
     if (int status = run.Open()) return status;
     run.RunAll(false);
     if (!InputPortDevice[port - 1]) return 1;
-    SaveControllerMappings(port - 1);
+    if (!SaveControllerMappings(port - 1)) {
+        std::fprintf(stderr, "dravo-tool: %s could not be written\n", kControllerMappingsFile);
+        return 1;
+    }
     return 0;
 }
 

@@ -134,7 +134,8 @@ public:
     bool ReadFromStream(std::istream& in);
     // Reset, then MergeFile.
     bool ClearAndLoad(const std::string& path);
-    // WriteToStream into the file (created or truncated); false when it cannot be opened.
+    // WriteToStream into the file, created or replaced whole through a temporary file beside it
+    // (WriteAllBytes): false when any step of the write fails, and the old file is then as it was.
     bool SaveFile(const std::string& path);
     bool WriteToStream(std::ostream& out);
     // The text form (Print at level 0) into a text file (created or truncated); nothing when it cannot be

@@ -6,9 +6,11 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 
 #include "QUIMCommon/NVQ/DataSetStream.h"
+#include "platform/FileSystem.h"
 #include "platform/PathResolve.h"
 
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace NVQ {
@@ -108,11 +110,10 @@ bool CF_NDDataSet::ClearAndLoad(const std::string& path) {
 }
 
 bool CF_NDDataSet::SaveFile(const std::string& path) {
-    std::ofstream out(ResolveGamePath(path), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    // Written to memory first: the file is replaced only by a whole data set.
+    std::ostringstream out(std::ios::binary);
     if (!WriteToStream(out)) return false;
-    out.close();
-    return !out.fail();
+    return WriteAllBytes(path, out.str());
 }
 
 void CF_NDDataSet::SaveText(const std::string& path) {

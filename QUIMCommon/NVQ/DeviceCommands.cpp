@@ -155,8 +155,8 @@ int32_t GetControllerInfo(TableCommandRun& run) {
 int32_t ListSoundtracks(TableCommandRun& run) {
     CF_NDTabelle* table = ListingTable(run, ": tk_listsoundtracks: Target Table not found uid=");
     if (!table) return TableCommandRun::kFailed;
-    MusicDatabase::ScanAlbums(*table);
-    return TableCommandRun::kOk;
+    // The table is filled even when a song's new number could not be stored; the command then fails.
+    return MusicDatabase::ScanAlbums(*table) ? TableCommandRun::kOk : TableCommandRun::kFailed;
 }
 
 int32_t ListSaveGames(TableCommandRun& run) {

@@ -43,10 +43,11 @@ int32_t DumpPart(TableCommandRun& run, bool wholeTable) {
 
 } // namespace
 
+// A save that fails (a refused name, a full disk) fails the command; the old file stays as it was.
 int32_t Save(TableCommandRun& run) {
     const std::string name = FileName(run);
-    if (FileUtil::IsSafeRelativePath(name)) run.set.SaveFile(name);
-    return TableCommandRun::kOk;
+    const bool saved = FileUtil::IsSafeRelativePath(name) && run.set.SaveFile(name);
+    return saved ? TableCommandRun::kOk : TableCommandRun::kFailed;
 }
 
 int32_t Load(TableCommandRun& run) {

@@ -16,8 +16,9 @@ const char kAlbumFile[] = "MyMusic\\AlbUid_DB.ini";
 constexpr size_t kShownLength = 24;
 const char kEllipsis = '\x85';
 
-// The number of key in the file; a missing one is given the file's "CurrentID" + 1, which is written back.
-uint32_t NumberOf(const char* key, const std::string& file) {
+// The number of key in the file; a missing one is given the file's "CurrentID" + 1, which is written back
+// (written becomes false when that write fails).
+uint32_t NumberOf(const char* key, const std::string& file, bool& written) {
     char buffer[32] = {};
     GetPrivateProfileString("UIDs", key, "0", buffer, sizeof buffer, file.c_str());
     uint32_t number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10));
@@ -25,8 +26,9 @@ uint32_t NumberOf(const char* key, const std::string& file) {
     GetPrivateProfileString("Current", "CurrentID", "0", buffer, sizeof buffer, file.c_str());
     number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10)) + 1;
     const std::string text = std::to_string(static_cast<int32_t>(number));
-    WritePrivateProfileString("Current", "CurrentID", text.c_str(), file.c_str());
-    WritePrivateProfileString("UIDs", key, text.c_str(), file.c_str());
+    if (!WritePrivateProfileString("Current", "CurrentID", text.c_str(), file.c_str()) ||
+        !WritePrivateProfileString("UIDs", key, text.c_str(), file.c_str()))
+        written = false;
     return number;
 }
 
@@ -62,8 +64,8 @@ bool MusicDatabase::IsMusicFile(const std::string& extension) {
     return false;
 }
 
-void MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
-    if (table.IsEmptyTable()) return;
+bool MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
+    if (table.IsEmptyTable()) return true;
     PrepareColumn(table, 1, "album");
     PrepareColumn(table, 2, "titel");
     PrepareColumn(table, 3, "PlayTime");
@@ -72,11 +74,11 @@ void MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
     for (uint32_t id : {1u, 2u, 3u, 6u})
         table.GetCell(id, 0).SetText("");
     table.GetCell(4, 0).SetLong(0);
-    ScanSongs(table, nullptr);
+    bool written = ScanSongs(table, nullptr);
 
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA("MyMusic\\*.*", &data);
-    if (search == INVALID_HANDLE_VALUE) return;
+    if (search == INVALID_HANDLE_VALUE) return written;
     std::vector<std::string> albums;
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::strcmp(data.cFileName, ".") != 0 &&
@@ -85,24 +87,26 @@ void MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
     } while (FindNextFileA(search, &data));
     FindClose(search);
     for (const std::string& album : albums)
-        ScanSongs(table, album.c_str());
+        written = ScanSongs(table, album.c_str()) && written;
+    return written;
 }
 
-void MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {
+bool MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {
     std::string albumName = kFolder;
     std::string pattern = "MyMusic\\*.*";
     uint32_t albumNumber = 0;
+    bool written = true;
     if (album) {
-        if (strcasecmp(album, kFolder) == 0) return;
+        if (strcasecmp(album, kFolder) == 0) return true;
         albumName = album;
         pattern = std::string(kFolder) + "\\" + album + "\\*.*";
-        albumNumber = NumberOf(album, kAlbumFile);
+        albumNumber = NumberOf(album, kAlbumFile, written);
     }
     const std::string songFile = std::string(kFolder) + "\\" + albumName + "_SongUid_DB.ini";
 
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return;
+    if (search == INVALID_HANDLE_VALUE) return written;
     std::vector<std::string> songs;
     do {
         std::string extension;
@@ -115,7 +119,7 @@ void MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {
     const std::string shownAlbum =
         albumName.size() <= kShownLength ? albumName : albumName.substr(0, kShownLength) + kEllipsis;
     for (const std::string& song : songs) {
-        const uint32_t songNumber = NumberOf(song.c_str(), songFile);
+        const uint32_t songNumber = NumberOf(song.c_str(), songFile, written);
         int32_t row = table.GetColumn(1).GetRowCount();
         if (row < 1) row = 1;
         for (uint32_t id : kSongColumns)
@@ -130,6 +134,7 @@ void MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {
             album ? std::string(kFolder) + "\\" + album + "\\" + song : std::string(kFolder) + "\\" + song;
         table.GetCell(6, row).SetText(file);
     }
+    return written;
 }
 
 } // namespace NVQ

@@ -11,10 +11,11 @@ namespace NVQ {
 class MusicDatabase {
 public:
     // Rebuilds the music table: columns 1 "album", 2 "titel", 3 "PlayTime", 4 "id", 6 "File" (column 5
-    // is left alone), a header row, then the songs of the folder and of every album folder.
-    static void ScanAlbums(CF_NDTabelle& table);
-    // Appends the songs of one album folder (null: the songs directly in "MyMusic").
-    static void ScanSongs(CF_NDTabelle& table, const char* album);
+    // is left alone), a header row, then the songs of the folder and of every album folder. False when
+    // a new number could not be written to its file (a full disk): the table is filled all the same.
+    static bool ScanAlbums(CF_NDTabelle& table);
+    // Appends the songs of one album folder (null: the songs directly in "MyMusic"); false as above.
+    static bool ScanSongs(CF_NDTabelle& table, const char* album);
     // The extension: from the last '.' among the last six characters, not the first character.
     static bool SplitExtension(const std::string& fileName, std::string& extension);
     // One of .WAV .WMA .MP3 .MP2 .OGG .AC3 .AIF .AIFF, in any case.

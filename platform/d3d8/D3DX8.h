@@ -60,6 +60,6 @@ HRESULT D3DXCreateFont(IDirect3DDevice8* device, D3DXGDIFONTHANDLE font, ID3DXFo
 enum D3DXIMAGE_FILEFORMAT : DWORD { D3DXIFF_BMP = 0 };
 
 // Writes the surface (or srcRect of it) as an uncompressed 24-bit Windows bitmap at a game path. The
-// palette must be null.
+// palette must be null. E_FAIL when the file cannot be written whole; no part of the picture stays then.
 HRESULT D3DXSaveSurfaceToFile(const char* destFile, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface8* surface,
                               const void* palette, const RECT* srcRect);

@@ -1,9 +1,8 @@
 // Saving a surface as an uncompressed 24-bit Windows bitmap.
-#include "platform/PathResolve.h"
+#include "platform/FileSystem.h"
 #include "platform/d3d8/D3D8FormatInfo.h"
 #include "platform/d3d8/D3DX8.h"
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -110,8 +109,6 @@ HRESULT D3DXSaveSurfaceToFile(const char* destFile, D3DXIMAGE_FILEFORMAT format,
     }
     surface->UnlockRect();
 
-    std::ofstream out(ResolveGamePath(destFile), std::ios::binary | std::ios::trunc);
-    if (!out) return D3DERR_INVALIDCALL;
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    return out.good() ? D3D_OK : E_FAIL;
+    // Through a temporary file: a picture that cannot be written whole leaves no part of it behind.
+    return WriteAllBytes(destFile, file.data(), file.size()) ? D3D_OK : E_FAIL;
 }

@@ -151,6 +151,52 @@ TEST(FileSystem, DeleteRenameAndDirectories) {
     EXPECT_TRUE(RemoveDirectoryA("saves\\slot1"));
 }
 
+// A replacing write that fails at any step, or stops between its write and its rename as a killed
+// process does, leaves the old file as it was; the next write removes what a killed one left behind.
+TEST(FileSystem, ReplacingWriteKeepsTheOldFileOnEveryFault) {
+    TempDir dir(true);
+    ASSERT_TRUE(CreateDirectoryA("Data", nullptr));
+    struct Case {
+        FileWriteFault fault;
+        int nth;
+        size_t temporariesLeft;
+    };
+    const Case cases[] = {
+        {FileWriteFault::kWrite, 1, 0},
+        {FileWriteFault::kFlush, 1, 0},
+        {FileWriteFault::kClose, 1, 0},
+        {FileWriteFault::kRename, 1, 0},
+        {FileWriteFault::kKillBeforeRename, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        ASSERT_TRUE(WriteAllBytes("Data\\Keep.ini", std::string("old contents")));
+        SetFileWriteFault(c.fault, c.nth);
+        EXPECT_FALSE(WriteAllBytes("data\\keep.ini", std::string("new and longer contents")));
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+        EXPECT_EQ(dir.read("Data/Keep.ini"), "old contents");
+        EXPECT_EQ(ListNames("Data\\*.tmp").size(), c.temporariesLeft);
+        ASSERT_TRUE(WriteAllBytes("Data\\Keep.ini", std::string("next")));
+        EXPECT_EQ(dir.read("Data/Keep.ini"), "next");
+        EXPECT_EQ(ListNames("Data\\*.*"), (std::vector<std::string>{".", "..", "Keep.ini"}));
+    }
+    SetFileWriteFault(FileWriteFault::kNone);
+
+    // A temporary of a process that still runs (process 1) stays; one of a process that is gone goes, and
+    // so do names of other files or of another form.
+    const std::vector<std::string> kept = {"Keep.ini.~1.7.tmp", "Keep.ini.~x.tmp",
+                                           "Other.ini.~2147483000.1.tmp"};
+    for (const std::string& name : kept)
+        dir.write("Data/" + name, "part");
+    dir.write("Data/Keep.ini.~2147483000.3.tmp", "part");
+    ASSERT_TRUE(WriteAllBytes("Data\\Keep.ini", std::string("after")));
+    std::vector<std::string> left = ListNames("Data\\*.tmp");
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
+}
+
 TEST(FileSystem, FindFilesWithWildcards) {
     TempDir dir(true);
     dir.write("MyMusic/b.mp3", "12");

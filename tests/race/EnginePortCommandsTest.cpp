@@ -1,4 +1,5 @@
 // The controller menu's engine commands over scripted headless devices.
+#include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "race/EngineCommands.h"
 #include "race/GameOptions.h"
@@ -96,6 +97,34 @@ TEST_F(EnginePortCommandsTest, PortInfosRoundTripThroughTable101) {
     EXPECT_EQ(CellLong(101, 2, 15), 25);
     EXPECT_EQ(CellLong(101, 2, 6), CellLong(101, 2, 4));
     EXPECT_EQ(pad->editing.DeadZone, 25);
+}
+
+// A save that cannot be written raises the menu's failure flag and leaves CtrlMappings.ini as the last
+// good save wrote it; the temporary file of a killed save goes at the next save.
+TEST_F(EnginePortCommandsTest, FailedSaveRaisesTheFailureFlagAndKeepsTheFile) {
+    Start("device keyboard\ndevice gamepad name=\"Pad\"\n");
+    SetCell(64, 1, 1, 2);
+    ExecEngine("GetPortInfos");
+    SetCell(3, 1, 15, 0);
+    ExecEngine("SavePortInfos");
+    ASSERT_EQ(CellLong(3, 1, 15), 0);
+    const std::string good = ReadFile("CtrlMappings.ini");
+    SetCell(101, 2, 15, 35);
+    for (FileWriteFault fault :
+         {FileWriteFault::kWrite, FileWriteFault::kClose, FileWriteFault::kKillBeforeRename}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        SetFileWriteFault(fault);
+        ExecEngine("SavePortInfos");
+        EXPECT_EQ(CellLong(3, 1, 15), 1);
+        EXPECT_EQ(ReadFile("CtrlMappings.ini"), good);
+        SetCell(3, 1, 15, 0);
+    }
+    SetFileWriteFault(FileWriteFault::kNone);
+    ExecEngine("SavePortInfos");
+    EXPECT_EQ(CellLong(3, 1, 15), 0);
+    EXPECT_NE(ReadFile("CtrlMappings.ini").find("DeadZone=35"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(EnginePortCommandsTest, PortCommandsDoNothingForPortsWithoutADevice) {

@@ -3,6 +3,7 @@
 #include "engine/Particles.h"
 #include "engine/RenderView.h"
 #include "engine/scenery/Scenario.h"
+#include "platform/FileSystem.h"
 #include "race/Pylons.h"
 #include "race/RaceServices.h"
 #include "race/ReplayFormatCheck.h"
@@ -208,6 +209,65 @@ TEST_F(ReplayRecordTest, PylonRecordsHoldKeysAndMovingSlots) {
     WalkPylonFrame(window, index.data(), 2, 2, 0, &state);
     EXPECT_NEAR(state.Sample.Slots[5].Position[0], 100.0f * 2.0f / 15.0f, 1e-3);
     EXPECT_EQ(state.Sample.Slots[4].State, 0);
+}
+
+// A recording whose write, flush, close or rename fails is dropped: "last" keeps the previous race's
+// replay, this race counts as not recorded, and standard error says why. A race killed before its
+// recording is closed leaves "last" alone too.
+TEST_F(ReplayRecordTest, FailedWritesKeepTheLastGoodReplay) {
+    auto record = [&](int steps) {
+        OpenReplayRecording();
+        for (int i = 0; i < steps; ++i) {
+            Step(1.0f / 15.0f);
+            WriteSkidRecord(SkidSegment{}, 0);
+        }
+    };
+    const char* const kLast[] = {"last.rpy", "last.rps", "last.rpc", "last.rpp"};
+    record(30);
+    CloseReplayRecording();
+    ASSERT_TRUE(ReplayRaceRecorded);
+    std::vector<std::string> good;
+    for (const char* name : kLast)
+        good.push_back(Read(name));
+
+    struct Case {
+        FileWriteFault fault;
+        int nth; // 1: MAIN's header; 40: a frame in the race; the SKID stream's flush; PYLO's close
+    };
+    const Case cases[] = {{FileWriteFault::kWrite, 1},
+                          {FileWriteFault::kWrite, 40},
+                          {FileWriteFault::kFlush, 2},
+                          {FileWriteFault::kClose, 4},
+                          {FileWriteFault::kRename, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.fault) << " #" << c.nth);
+        SetFileWriteFault(c.fault, c.nth);
+        testing::internal::CaptureStderr();
+        record(20);
+        CloseReplayRecording();
+        const std::string said = testing::internal::GetCapturedStderr();
+        SetFileWriteFault(FileWriteFault::kNone);
+        EXPECT_FALSE(ReplayRaceRecorded);
+        EXPECT_NE(said.find("the replay of this race is not kept: ReplayRec\\new."), std::string::npos)
+            << said;
+        for (size_t i = 0; i < good.size(); ++i)
+            EXPECT_EQ(Read(kLast[i]), good[i]) << kLast[i];
+        EXPECT_FALSE(Exists("new.rpy"));
+    }
+
+    // Killed mid-race: the streams are simply left open.
+    record(10);
+    for (HANDLE& file : ReplayRecorder.Files) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
+    for (size_t i = 0; i < good.size(); ++i)
+        EXPECT_EQ(Read(kLast[i]), good[i]) << kLast[i];
+    record(10);
+    CloseReplayRecording();
+    EXPECT_TRUE(ReplayRaceRecorded);
+    EXPECT_NE(Read("last.rpy"), good[0]);
+    EXPECT_FALSE(Frames().empty());
 }
 
 TEST_F(ReplayRecordTest, RaceModesWithoutReplayWriteNothing) {

@@ -331,6 +331,16 @@ TEST(DemoMenus, ControlsBindSaveAndDefaults) {
     EXPECT_EQ(MenuCellLong(cells, 101, 2, 15), 10);
     EXPECT_EQ(MenuCellLong(cells, 101, 2, 16), 2);
     EXPECT_EQ(MenuCellText(cells, 100, 2, 9), "ON");
+
+    // SAVE where CtrlMappings.ini cannot be written (a folder has its name) says so on the prompt line.
+    fs::remove("CtrlMappings.ini");
+    fs::create_directory("CtrlMappings.ini");
+    out = RunMenu(std::vector<std::string>{"VK_RETURN"} + Repeat("VK_DOWN", 17) +
+                      std::vector<std::string>{"VK_RETURN"},
+                  &cells, "--devices keys.txt");
+    EXPECT_NE(out.find(" SavePortInfos\n"), std::string::npos) << out;
+    EXPECT_EQ(MenuCellLong(cells, 3, 1, 15), 1);
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 11), "COULD NOT SAVE THE CONTROLS");
 }
 
 // Music: the songs listed from the folder at the opening, then the play-list check; on and off stop and

@@ -1,4 +1,5 @@
 #include "TableCommandTestSupport.h"
+#include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "player/FileUtil.h"
 #include "race/RaceServices.h"
@@ -67,6 +68,36 @@ TEST(FileCommands, SaveMergeAndDumpRoundTrip) {
     EXPECT_EQ(set.GetStandardAddress(), CellAddress(1, 2, 0));
 }
 
+// A save that fails at any step of its write, or is killed before its rename, fails the command and
+// leaves the file as the last good save wrote it; the next save removes the killed one's temporary file.
+TEST(FileCommands, FailedSaveFailsTheCommandAndKeepsTheOldFile) {
+    TempDir dir(true);
+    g_FileUtil.Clear();
+    CF_NDDataSet set = SmallSet();
+    ASSERT_EQ(RunOne(set, "NDDataSet.Save(\"saved.dat\");"), 0);
+    const std::string good = dir.read("saved.dat");
+    set.GetCell(CellAddress(1, 1, 1)).SetLong(99);
+    for (FileWriteFault fault : {FileWriteFault::kWrite, FileWriteFault::kFlush, FileWriteFault::kClose,
+                                 FileWriteFault::kRename, FileWriteFault::kKillBeforeRename}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        SetFileWriteFault(fault);
+        EXPECT_EQ(RunOne(set, "NDDataSet.Save(\"saved.dat\");"), kFileCommandFailed);
+        EXPECT_EQ(dir.read("saved.dat"), good);
+        CF_NDDataSet loaded;
+        EXPECT_TRUE(loaded.LoadFile("saved.dat"));
+        EXPECT_EQ(LongAt(loaded, 1, 1, 1), 1);
+    }
+    SetFileWriteFault(FileWriteFault::kNone);
+    ASSERT_EQ(RunOne(set, "NDDataSet.Save(\"saved.dat\");"), 0);
+    CF_NDDataSet loaded;
+    EXPECT_TRUE(loaded.LoadFile("saved.dat"));
+    EXPECT_EQ(LongAt(loaded, 1, 1, 1), 99);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"saved.dat"});
+}
+
 TEST(FileCommands, RefusedPathsTouchNothingOutside) {
     TempDir outside;
     TempDir dir(true);
@@ -78,8 +109,8 @@ TEST(FileCommands, RefusedPathsTouchNothingOutside) {
         int32_t error; // last error afterwards
     };
     const Case cases[] = {
-        {"NDDataSet.Save(\"" + absolute + "\");", 0, -7},
-        {"NDDataSet.Save(\"../x.dat\");", 0, -7},
+        {"NDDataSet.Save(\"" + absolute + "\");", kFileCommandFailed, -7},
+        {"NDDataSet.Save(\"../x.dat\");", kFileCommandFailed, -7},
         {"NDDataSet.Merge(\"" + absolute + "\");", kFileCommandFailed, 2},
         {"NDDataSet.Merge(\"sub/../../x.dat\");", kFileCommandFailed, 2},
         {"NDDataSet.SaveGame_Init(\"saves\", \"..\", false, \"\");", 0, -7},

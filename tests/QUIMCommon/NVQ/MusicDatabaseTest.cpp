@@ -1,9 +1,12 @@
 #include "QUIMCommon/NVQ/MusicDatabase.h"
+#include "TableCommandTestSupport.h"
+#include "platform/FileSystem.h"
 #include "platform/ProfileIni.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -116,4 +119,32 @@ TEST(MusicDatabase, MissingFolderLeavesTheHeaderRow) {
         EXPECT_EQ(table.GetColumn(id).GetRowCount(), 1);
     EXPECT_EQ(table.GetCell(4, 0).GetType(), CellValue::kLong);
     EXPECT_TRUE(table.GetColumn(5).IsEmptyColumn());
+}
+
+// A new song whose number cannot be stored (a full disk, a killed save) fails the listing command; the
+// database keeps the numbers stored before, and the next listing that can write stores the new one and
+// removes what the killed save left behind.
+TEST(MusicDatabase, FailedWriteFailsTheListingAndKeepsTheDatabase) {
+    TempDir dir(true);
+    dir.write("MyMusic/a.mp3", "x");
+    ASSERT_EQ(Scan()["MyMusic\\a.mp3"], 1);
+    const std::string good = dir.read("MyMusic/MyMusic_SongUid_DB.ini");
+    dir.write("MyMusic/b.mp3", "x");
+    CF_NDDataSet set;
+    table_test::AddTable(set, 85, {table_test::Longs(5, {0})});
+    for (FileWriteFault fault :
+         {FileWriteFault::kWrite, FileWriteFault::kFlush, FileWriteFault::kKillBeforeRename}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        SetFileWriteFault(fault);
+        EXPECT_EQ(table_test::RunOne(set, "NDDataSet.ListSoundtracks(85:0:0);"),
+                  CF_NDDataSet::kCommandFailed);
+        EXPECT_EQ(table_test::TextAt(set, 85, 6, 2), "MyMusic\\b.mp3");
+        EXPECT_EQ(dir.read("MyMusic/MyMusic_SongUid_DB.ini"), good);
+    }
+    SetFileWriteFault(FileWriteFault::kNone);
+    EXPECT_EQ(table_test::RunOne(set, "NDDataSet.ListSoundtracks(85:0:0);"), 0);
+    EXPECT_EQ(table_test::LongAt(set, 85, 4, 2), 2);
+    EXPECT_EQ(Ini("MyMusic\\MyMusic_SongUid_DB.ini", "UIDs", "b.mp3"), "2");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "MyMusic"))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }

@@ -1,7 +1,12 @@
+#include "platform/FileSystem.h"
 #include "platform/d3d8/D3DX8.h"
 #include "tests/platform/d3d8/headless/HeadlessFixture.h"
 #include "tests/support/TempDir.h"
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +51,38 @@ TEST_F(D3DX8SaveSurfaceTest, BackBufferAsBottomUpBitmap) {
     ASSERT_EQ(device->GetDepthStencilSurface(&depth), D3D_OK);
     EXPECT_EQ(D3DXSaveSurfaceToFile("depth.bmp", D3DXIFF_BMP, depth, nullptr, nullptr), D3DERR_INVALIDCALL);
     depth->Release();
+}
+
+// A picture that cannot be written whole leaves nothing of itself, and an older file of its name stays;
+// what a killed save left goes at the next save of that name.
+TEST_F(D3DX8SaveSurfaceTest, FailedSaveLeavesNoPartialPicture) {
+    TempDir dir(true);
+    dir.write("old.bmp", "old picture");
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    auto save = [&](const char* name) {
+        return D3DXSaveSurfaceToFile(name, D3DXIFF_BMP, back, nullptr, nullptr);
+    };
+    for (FileWriteFault fault :
+         {FileWriteFault::kWrite, FileWriteFault::kClose, FileWriteFault::kKillBeforeRename}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        SetFileWriteFault(fault);
+        EXPECT_EQ(save("shot0000.bmp"), E_FAIL);
+        EXPECT_FALSE(std::filesystem::exists("shot0000.bmp"));
+        SetFileWriteFault(fault);
+        EXPECT_EQ(save("old.bmp"), E_FAIL);
+        EXPECT_EQ(dir.read("old.bmp"), "old picture");
+    }
+    SetFileWriteFault(FileWriteFault::kNone);
+    EXPECT_EQ(save("shot0000.bmp"), D3D_OK);
+    EXPECT_EQ(save("old.bmp"), D3D_OK);
+    back->Release();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"old.bmp", "shot0000.bmp"}));
+    EXPECT_EQ(dir.read("old.bmp").substr(0, 2), "BM");
 }
 
 } // namespace
