@@ -135,7 +135,6 @@ DWORD CopyText(const std::string& text, char* buffer, DWORD size) {
     return static_cast<DWORD>(n);
 }
 
-
 // The entries of all sections of one name: the first entry of each key (compared without case) and the
 // keys in the order of their first entries, spelled as there.
 struct ProfileSection {
