@@ -9,6 +9,7 @@
 #include "engine/MoxGeometry.h"
 #include "engine/MtlMaterial.h"
 #include "engine/PtxTexture.h"
+#include "engine/UserMessage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +128,14 @@ void BindTextures(MoxObject* object) {
             }
             if (!matched) {
                 m.texture = LoadTexture(m.textureName, m.textureFolder[0] ? m.textureFolder : nullptr);
-                if (!m.texture) m.textureMode = 0;
+                if (!m.texture) {
+                    m.textureMode = 0;
+                    std::string file = m.textureFolder[0]
+                                           ? std::string(m.textureFolder) + "\\" + m.textureName
+                                           : std::string(m.textureName);
+                    ChangeExtension(file, "PTX");
+                    if (g_Device) NoteFileGoneWithout(file, "objects are drawn plain where it would show");
+                }
             }
         }
         std::lock_guard<std::mutex> lock(g_PoolMutex);

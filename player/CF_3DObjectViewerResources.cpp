@@ -6,6 +6,7 @@
 #include "QUIMCommon/NVQ/CF_Font.h"
 #include "QUIMCommon/NVQ/CF_Image.h"
 #include "QUIMCommon/NVQ/CF_Text.h"
+#include "engine/UserMessage.h"
 #include "platform/ShellPath.h"
 #include "player/DX8Font.h"
 
@@ -72,6 +73,10 @@ CDX8Font* CF_3DObjectViewer::ResolveFont(CF_Text* text, CF_Font** resource) {
             const std::string path = FullPath(WithBackslash(m_BaseDirectory), font->GetPfad());
             CDX8Font* built =
                 path.empty() ? nullptr : CDX8Font::LoadFont(this, path.c_str(), 1, 0xFF000000u, nullptr);
+            // Texts in a font that cannot be had are not drawn: the player is told which file, once.
+            if (!built && !path.empty() && Device() && IsInitialised())
+                ReportFileFaultOnce(path, FileFaultReason(path, "is damaged") +
+                                              ": menu texts in this font are not drawn");
             font->SetFont(built);
             return built != nullptr;
         });
@@ -94,6 +99,8 @@ TextureRecord* CF_3DObjectViewer::ResolveBitmap(CF_Image* image, CF_Bitmap** res
             TextureRecord* texture =
                 path.empty() ? nullptr
                              : GetTexture(path.c_str(), bitmap->GetLoadFlags(), bitmap->GetColourKey());
+            if (!texture && !path.empty() && Device() && IsInitialised())
+                NoteFileGoneWithout(path, "the menus draw without it");
             bitmap->SetTexture(texture);
             return texture != nullptr;
         });

@@ -1,5 +1,6 @@
 #include "player/OMBSoundSystem.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/UserMessage.h"
 #include "player/QUIMPlayer.h"
 #include "player/SimpleFile.h"
 #include "race/SoundOutput.h"
@@ -84,6 +85,13 @@ uint32_t COMBSoundSystem::NextFreeId() const {
 
 uint32_t COMBSoundSystem::LoadSound(const char* path) {
     if (!m_Ready || !path) return 0;
+    const uint32_t id = ReadSound(path);
+    // The menus go on without the sound; a sound played often is named only once.
+    if (id == 0) LogMissingFileOnce(path, "cannot be played (missing or damaged)");
+    return id;
+}
+
+uint32_t COMBSoundSystem::ReadSound(const char* path) {
     const uint32_t id = NextFreeId();
     CSimpleFile file;
     if (!file.Open(path, 1)) return 0;

@@ -58,6 +58,9 @@ public:
     static constexpr uint32_t kVolumeTable = 64, kVolumeColumn = 1, kVolumeRow = 13;
 
 private:
+    // LoadSound's reading and buffer making: the new id, or 0.
+    uint32_t ReadSound(const char* path);
+
     uint32_t m_Ready = 0;
     IDirectSound8* m_DirectSound = nullptr;
     uint8_t m_VolumeStep = 100;

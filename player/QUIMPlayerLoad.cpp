@@ -76,12 +76,18 @@ bool CQUIMPlayerimpl::Load(const std::string& commandLine, HINSTANCE, HWND windo
 
     NVQ::CF_NDDataSet& dataSet = project.GetDataSet();
     if (!project.GetDatensetPfad().empty()) {
+        // Menus without their data set show but cannot start anything: the game ends and says why.
         const std::string file = DataSetPath(project);
-        if (!file.empty()) {
-            DataSetLock::Guard hold(dataSet.GetLock());
-            dataSet.ClearAndLoad(file);
-            dataSet.SetStandardAddress(project.GetStdTable());
+        if (file.empty())
+            return RefuseProject(project.GetDatensetPfad(),
+                                 "the data set's path is longer than a path can be");
+        DataSetLock::Guard hold(dataSet.GetLock());
+        if (!dataSet.ClearAndLoad(file)) {
+            const bool missing = GetFileAttributes(file.c_str()) == INVALID_FILE_ATTRIBUTES;
+            return RefuseProject(file, missing ? "the data set cannot be read " + WhereTheGameLooked()
+                                               : "the data set is damaged: its tables cannot be read");
         }
+        dataSet.SetStandardAddress(project.GetStdTable());
     }
     project.SetLoggingSwitch(logging ? 1 : 0);
 

@@ -1,7 +1,10 @@
 #include "race/CarFiles.h"
+#include "engine/Direct3DDevice.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/EngineMath.h"
 #include "engine/GameFile.h"
 #include "engine/GamePath.h"
+#include "engine/UserMessage.h"
 #include "platform/Time.h"
 #include "race/CollisionHull.h"
 #include "race/RaceLifeCycle.h"
@@ -29,6 +32,14 @@ int32_t LoadCarObject(const char* path, const char* textureFolder, bool keepVert
         return -1;
     }
     return LoadObject(path, textureFolder, keepVertexCopy, nullptr, wheel);
+}
+
+// LoadCarObject for a part other than the body (whose loss fails the race): the car is drawn without a
+// part that fails, and the file is named (a car may come without some parts: driver figures, a cockpit).
+int32_t LoadCarPart(const char* path, const char* textureFolder, const WheelSize* wheel = nullptr) {
+    const int32_t slot = LoadCarObject(path, textureFolder, false, wheel);
+    if (slot < 0 && g_Device) NoteFileGoneWithout(path, "the car is drawn without it");
+    return slot;
 }
 
 // Game paths of one car: every pattern's first "%s" is the model name.
@@ -76,7 +87,7 @@ void LoadWheels(CarRecord& record, CarPaths& paths, const char* textures, const 
         for (int32_t side = 0; side < 2; ++side) {
             char suffix[16];
             std::snprintf(suffix, sizeof suffix, "%s%s", kWheelSuffixes[2 * axle + side], ending);
-            slots[2 * axle + side] = LoadCarObject(paths.Object(suffix), textures, false, &shape);
+            slots[2 * axle + side] = LoadCarPart(paths.Object(suffix), textures, &shape);
         }
     }
 }
@@ -105,22 +116,29 @@ bool LoadCarFiles(CarRecord& record, bool /*noShare: texture packages are never 
         MarkObjectFlag(record.BodyObject);
         LoadWheels(record, paths, textures, ".mox", record.WheelObjects);
         LoadColourVariant = record.ColorIndex;
-        record.BodyLowObject = LoadCarObject(paths.Object("_ldt.mox"), textures, false);
+        record.BodyLowObject = LoadCarPart(paths.Object("_ldt.mox"), textures);
         MarkObjectFlag(record.BodyLowObject);
-        record.ShadowObject = LoadCarObject(paths.Object("_sh.mox"), textures, false);
+        record.ShadowObject = LoadCarPart(paths.Object("_sh.mox"), textures);
         LoadWheels(record, paths, textures, "_ldt.mox", record.WheelLowObjects);
         record.CollisionHull = LoadCollisionHull(paths.Object("_colli.mox"));
+        if (!record.CollisionHull) {
+            // Without its hull the car touches nothing: a missing hull is named too.
+            std::string hull = paths.Object("_colli.mox");
+            ChangeExtension(hull, "cob");
+            ReportFileFaultOnce(hull, FileFaultReason(hull, "is damaged") +
+                                          ": the car drives through cars and objects");
+        }
 
         char driverTextures[kGameFileMaxPath];
         std::snprintf(driverTextures, sizeof driverTextures, "%s", paths.Folder("Driver\\Textures"));
         const int32_t driver = std::clamp(record.DriverIndex, 0, kDriverFigures - 1);
         if (driver == 0) {
-            record.DriverObject = LoadCarObject(paths.Driver("dr", 0, "_1.mox"), driverTextures, false);
+            record.DriverObject = LoadCarPart(paths.Driver("dr", 0, "_1.mox"), driverTextures);
             record.HeadObject = -1;
         } else {
             LoadPoseSet = 1;
             record.DriverObject = LoadCarObject(paths.Driver("dr", driver, ""), driverTextures, false);
-            record.HeadObject = LoadCarObject(paths.Driver("hd", driver, ".mox"), driverTextures, false);
+            record.HeadObject = LoadCarPart(paths.Driver("hd", driver, ".mox"), driverTextures);
         }
     }
     EngineDebugPrint("CarTotalTime: %.2f\n", double(timeGetTime() - start) * 0.001);
@@ -142,9 +160,9 @@ void LoadCockpit(CarRecord& record) {
     char textures[kGameFileMaxPath];
     std::snprintf(textures, sizeof textures, "%s", paths.Folder("Cpit\\Textures"));
     LoadColourVariant = record.ColorIndex;
-    record.CockpitObject = LoadCarObject(paths.Cockpit(), textures, false);
+    record.CockpitObject = LoadCarPart(paths.Cockpit(), textures);
     const int32_t driver = std::clamp(record.DriverIndex, 0, kDriverFigures - 1);
-    record.ArmsObject = LoadCarObject(paths.Arms(driver), textures, false);
+    record.ArmsObject = LoadCarPart(paths.Arms(driver), textures);
     if (MoxObject* arms = PoolObject(record.ArmsObject)) arms->arms = 1;
 }
 

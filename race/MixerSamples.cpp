@@ -5,8 +5,10 @@
 #include "race/SoundOutput.h"
 
 #include "engine/EngineDebugPrint.h"
+#include "engine/UserMessage.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -21,6 +23,11 @@ bool LoadInto(SampleSlot& slot, const char* name, int32_t type) {
     const bool ok = type >= 2 ? LoadComplexSound(name, *data, length) : LoadWav(name, *data, length, type);
     if (!ok) {
         EngineDebugPrint("Loading \"%s\" failed !\n", name);
+        // The race goes on without the sound (a complex engine sound falls back to the engine's plain one):
+        // a missing file is named in the log, a damaged one to the player too, once each.
+        const bool complex = type >= 2;
+        const std::string path = complex ? std::string("Motoren\\") + name + ".csx" : std::string(name);
+        NoteFileGoneWithout(path, complex ? "the engine plays its plain sound" : "not heard");
         return false;
     }
     slot.data = std::move(data);

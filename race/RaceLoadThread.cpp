@@ -68,8 +68,9 @@ bool LoadRaceCars(const RaceSetupRecord& setup) {
                 ReportToUser("the race cannot load: car %i's type names no car folder (model \"%.14s\")",
                              int(i), car.TypeData.ModelName);
             else
-                ReportToUser("the race cannot load: car %i's body \"%s\" is missing or damaged", int(i),
-                             body.c_str());
+                ReportFileFault(body, FileFaultReason(body, "is damaged") +
+                                          ": the race cannot load without car " + std::to_string(i) +
+                                          "'s body");
             return false;
         }
         if (i == PlayerCar || setup.SplitScreen) {

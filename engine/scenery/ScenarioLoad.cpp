@@ -12,6 +12,7 @@
 #include "engine/scenery/SceneryObjectPass.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
+#include "engine/UserMessage.h"
 #include "platform/SystemInfo.h"
 #include "platform/Time.h"
 #include "race/RaceServices.h"
@@ -43,6 +44,12 @@ namespace {
 bool IsScenarioName(const char* name) {
     return name && name[0] != '\0' && std::strlen(name) <= 63 && IsPlainFileName(name) &&
            std::strstr(name, "..") == nullptr;
+}
+
+// A step that read one file failed the load: the file is named, missing or damaged. Returns false.
+bool ScenarioFileFails(const std::string& path) {
+    ReportFileFault(path, FileFaultReason(path, "is damaged") + ": the scenario cannot load");
+    return false;
 }
 
 int32_t ChooseVariant() {
@@ -234,22 +241,22 @@ bool LoadScenario(const char* name, int32_t track) {
     LogLoadTime(start, last);
 
     EngineDebugPrint(" Loading .lvl ...\n");
-    if (!LoadLevel(files)) return false;
+    if (!LoadLevel(files)) return ScenarioFileFails(files.LevelFile("lvl"));
     LogLoadTime(start, last);
     EngineDebugPrint(" Lighting...\n");
     LightScenery();
     LogLoadTime(start, last);
 
     EngineDebugPrint(" Vertices...\n");
-    if (!LoadSceneryVertices(files)) return false;
+    if (!LoadSceneryVertices(files)) return ScenarioFileFails(files.LevelFile("vtx"));
     LogLoadTime(start, last);
     EngineDebugPrint(" Indices...\n");
-    if (!LoadSceneryIndices(files)) return false;
+    if (!LoadSceneryIndices(files)) return ScenarioFileFails(files.LevelFile("idx"));
     LogLoadTime(start, last);
 
     EngineDebugPrint(" Quads & more...\n");
     QadNames names;
-    if (!LoadQuads(files, &names) || !CheckSceneryRecords()) return false;
+    if (!LoadQuads(files, &names) || !CheckSceneryRecords()) return ScenarioFileFails(files.LevelFile("qad"));
     LogLoadTime(start, last);
 
     EngineDebugPrint(" Textures...\n");
@@ -274,7 +281,7 @@ bool LoadScenario(const char* name, int32_t track) {
     if (!MeltBillboards()) return false;
     LogLoadTime(start, last);
     EngineDebugPrint(" TrackObjects...\n");
-    if (!LoadTrackObjects(files, track)) return false;
+    if (!LoadTrackObjects(files, track)) return ScenarioFileFails(files.TrackFile(track, "tob"));
     LogLoadTime(start, last);
     EngineDebugPrint(" Trackdata...\n");
     if (!LoadTrackData(files, track)) return false;

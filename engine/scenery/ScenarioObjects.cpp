@@ -1,6 +1,7 @@
 // Scenery textures, path objects, the scenario's objects and the billboards melted into shared buffers.
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/EngineMath.h"
 #include "engine/GamePath.h"
 #include "engine/ObjectPool.h"
 #include "engine/PtxTexture.h"
@@ -8,6 +9,7 @@
 #include "engine/scenery/ScenarioLoadSteps.h"
 #include "engine/scenery/TexturePackage.h"
 #include "engine/scenery/Weather.h"
+#include "engine/UserMessage.h"
 #include "platform/Time.h"
 
 #include <strings.h>
@@ -34,7 +36,13 @@ bool LoadSceneryTextures(const ScenarioFiles& files, const QadNames& names) {
         const std::string path = files.Path(("Textures\\" + names.textures[i] + ".tga").c_str());
         uint32_t average = 0;
         IDirect3DTexture8* texture = LoadTexture(path.c_str(), nullptr, 0, &average);
-        if (!texture) continue;
+        if (!texture) {
+            // Its quads are drawn plain: a missing texture is named in the log, a damaged one to the player.
+            std::string file = path;
+            ChangeExtension(file, "PTX");
+            NoteFileGoneWithout(file, "the scenery is drawn plain where it would show");
+            continue;
+        }
         if (LoadedTextureCount >= kMaxLoadedTextures) {
             texture->Release();
             return false;
@@ -92,6 +100,8 @@ void LoadSceneryObjects(const ScenarioFiles& files, const QadNames& names) {
         if (IsUsableName(name)) {
             const std::string path = files.Path(("Objects\\" + name + ".mox").c_str());
             type.slot = LoadObject(path.c_str(), textureFolder.c_str(), false, ReturnZero(nullptr));
+            if (type.slot < 0 && g_Device)
+                NoteFileGoneWithout(path, "the scenery is drawn without this object");
         }
         if (strcasecmp(name.c_str(), "Startz") == 0) StartMarkerObject = type.slot;
         type.kickClass = KickClassOf(name.c_str());

@@ -5,6 +5,7 @@
 #include "engine/scenery/ScenarioLoadSteps.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
+#include "engine/UserMessage.h"
 #include "race/RaceServices.h"
 
 #include <strings.h>
@@ -101,36 +102,64 @@ bool LoadTrackData(const ScenarioFiles& files, int32_t track) {
     TrackIndex = track;
     FirstUsableSegment = LastUsableSegment = -1;
     if (GameMode == 4) {
-        GameFile* file = OpenGameFile(files.TrackFile(track, "wtr").c_str());
-        if (!file) return false;
+        const std::string path = files.TrackFile(track, "wtr");
+        GameFile* file = OpenGameFile(path.c_str());
+        if (!file) {
+            ReportFileFault(path, FileFaultReason(path, "cannot be read") + ": the scenario cannot load");
+            return false;
+        }
         uint32_t count = 0;
         std::vector<uint8_t> raw;
         const bool read = ReadList(file, kWaterRecordFileSize, &count, &raw);
         StreamClose(file);
-        if (!read || !TryResize(WayPointList, count)) return false;
+        if (!read) {
+            ReportFileFault(path, "is damaged: shorter than its header says: the scenario cannot load");
+            return false;
+        }
+        if (!TryResize(WayPointList, count)) return false;
         std::memcpy(WayPointList.data(), raw.data(), raw.size());
         return true;
     }
     if (strcasecmp(files.name.c_str(), "testcenter") == 0 && track == 1) TestCentre = 1;
-    GameFile* file = OpenGameFile(files.TrackFile(track, "trk").c_str());
+    // Without its track the race runs on a short straight stand-in: the player is told which file.
+    const std::string path = files.TrackFile(track, "trk");
+    GameFile* file = OpenGameFile(path.c_str());
     if (!file) {
+        ReportFileFault(path,
+                        FileFaultReason(path, "cannot be read") + ": the race runs on a stand-in track");
         DefaultTrack();
         FindUsableSegments();
         return true;
     }
+    const uint32_t size = file->size;
     uint32_t count = 0, closed = 0;
     std::vector<uint8_t> raw;
     const bool read = ReadList(file, kTrackRecordFileSize, &count, &raw, &closed);
     StreamClose(file);
-    if (!read) return false;
+    if (!read) {
+        const std::string why =
+            size < kLevelListHeaderSize
+                ? "is damaged: shorter than its header"
+                : "is damaged: its header counts " + std::to_string(count) + " records, the file holds " +
+                      std::to_string((size - kLevelListHeaderSize) / kTrackRecordFileSize);
+        ReportFileFault(path, why + ": the scenario cannot load");
+        return false;
+    }
     // Too few records for one segment and its trailing records: the track counts as missing.
     if (count < (closed ? 2u : 3u)) {
+        ReportFileFault(path, "holds " + std::to_string(count) +
+                                  " records, too few for a track: the race runs on a stand-in track");
         DefaultTrack();
         FindUsableSegments();
         return true;
     }
     // Apex links are 16-bit segment numbers.
-    if (count > 0x7FFF || !TryResize(TrackSegments, count)) return false;
+    if (count > 0x7FFF) {
+        ReportFileFault(path, "is damaged: " + std::to_string(count) +
+                                  " records, more than a track can have: the scenario cannot load");
+        return false;
+    }
+    if (!TryResize(TrackSegments, count)) return false;
     for (uint32_t i = 0; i < count; ++i)
         TrackSegments[i] = ConvertTrackRecord(raw.data() + uint64_t(i) * kTrackRecordFileSize);
     TrackClosed = closed ? 1 : 0;

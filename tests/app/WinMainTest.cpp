@@ -156,6 +156,13 @@ TEST(WinMain, AGameThatCannotStartSaysWhyAndEndsWithOne) {
          gl,
          {"dravosprint: the front end cannot start: FrontEnd\\runtime.qvx:3: the block opened here is not "
           "closed: the text ends at line 3 inside 2 blocks: \"  Dialog 2::D {\"\n"}},
+        {"a data set cut short",
+         {{"Config.ini", windowed},
+          {"FrontEnd/runtime.qvx", "Project 1::P\n{\n  DatensetPfad(\"demo.nds\");\n}\n"},
+          {"FrontEnd/demo.nds", "ND"}},
+         gl,
+         {"dravosprint: the front end cannot start: FrontEnd\\demo.nds: the data set is damaged: its tables "
+          "cannot be read\n"}},
         {"no sound device",
          {{"Config.ini", windowed}, {"alsa.conf", ""}},
          "DRAVO_HEADLESS=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=alsa.conf",

@@ -1,5 +1,6 @@
 #include "QUIMCommon/NVQ/CF_Bitmap.h"
 #include "QUIMCommon/NVQ/CF_Font.h"
+#include "engine/UserMessage.h"
 #include "tests/player/RendererWorld.h"
 #include "tools/TgaFile.h"
 
@@ -86,6 +87,30 @@ TEST(ResourceResolution, AFontIsBuiltOnceAndRebuiltOnRequest) {
     EXPECT_EQ(ParseDraws(w.Draw("13::Sans")).size(), 1u);
     EXPECT_EQ(w.viewer.Fonts().size(), 1u) << "the old font removed from the renderer";
     EXPECT_EQ(sans->GetLoadAttempts(), 1);
+}
+
+// A menu font that cannot be had leaves its texts undrawn: the player is told which file and why, once
+// (not again when the font is tried anew on a reload request).
+TEST(ResourceResolution, AnUnusableFontIsNamedOnce) {
+    for (const bool present : {false, true}) {
+        RendererWorld w(kResources);
+        ASSERT_TRUE(w.ready);
+        ForgetReportedFiles();
+        if (present) w.dir.write("sans.tga", "TRUEVISION garbage");
+        auto* sans = dynamic_cast<NVQ::CF_Font*>(w.project->FindObject("23::Sans"));
+        testing::internal::CaptureStderr();
+        w.Draw("13::Sans");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("sans.tga: is ") + (present ? "damaged" : "missing") +
+                           ": menu texts in this font are not drawn\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("dravosprint: "), 0u) << err;
+        sans->SetResetPending(true);
+        testing::internal::CaptureStderr();
+        w.Draw("13::Sans");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
 }
 
 } // namespace

@@ -109,6 +109,55 @@ TEST(QUIMPlayerLoad, UnusableProjectsAreRefusedWithTheirLine) {
     g_Player.Unload();
 }
 
+// Menus without their data set would show but start nothing: a data set that is missing or cannot be read
+// ends the start, its file and the reason told on standard error and in the object log.
+TEST(QUIMPlayerLoad, AnUnreadableDataSetEndsTheStart) {
+    PlayerWorld w;
+    ASSERT_TRUE(w.ready);
+    std::filesystem::create_directory(w.dir.file("FrontEnd"));
+    const std::string cwd = std::filesystem::current_path().string();
+    w.dir.write("menu/p.qvx", Project("1::P", "EnableLogging(false); DatensetPfad(\"data.nds\");"));
+    NVQ::CF_NDDataSet set;
+    int line = 0;
+    std::string message;
+    ASSERT_TRUE(ReadNddsText("NDDataSet D\n{\n StandardUID( 64, 1, 1 );\n Autoupdate( false );\n"
+                             " NDTabelle T\n {\n ID( 64 );\n IsConstant( false );\n Groesse( 1 );\n"
+                             " Spalte C\n {\n ID( 1 );\n Userdefined( 0 );\n Source_MDB( \"\" );\n"
+                             " Source_Table( \"\" );\n Source_Column( \"\" );\n Source_IndexColumn( \"\" );\n"
+                             " Groesse( 2 );\n Data\n {\n  0, 0,\n  1, \"text\"\n }\n }\n }\n}\n",
+                             set, &line, &message))
+        << line << message;
+    ASSERT_TRUE(set.SaveFile(w.dir.file("menu/data.nds")));
+    const std::string good = w.dir.read("menu/data.nds");
+    ASSERT_TRUE(w.Load("menu\\p.qvx"));
+    g_Player.Unload();
+    const std::string damaged = "menu\\data.nds: the data set is damaged: its tables cannot be read\n";
+    const struct {
+        const char* what;
+        bool present;
+        std::string bytes;
+        std::string told;
+    } cases[] = {
+        {"missing", false, "", "menu\\data.nds: the data set cannot be read in " + cwd + "\n"},
+        {"empty", true, "", damaged},
+        {"cut short", true, good.substr(0, good.size() - 3), damaged},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(w.dir.file("menu/data.nds"));
+        if (c.present) w.dir.write("menu/data.nds", c.bytes);
+        std::string log;
+        NVQ::g_ObjectLog.SetCapture(&log);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(w.Load("menu\\p.qvx")) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "dravosprint: the front end cannot start: " + c.told)
+            << c.what;
+        NVQ::g_ObjectLog.SetCapture(nullptr);
+        EXPECT_NE(log.find("CQUIMPlayer: " + c.told), std::string::npos) << c.what << log;
+        g_Player.Unload();
+    }
+}
+
 TEST(QUIMPlayerLoad, KeywordTypesAreThoseOfTheTokensCommand) {
     PlayerWorld w;
     ASSERT_TRUE(w.ready);

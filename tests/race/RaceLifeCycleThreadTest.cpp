@@ -211,14 +211,14 @@ TEST_F(RaceLifeCycleThreadTest, ACarWithoutItsBodyFailsTheLoad) {
     const std::filesystem::path body = dir.file("Autos/Demo/Demo.mox");
     ASSERT_TRUE(std::filesystem::exists(body));
     const std::string bytes = dir.read("Autos/Demo/Demo.mox");
-    for (const char* damage : {"missing", "cut short"}) {
+    for (const char* damage : {"missing", "damaged"}) {
         std::filesystem::remove(body);
-        if (std::string(damage) == "cut short") dir.write("Autos/Demo/Demo.mox", bytes.substr(0, 40));
+        if (std::string(damage) == "damaged") dir.write("Autos/Demo/Demo.mox", bytes.substr(0, 40));
         testing::internal::CaptureStderr();
         LoadAndWait();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "dravosprint: the race cannot load: car 0's body \"Autos\\Demo\\Demo.mox\" is missing or "
-                  "damaged\n")
+                  std::string("dravosprint: Autos\\Demo\\Demo.mox: is ") + damage +
+                      ": the race cannot load without car 0's body\n")
             << damage;
         EXPECT_EQ(LoadFailed, 1) << damage;
         EXPECT_EQ(LoadDone, 0) << damage;

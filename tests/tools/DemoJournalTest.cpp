@@ -414,8 +414,8 @@ TEST(DemoJournalRoad, ACarBodyCutShortShowsTheLoadFailedDialog) {
     EXPECT_EQ(RunTool("demo journal game load.jnl 2> err.txt", &out), 0) << out << dir.read("err.txt");
     EXPECT_EQ(out.find("failed"), std::string::npos) << out;
     EXPECT_NE(
-        dir.read("err.txt").find("the race cannot load: car 0's body \"Autos\\DemoCar\\DemoCar.mox\" is "
-                                 "missing or damaged"),
+        dir.read("err.txt").find("dravosprint: Autos\\DemoCar\\DemoCar.mox: is damaged: the race cannot load "
+                                 "without car 0's body\n"),
         std::string::npos)
         << dir.read("err.txt");
 }
