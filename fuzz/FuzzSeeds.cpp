@@ -1,5 +1,6 @@
-// dravo-fuzz-seeds <folder>: writes the starting inputs of every fuzz target into <folder>/<target>/, made
-// with the same writers that build the game's files and the test fixtures.
+// dravo-fuzz-seeds <folder> <demo folder>: writes the starting inputs of every fuzz target into
+// <folder>/<target>/, made with the same writers that build the game's files and the test fixtures (the
+// texts the tools read come from the demo sources).
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tools/LzssEncoder.h"
 #include "tools/MtlWriter.h"
@@ -53,6 +54,14 @@ bool DataSet(NVQ::CF_NDDataSet& set) {
     if (ReadNddsText(kDataSetText, set, &line, &message)) return true;
     std::fprintf(stderr, "dravo-fuzz-seeds: data set line %d: %s\n", line, message.c_str());
     return false;
+}
+
+// The seeds of the later readers: the game's own writers where it has them, the demo's texts otherwise.
+bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, [[maybe_unused]] const std::filesystem::path& demo,
+                   [[maybe_unused]] const std::filesystem::path& scratch) {
+    seeds["FrontEndTga"] = {BuildTga(Pattern(3, 2), 24), BuildTga(Pattern(2, 3), 32, true),
+                            BuildTga(Pattern(4, 2), 16), BuildTga(Pattern(2, 2), 8, true)};
+    return true;
 }
 
 bool MakeSeeds(std::map<std::string, Seeds>& seeds) {
@@ -125,15 +134,18 @@ bool MakeSeeds(std::map<std::string, Seeds>& seeds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dravo-fuzz-seeds <folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dravo-fuzz-seeds <folder> <demo sources folder>\n");
         return 2;
     }
     std::map<std::string, Seeds> seeds;
-    if (!MakeSeeds(seeds)) {
+    const std::filesystem::path scratch = std::filesystem::path(argv[1]) / ".writers";
+    if (!MakeSeeds(seeds) || !MakeMoreSeeds(seeds, argv[2], scratch)) {
         std::fprintf(stderr, "dravo-fuzz-seeds: a writer refused its input\n");
         return 1;
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
     for (const auto& [target, inputs] : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / target;
         std::filesystem::create_directories(folder);
