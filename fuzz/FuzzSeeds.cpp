@@ -61,6 +61,13 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, [[maybe_unused]] const s
                    [[maybe_unused]] const std::filesystem::path& scratch) {
     seeds["FrontEndTga"] = {BuildTga(Pattern(3, 2), 24), BuildTga(Pattern(2, 3), 32, true),
                             BuildTga(Pattern(4, 2), 16), BuildTga(Pattern(2, 2), 8, true)};
+    WavFormat stereo8;
+    stereo8.channels = 2;
+    stereo8.bits = 8;
+    stereo8.rate = 11025;
+    seeds["FrontEndWav"] = {WavBytes(SineSamples(200, 440.0, 8000)),
+                            WavBytes(stereo8, std::string(64, '\x40')),
+                            WavBytes(SineSamples(16, 100.0, 100), {}, 8)};
     return true;
 }
 
