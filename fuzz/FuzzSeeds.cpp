@@ -68,6 +68,12 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, [[maybe_unused]] const s
     seeds["FrontEndWav"] = {WavBytes(SineSamples(200, 440.0, 8000)),
                             WavBytes(stereo8, std::string(64, '\x40')),
                             WavBytes(SineSamples(16, 100.0, 100), {}, 8)};
+    seeds["ConfigIni"] = {
+        "[Resolution]\r\nDeviceID=0x44520001\r\nXres=1024\r\nYres=768\r\nColorMode=22\r\nWinXres=640\r\n"
+        "FullScreen=0\r\nWideWindow=1\r\nAntiAlias=2\r\nAnisotropicFilter=4\r\nUseSwapMode=1\r\n"
+        "UseBackBuffers=2\r\nUseInterval=0\r\nDoCenterWindow=0\r\n[Sound]\r\nSurround=1\r\nQuadroOut=1\r\n"
+        "SampleRate=44100\r\nSoundEnable=1\r\nMusicEnable=0\r\n[Videos]\r\nPlayVideos=0\r\n[Volumes]\r\n"
+        "KollAutoLandschaft=80\r\nSpielerMotor=120\r\n"};
     return true;
 }
 
