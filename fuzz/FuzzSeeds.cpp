@@ -74,6 +74,10 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, [[maybe_unused]] const s
         "UseBackBuffers=2\r\nUseInterval=0\r\nDoCenterWindow=0\r\n[Sound]\r\nSurround=1\r\nQuadroOut=1\r\n"
         "SampleRate=44100\r\nSoundEnable=1\r\nMusicEnable=0\r\n[Videos]\r\nPlayVideos=0\r\n[Volumes]\r\n"
         "KollAutoLandschaft=80\r\nSpielerMotor=120\r\n"};
+    seeds["MusicDatabase"] = {"[Current]\r\nCurrentID=7\r\n[UIDs]\r\nRock=3\r\nJazz=9\r\none.mp3=1\r\n"
+                              "a.wav=2\r\nb.aiff=4\r\n",
+                              "[Current]\r\nCurrentID=4294967295\r\n"};
+
     return true;
 }
 
