@@ -2,6 +2,7 @@
 // <folder>/<target>/, made with the same writers that build the game's files and the test fixtures (the
 // texts the tools read come from the demo sources).
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "tools/CobWriter.h"
 #include "tools/LzssEncoder.h"
 #include "tools/MtlWriter.h"
 #include "tools/NddsText.h"
@@ -77,6 +78,9 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, [[maybe_unused]] const s
     seeds["MusicDatabase"] = {"[Current]\r\nCurrentID=7\r\n[UIDs]\r\nRock=3\r\nJazz=9\r\none.mp3=1\r\n"
                               "a.wav=2\r\nb.aiff=4\r\n",
                               "[Current]\r\nCurrentID=4294967295\r\n"};
+
+    seeds["CobHull"] = {BuildCob(BoxHull(-8.75f, 8.75f, 0.0f, 10.25f, -22.875f, 22.75f)),
+                        BuildCob(BoxHull(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f))};
 
     return true;
 }
