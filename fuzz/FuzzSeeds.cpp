@@ -2,7 +2,9 @@
 // <folder>/<target>/, made with the same writers that build the game's files and the test fixtures (the
 // texts the tools read come from the demo sources).
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "fuzz/FuzzSupport.h"
 #include "tools/CobWriter.h"
+#include "tools/CtrlMappingsWriter.h"
 #include "tools/LzssEncoder.h"
 #include "tools/MtlWriter.h"
 #include "tools/NddsText.h"
@@ -81,6 +83,23 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, [[maybe_unused]] const s
 
     seeds["CobHull"] = {BuildCob(BoxHull(-8.75f, 8.75f, 0.0f, 10.25f, -22.875f, 22.75f)),
                         BuildCob(BoxHull(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f))};
+
+    const std::vector<CtrlMappingsBinding> pad = {
+        {1, 1, 0},    {1, 1, 0},    {0, 1, 0}, {0, 1, 1}, {2, 1, 3},  {2, 1, 1},   {0, 0, 0x19},
+        {0, 0, 0x38}, {0, 0, 0x3B}, {0, 1, 2}, {0, 1, 3}, {-1, 0, 0}, {0, 0, 0x39}};
+    const std::vector<CtrlMappingsBinding> wheel = {
+        {1, 1, 0},    {1, 1, 0},    {1, 1, 1}, {1, 1, 5}, {-1, 0, 0},   {-1, 0, 0},  {0, 0, 0x19},
+        {0, 0, 0x38}, {0, 0, 0x3B}, {0, 1, 0}, {0, 1, 1}, {0, 0, 0x13}, {0, 0, 0x39}};
+    seeds["CtrlMappings"] = {
+        CtrlMappingsSectionText(fuzz::kFuzzPadId, CtrlMappingsDeviceEntries("Pad", 1, 15, 1, 1, pad)) +
+            CtrlMappingsSectionText(fuzz::kFuzzWheelId,
+                                    CtrlMappingsDeviceEntries("Wheel", 2, -3, 0, 0, wheel)),
+        CtrlMappingsSectionText(fuzz::kFuzzPadId, {{"Exist", "1"},
+                                                   {"Mode", "9"},
+                                                   {"DeadZone", "200"},
+                                                   {"Action00", "1"},
+                                                   {"Device00", "7"},
+                                                   {"Index00", "99"}})};
 
     return true;
 }
