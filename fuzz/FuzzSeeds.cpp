@@ -12,6 +12,7 @@
 #include "tools/SoundFileWriter.h"
 #include "tools/TgaFile.h"
 #include "tools/VdrWriter.h"
+#include "tools/demo/DemoTrack.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -59,8 +60,16 @@ bool DataSet(NVQ::CF_NDDataSet& set) {
     return false;
 }
 
+// A file of the demo sources, or "" when it cannot be read.
+std::string DemoFile(const std::filesystem::path& demo, const char* name) {
+    std::ifstream in(demo / name, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return text.str();
+}
+
 // The seeds of the later readers: the game's own writers where it has them, the demo's texts otherwise.
-bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, [[maybe_unused]] const std::filesystem::path& demo,
+bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::path& demo,
                    [[maybe_unused]] const std::filesystem::path& scratch) {
     seeds["FrontEndTga"] = {BuildTga(Pattern(3, 2), 24), BuildTga(Pattern(2, 3), 32, true),
                             BuildTga(Pattern(4, 2), 16), BuildTga(Pattern(2, 2), 8, true)};
@@ -100,6 +109,19 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, [[maybe_unused]] const s
                                                    {"Action00", "1"},
                                                    {"Device00", "7"},
                                                    {"Index00", "99"}})};
+
+    seeds["ToolTexts"] = {kDemoTrackText};
+    for (const char* name : {"input/keyboard.txt", "journal/race.jnl", "journal/split.jnl"}) {
+        const std::string text = DemoFile(demo, name);
+        if (text.empty()) {
+            std::fprintf(stderr, "dravo-fuzz-seeds: cannot read %s\n", (demo / name).c_str());
+            return false;
+        }
+        seeds["ToolTexts"].push_back(text);
+    }
+    seeds["ToolTexts"].push_back("device gamepad name=\"Pad\" rumble=1\naxis 0 X 65535\nbutton 0 1 1\n"
+                                 "pov 0 0 9000\nkey 0x1C 1\nmouse 3 -4 1\nfocus 0\nunplug 0\nplug 0\n"
+                                 "poll frametime=0.02\nclose\n");
 
     return true;
 }
