@@ -6,6 +6,7 @@
 #include "tools/CobWriter.h"
 #include "tools/CtrlMappingsWriter.h"
 #include "tools/LzssEncoder.h"
+#include "tools/MoxWriter.h"
 #include "tools/MtlWriter.h"
 #include "tools/NddsText.h"
 #include "tools/PtxWriter.h"
@@ -68,6 +69,24 @@ std::string DemoFile(const std::filesystem::path& demo, const char* name) {
     return text.str();
 }
 
+// Squares side by side in the plane z = 0, part i on material id i + 1.
+MoxFileModel Squares(int parts) {
+    MoxFileModel m;
+    for (int i = 0; i < parts; ++i) {
+        const float x = float(i) * 20.0f;
+        const uint16_t n = uint16_t(4 * i);
+        m.vertices.push_back({x - 10, 10, 0, 0, 0, -1, 0, 0});
+        m.vertices.push_back({x + 10, 10, 0, 0, 0, -1, 1, 0});
+        m.vertices.push_back({x + 10, -10, 0, 0, 0, -1, 1, 1});
+        m.vertices.push_back({x - 10, -10, 0, 0, 0, -1, 0, 1});
+        m.triangles.push_back({n, uint16_t(n + 1), uint16_t(n + 2)});
+        m.triangles.push_back({n, uint16_t(n + 2), uint16_t(n + 3)});
+        m.parts.push_back({uint16_t(i), uint16_t(2 * i), 2, n, uint16_t(n + 3)});
+        m.materialIds.push_back(uint32_t(i + 1));
+    }
+    return m;
+}
+
 // The seeds of the later readers: the game's own writers where it has them, the demo's texts otherwise.
 bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::path& demo,
                    [[maybe_unused]] const std::filesystem::path& scratch) {
@@ -122,6 +141,12 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::p
     seeds["ToolTexts"].push_back("device gamepad name=\"Pad\" rumble=1\naxis 0 X 65535\nbutton 0 1 1\n"
                                  "pov 0 0 9000\nkey 0x1C 1\nmouse 3 -4 1\nfocus 0\nunplug 0\nplug 0\n"
                                  "poll frametime=0.02\nclose\n");
+
+    seeds["MoxObject"] = {BuildMox(Squares(1)), BuildMox(Squares(3))};
+    MoxFileModel shifted = Squares(2);
+    shifted.headerCounts = std::array<uint32_t, 4>{8, 4, 2, 2};
+    shifted.materialIds = {2, 9};
+    seeds["MoxObject"].push_back(BuildMox(shifted));
 
     return true;
 }
