@@ -2,6 +2,7 @@
 // <folder>/<target>/, made with the same writers that build the game's files and the test fixtures (the
 // texts the tools read come from the demo sources).
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "fuzz/FuzzScenario.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/CobWriter.h"
 #include "tools/CtrlMappingsWriter.h"
@@ -89,7 +90,7 @@ MoxFileModel Squares(int parts) {
 
 // The seeds of the later readers: the game's own writers where it has them, the demo's texts otherwise.
 bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::path& demo,
-                   [[maybe_unused]] const std::filesystem::path& scratch) {
+                   const std::filesystem::path& scratch) {
     seeds["FrontEndTga"] = {BuildTga(Pattern(3, 2), 24), BuildTga(Pattern(2, 3), 32, true),
                             BuildTga(Pattern(4, 2), 16), BuildTga(Pattern(2, 2), 8, true)};
     WavFormat stereo8;
@@ -147,6 +148,11 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::p
     shifted.headerCounts = std::array<uint32_t, 4>{8, 4, 2, 2};
     shifted.materialIds = {2, 9};
     seeds["MoxObject"].push_back(BuildMox(shifted));
+
+    const std::vector<std::string> scenario = fuzz::WriteFuzzScenario((scratch / "scenario").string());
+    if (scenario.empty()) return false;
+    for (size_t i = 0; i < scenario.size(); ++i)
+        if (!scenario[i].empty()) seeds["Scenario"].push_back(std::string(1, char(i)) + scenario[i]);
 
     return true;
 }
