@@ -4,6 +4,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "fuzz/FuzzScenario.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/ReplayFixture.h"
 #include "tools/CobWriter.h"
 #include "tools/CtrlMappingsWriter.h"
 #include "tools/LzssEncoder.h"
@@ -153,6 +154,13 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::p
     if (scenario.empty()) return false;
     for (size_t i = 0; i < scenario.size(); ++i)
         if (!scenario[i].empty()) seeds["Scenario"].push_back(std::string(1, char(i)) + scenario[i]);
+
+    ReplayFixtureOptions replay;
+    replay.Frames = 40;
+    const ReplayFixture recorded = MakeReplayFixture(replay);
+    const std::string* streams[4] = {&recorded.Main, &recorded.Skid, &recorded.Clouds, &recorded.Pylo};
+    for (size_t i = 0; i < 4; ++i)
+        seeds["Replay"].push_back(std::string(1, char(i)) + *streams[i]);
 
     return true;
 }
