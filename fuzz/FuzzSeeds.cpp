@@ -4,6 +4,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "fuzz/FuzzScenario.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/CarTypesText.h"
 #include "tests/support/ReplayFixture.h"
 #include "tools/CobWriter.h"
 #include "tools/CtrlMappingsWriter.h"
@@ -162,6 +163,16 @@ bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::p
     for (size_t i = 0; i < 4; ++i)
         seeds["Replay"].push_back(std::string(1, char(i)) + *streams[i]);
 
+    NVQ::CF_NDDataSet cars;
+    int line = 0;
+    std::string message;
+    if (!ReadNddsText(car_types_text::Text(), cars, &line, &message)) {
+        std::fprintf(stderr, "dravo-fuzz-seeds: car tables line %d: %s\n", line, message.c_str());
+        return false;
+    }
+    std::ostringstream carFile;
+    cars.WriteToStream(carFile);
+    seeds["CarTables"] = {carFile.str()};
     return true;
 }
 
