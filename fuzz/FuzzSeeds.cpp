@@ -1,13 +1,22 @@
-// dravo-fuzz-seeds <folder>: writes the starting inputs of every fuzz target into <folder>/<target>/, made
-// with the same writers that build the game's files and the test fixtures.
+// dravo-fuzz-seeds <folder> <demo folder>: writes the starting inputs of every fuzz target into
+// <folder>/<target>/, made with the same writers that build the game's files and the test fixtures (the
+// texts the tools read come from the demo sources).
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "fuzz/FuzzScenario.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/support/CarTypesText.h"
+#include "tests/support/ReplayFixture.h"
+#include "tools/CobWriter.h"
+#include "tools/CtrlMappingsWriter.h"
 #include "tools/LzssEncoder.h"
+#include "tools/MoxWriter.h"
 #include "tools/MtlWriter.h"
 #include "tools/NddsText.h"
 #include "tools/PtxWriter.h"
 #include "tools/SoundFileWriter.h"
 #include "tools/TgaFile.h"
 #include "tools/VdrWriter.h"
+#include "tools/demo/DemoTrack.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +62,118 @@ bool DataSet(NVQ::CF_NDDataSet& set) {
     if (ReadNddsText(kDataSetText, set, &line, &message)) return true;
     std::fprintf(stderr, "dravo-fuzz-seeds: data set line %d: %s\n", line, message.c_str());
     return false;
+}
+
+// A file of the demo sources, or "" when it cannot be read.
+std::string DemoFile(const std::filesystem::path& demo, const char* name) {
+    std::ifstream in(demo / name, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return text.str();
+}
+
+// Squares side by side in the plane z = 0, part i on material id i + 1.
+MoxFileModel Squares(int parts) {
+    MoxFileModel m;
+    for (int i = 0; i < parts; ++i) {
+        const float x = float(i) * 20.0f;
+        const uint16_t n = uint16_t(4 * i);
+        m.vertices.push_back({x - 10, 10, 0, 0, 0, -1, 0, 0});
+        m.vertices.push_back({x + 10, 10, 0, 0, 0, -1, 1, 0});
+        m.vertices.push_back({x + 10, -10, 0, 0, 0, -1, 1, 1});
+        m.vertices.push_back({x - 10, -10, 0, 0, 0, -1, 0, 1});
+        m.triangles.push_back({n, uint16_t(n + 1), uint16_t(n + 2)});
+        m.triangles.push_back({n, uint16_t(n + 2), uint16_t(n + 3)});
+        m.parts.push_back({uint16_t(i), uint16_t(2 * i), 2, n, uint16_t(n + 3)});
+        m.materialIds.push_back(uint32_t(i + 1));
+    }
+    return m;
+}
+
+// The seeds of the later readers: the game's own writers where it has them, the demo's texts otherwise.
+bool MakeMoreSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::path& demo,
+                   const std::filesystem::path& scratch) {
+    seeds["FrontEndTga"] = {BuildTga(Pattern(3, 2), 24), BuildTga(Pattern(2, 3), 32, true),
+                            BuildTga(Pattern(4, 2), 16), BuildTga(Pattern(2, 2), 8, true)};
+    WavFormat stereo8;
+    stereo8.channels = 2;
+    stereo8.bits = 8;
+    stereo8.rate = 11025;
+    seeds["FrontEndWav"] = {WavBytes(SineSamples(200, 440.0, 8000)),
+                            WavBytes(stereo8, std::string(64, '\x40')),
+                            WavBytes(SineSamples(16, 100.0, 100), {}, 8)};
+    seeds["ConfigIni"] = {
+        "[Resolution]\r\nDeviceID=0x44520001\r\nXres=1024\r\nYres=768\r\nColorMode=22\r\nWinXres=640\r\n"
+        "FullScreen=0\r\nWideWindow=1\r\nAntiAlias=2\r\nAnisotropicFilter=4\r\nUseSwapMode=1\r\n"
+        "UseBackBuffers=2\r\nUseInterval=0\r\nDoCenterWindow=0\r\n[Sound]\r\nSurround=1\r\nQuadroOut=1\r\n"
+        "SampleRate=44100\r\nSoundEnable=1\r\nMusicEnable=0\r\n[Videos]\r\nPlayVideos=0\r\n[Volumes]\r\n"
+        "KollAutoLandschaft=80\r\nSpielerMotor=120\r\n"};
+    seeds["MusicDatabase"] = {"[Current]\r\nCurrentID=7\r\n[UIDs]\r\nRock=3\r\nJazz=9\r\none.mp3=1\r\n"
+                              "a.wav=2\r\nb.aiff=4\r\n",
+                              "[Current]\r\nCurrentID=4294967295\r\n"};
+
+    seeds["CobHull"] = {BuildCob(BoxHull(-8.75f, 8.75f, 0.0f, 10.25f, -22.875f, 22.75f)),
+                        BuildCob(BoxHull(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f))};
+
+    const std::vector<CtrlMappingsBinding> pad = {
+        {1, 1, 0},    {1, 1, 0},    {0, 1, 0}, {0, 1, 1}, {2, 1, 3},  {2, 1, 1},   {0, 0, 0x19},
+        {0, 0, 0x38}, {0, 0, 0x3B}, {0, 1, 2}, {0, 1, 3}, {-1, 0, 0}, {0, 0, 0x39}};
+    const std::vector<CtrlMappingsBinding> wheel = {
+        {1, 1, 0},    {1, 1, 0},    {1, 1, 1}, {1, 1, 5}, {-1, 0, 0},   {-1, 0, 0},  {0, 0, 0x19},
+        {0, 0, 0x38}, {0, 0, 0x3B}, {0, 1, 0}, {0, 1, 1}, {0, 0, 0x13}, {0, 0, 0x39}};
+    seeds["CtrlMappings"] = {
+        CtrlMappingsSectionText(fuzz::kFuzzPadId, CtrlMappingsDeviceEntries("Pad", 1, 15, 1, 1, pad)) +
+            CtrlMappingsSectionText(fuzz::kFuzzWheelId,
+                                    CtrlMappingsDeviceEntries("Wheel", 2, -3, 0, 0, wheel)),
+        CtrlMappingsSectionText(fuzz::kFuzzPadId, {{"Exist", "1"},
+                                                   {"Mode", "9"},
+                                                   {"DeadZone", "200"},
+                                                   {"Action00", "1"},
+                                                   {"Device00", "7"},
+                                                   {"Index00", "99"}})};
+
+    seeds["ToolTexts"] = {kDemoTrackText};
+    for (const char* name : {"input/keyboard.txt", "journal/race.jnl", "journal/split.jnl"}) {
+        const std::string text = DemoFile(demo, name);
+        if (text.empty()) {
+            std::fprintf(stderr, "dravo-fuzz-seeds: cannot read %s\n", (demo / name).c_str());
+            return false;
+        }
+        seeds["ToolTexts"].push_back(text);
+    }
+    seeds["ToolTexts"].push_back("device gamepad name=\"Pad\" rumble=1\naxis 0 X 65535\nbutton 0 1 1\n"
+                                 "pov 0 0 9000\nkey 0x1C 1\nmouse 3 -4 1\nfocus 0\nunplug 0\nplug 0\n"
+                                 "poll frametime=0.02\nclose\n");
+
+    seeds["MoxObject"] = {BuildMox(Squares(1)), BuildMox(Squares(3))};
+    MoxFileModel shifted = Squares(2);
+    shifted.headerCounts = std::array<uint32_t, 4>{8, 4, 2, 2};
+    shifted.materialIds = {2, 9};
+    seeds["MoxObject"].push_back(BuildMox(shifted));
+
+    const std::vector<std::string> scenario = fuzz::WriteFuzzScenario((scratch / "scenario").string());
+    if (scenario.empty()) return false;
+    for (size_t i = 0; i < scenario.size(); ++i)
+        if (!scenario[i].empty()) seeds["Scenario"].push_back(std::string(1, char(i)) + scenario[i]);
+
+    ReplayFixtureOptions replay;
+    replay.Frames = 40;
+    const ReplayFixture recorded = MakeReplayFixture(replay);
+    const std::string* streams[4] = {&recorded.Main, &recorded.Skid, &recorded.Clouds, &recorded.Pylo};
+    for (size_t i = 0; i < 4; ++i)
+        seeds["Replay"].push_back(std::string(1, char(i)) + *streams[i]);
+
+    NVQ::CF_NDDataSet cars;
+    int line = 0;
+    std::string message;
+    if (!ReadNddsText(car_types_text::Text(), cars, &line, &message)) {
+        std::fprintf(stderr, "dravo-fuzz-seeds: car tables line %d: %s\n", line, message.c_str());
+        return false;
+    }
+    std::ostringstream carFile;
+    cars.WriteToStream(carFile);
+    seeds["CarTables"] = {carFile.str()};
+    return true;
 }
 
 bool MakeSeeds(std::map<std::string, Seeds>& seeds) {
@@ -125,15 +246,18 @@ bool MakeSeeds(std::map<std::string, Seeds>& seeds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dravo-fuzz-seeds <folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dravo-fuzz-seeds <folder> <demo sources folder>\n");
         return 2;
     }
     std::map<std::string, Seeds> seeds;
-    if (!MakeSeeds(seeds)) {
+    const std::filesystem::path scratch = std::filesystem::path(argv[1]) / ".writers";
+    if (!MakeSeeds(seeds) || !MakeMoreSeeds(seeds, argv[2], scratch)) {
         std::fprintf(stderr, "dravo-fuzz-seeds: a writer refused its input\n");
         return 1;
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
     for (const auto& [target, inputs] : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / target;
         std::filesystem::create_directories(folder);

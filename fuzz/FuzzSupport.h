@@ -24,4 +24,8 @@ inline std::string AsText(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// The input devices the CtrlMappings target plugs in, with the instance ids its seeds' sections name.
+inline constexpr const char* kFuzzPadId = "{11111111-2222-3333-4444-555555555555}";
+inline constexpr const char* kFuzzWheelId = "{66666666-7777-8888-9999-AAAAAAAAAAAA}";
+
 } // namespace fuzz
