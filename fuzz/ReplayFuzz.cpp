@@ -27,24 +27,7 @@ void ResetWorld() {
     TrackClosed = 0;
     RoadLength = IdealLineLength = 0.0f;
     g_Player.GetDataSet().Reset();
-    for (int32_t c = 0; c < kMaxCars; ++c) {
-        test_support::MakeTestCar(Cars[c]);
-        Cars[c].Index = c;
-        Cars[c].SpringMin = 0.0f;
-        Cars[c].SpringMax = 1.0f;
-    }
-    ObjectTypes.assign(1, ObjectType{});
-    ObjectTypes[0].slot = 4;
-    ObjectTypes[0].kickClass = 0;
-    TrackObjects.assign(8, TrackObject{});
-    for (size_t i = 0; i < TrackObjects.size(); ++i) {
-        TrackObject& o = TrackObjects[i];
-        o.position[0] = 100.0f * float(i) - 30.0f;
-        o.position[2] = 20.0f;
-        o.frame[0] = o.frame[4] = o.frame[8] = 1.0f;
-    }
-    ObjPositions.assign(2, ObjPos{});
-    ResetPylons();
+    SetUpReplayCarsAndObjects();
     QuitSent = 0;
     Paused = 0;
     EngineState = 1;

@@ -9,6 +9,7 @@
 #include "race/RaceState.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/RaceContentFixture.h"
+#include "tests/support/RaceContentTest.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -37,18 +38,8 @@ bool DamagedFileBytes(DamagedFileHow how, std::string* bytes) {
     return true;
 }
 
-class DamagedFileThreadTest : public ::testing::Test {
+class DamagedFileThreadTest : public race_content::RaceContentTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(race_content::StartRaceDevices());
-        std::string failed;
-        ASSERT_TRUE(race_content::WriteRaceContent({}, &failed)) << failed;
-    }
-    void TearDown() override {
-        ExecEngine("UnLoadEngine");
-        race_content::StopRaceDevices();
-    }
-
     // One race load as a script starts it; its standard error.
     static std::string LoadRace() {
         testing::internal::CaptureStderr();
@@ -60,8 +51,6 @@ protected:
         EXPECT_TRUE(CloseLoaderThread());
         return testing::internal::GetCapturedStderr();
     }
-
-    TempDir dir{true};
 };
 
 TEST_F(DamagedFileThreadTest, EachDamagedFileIsNamedWithWhatTheGameDoes) {
@@ -114,11 +103,11 @@ TEST_F(DamagedFileThreadTest, EachDamagedFileIsNamedWithWhatTheGameDoes) {
         for (const std::string& variant : v == std::string::npos ? std::vector<std::string>{""} : variants) {
             std::string file = pattern;
             if (v != std::string::npos) file.replace(v, 2, variant);
-            ASSERT_TRUE(std::filesystem::exists(dir.file(file))) << file;
-            std::string bytes = dir.read(file);
+            ASSERT_TRUE(std::filesystem::exists(dir_.file(file))) << file;
+            std::string bytes = dir_.read(file);
             kept.emplace_back(file, bytes);
-            std::filesystem::remove(dir.file(file));
-            if (DamagedFileBytes(c.how, &bytes)) dir.write(file, bytes);
+            std::filesystem::remove(dir_.file(file));
+            if (DamagedFileBytes(c.how, &bytes)) dir_.write(file, bytes);
         }
         ForgetReportedFiles();
         err = LoadRace();
@@ -138,7 +127,7 @@ TEST_F(DamagedFileThreadTest, EachDamagedFileIsNamedWithWhatTheGameDoes) {
             EXPECT_NE(again.find(c.told), std::string::npos) << again;
         ExecEngine("UnLoadEngine");
         for (const auto& [file, bytes] : kept)
-            dir.write(file, bytes);
+            dir_.write(file, bytes);
     }
 }
 

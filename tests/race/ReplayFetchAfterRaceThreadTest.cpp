@@ -12,6 +12,7 @@
 #include "race/RaceServices.h"
 #include "race/ReplayRecordState.h"
 #include "tests/support/RaceContentFixture.h"
+#include "tests/support/RaceContentTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Angles.h"
 #include "tests/race/ReplayHeadAt.h"
@@ -44,21 +45,8 @@ float AngleApart(float a, float b) {
     return std::fabs(std::remainder(a - b, test_support::kTwoPi));
 }
 
-class ReplayFetchAfterRaceThreadTest : public ::testing::Test {
+class ReplayFetchAfterRaceThreadTest : public race_content::RaceContentTest {
 protected:
-    // The race content and the recording are written inside it.
-    TempDir dir_{true};
-
-    void SetUp() override {
-        ASSERT_TRUE(race_content::StartRaceDevices());
-        std::string failed;
-        ASSERT_TRUE(race_content::WriteRaceContent({}, &failed)) << failed;
-    }
-    void TearDown() override {
-        ExecEngine("UnLoadEngine");
-        race_content::StopRaceDevices();
-    }
-
     // Loads the race and runs it for the given frames of 16 ms; returns every frame's sample as the
     // recorder wrote it.
     static std::vector<ReplaySample> DriveAndRecord(int32_t frames) {

@@ -43,28 +43,7 @@ class ReplayFetchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         NoLine();
-        for (int32_t c = 0; c < kMaxCars; ++c) {
-            test_support::MakeTestCar(Cars[c]);
-            Cars[c].Index = c;
-            // The synthetic replays store suspension over 0..1.
-            Cars[c].SpringMin = 0.0f;
-            Cars[c].SpringMax = 1.0f;
-        }
-        // Full objects 0..7 (pylon s stands for object s) and two simple ones, kickable, at home poses
-        // apart from where their pylons move.
-        ObjectTypes.assign(1, ObjectType{});
-        ObjectTypes[0].slot = 4;
-        ObjectTypes[0].kickClass = 0;
-        TrackObjects.assign(8, TrackObject{});
-        for (size_t i = 0; i < TrackObjects.size(); ++i) {
-            TrackObject& o = TrackObjects[i];
-            o.type = 0;
-            o.position[0] = 100.0f * float(i) - 30.0f;
-            o.position[2] = 20.0f;
-            o.frame[0] = o.frame[4] = o.frame[8] = 1.0f;
-        }
-        ObjPositions.assign(2, ObjPos{});
-        ResetPylons();
+        SetUpReplayCarsAndObjects();
     }
     void TearDown() override {
         CloseReplayStreams();

@@ -1,5 +1,9 @@
 #include "tests/support/ReplayFixture.h"
 
+#include "engine/scenery/Scenario.h"
+#include "race/Pylons.h"
+#include "tests/race/CarPhysicsTestCar.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -151,4 +155,25 @@ void WriteReplayFixture(const std::string& stem, const ReplayFixture& fx) {
     Save(stem + ".rps", fx.Skid);
     Save(stem + ".rpc", fx.Clouds);
     if (!fx.Pylo.empty()) Save(stem + ".rpp", fx.Pylo);
+}
+
+void SetUpReplayCarsAndObjects() {
+    for (int32_t c = 0; c < kMaxCars; ++c) {
+        test_support::MakeTestCar(Cars[c]);
+        Cars[c].Index = c;
+        Cars[c].SpringMin = 0.0f;
+        Cars[c].SpringMax = 1.0f;
+    }
+    ObjectTypes.assign(1, ObjectType{});
+    ObjectTypes[0].slot = 4;
+    ObjectTypes[0].kickClass = 0;
+    TrackObjects.assign(8, TrackObject{});
+    for (size_t i = 0; i < TrackObjects.size(); ++i) {
+        TrackObject& o = TrackObjects[i];
+        o.position[0] = 100.0f * float(i) - 30.0f;
+        o.position[2] = 20.0f;
+        o.frame[0] = o.frame[4] = o.frame[8] = 1.0f;
+    }
+    ObjPositions.assign(2, ObjPos{});
+    ResetPylons();
 }

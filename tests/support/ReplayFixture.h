@@ -31,3 +31,7 @@ PylonSlotSample ReplayFixturePylon(int32_t s, uint32_t f);
 ReplayFixture MakeReplayFixture(const ReplayFixtureOptions& options = {});
 // Writes the streams as "<stem>.rpy", ".rps", ".rpc" and ".rpp" (a host path; folders are made).
 void WriteReplayFixture(const std::string& stem, const ReplayFixture& fixture);
+// The cars and scenery a synthetic replay plays onto: every car a test car whose suspension is stored over
+// 0..1, full scenery objects 0..7 (pylon s stands for object s) and two simple ones, at home poses apart
+// from where the pylons move, and no pylon moving.
+void SetUpReplayCarsAndObjects();
