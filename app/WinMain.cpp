@@ -1,7 +1,7 @@
 #include "app/WinMain.h"
 
 #include "engine/shell/EngineConfig.h"
-#include "app/MainWndProc.h"
+#include "player/MainWndProc.h"
 #include "engine/shell/PumpMessages.h"
 #include "engine/shell/ShellGlobals.h"
 #include "engine/UserMessage.h"

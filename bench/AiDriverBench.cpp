@@ -3,7 +3,7 @@
 // line of gentle curves. Items are
 // cars; the aim is under 0.05 ms per frame for all eight.
 #include "engine/scenery/TrackSegment.h"
-#include "race/AiDriver.h"
+#include "race/ai/AiDriver.h"
 #include "race/RaceServices.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #pragma once
 // The benchmarks' hand-built car: a 1200 kg rear-drive car with five gears, not yet placed.
-#include "race/CarRecord.h"
+#include "race/car/CarRecord.h"
 
 #include <algorithm>
 

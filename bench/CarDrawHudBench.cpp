@@ -9,15 +9,15 @@
 #include "engine/scenery/TrackSegment.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "race/GameOptions.h"
-#include "race/Hud.h"
-#include "race/RaceControl.h"
-#include "race/RaceControlTables.h"
+#include "race/hud/Hud.h"
+#include "race/rules/RaceControl.h"
+#include "race/rules/RaceControlTables.h"
 #include "race/RaceServices.h"
-#include "race/Scoring.h"
+#include "race/rules/Scoring.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/MoxFixtures.h"
-#include "tools/OverlayDevice.h"
-#include "tools/StdStuffWriter.h"
+#include "tools/harness/OverlayDevice.h"
+#include "tools/formats/StdStuffWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

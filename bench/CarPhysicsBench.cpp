@@ -3,12 +3,12 @@
 #include "bench/BenchCar.h"
 #include "engine/ObjectPool.h"
 #include "engine/scenery/Scenario.h"
-#include "race/CarFiles.h"
-#include "race/CarPhysics.h"
+#include "race/car/CarFiles.h"
+#include "race/physics/CarPhysics.h"
 #include "race/GameOptions.h"
 #include "race/RaceServices.h"
-#include "tools/ScenarioWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/ScenarioWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -5,15 +5,15 @@
 #include "engine/ObjectPool.h"
 #include "engine/Particles.h"
 #include "engine/scenery/Scenario.h"
-#include "race/CarFiles.h"
-#include "race/CarPhysics.h"
-#include "race/CollisionHull.h"
+#include "race/car/CarFiles.h"
+#include "race/physics/CarPhysics.h"
+#include "race/physics/CollisionHull.h"
 #include "race/GameOptions.h"
-#include "race/Pylons.h"
+#include "race/pylons/Pylons.h"
 #include "race/RaceServices.h"
-#include "tools/CobWriter.h"
-#include "tools/ScenarioWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/CobWriter.h"
+#include "tools/formats/ScenarioWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

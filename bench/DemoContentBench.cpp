@@ -1,6 +1,6 @@
 // The demo content groups of the base folder, built in memory: time per group and the bytes each makes
 // (goal: config, stdstuff, clouds, media and dirs together under 3 s and 5 MB).
-#include "tools/demo/DemoContent.h"
+#include "demo/generators/DemoContent.h"
 
 #include <benchmark/benchmark.h>
 

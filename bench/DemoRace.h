@@ -6,9 +6,9 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
-#include "tools/FeDemo.h"
-#include "tools/RacePlaySession.h"
-#include "tools/demo/DemoContent.h"
+#include "tools/harness/FeDemo.h"
+#include "tools/harness/RacePlaySession.h"
+#include "demo/generators/DemoContent.h"
 
 #include <filesystem>
 #include <memory>

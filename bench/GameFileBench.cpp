@@ -1,8 +1,8 @@
 // Archive entries unpack whole on open, and consecutive files of one folder share one archive open.
 #include "engine/GameFile.h"
 #include "engine/Lzss.h"
-#include "tools/LzssEncoder.h"
-#include "tools/VdrWriter.h"
+#include "tools/formats/LzssEncoder.h"
+#include "tools/formats/VdrWriter.h"
 #include "bench/SideBySide.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "engine/shell/EngineConfig.h"
 #include "platform/Time.h"
 #include "platform/dsound/DSoundBackend.h"
-#include "race/Mixer.h"
-#include "race/SoundOutput.h"
+#include "race/audio/Mixer.h"
+#include "race/audio/SoundOutput.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -5,8 +5,8 @@
 #include "platform/Com.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/media/MediaEncoder.h"
-#include "race/Music.h"
-#include "race/SoundOutput.h"
+#include "race/audio/Music.h"
+#include "race/audio/SoundOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

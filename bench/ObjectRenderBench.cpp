@@ -8,7 +8,7 @@
 #include "engine/ViewProjection.h"
 #include "tests/support/CountingDevice.h"
 #include "tests/support/MoxFixtures.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -5,10 +5,10 @@
 #include "bench/DemoRace.h"
 #include "engine/Direct3DDevice.h"
 #include "platform/Time.h"
-#include "race/RaceFrame.h"
+#include "race/frame/RaceFrame.h"
 #include "race/RaceServices.h"
-#include "race/RaceSounds.h"
-#include "race/ReplayRecord.h"
+#include "race/audio/RaceSounds.h"
+#include "race/replay/ReplayRecord.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,8 +13,8 @@
 #include "engine/Direct3DDevice.h"
 #include "platform/Time.h"
 #include "platform/d3d8/gl/GlDevice.h"
-#include "race/RaceControl.h"
-#include "race/RaceFrame.h"
+#include "race/rules/RaceControl.h"
+#include "race/frame/RaceFrame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // and the pylon table (goal under 20 us), and one recorder step for 8 cars (goal under 20 us).
 #include "bench/BenchCar.h"
 #include "engine/EngineMath.h"
-#include "race/Pylons.h"
+#include "race/pylons/Pylons.h"
 #include "race/RaceServices.h"
 #include "engine/scenery/Scenario.h"
-#include "race/ReplayFormat.h"
-#include "race/ReplayPlayback.h"
-#include "race/ReplayRecord.h"
-#include "race/ReplayRecordState.h"
+#include "race/replay/ReplayFormat.h"
+#include "race/replay/ReplayPlayback.h"
+#include "race/replay/ReplayRecord.h"
+#include "race/replay/ReplayRecordState.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // the stream windows moved frame by frame at 60 frames per second, with the skid and particle rebuilds
 // that move the record cursors. Reports the bytes read per second of play.
 #include "engine/scenery/Scenario.h"
-#include "race/RaceState.h"
-#include "race/ReplayFormat.h"
-#include "race/ReplayPlayback.h"
+#include "race/frame/RaceState.h"
+#include "race/replay/ReplayFormat.h"
+#include "race/replay/ReplayPlayback.h"
 
 #include <benchmark/benchmark.h>
 

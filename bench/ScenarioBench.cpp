@@ -3,8 +3,8 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/RaceServices.h"
-#include "tools/ScenarioWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/ScenarioWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

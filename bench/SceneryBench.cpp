@@ -7,10 +7,10 @@
 #include "platform/Time.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "race/RaceServices.h"
-#include "tools/ScenarioCommand.h"
-#include "tools/ScenarioWriter.h"
-#include "tools/SceneryRender.h"
-#include "tools/StdStuffWriter.h"
+#include "tools/commands/ScenarioCommand.h"
+#include "tools/formats/ScenarioWriter.h"
+#include "tools/harness/SceneryRender.h"
+#include "tools/formats/StdStuffWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -155,3 +155,11 @@ void ChangeExtension(std::string& path, std::string_view extension) {
     path += '.';
     path.append(extension);
 }
+
+bool CameraIsFinite(const CameraRecord& camera) {
+    for (float p : camera.Position)
+        if (!std::isfinite(p)) return false;
+    for (float f : camera.Frame)
+        if (!std::isfinite(f)) return false;
+    return true;
+}

@@ -12,6 +12,9 @@ struct CameraRecord {
     float Frame[9];
 };
 
+// False when a coordinate of the position or the frame is NaN or infinite.
+bool CameraIsFinite(const CameraRecord& camera);
+
 void MatMul4x4(float* out, const float* a, const float* b);
 void MatMul3x3(const float* a, const float* b, float* out);
 void TransposeMatrix(float* out, const float* m);

@@ -18,6 +18,21 @@ inline Vec3 operator-(Vec3 a) {
 inline Vec3 operator*(float s, Vec3 a) {
     return {s * a.x, s * a.y, s * a.z};
 }
+inline float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float Length(Vec3 v) {
+    return std::sqrt(Dot(v, v));
+}
+// A vector kept as float[3] in the game's records, and back.
+inline Vec3 LoadVec3(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+inline void StoreVec3(float* out, Vec3 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
 inline Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

@@ -11,11 +11,6 @@ namespace {
 
 constexpr float kFarPlane = 32768.0f;
 
-void Store(float* out, Vec3 v) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
 
 // Truncation toward zero as a cast does, but NaN gives 0 and out-of-range values saturate.
 int32_t TruncateToInt32(double v) {
@@ -69,12 +64,12 @@ void ComputeFrustumPlanes(RenderView& view) {
         hw = -hw;
         a = right;
     }
-    Store(view.Forward, forward);
-    Store(view.Planes[0], forward);
-    Store(view.Planes[1], Normalize(Cross(up, p - hw * right)));
-    Store(view.Planes[2], Normalize(Cross(p + hw * right, up)));
-    Store(view.Planes[3], Normalize(Cross(p + hh * up, a)));
-    Store(view.Planes[4], Normalize(Cross(a, p - hh * up)));
+    StoreVec3(view.Forward, forward);
+    StoreVec3(view.Planes[0], forward);
+    StoreVec3(view.Planes[1], Normalize(Cross(up, p - hw * right)));
+    StoreVec3(view.Planes[2], Normalize(Cross(p + hw * right, up)));
+    StoreVec3(view.Planes[3], Normalize(Cross(p + hh * up, a)));
+    StoreVec3(view.Planes[4], Normalize(Cross(a, p - hh * up)));
 }
 
 void ClampViewRect(RenderView& view, const ViewRect& limits) {

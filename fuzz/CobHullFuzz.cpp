@@ -1,9 +1,9 @@
 // ".cob" collision hulls: read through the car loader's path, their face normals computed, then clipped
 // against a box and the box against them at a few places, as car contacts do.
 #include "fuzz/FuzzSupport.h"
-#include "race/ClipContact.h"
-#include "race/CollisionHull.h"
-#include "tools/CobWriter.h"
+#include "race/physics/ClipContact.h"
+#include "race/physics/CollisionHull.h"
+#include "tools/formats/CobWriter.h"
 
 #include <cstdlib>
 

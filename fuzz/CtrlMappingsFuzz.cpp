@@ -4,9 +4,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/InputScript.h"
-#include "race/ControllerMappings.h"
-#include "race/Input.h"
-#include "race/InputPorts.h"
+#include "race/input/ControllerMappings.h"
+#include "race/input/Input.h"
+#include "race/input/InputPorts.h"
 #include "race/RaceServices.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "player/OMBSoundSystem.h"
-#include "race/SoundOutput.h"
+#include "race/audio/SoundOutput.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scenario the Scenario target loads and its seeds are made from: a small generated variant whose
 // level files an input replaces one at a time.
-#include "tools/ScenarioWriter.h"
+#include "tools/formats/ScenarioWriter.h"
 
 #include <filesystem>
 #include <fstream>

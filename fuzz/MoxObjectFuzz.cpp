@@ -7,9 +7,9 @@
 #include "engine/RenderView.h"
 #include "engine/ViewProjection.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/MtlWriter.h"
-#include "tools/PtxWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/MtlWriter.h"
+#include "tools/formats/PtxWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <cstdlib>
 #include <cstring>

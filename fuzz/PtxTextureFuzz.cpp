@@ -1,7 +1,7 @@
 // PTX texture files, loaded into a managed texture of the headless device.
 #include "engine/PtxTexture.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <cstdlib>
 

@@ -6,10 +6,10 @@
 #include "engine/scenery/TrackSegment.h"
 #include "fuzz/FuzzSupport.h"
 #include "player/QUIMPlayer.h"
-#include "race/Pylons.h"
+#include "race/pylons/Pylons.h"
 #include "race/RaceServices.h"
-#include "race/RaceState.h"
-#include "race/ReplayPlayback.h"
+#include "race/frame/RaceState.h"
+#include "race/replay/ReplayPlayback.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/ReplayFixture.h"
 

@@ -10,8 +10,8 @@
 #include "engine/scenery/Weather.h"
 #include "fuzz/FuzzScenario.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/ScenarioCommand.h"
-#include "tools/SceneryRender.h"
+#include "tools/commands/ScenarioCommand.h"
+#include "tools/harness/SceneryRender.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The mixer's sound files: the input as a WAV file (played once and looping) and as a complex sound.
 #include "fuzz/FuzzSupport.h"
-#include "race/SoundFiles.h"
+#include "race/audio/SoundFiles.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // TGA images as the tools read them for texture building.
 #include "fuzz/FuzzSupport.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RgbaImage image;

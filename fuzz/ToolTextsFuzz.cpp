@@ -5,8 +5,8 @@
 #include "platform/WinUser.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/InputScript.h"
-#include "tools/DemoJournalScript.h"
-#include "tools/demo/DemoTrack.h"
+#include "tools/harness/DemoJournalScript.h"
+#include "demo/generators/DemoTrack.h"
 
 #include <string>
 #include <vector>

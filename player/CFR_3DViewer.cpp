@@ -6,7 +6,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/shell/EngineConfig.h"
 #include "player/OMBVideo.h"
-#include "race/RaceFrame.h"
+#include "race/frame/RaceFrame.h"
 
 #include <list>
 #include <sstream>

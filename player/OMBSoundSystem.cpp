@@ -3,7 +3,7 @@
 #include "engine/UserMessage.h"
 #include "player/QUIMPlayer.h"
 #include "player/SimpleFile.h"
-#include "race/SoundOutput.h"
+#include "race/audio/SoundOutput.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 #include "platform/FileSystem.h"
 #include "platform/media/MediaAudio.h"
 #include "player/QUIMPlayer.h"
-#include "race/Music.h"
-#include "race/RaceLifeCycle.h"
+#include "race/audio/Music.h"
+#include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
-#include "race/SoundOutput.h"
-#include "race/TachoTextures.h"
+#include "race/audio/SoundOutput.h"
+#include "race/hud/TachoTextures.h"
 
 bool StartGame() {
     MakePlayerNames();

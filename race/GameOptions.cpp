@@ -2,10 +2,10 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/scenery/Weather.h"
 #include "player/QUIMPlayer.h"
-#include "race/Input.h"
-#include "race/Music.h"
-#include "race/RaceState.h"
-#include "race/SoundOutput.h"
+#include "race/input/Input.h"
+#include "race/audio/Music.h"
+#include "race/frame/RaceState.h"
+#include "race/audio/SoundOutput.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 // What the engine and the front end may use of the race: its state, frame time and the few race
 // operations they call. Lower folders include the race only through this header.
 #include "platform/d3d8/D3D8.h"
-#include "race/Input.h"
-#include "race/InputPorts.h"
-#include "race/Mixer.h" // samples and voices: the scenery's path objects play their sounds
-#include "race/RaceState.h"
+#include "race/input/Input.h"
+#include "race/input/InputPorts.h"
+#include "race/audio/Mixer.h" // samples and voices: the scenery's path objects play their sounds
+#include "race/frame/RaceState.h"
 
 #include <cstdint>
 #include <string>
@@ -40,8 +40,8 @@ void CreateCarLabelTexture();
 void CreateCarLabelTexture(CarRecord& record);
 void CreatePlateTexture();
 void CreatePlateTexture(CarRecord& record);
-// Queues the car into the object render queue for the current view (race/CarDraw.cpp); draws its ground
-// shadow with the given strength (race/CarShadows.cpp).
+// Queues the car into the object render queue for the current view (race/car/CarDraw.cpp); draws its ground
+// shadow with the given strength (race/car/CarShadows.cpp).
 void DrawCar(CarRecord& record);
 void DrawCarShadow(CarRecord& record, float strength);
 

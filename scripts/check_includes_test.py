@@ -31,7 +31,7 @@ CASES = [
      "player may include platform, engine, QUIMCommon, race, player; app only through no services header"),
     ("app/main.cpp", "player/Viewer.h", None),
     ("engine/Relative.cpp", "GameFile.h", "includes must name a game folder from the repository root"),
-    ("engine/Tooling.cpp", "tools/VdrWriter.h", "includes must name a game folder from the repository root"),
+    ("engine/Tooling.cpp", "tools/formats/VdrWriter.h", "includes must name a game folder from the repository root"),
     ("tests/engine/CameraTest.cpp", "app/WinMain.h", None),
 ]
 

@@ -47,10 +47,6 @@ const ScenePathPoint& PointRecord(const ScenePathObject& object, int32_t i) {
     return PathPoints[size_t(object.firstPoint) + size_t(i % object.pointCount)];
 }
 
-float Length(Vec3 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 // |P[i+1] - P[i]| / |span| x the tangent factor; 0 when the span has no length.
 float TangentScale(float chord, float span) {
     return span > 0.0f ? chord / span * kTangentFactor : 0.0f;

@@ -20,14 +20,6 @@ namespace {
 constexpr double kFineSquare = 256.0;
 constexpr double kCoarseSquare = 1024.0;
 
-float Dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float Length(Vec3 v) {
-    return std::sqrt(Dot(v, v));
-}
-
 // An inclusive range of grid squares.
 struct SquareRange {
     int32_t i0, i1, j0, j1;

@@ -2,7 +2,7 @@
 // game window opens from a Config.ini for the OpenGL adapter, InitDirect3D brings the device up on it, ten
 // frames are presented, and WM_CLOSE ends the loop. Disabled in the ordinary runs, which have no display.
 #include "engine/shell/EngineConfig.h"
-#include "app/MainWndProc.h"
+#include "player/MainWndProc.h"
 #include "engine/shell/PumpMessages.h"
 #include "engine/shell/ShellGlobals.h"
 #include "app/WinMain.h"

@@ -4,8 +4,8 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
 #include "tests/support/TempDir.h"
-#include "tools/TgaFile.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/TgaFile.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <cmath>
 #include <cstring>

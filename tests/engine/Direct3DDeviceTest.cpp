@@ -12,7 +12,7 @@
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "tests/support/TempDir.h"
-#include "tools/PtxWriter.h"
+#include "tools/formats/PtxWriter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

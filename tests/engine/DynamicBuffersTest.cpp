@@ -1,7 +1,7 @@
 #include "engine/DynamicBuffers.h"
 
 #include "engine/Direct3DDevice.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <gtest/gtest.h>
 

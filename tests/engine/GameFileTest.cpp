@@ -3,8 +3,8 @@
 #include "platform/FileSystem.h"
 #include "tests/support/LittleEndian.h"
 #include "tests/support/TempDir.h"
-#include "tools/LzssEncoder.h"
-#include "tools/VdrWriter.h"
+#include "tools/formats/LzssEncoder.h"
+#include "tools/formats/VdrWriter.h"
 
 #include <atomic>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "engine/MtlMaterial.h"
 #include "tests/support/TempDir.h"
-#include "tools/MtlWriter.h"
-#include "tools/VdrWriter.h"
+#include "tools/formats/MtlWriter.h"
+#include "tools/formats/VdrWriter.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

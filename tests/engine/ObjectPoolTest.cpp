@@ -1,7 +1,7 @@
 #include "engine/ObjectPool.h"
 
 #include "tests/support/MoxFixtures.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <atomic>
 #include <cmath>

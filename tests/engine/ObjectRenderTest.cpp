@@ -10,7 +10,7 @@
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "tests/support/CountingDevice.h"
 #include "tests/support/MoxFixtures.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 #include "tests/support/IdentityMatrix.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "engine/Overlay.h"
 
 #include "tests/support/TempDir.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 

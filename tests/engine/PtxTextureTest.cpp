@@ -2,8 +2,8 @@
 
 #include "engine/Direct3DDevice.h"
 #include "tests/support/TempDir.h"
-#include "tools/PtxWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/PtxWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

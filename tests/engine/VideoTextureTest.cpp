@@ -1,7 +1,7 @@
 #include "engine/VideoTexture.h"
 #include "platform/media/MediaEncoder.h"
 #include "tests/support/TempDir.h"
-#include "tools/VideoTextureRun.h"
+#include "tools/harness/VideoTextureRun.h"
 
 #include <gtest/gtest.h>
 #include <numeric>

@@ -5,8 +5,8 @@
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "race/RaceServices.h"
 #include "tests/support/TempDir.h"
-#include "tools/PtxWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/PtxWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <cstring>
 #include <iterator>

@@ -2,7 +2,7 @@
 #include "QUIMCommon/NVQ/CF_Font.h"
 #include "engine/UserMessage.h"
 #include "tests/player/RendererWorld.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 using namespace renderer_test;
 

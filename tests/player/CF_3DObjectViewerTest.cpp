@@ -2,7 +2,7 @@
 #include "QUIMCommon/NVQ/CF_Image.h"
 #include "engine/scenery/MenuCarViewer.h"
 #include "tests/player/RendererWorld.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 #include <cmath>
 

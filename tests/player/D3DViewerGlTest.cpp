@@ -4,7 +4,7 @@
 #include "player/DX8Font.h"
 #include "tests/platform/d3d8/gl/GlFixture.h"
 #include "tests/support/TempDir.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "player/DX8Font.h"
 #include "tests/player/ViewerFixture.h"
 #include "tests/support/TempDir.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 #include <filesystem>
 

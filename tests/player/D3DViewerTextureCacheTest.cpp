@@ -1,6 +1,6 @@
 #include "tests/player/ViewerFixture.h"
 #include "tests/support/TempDir.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "player/DX8ImageLoader.h"
 #include "tests/support/TempDir.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "platform/dsound/DSoundBackend.h"
 #include "player/OMBSoundSystem.h"
 #include "player/QUIMPlayer.h"
-#include "race/SoundOutput.h"
+#include "race/audio/SoundOutput.h"
 #include "tests/support/TempDir.h"
-#include "tools/SoundFileWriter.h"
+#include "tools/formats/SoundFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "platform/dsound/DSoundBackend.h"
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
-#include "race/SoundOutput.h"
+#include "race/audio/SoundOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <string>

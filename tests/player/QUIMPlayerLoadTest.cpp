@@ -5,9 +5,9 @@
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "platform/FileSystem.h"
 #include "tests/player/PlayerWorld.h"
-#include "tools/NddsText.h"
-#include "tools/SoundFileWriter.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/NddsText.h"
+#include "tools/formats/SoundFileWriter.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "player/CFR_3DViewer.h"
-#include "race/RaceFrame.h"
+#include "race/frame/RaceFrame.h"
 #include "tests/QUIMCommon/NVQ/ScriptTestSupport.h"
 #include "tests/support/TempDir.h"
-#include "tools/DrawRecordPrinter.h"
+#include "tools/harness/DrawRecordPrinter.h"
 
 #include <gtest/gtest.h>
 

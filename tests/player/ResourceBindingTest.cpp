@@ -8,8 +8,8 @@
 #include "player/OMBVideo.h"
 #include "tests/platform/media/MediaTestSupport.h"
 #include "tests/player/PlayerWorld.h"
-#include "tools/FontImage.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/FontImage.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 

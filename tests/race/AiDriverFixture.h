@@ -3,9 +3,9 @@
 // road edges +-5 m, the ideal line on the reference line), and test cars with a 1.6 m x 4 m body placed
 // on it at rest.
 #include "engine/scenery/TrackSegment.h"
-#include "race/AiDriver.h"
+#include "race/ai/AiDriver.h"
 #include "race/GameOptions.h"
-#include "race/RaceControl.h"
+#include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"
 #include "tests/race/CarPhysicsTestCar.h"
 

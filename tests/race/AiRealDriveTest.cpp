@@ -1,15 +1,15 @@
 // Computer drivers on real physics: a car type of the data set around the generated flat ovals, in the
 // race frame's order (extents, controls, sub-steps, the track block one frame ahead).
 #include "engine/scenery/TrackCollision.h"
-#include "race/AiDriver.h"
-#include "race/CarFiles.h"
-#include "race/CarPhysics.h"
-#include "race/CarType.h"
+#include "race/ai/AiDriver.h"
+#include "race/car/CarFiles.h"
+#include "race/physics/CarPhysics.h"
+#include "race/car/CarType.h"
 #include "race/GameOptions.h"
-#include "race/RaceControl.h"
+#include "race/rules/RaceControl.h"
 #include "tests/support/CarTypesText.h"
 #include "tests/support/ScenarioFixtures.h"
-#include "tools/EngineToolSession.h"
+#include "tools/harness/EngineToolSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The units the computer driver reads from a generated scenario's ideal line: radii in metres, road
 // edges in hundredths of a metre (the lookup's limits in world units).
-#include "race/AiDriver.h"
+#include "race/ai/AiDriver.h"
 #include "tests/support/ScenarioFixtures.h"
 
 #include <cmath>

@@ -1,15 +1,15 @@
 // Loading a car's files from its folder, its cockpit, restoring its body, and placing it.
 #include "engine/scenery/Scenario.h"
-#include "race/CarFiles.h"
-#include "race/CarType.h"
-#include "race/RaceLifeCycle.h"
+#include "race/car/CarFiles.h"
+#include "race/car/CarType.h"
+#include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "tests/race/CarTypeFixture.h"
 #include "tests/support/TempDir.h"
-#include "tools/CarWriter.h"
-#include "tools/CobWriter.h"
-#include "tools/MtlWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/CarWriter.h"
+#include "tools/formats/CobWriter.h"
+#include "tools/formats/MtlWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,15 +1,15 @@
 // Car lettering and number plates: glyph measuring, the label and plate images, mip levels, and the body
 // materials the textures replace, on small fonts and plates built here.
-#include "race/CarLettering.h"
+#include "race/car/CarLettering.h"
 
 #include "engine/Direct3DDevice.h"
 #include "engine/ObjectPool.h"
 #include "race/RaceServices.h"
 #include "tests/support/MoxFixtures.h"
 #include "tests/support/TempDir.h"
-#include "tools/StdStuffArt.h"
-#include "tools/TgaFile.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/StdStuffArt.h"
+#include "tools/formats/TgaFile.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <algorithm>
 #include <cstdio>

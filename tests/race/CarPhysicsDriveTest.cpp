@@ -1,6 +1,6 @@
 // The physics step on generated plane grounds: resting, braking on a slope, driving, braking with and
 // without anti-lock, traction control, neutral, holes, landings, the world edge, surfaces and frame rates.
-#include "race/CarPhysicsStages.h"
+#include "race/physics/CarPhysicsStages.h"
 #include "race/GameOptions.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/ScenarioFixtures.h"

@@ -1,8 +1,8 @@
 // The ground under a wheel and the reset onto the track, on the generated scenario; the writer's plane
 // grounds and surfaces.
 #include "engine/scenery/TrackCollision.h"
-#include "race/CarPhysicsStages.h"
-#include "race/Input.h"
+#include "race/physics/CarPhysicsStages.h"
+#include "race/input/Input.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/ScenarioFixtures.h"
 

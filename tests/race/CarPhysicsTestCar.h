@@ -1,8 +1,8 @@
 #pragma once
 // A hand-built car record for the physics tests: a 1200 kg car on 0.3 m tyres, five gears, standing with
 // its reference point on the ground at travel 0.
-#include "race/CarFiles.h"
-#include "race/CarPhysics.h"
+#include "race/car/CarFiles.h"
+#include "race/physics/CarPhysics.h"
 
 #include <cstring>
 

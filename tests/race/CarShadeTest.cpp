@@ -1,6 +1,6 @@
 // The cars' ground shade and brake-light fades.
 #include "engine/scenery/Scenario.h"
-#include "race/CarDraw.h"
+#include "race/car/CarDraw.h"
 #include "race/RaceServices.h"
 
 #include <gtest/gtest.h>

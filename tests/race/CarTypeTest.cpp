@@ -1,7 +1,7 @@
 // Reading a car type from the tables and deriving its physics constants.
-#include "race/CarType.h"
-#include "race/Input.h"
-#include "race/InputPorts.h"
+#include "race/car/CarType.h"
+#include "race/input/Input.h"
+#include "race/input/InputPorts.h"
 #include "tests/race/CarTypeFixture.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Clipping triangles by a hull's face planes, the fan sums and the fixed buffers.
-#include "race/ClipContact.h"
-#include "race/CollisionHull.h"
-#include "tools/CobWriter.h"
+#include "race/physics/ClipContact.h"
+#include "race/physics/CollisionHull.h"
+#include "tools/formats/CobWriter.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The cockpit view on the headless device: the objects it draws and how, and the three instrument kinds
 // with their shapes, values and render state.
-#include "race/Cockpit.h"
+#include "race/hud/Cockpit.h"
 
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineMath.h"
@@ -11,7 +11,7 @@
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "race/GameOptions.h"
 #include "tests/support/MoxFixtures.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 #include "tests/support/IdentityMatrix.h"
 
 #include <cmath>

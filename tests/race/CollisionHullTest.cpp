@@ -1,7 +1,7 @@
 // Reading ".cob" collision hulls, whole and broken.
-#include "race/CollisionHull.h"
+#include "race/physics/CollisionHull.h"
 #include "tests/support/TempDir.h"
-#include "tools/CobWriter.h"
+#include "tools/formats/CobWriter.h"
 
 #include <array>
 #include <cmath>

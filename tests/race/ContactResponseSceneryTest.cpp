@@ -2,13 +2,13 @@
 // object geometry kept for contacts, and the physics step's answer to a wall or an object ahead.
 #include "engine/scenery/SceneryRecords.h"
 #include "engine/scenery/TrackCollision.h"
-#include "race/CollisionEvents.h"
-#include "race/CollisionHull.h"
-#include "race/RaceState.h"
+#include "race/physics/CollisionEvents.h"
+#include "race/physics/CollisionHull.h"
+#include "race/frame/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/race/SoundTestSupport.h"
 #include "tests/support/ScenarioFixtures.h"
-#include "tools/CobWriter.h"
+#include "tools/formats/CobWriter.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,13 +1,13 @@
 // The car body's contact responses: a scenery contact with bounce and friction, the hull overlap of two
 // cars and their impulse exchange with its crash sound, and the car pass of the physics step on top.
-#include "race/ClipContact.h"
-#include "race/CollisionEvents.h"
-#include "race/CollisionHull.h"
-#include "race/ContactDamage.h"
-#include "race/RaceState.h"
+#include "race/physics/ClipContact.h"
+#include "race/physics/CollisionEvents.h"
+#include "race/physics/CollisionHull.h"
+#include "race/physics/ContactDamage.h"
+#include "race/frame/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/race/SoundTestSupport.h"
-#include "tools/CobWriter.h"
+#include "tools/formats/CobWriter.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "platform/Time.h"
 #include "platform/input/DInputKeys.h"
 #include "tests/race/InputTestSupport.h"
-#include "tools/CtrlMappingsWriter.h"
+#include "tools/formats/CtrlMappingsWriter.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,13 +1,13 @@
 // Damage points, rumble and denting of a body object made of a grid of vertices.
 #include "engine/ObjectPool.h"
-#include "race/CarPhysics.h"
-#include "race/CollisionEvents.h"
+#include "race/physics/CarPhysics.h"
+#include "race/physics/CollisionEvents.h"
 #include "race/GameOptions.h"
-#include "race/RaceLifeCycle.h"
-#include "race/RaceState.h"
+#include "race/frame/RaceLifeCycle.h"
+#include "race/frame/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/MoxFixtures.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <array>
 #include <cmath>

@@ -1,12 +1,12 @@
 // Damaged and missing game files of a race: each is named on standard error with what is wrong with it and
 // what the game does without it; a file the race goes on without is named once. The race loads on its
 // loading thread, as "LoadEngine" runs it.
-#include "race/RaceLifeCycle.h"
+#include "race/frame/RaceLifeCycle.h"
 
 #include "engine/UserMessage.h"
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
-#include "race/RaceState.h"
+#include "race/frame/RaceState.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/RaceContentTest.h"

@@ -1,9 +1,9 @@
 // The controller menu's engine commands over scripted headless devices.
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
-#include "race/EngineCommands.h"
+#include "race/commands/EngineCommands.h"
 #include "race/GameOptions.h"
-#include "race/Rumble.h"
+#include "race/input/Rumble.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/race/InputTestSupport.h"
 

@@ -1,13 +1,13 @@
 #include "platform/SystemInfo.h"
 #include "platform/Time.h"
-#include "race/EngineCommands.h"
+#include "race/commands/EngineCommands.h"
 #include "race/GameMain.h"
 #include "race/GameOptions.h"
-#include "race/Music.h"
-#include "race/RaceLifeCycle.h"
-#include "race/ReplayPlayback.h"
+#include "race/audio/Music.h"
+#include "race/frame/RaceLifeCycle.h"
+#include "race/replay/ReplayPlayback.h"
 #include "race/RaceServices.h"
-#include "race/Rumble.h"
+#include "race/input/Rumble.h"
 #include "tests/race/DataSetCells.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "race/RaceViews.h"
+#include "race/frame/RaceViews.h"
 
 #include "engine/EngineMath.h"
-#include "race/Input.h"
+#include "race/input/Input.h"
 #include "race/RaceServices.h"
 
 #include <gtest/gtest.h>

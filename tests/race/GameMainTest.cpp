@@ -1,7 +1,7 @@
 #include "race/GameMain.h"
 #include "player/CFR_3DViewer.h"
 #include "player/QUIMPlayer.h"
-#include "app/MainWndProc.h"
+#include "player/MainWndProc.h"
 #include "engine/Direct3DDevice.h"
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/ShellGlobals.h"
@@ -11,7 +11,7 @@
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/media/MediaAudio.h"
 #include "race/RaceServices.h"
-#include "race/SoundOutput.h"
+#include "race/audio/SoundOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "race/GameOptions.h"
 #include "engine/scenery/Weather.h"
-#include "race/Music.h"
-#include "race/RaceState.h"
-#include "race/SoundOutput.h"
+#include "race/audio/Music.h"
+#include "race/frame/RaceState.h"
+#include "race/audio/SoundOutput.h"
 #include "tests/race/DataSetCells.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The in-race display through a recorder of its overlay calls: what is drawn where, per part.
-#include "race/Hud.h"
+#include "race/hud/Hud.h"
 
 #include "engine/Direct3DDevice.h"
 #include "race/GameOptions.h"
-#include "race/HudOverlay.h"
-#include "race/HudParts.h"
-#include "race/RaceControlTables.h"
-#include "race/TachoTextures.h"
+#include "race/hud/HudOverlay.h"
+#include "race/hud/HudParts.h"
+#include "race/rules/RaceControlTables.h"
+#include "race/hud/TachoTextures.h"
 #include "tests/race/RaceControlTestTrack.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

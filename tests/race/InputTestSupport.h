@@ -3,7 +3,7 @@
 // their states on the headless backend between polls.
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/InputScript.h"
-#include "race/Input.h"
+#include "race/input/Input.h"
 #include "race/RaceServices.h"
 #include "tests/support/TempDir.h"
 

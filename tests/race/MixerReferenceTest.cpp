@@ -1,8 +1,8 @@
 // Pins the mixer's output bit for bit: every voice kind, looping or not, two and four channels, long and
 // short samples, with steps, gains, delays and layers ramping over stretches of many lengths. The expected
 // digests were taken from the mixer as it stood before its inner loop was reworked for speed.
-#include "race/Mixer.h"
-#include "race/SoundOutput.h"
+#include "race/audio/Mixer.h"
+#include "race/audio/SoundOutput.h"
 
 #include <gtest/gtest.h>
 

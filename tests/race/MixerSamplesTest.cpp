@@ -1,6 +1,6 @@
 #include "tests/race/SoundTestSupport.h"
 #include "tests/support/TempDir.h"
-#include "tools/SoundFileWriter.h"
+#include "tools/formats/SoundFileWriter.h"
 
 using MixerSamples = SoundTest;
 

@@ -1,5 +1,5 @@
 // The play list and its shuffle, without the music thread.
-#include "race/Music.h"
+#include "race/audio/Music.h"
 #include "tests/race/DataSetCells.h"
 
 #include <gtest/gtest.h>

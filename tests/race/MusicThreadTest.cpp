@@ -6,14 +6,14 @@
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/dsound/DSoundDevice.h"
 #include "race/GameOptions.h"
-#include "race/Music.h"
+#include "race/audio/Music.h"
 #include "race/RaceServices.h"
-#include "race/SoundOutput.h"
+#include "race/audio/SoundOutput.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/race/MusicTestSupport.h"
 #include "tests/support/TempDir.h"
-#include "tools/MusicSession.h"
-#include "tools/NddsText.h"
+#include "tools/harness/MusicSession.h"
+#include "tools/formats/NddsText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A pylon as a rigid body: impulses and point velocities agree, a push reaches its wanted change, and the
 // ground answer bounces and brakes.
 #include "engine/EngineMath.h"
-#include "race/Pylons.h"
+#include "race/pylons/Pylons.h"
 
 #include <gtest/gtest.h>
 

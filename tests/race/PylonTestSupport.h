@@ -4,12 +4,12 @@
 // centre cell, and the test car with a box hull (x +-8, y 0..10, z +-20 around its position).
 #include "engine/ObjectPool.h"
 #include "engine/scenery/Scenario.h"
-#include "race/CollisionEvents.h"
-#include "race/CollisionHull.h"
-#include "race/Mixer.h"
-#include "race/Pylons.h"
-#include "race/RaceState.h"
-#include "race/SoundOutput.h"
+#include "race/physics/CollisionEvents.h"
+#include "race/physics/CollisionHull.h"
+#include "race/audio/Mixer.h"
+#include "race/pylons/Pylons.h"
+#include "race/frame/RaceState.h"
+#include "race/audio/SoundOutput.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/ScenarioFixtures.h"
 

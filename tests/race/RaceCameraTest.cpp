@@ -1,9 +1,9 @@
-#include "race/RaceViews.h"
+#include "race/frame/RaceViews.h"
 
 #include "engine/EngineMath.h"
 #include "engine/ViewProjection.h"
 #include "race/GameOptions.h"
-#include "race/Input.h"
+#include "race/input/Input.h"
 #include "race/RaceServices.h"
 #include "tests/support/IdentityMatrix.h"
 

@@ -2,7 +2,7 @@
 #include "tests/race/RaceControlTestTrack.h"
 
 #include "race/GameOptions.h"
-#include "race/RaceResults.h"
+#include "race/rules/RaceResults.h"
 
 #include <gtest/gtest.h>
 

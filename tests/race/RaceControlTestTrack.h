@@ -3,9 +3,9 @@
 // start), the race set-up and cars reset, and helpers that run frames of the rules.
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
-#include "race/RaceControl.h"
+#include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"
-#include "race/Scoring.h"
+#include "race/rules/Scoring.h"
 #include "tests/race/DataSetCells.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The per-frame driver: hand-over and tear-down of a load, the frame time, rumble pulses, the race's
 // events and buttons, the pause menu and the device state left for the front end.
-#include "race/RaceFrame.h"
+#include "race/frame/RaceFrame.h"
 
 #include "engine/ObjectRender.h"
-#include "race/Mixer.h"
-#include "race/RaceControl.h"
+#include "race/audio/Mixer.h"
+#include "race/rules/RaceControl.h"
 #include "tests/race/RaceFrameFixture.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 // The race's life cycle on its loading thread: a complete load, a second "LoadEngine" while loading,
 // failing loads, "UnLoadEngine" while the loader is held at a step, and many rounds of load and unload.
-#include "race/RaceLifeCycle.h"
+#include "race/frame/RaceLifeCycle.h"
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/scenery/Scenario.h"
 #include "player/QUIMPlayer.h"
-#include "race/Mixer.h"
-#include "race/RaceEvents.h"
+#include "race/audio/Mixer.h"
+#include "race/frame/RaceEvents.h"
 #include "race/RaceServices.h"
-#include "race/RaceSounds.h"
+#include "race/audio/RaceSounds.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/TempDir.h"

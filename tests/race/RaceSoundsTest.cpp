@@ -1,11 +1,11 @@
-#include "race/RaceSounds.h"
+#include "race/audio/RaceSounds.h"
 
 #include "engine/scenery/Scenario.h"
 #include "race/RaceServices.h"
-#include "race/RaceViews.h"
+#include "race/frame/RaceViews.h"
 #include "tests/race/SoundTestSupport.h"
 #include "tests/support/TempDir.h"
-#include "tools/SoundFileWriter.h"
+#include "tools/formats/SoundFileWriter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "race/RaceViews.h"
+#include "race/frame/RaceViews.h"
 
 #include "engine/shell/EngineConfig.h"
 #include "race/GameOptions.h"

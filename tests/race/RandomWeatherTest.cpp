@@ -1,4 +1,4 @@
-#include "race/RaceResults.h"
+#include "race/rules/RaceResults.h"
 
 #include <gtest/gtest.h>
 

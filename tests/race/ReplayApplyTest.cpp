@@ -1,12 +1,12 @@
 // Showing a replay sample: the recorded camera, every sampled car value back in its field, the wheels
 // where the car's geometry puts them, the front wheels' steering split, the track position searched
 // again; and the pylon table with the scenery objects its pylons stand for hidden.
-#include "race/ReplayApply.h"
+#include "race/replay/ReplayApply.h"
 
 #include "engine/RenderView.h"
 #include "engine/scenery/Scenario.h"
-#include "race/CarPhysicsStages.h"
-#include "race/Pylons.h"
+#include "race/physics/CarPhysicsStages.h"
+#include "race/pylons/Pylons.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/race/RaceControlTestTrack.h"
 

@@ -1,11 +1,11 @@
 // The replay camera: the recorded pose without a track line; trackside cameras that cut when the car has
 // passed, take their mode from the scheduler, stand where their mode puts them and look at the car.
-#include "race/ReplayPlayback.h"
+#include "race/replay/ReplayPlayback.h"
 
 #include "engine/RenderView.h"
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
-#include "race/Mixer.h"
+#include "race/audio/Mixer.h"
 #include "race/RaceServices.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 // Skid marks and particles of a replay rebuilt from the records at the play head.
-#include "race/ReplayPlayback.h"
+#include "race/replay/ReplayPlayback.h"
 
 #include "engine/Particles.h"
 #include "engine/scenery/Scenario.h"
-#include "race/RaceState.h"
+#include "race/frame/RaceState.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
 

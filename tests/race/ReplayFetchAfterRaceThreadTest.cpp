@@ -1,16 +1,16 @@
 // The race just driven, replayed ("ReplayAfterRace"): a short headless race of two cars loaded on the
 // loader thread and recorded, then fetched through the windows at every 15 Hz time and between.
-#include "race/ReplayPlayback.h"
+#include "race/replay/ReplayPlayback.h"
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/RenderView.h"
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
-#include "race/EngineCommands.h"
-#include "race/RaceFrame.h"
-#include "race/RaceLifeCycle.h"
+#include "race/commands/EngineCommands.h"
+#include "race/frame/RaceFrame.h"
+#include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
-#include "race/ReplayRecordState.h"
+#include "race/replay/ReplayRecordState.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/RaceContentTest.h"
 #include "tests/support/TempDir.h"

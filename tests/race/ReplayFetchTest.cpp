@@ -1,12 +1,12 @@
 // Fetching a saved replay's frames (whole files): frames n and n + 1 around the play head decoded once
 // and blended onto the cars, slots reused as the head moves, damaged or missing frames skipped, and the
 // pylon table walked back through the PYLO index.
-#include "race/ReplayPlayback.h"
+#include "race/replay/ReplayPlayback.h"
 
 #include "engine/EngineMath.h"
 #include "engine/RenderView.h"
 #include "engine/scenery/Scenario.h"
-#include "race/Pylons.h"
+#include "race/pylons/Pylons.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/race/RaceControlTestTrack.h"
 #include "tests/support/ReplayFixture.h"

@@ -1,4 +1,4 @@
-#include "race/ReplayFormatCheck.h"
+#include "race/replay/ReplayFormatCheck.h"
 
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/LittleEndian.h"

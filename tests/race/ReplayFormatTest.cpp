@@ -1,6 +1,6 @@
-#include "race/ReplayFormat.h"
+#include "race/replay/ReplayFormat.h"
 
-#include "race/ReplayFormatCheck.h"
+#include "race/replay/ReplayFormatCheck.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/Angles.h"
 

@@ -1,17 +1,17 @@
 // Loading a saved replay on the loader thread ("LoadReplay"): a good file with its stored scenery variant,
 // damaged files refused through the failure path, "UnLoadEngine" during the load; and "ReplayAfterRace"
 // opening only this race's own recording, checked against the loaded race.
-#include "race/ReplayPlayback.h"
+#include "race/replay/ReplayPlayback.h"
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/scenery/Scenario.h"
 #include "player/QUIMPlayer.h"
-#include "race/EngineCommands.h"
-#include "race/RaceEvents.h"
-#include "race/RaceFrame.h"
-#include "race/RaceLifeCycle.h"
+#include "race/commands/EngineCommands.h"
+#include "race/frame/RaceEvents.h"
+#include "race/frame/RaceFrame.h"
+#include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
-#include "race/RaceSounds.h"
+#include "race/audio/RaceSounds.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/LittleEndian.h"
 #include "tests/support/RaceContentFixture.h"

@@ -1,7 +1,7 @@
 // The replay frame: the play head at its speeds, held at 0, the end posted once; the camera scheduler.
-#include "race/ReplayPlayback.h"
+#include "race/replay/ReplayPlayback.h"
 
-#include "race/RaceEvents.h"
+#include "race/frame/RaceEvents.h"
 #include "race/RaceServices.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"

@@ -1,13 +1,13 @@
-#include "race/ReplayRecord.h"
+#include "race/replay/ReplayRecord.h"
 
 #include "engine/Particles.h"
 #include "engine/RenderView.h"
 #include "engine/scenery/Scenario.h"
 #include "platform/FileSystem.h"
-#include "race/Pylons.h"
+#include "race/pylons/Pylons.h"
 #include "race/RaceServices.h"
-#include "race/ReplayFormatCheck.h"
-#include "race/ReplayRecordState.h"
+#include "race/replay/ReplayFormatCheck.h"
+#include "race/replay/ReplayRecordState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/LittleEndian.h"
 

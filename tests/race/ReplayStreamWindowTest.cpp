@@ -1,9 +1,9 @@
 // Stream windows of the race's own replay: what each buffer holds while the play head runs forward, jumps
 // and runs back, and which reads that costs.
-#include "race/ReplayPlayback.h"
+#include "race/replay/ReplayPlayback.h"
 
 #include "engine/scenery/Scenario.h"
-#include "race/RaceState.h"
+#include "race/frame/RaceState.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
 

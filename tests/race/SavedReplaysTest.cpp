@@ -1,11 +1,11 @@
 // The saved replays' engine commands: "SaveReplay" keeps the loaded race's recording in the first free
 // place once, "ListReplays" lists the places for the menu, "SelectReplay" chooses what "LoadReplay" plays
 // and "DeleteReplay" empties a place; a copy that fails leaves nothing behind.
-#include "race/SavedReplays.h"
+#include "race/replay/SavedReplays.h"
 
-#include "race/EngineCommands.h"
+#include "race/commands/EngineCommands.h"
 #include "race/RaceServices.h"
-#include "race/ReplayRecordState.h"
+#include "race/replay/ReplayRecordState.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"

@@ -1,8 +1,8 @@
 // The race's simulation step: who drives each car, vibration, the driver's lean, the controller's force
 // values and stuck cars put back on the ideal line.
-#include "race/RaceFrame.h"
+#include "race/frame/RaceFrame.h"
 
-#include "race/Mixer.h"
+#include "race/audio/Mixer.h"
 #include "tests/race/RaceFrameFixture.h"
 
 #include <cmath>

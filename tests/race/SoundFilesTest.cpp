@@ -1,6 +1,6 @@
-#include "race/SoundFiles.h"
+#include "race/audio/SoundFiles.h"
 #include "tests/support/TempDir.h"
-#include "tools/SoundFileWriter.h"
+#include "tools/formats/SoundFileWriter.h"
 
 #include <gtest/gtest.h>
 

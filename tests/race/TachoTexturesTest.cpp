@@ -1,12 +1,12 @@
 // The tacho textures of the player's car: which dial is chosen, when it is reloaded, and the dial maxima.
-#include "race/TachoTextures.h"
+#include "race/hud/TachoTextures.h"
 
 #include "engine/Direct3DDevice.h"
 #include "race/GameOptions.h"
-#include "race/Hud.h"
+#include "race/hud/Hud.h"
 #include "tests/support/TempDir.h"
-#include "tools/PtxWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/PtxWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <cstdio>
 #include <filesystem>

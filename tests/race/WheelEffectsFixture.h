@@ -5,9 +5,9 @@
 #include "engine/Particles.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
-#include "race/CarPhysicsStages.h"
+#include "race/physics/CarPhysicsStages.h"
 #include "race/GameOptions.h"
-#include "race/RaceState.h"
+#include "race/frame/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 
 #include <gtest/gtest.h>

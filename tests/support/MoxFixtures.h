@@ -1,9 +1,9 @@
 #pragma once
 // Small MOX models, their MTL texts and plain PTX textures written into a test's temporary folder.
 #include "tests/support/TempDir.h"
-#include "tools/MoxWriter.h"
-#include "tools/MtlWriter.h"
-#include "tools/PtxWriter.h"
+#include "tools/formats/MoxWriter.h"
+#include "tools/formats/MtlWriter.h"
+#include "tools/formats/PtxWriter.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,8 +4,8 @@
 #include "engine/DynamicBuffers.h"
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "tests/support/TempDir.h"
-#include "tools/OverlayDevice.h"
-#include "tools/StdStuffWriter.h"
+#include "tools/harness/OverlayDevice.h"
+#include "tools/formats/StdStuffWriter.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // straight open line "Line"; and the lines of a run's output that hold a text.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "player/QUIMPlayer.h"
-#include "tools/FeDemo.h"
-#include "tools/ScenarioWriter.h"
+#include "tools/harness/FeDemo.h"
+#include "tools/formats/ScenarioWriter.h"
 
 #include <gtest/gtest.h>
 

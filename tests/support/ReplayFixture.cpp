@@ -1,7 +1,7 @@
 #include "tests/support/ReplayFixture.h"
 
 #include "engine/scenery/Scenario.h"
-#include "race/Pylons.h"
+#include "race/pylons/Pylons.h"
 #include "tests/race/CarPhysicsTestCar.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Synthetic replays made with the game's encoders: cars moving along a circle, skid segments, particles
 // and pylons kicked and coming to rest, in all four streams.
-#include "race/ReplayFormat.h"
+#include "race/replay/ReplayFormat.h"
 
 #include <cstdint>
 #include <string>

@@ -8,8 +8,8 @@
 #include "platform/Time.h"
 #include "race/RaceServices.h"
 #include "tests/support/TempDir.h"
-#include "tools/ScenarioWriter.h"
-#include "tools/ToolDevice.h"
+#include "tools/formats/ScenarioWriter.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <gtest/gtest.h>
 

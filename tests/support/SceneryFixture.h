@@ -4,7 +4,7 @@
 #include "engine/Direct3DDevice.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "tests/support/ScenarioFixtures.h"
-#include "tools/SceneryRender.h"
+#include "tools/harness/SceneryRender.h"
 
 #include <cstring>
 

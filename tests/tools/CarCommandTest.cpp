@@ -1,7 +1,7 @@
 // dravo-tool car make and car info.
 #include "tests/race/CarTypeFixture.h"
 #include "tests/support/TempDir.h"
-#include "tools/CarWriter.h"
+#include "tools/formats/CarWriter.h"
 #include "tests/support/TextLines.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // dravo-tool cob make and cob info.
 #include "tests/support/TempDir.h"
-#include "tools/CobWriter.h"
+#include "tools/formats/CobWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // collision hull is convex, faces out and clears the ground when the car pitches and rolls; the
 // description's errors.
 #include "engine/EngineMath.h"
-#include "race/CollisionHull.h"
+#include "race/physics/CollisionHull.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
-#include "tools/demo/DemoCar.h"
+#include "demo/generators/DemoCar.h"
 
 #include <array>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "platform/AdapterInfo.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "tests/support/TempDir.h"
-#include "tools/StdStuffArt.h"
-#include "tools/StdStuffWriter.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/StdStuffArt.h"
+#include "tools/formats/StdStuffWriter.h"
+#include "tools/formats/TgaFile.h"
 #include "tests/support/ReadWholeFile.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // engine's events.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tests/support/TempDir.h"
-#include "tools/demo/DemoFrontEndText.h"
+#include "demo/generators/DemoFrontEndText.h"
 #include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // tacho textures and the water's ripples.
 #include "engine/Direct3DDevice.h"
 #include "engine/PtxTexture.h"
-#include "race/CarLettering.h"
+#include "race/car/CarLettering.h"
 #include "race/GameOptions.h"
-#include "race/Hud.h"
-#include "race/TachoTextures.h"
+#include "race/hud/Hud.h"
+#include "race/hud/TachoTextures.h"
 #include "tests/support/TempDir.h"
-#include "tools/ToolDevice.h"
+#include "tools/harness/ToolDevice.h"
 
 #include <algorithm>
 #include <filesystem>

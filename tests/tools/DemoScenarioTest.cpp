@@ -10,9 +10,9 @@
 #include "race/RaceServices.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
-#include "tools/ScenarioCommand.h"
-#include "tools/demo/DemoTrack.h"
-#include "tools/demo/DemoTrackBuild.h"
+#include "tools/commands/ScenarioCommand.h"
+#include "demo/generators/DemoTrack.h"
+#include "demo/generators/DemoTrackBuild.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Group "sounds" of "demo build": engine and race sounds as the game's loaders read them.
-#include "race/SoundFiles.h"
+#include "race/audio/SoundFiles.h"
 #include "tests/support/TempDir.h"
-#include "tools/RacePlayContent.h"
-#include "tools/demo/DemoContent.h"
+#include "tools/harness/RacePlayContent.h"
+#include "demo/generators/DemoContent.h"
 
 #include <gtest/gtest.h>
 

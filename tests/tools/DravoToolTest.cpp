@@ -1,4 +1,4 @@
-#include "tools/DravoTool.h"
+#include "tools/commands/DravoTool.h"
 
 #include "tests/support/TempDir.h"
 

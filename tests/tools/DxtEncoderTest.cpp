@@ -1,4 +1,4 @@
-#include "tools/DxtEncoder.h"
+#include "tools/formats/DxtEncoder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/WinUser.h"
 #include "tests/support/TempDir.h"
-#include "tools/FeInput.h"
+#include "tools/harness/FeInput.h"
 
 #include <gtest/gtest.h>
 

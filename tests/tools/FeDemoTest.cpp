@@ -1,7 +1,7 @@
 // dravo-tool fe demo: the race the bundled menu starts, written beside the menu, and the menu's Race entry.
 #include "tests/race/SoundTestSupport.h"
 #include "tests/support/TempDir.h"
-#include "tools/RacePlayContent.h"
+#include "tools/harness/RacePlayContent.h"
 
 #include <gtest/gtest.h>
 

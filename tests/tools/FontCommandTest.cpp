@@ -1,5 +1,5 @@
 #include "tests/support/TempDir.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -1,5 +1,5 @@
 #include "engine/Lzss.h"
-#include "tools/LzssEncoder.h"
+#include "tools/formats/LzssEncoder.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,4 +1,4 @@
-#include "tools/MtlWriter.h"
+#include "tools/formats/MtlWriter.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "tests/support/LittleEndian.h"
 #include "tests/support/TempDir.h"
-#include "tools/PtxWriter.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/PtxWriter.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/support/LittleEndian.h"
-#include "tools/PtxWriter.h"
+#include "tools/formats/PtxWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 

@@ -7,16 +7,16 @@
 #include "engine/scenery/TrackSegment.h"
 #include "platform/input/HeadlessInput.h"
 #include "player/QUIMPlayer.h"
-#include "race/ControllerMappings.h"
-#include "race/Mixer.h"
-#include "race/RaceLifeCycle.h"
+#include "race/input/ControllerMappings.h"
+#include "race/audio/Mixer.h"
+#include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "tests/support/RacePlayFixture.h"
 #include "tests/support/TempDir.h"
-#include "tools/CtrlMappingsWriter.h"
-#include "tools/FeDemo.h"
-#include "tools/RacePlaySession.h"
-#include "tools/ScenarioWriter.h"
+#include "tools/formats/CtrlMappingsWriter.h"
+#include "tools/harness/FeDemo.h"
+#include "tools/harness/RacePlaySession.h"
+#include "tools/formats/ScenarioWriter.h"
 
 #include <gtest/gtest.h>
 

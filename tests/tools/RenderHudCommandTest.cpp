@@ -2,9 +2,9 @@
 #include "tests/race/CarTypeFixture.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
-#include "race/HudParts.h"
-#include "tools/CarWriter.h"
-#include "tools/StdStuffWriter.h"
+#include "race/hud/HudParts.h"
+#include "tools/formats/CarWriter.h"
+#include "tools/formats/StdStuffWriter.h"
 #include "tests/support/ReadWholeFile.h"
 
 #include <algorithm>

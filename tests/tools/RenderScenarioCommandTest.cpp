@@ -1,8 +1,8 @@
 #include "tests/support/BmpPixels.h"
 #include "tests/support/MoxFixtures.h"
 #include "tests/support/TempDir.h"
-#include "tools/ScenarioWriter.h"
-#include "tools/StdStuffWriter.h"
+#include "tools/formats/ScenarioWriter.h"
+#include "tools/formats/StdStuffWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "race/ReplayFormat.h"
+#include "race/replay/ReplayFormat.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/LittleEndian.h"

@@ -1,6 +1,6 @@
 // dravo-tool scenario query sphere, hit and paths.
 #include "tests/support/TempDir.h"
-#include "tools/SoundFileWriter.h"
+#include "tools/formats/SoundFileWriter.h"
 #include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/shell/ShellGlobals.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "tests/support/TempDir.h"
-#include "tools/StdStuffWriter.h"
+#include "tools/formats/StdStuffWriter.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

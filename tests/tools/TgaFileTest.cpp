@@ -1,4 +1,4 @@
-#include "tools/TgaFile.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/ToolArgs.h"
+#include "tools/commands/ToolArgs.h"
 
 #include <gtest/gtest.h>
 #include <string>

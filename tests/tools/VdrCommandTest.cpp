@@ -1,5 +1,5 @@
 #include "tests/support/TempDir.h"
-#include "tools/VdrWriter.h"
+#include "tools/formats/VdrWriter.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

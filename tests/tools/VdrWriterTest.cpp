@@ -1,4 +1,4 @@
-#include "tools/VdrWriter.h"
+#include "tools/formats/VdrWriter.h"
 #include "tests/support/Numbered.h"
 #include "tests/support/LittleEndian.h"
 

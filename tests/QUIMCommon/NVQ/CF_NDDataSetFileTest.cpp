@@ -1,7 +1,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tests/QUIMCommon/NVQ/CellTestSupport.h"
 #include "tests/support/TempDir.h"
-#include "tools/NddsText.h"
+#include "tools/formats/NddsText.h"
 
 #include <gtest/gtest.h>
 

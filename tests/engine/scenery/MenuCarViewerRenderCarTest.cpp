@@ -2,7 +2,7 @@
 #include "tests/race/DataSetCells.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
-#include "tools/CarWriter.h"
+#include "tools/formats/CarWriter.h"
 
 #include <gtest/gtest.h>
 #include <string>

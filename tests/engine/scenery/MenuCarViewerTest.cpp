@@ -7,7 +7,7 @@
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/TempDir.h"
-#include "tools/SceneryRender.h"
+#include "tools/harness/SceneryRender.h"
 #include "tests/engine/scenery/ViewerTestImage.h"
 
 #include <cmath>

@@ -8,11 +8,11 @@
 #include "platform/Time.h"
 #include "race/RaceServices.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
-#include "race/RaceLifeCycle.h"
+#include "race/frame/RaceLifeCycle.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/TempDir.h"
-#include "tools/CarWriter.h"
-#include "tools/SceneryRender.h"
+#include "tools/formats/CarWriter.h"
+#include "tools/harness/SceneryRender.h"
 #include "tests/engine/scenery/ViewerTestImage.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "race/RaceServices.h"
 #include "tests/race/SoundTestSupport.h"
 #include "tests/support/TempDir.h"
-#include "tools/SoundFileWriter.h"
+#include "tools/formats/SoundFileWriter.h"
 #include "tests/support/Angles.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "engine/scenery/SceneryFrame.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "tests/support/SceneryFixture.h"
-#include "tools/SceneryRender.h"
+#include "tools/harness/SceneryRender.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "platform/media/FfmpegLibrary.h"
 #include "platform/media/MediaFile.h"
 #include "tests/support/TempDir.h"
-#include "tools/SoundFileWriter.h"
+#include "tools/formats/SoundFileWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,43 @@
+#include "demo/generators/DemoArt.h"
+
+#include "tools/formats/StrokeFont.h"
+
+#include <algorithm>
+#include <cmath>
+
+RgbaImage BuildFrontEndFont(int32_t cellHeight) {
+    const int32_t height = cellHeight % 7 == 0 ? cellHeight + 1 : cellHeight;
+    // The grid's 16 steps from the capital top to the descender bottom fill the cell but for a row above.
+    const float unitY = static_cast<float>(cellHeight - 3) / kStrokeDescent;
+    const StrokeScale scale{unitY * 0.8f, unitY, 2.0f};
+    int32_t cellWidth = 1;
+    for (int c = 32; c < 128; ++c)
+        cellWidth = std::max(cellWidth, StrokeGlyphWidth(c, scale));
+    RgbaImage image(cellWidth, height * 96, 0x00FFFFFFu);
+    for (int c = 32; c < 128; ++c) {
+        CoverageImage ink(cellWidth, height);
+        DrawStrokeGlyph(ink, c, 0, 1, scale);
+        PaintCoverage(image, ink, 0, (c - 32) * height, 0xFFFFFF);
+    }
+    return image;
+}
+
+RgbaImage BuildLogo() {
+    RgbaImage image(256, 64);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            const bool stripe = ((x + 2 * y) / 12) % 2 != 0;
+            const uint32_t blue = static_cast<uint32_t>(120 + y * 2);
+            image.at(x, y) = stripe ? 0xFF103060u | blue : 0xFF0A2048u | (blue - 30);
+        }
+    const StrokeScale scale{2.2f, 2.8f, 2.0f};
+    const std::string name = "DRAVOSPRINT";
+    const int32_t width = StrokeTextWidth(name, scale, 4, 8);
+    CoverageImage shadow(256, 64), ink(256, 64);
+    const float left = static_cast<float>((256 - width) / 2), top = (64.0f - 12 * 2.8f - 2) / 2;
+    DrawStrokeText(shadow, name, left + 2, top + 2, scale, 4, 8);
+    DrawStrokeText(ink, name, left, top, scale, 4, 8);
+    PaintCoverage(image, shadow, 0, 0, 0x000000);
+    PaintCoverage(image, ink, 0, 0, 0xFFD040);
+    return image;
+}

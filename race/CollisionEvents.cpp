@@ -1,3 +1,0 @@
-#include "race/CollisionEvents.h"
-
-CollisionEventHooks g_CollisionEvents;

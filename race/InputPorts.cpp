@@ -1,4 +1,0 @@
-#include "race/InputPorts.h"
-
-uint32_t InputPortDeviceMode[kInputPortCount] = {0, 0, 0, 0};
-InputDevice* InputPortDevice[kInputPortCount] = {nullptr, nullptr, nullptr, nullptr};

@@ -1,0 +1,100 @@
+// The play list and its shuffle: every title waits its turn, and a title that played goes behind at least
+// half of the others. The menus may force one title of the music database first.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/EngineDebugPrint.h"
+#include "engine/Random.h"
+#include "player/QUIMPlayer.h"
+#include "race/GameOptions.h"
+#include "race/audio/Music.h"
+#include "race/audio/SoundOutput.h"
+
+int32_t PlayListSize = 0;
+std::vector<PlayListPair> PlayListSchedule;
+uint8_t PlayListChanged = 1;
+int32_t ForcedMusicTitle = 0;
+std::atomic<int32_t> MusicVolumeDb{-600};
+std::atomic<uint8_t> MusicVolumeChanged{0};
+
+namespace {
+
+constexpr uint32_t kPlayListTable = 84;
+constexpr uint32_t kMusicDatabaseTable = 85;
+constexpr uint32_t kPathColumn = 6;
+
+// Insertion sort by wait; equal waits keep their order.
+void SortByWait(std::vector<PlayListPair>& pairs) {
+    for (size_t i = 1; i < pairs.size(); ++i) {
+        const PlayListPair p = pairs[i];
+        size_t j = i;
+        for (; j > 0 && pairs[j - 1].wait > p.wait; --j)
+            pairs[j] = pairs[j - 1];
+        pairs[j] = p;
+    }
+}
+
+int32_t PickFromSchedule() {
+    const int32_t size = PlayListSize;
+    if (size == 1) return PlayListSchedule[0].index;
+    SortByWait(PlayListSchedule);
+    const int32_t first = PlayListSchedule[0].wait;
+    for (PlayListPair& p : PlayListSchedule)
+        p.wait -= first;
+    PlayListPair& chosen = PlayListSchedule[0];
+    chosen.wait += GetRandom() % size + 1;
+    chosen.wait += PlayListSchedule[size_t(size / 2)].wait;
+    return chosen.index;
+}
+
+} // namespace
+
+void InitPlayList() {
+    EngineDebugPrint("Initializing PlayList...\n");
+    const int32_t size = g_Player.GetDataSet().CopyRowCount(kPlayListTable, 1) - 1;
+    if (size == PlayListSize) {
+        EngineDebugPrint("  -> No change ?\n");
+        return;
+    }
+    std::vector<PlayListPair>().swap(PlayListSchedule);
+    PlayListSize = size;
+    if (size < 1) return;
+    EngineDebugPrint("  PlayListSize: %i\n", size);
+    PlayListSchedule.resize(size_t(size));
+    for (int32_t i = 0; i < size; ++i)
+        PlayListSchedule[size_t(i)] = {GetRandom() % size, i};
+}
+
+MusicTitle NextMusicTitle() {
+    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+    MusicTitle title;
+    if (ForcedMusicTitle != 0) {
+        const int32_t row = ForcedMusicTitle;
+        ForcedMusicTitle = 0;
+        // A row the music database does not hold counts as none.
+        if (row > 0 && row < ds.CopyRowCount(kMusicDatabaseTable, kPathColumn)) {
+            title.path = ds.CopyCellText(CellAddress(kMusicDatabaseTable, kPathColumn, uint32_t(row)));
+            title.forced = row;
+            title.listed = true;
+            EngineDebugPrint("Force playing: %s (Index: %i)\n", title.path.c_str(), row);
+            return title;
+        }
+    }
+    if (PlayListChanged) {
+        PlayListChanged = 0;
+        InitPlayList();
+    }
+    if (PlayListSize < 1) {
+        title.path = "XXX";
+        return title;
+    }
+    const int32_t index = PickFromSchedule();
+    title.path = ds.CopyCellText(CellAddress(kPlayListTable, kPathColumn, uint32_t(index + 1)));
+    title.index = index;
+    title.listed = true;
+    EngineDebugPrint("Now playing: %s (Index: %i)\n", title.path.c_str(), index + 1);
+    return title;
+}
+
+void UpdateMusicVolume() {
+    const int32_t db = VolumeToDecibels(SoundVolumes[1] * 0.66f);
+    if (MusicVolumeDb.exchange(db) != db) MusicVolumeChanged.store(1);
+}

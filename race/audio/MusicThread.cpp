@@ -1,0 +1,139 @@
+// The music thread: started by StartMusic, it plays title after title until StopMusic clears its run flag,
+// and gives up when more titles fail to open than twice the play list holds.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/EngineDebugPrint.h"
+#include "engine/shell/EngineConfig.h"
+#include "platform/Com.h"
+#include "platform/Thread.h"
+#include "platform/Time.h"
+#include "player/QUIMPlayer.h"
+#include "race/audio/Music.h"
+#include "race/audio/SoundOutput.h"
+
+std::atomic<uint8_t> MusicRun{0};
+std::atomic<uint8_t> MusicAlive{0};
+std::thread MusicThreadHandle;
+std::thread (*MusicStartThread)(std::function<void()> body, int priority) = StartThread;
+
+namespace {
+
+// Forces UpdateMusicVolume to flag a change: no volume is ever this value.
+constexpr int32_t kNoVolume = 123456;
+
+std::atomic<MusicObserver*> g_observer{nullptr};
+MusicHooks g_hooks; // set only while no thread runs
+
+void Hook(MusicHookReason reason) {
+    if (g_hooks.wait) g_hooks.wait(reason, g_hooks.user);
+}
+
+void LeaveThread() {
+    EngineDebugPrint("Leaving MusicThread...\n");
+    CoUninitialize();
+    if (MusicObserver* o = g_observer.load()) o->ThreadEnded();
+    MusicAlive.store(0);
+}
+
+void ApplyVolume() {
+    if (!MusicVolumeChanged.exchange(0)) return;
+    const int32_t db = MusicVolumeDb.load();
+    MusicBuffer->SetVolume(db);
+    if (MusicObserver* o = g_observer.load()) o->VolumeApplied(db);
+}
+
+} // namespace
+
+void SetMusicObserver(MusicObserver* observer) {
+    g_observer.store(observer);
+}
+
+void SetMusicHooks(const MusicHooks& hooks) {
+    g_hooks = hooks;
+}
+
+MusicObserver* GetMusicObserver() {
+    return g_observer.load();
+}
+
+void MusicThread() {
+    MusicAlive.store(1);
+    EngineDebugPrint("Entering MusicThread...\n");
+    CoInitialize(nullptr);
+    if (MusicObserver* o = g_observer.load()) o->ThreadStarted();
+    if (!CreateMusicBuffer()) {
+        CoUninitialize();
+        if (MusicObserver* o = g_observer.load()) o->ThreadEnded();
+        MusicAlive.store(0);
+        return;
+    }
+    int32_t failures = 0;
+    while (MusicRun.load()) {
+        ApplyVolume();
+        if (!MusicCurrentStream) {
+            Hook(MusicHookReason::TitleRequest);
+            const MusicTitle title = NextMusicTitle();
+            MusicCurrentStream = OpenMusicTitle(title);
+            if (MusicStream* s = MusicCurrentStream) {
+                if (MusicObserver* o = g_observer.load())
+                    o->TitleOpened(title.path, title.forced ? -1 : title.index, title.forced,
+                                   int32_t(s->format.nSamplesPerSec), int32_t(s->format.nChannels));
+            } else {
+                ++failures;
+                if (MusicObserver* o = g_observer.load()) o->TitleFailed(title.path, failures);
+                if (int64_t(failures) > 2 * int64_t(PlayListSize)) {
+                    EngineDebugPrint(" MusicThread: Giving up...\n");
+                    if (MusicObserver* o = g_observer.load()) o->GaveUp(failures);
+                    break;
+                }
+            }
+        }
+        if (MusicStream* s = MusicCurrentStream; s && !PumpMusicTitle(*s)) {
+            if (MusicObserver* o = g_observer.load()) o->TitleEnded(s->path, s->framesWritten);
+            CloseMusicTitle(s);
+            MusicCurrentStream = nullptr;
+        }
+        Hook(MusicHookReason::TurnEnd);
+        Sleep(kMusicTurnMs);
+    }
+    CloseMusicTitle(MusicCurrentStream);
+    MusicCurrentStream = nullptr;
+    ReleaseMusicBuffer();
+    LeaveThread();
+}
+
+void StartMusic() {
+    if (!SoundOn || !EngineDirectSound || !g_Config.MusicEnable || MusicThreadHandle.joinable()) return;
+    EngineDebugPrint("Starting Music...\n");
+    MusicVolumeDb.store(kNoVolume);
+    UpdateMusicVolume();
+    MusicRun.store(1);
+    EngineDebugPrint("Creating MusicThread...\n");
+    try {
+        MusicThreadHandle = MusicStartThread(MusicThread, THREAD_PRIORITY_HIGHEST);
+    } catch (...) {
+        MusicThreadHandle = std::thread();
+    }
+    if (!MusicThreadHandle.joinable()) {
+        EngineDebugPrint("Creating MusicThread failed !\n");
+        MusicRun.store(0);
+        MusicAlive.store(0);
+    }
+}
+
+void StopMusic() {
+    if (!MusicThreadHandle.joinable()) {
+        MusicRun.store(0);
+        MusicAlive.store(0);
+        return;
+    }
+    MusicRun.store(0);
+    if (g_hooks.stopping) g_hooks.stopping(g_hooks.user);
+    {
+        // The thread may be waiting for the data set's lock in its title request.
+        DataSetLock::Released released(g_Player.GetDataSet().GetLock());
+        JoinThread(MusicThreadHandle);
+    }
+    if (MusicThreadHandle.joinable()) MusicThreadHandle.detach(); // StopMusic on the music thread itself
+    MusicThreadHandle = std::thread();
+    if (MusicObserver* o = g_observer.load()) o->ThreadJoined();
+}

@@ -1,0 +1,243 @@
+// The engine command handler: the one entry through which the menu scripts drive the engine. Arguments and
+// results pass through cells of the data set.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/EngineDebugPrint.h"
+#include "engine/VideoTexture.h"
+#include "platform/Time.h"
+#include "player/QUIMPlayer.h"
+#include "race/physics/ClipContact.h"
+#include "race/commands/EngineCommands.h"
+#include "race/GameMain.h"
+#include "race/GameOptions.h"
+#include "race/audio/Music.h"
+#include "race/frame/RaceLifeCycle.h"
+#include "race/replay/ReplayPlayback.h"
+#include "race/replay/ReplayRecord.h"
+#include "race/pylons/Pylons.h"
+#include "race/rules/RaceResults.h"
+#include "race/RaceServices.h"
+#include "race/frame/RaceSetupFill.h"
+#include "race/audio/RaceSounds.h"
+#include "race/input/Rumble.h"
+
+#include <atomic>
+#include <cstdio>
+#include <strings.h>
+
+int32_t SavedReplayCounter = 1;
+uint8_t ReplayMode = 0;
+
+namespace {
+
+std::atomic<EngineCommandObserver> g_commandObserver{nullptr};
+std::atomic<void*> g_commandObserverUser{nullptr};
+
+using NVQ::CF_NDDataSet;
+
+// A 1-based port cell made 0-based, wrapping instead of overflowing.
+int32_t PortFromCell(CF_NDDataSet& ds, uint32_t table, uint32_t column, int32_t row) {
+    return int32_t(uint32_t(CellLong(ds, table, column, row)) - 1u);
+}
+
+int32_t ValidPortOrNone(int32_t port) {
+    return port >= 0 && port < 4 ? port : -1;
+}
+
+void VersionNo(CF_NDDataSet& ds) {
+    ds.GetCellAt(3, 5, 1).SetLong(1);
+}
+
+void EnableSplitFakePC(CF_NDDataSet& ds) {
+    g_FakePorts[0] = ValidPortOrNone(PortFromCell(ds, 72, 12, 1));
+    g_FakePorts[1] = ValidPortOrNone(PortFromCell(ds, 72, 12, 2));
+    g_FakeSplitScreen = 1;
+}
+
+void DisableSplitFakePC(CF_NDDataSet&) {
+    g_FakeSplitScreen = 0;
+}
+
+void PCName(CF_NDDataSet& ds) {
+    ds.GetCellAt(1, 3, 6).SetText(PlayerName);
+    ds.GetCellAt(1, 3, 7).SetText(PlateName);
+}
+
+void Nothing(CF_NDDataSet&) {}
+
+void Rumble(CF_NDDataSet& ds) {
+    ReadOptionsFromFrontEnd();
+    const int32_t p = PortFromCell(ds, 64, 1, 1);
+    if (p < 0 || p >= 4) return;
+    if (RumbleOption[p]) {
+        // 0 means off, so an end time that lands on 0 is moved by a millisecond.
+        const uint32_t end = timeGetTime() + kRumblePulseMs;
+        RumbleEnd[p] = end ? end : 1;
+        RumbleOutput(p + 1, 1.0f, 1.0f, false);
+    } else {
+        RumbleEnd[p] = 0;
+        RumbleOutput(p + 1, 0.0f, 0.0f, true);
+    }
+}
+
+void ZufallsWetter(CF_NDDataSet& ds) {
+    ds.GetCellAt(20, 3, 25).SetLong(PickRandomWeather() + 1);
+}
+
+void LoadEngine(CF_NDDataSet&) {
+    if (!LoadEngineAllowed) {
+        EngineDebugPrint("*** ERROR: 2nd LoadEngine rejected ! ***");
+        return;
+    }
+    LoadEngineAllowed = 0;
+    FillRaceSetup();
+    RaceSetup.OpponentPerformanceAtStart = RaceSetup.OpponentPerformance;
+    StartRaceLoading(RaceSetup);
+}
+
+void RaceResults(CF_NDDataSet&) {
+    ComputeRaceResults();
+    WriteOptionsToFrontEnd();
+}
+
+void LoadReplay(CF_NDDataSet& ds) {
+    // Like "LoadEngine", a replay is never loaded over a loaded race or replay.
+    if (!LoadEngineAllowed) {
+        EngineDebugPrint("*** ERROR: LoadReplay rejected ! ***");
+        return;
+    }
+    LoadEngineAllowed = 0;
+    SelectPort(PortFromCell(ds, 64, 1, 1));
+    ReadOptionsFromFrontEnd();
+    char path[32];
+    std::snprintf(path, sizeof path, "Replays\\Replay%i.rpy", SavedReplayCounter);
+    ReplayMode = 1;
+    StartReplayLoader(path);
+    SavedReplayCounter = SavedReplayCounter >= 7 ? 1 : SavedReplayCounter + 1;
+}
+
+void UnLoadEngine(CF_NDDataSet&) {
+    if (EngineState == 0) {
+        EngineDebugPrint(" Shutting down Engine_Race...\n");
+        EngineDebugPrint("CollResNumMax: %i\n", int(CollResNumMax));
+        EndRace();
+    } else if (EngineState == 1) {
+        EngineDebugPrint(" Shutting down Engine_Replay...\n");
+        UnloadReplay();
+        ReplayMode = 0;
+    }
+    EngineDebugPrint("\n--- Unloadengine abgeschlossen ! ---\n\n");
+    ApplySoundVolumes();
+}
+
+void SoundVolume(CF_NDDataSet&) {
+    ApplySoundVolumes();
+}
+
+void CheckPlayListCommand(CF_NDDataSet&) {
+    CheckPlayList();
+}
+
+void CacheMusicReady(CF_NDDataSet& ds) {
+    ds.GetCellAt(3, 1, 1).SetLong(1);
+}
+
+void StartPlayList(CF_NDDataSet&) {
+    StopMusic();
+    InitPlayList();
+    StartMusic();
+}
+
+void StopMusicCommand(CF_NDDataSet&) {
+    StopMusic();
+}
+
+void PlayTrack(CF_NDDataSet& ds) {
+    StopMusic();
+    ForcedMusicTitle = CellLong(ds, 3, 1, 10);
+    StartMusic();
+}
+
+void PlayVideoCommand(CF_NDDataSet& ds) {
+    const int32_t row = CellLong(ds, 3, 1, 11);
+    const char* name = ds.GetCellAt(99, 1, row).GetText();
+    const std::string file = name ? name : "";
+    const bool played = PlayVideo(file.c_str(), CellLong(ds, 99, 2, row) == 1);
+    ds.GetCellAt(3, 1, 12).SetLong(played ? 0 : 1);
+}
+
+void ReplayAfterRace(CF_NDDataSet&) {
+    if (EngineState != 0 || Loading || !LoadDone) return;
+    CloseReplayRecording();
+    ResetPylonsAndSounds();
+    for (int32_t i = 0; i < CarCount && i < kMaxCars; ++i)
+        RestoreCarBody(Cars[i]);
+    ReplayMode = 0;
+    ReleaseSkidSound();
+    // Only this race's own recording is shown; an older "last" left by another race is not.
+    if (!ReplayRaceRecorded || !OpenReplay("ReplayRec\\last.rpy", 1)) CloseReplayStreams();
+    QuitSent = 0;
+    Paused = 0;
+    CameraCycling = 0;
+    PauseIdle = 0.0f;
+    EngineState = 1;
+    ReadOptionsFromFrontEnd();
+}
+
+struct EngineCommand {
+    const char* name;
+    void (*run)(CF_NDDataSet&);
+};
+
+constexpr EngineCommand kCommands[] = {
+    {"VersionNo", VersionNo},
+    {"EnableSplitFakePC", EnableSplitFakePC},
+    {"DisableSplitFakePC", DisableSplitFakePC},
+    {"PCName", PCName},
+    {"Format", Nothing},
+    {"SavePortInfos", SavePortInfos},
+    {"DefaultPortInfos", DefaultPortInfos},
+    {"ConfigPort", ConfigPort},
+    {"GetPortInfos", GetPortInfos},
+    {"Rumble", Rumble},
+    {"ZufallsWetter", ZufallsWetter},
+    {"LoadEngine", LoadEngine},
+    {"RaceResults", RaceResults},
+    {"LoadReplay", LoadReplay},
+    {"UnLoadEngine", UnLoadEngine},
+    {"SoundVolume", SoundVolume},
+    {"CheckPlayList", CheckPlayListCommand},
+    {"CacheMusic", Nothing},
+    {"CacheMusicReady", CacheMusicReady},
+    {"StartPlayList", StartPlayList},
+    {"StopMusic", StopMusicCommand},
+    {"PlayTrack", PlayTrack},
+    {"PlayVideo", PlayVideoCommand},
+    {"ReplayAfterRace", ReplayAfterRace},
+    // The saved replays: keeping the race just driven, and the menu that lists, chooses and deletes them.
+    {"SaveReplay", SaveReplay},
+    {"ListReplays", ListReplays},
+    {"SelectReplay", SelectReplay},
+    {"DeleteReplay", DeleteReplay},
+};
+static_assert(std::size(kCommands) == 28);
+
+} // namespace
+
+void SetEngineCommandObserver(EngineCommandObserver observer, void* user) {
+    g_commandObserverUser.store(user, std::memory_order_release);
+    g_commandObserver.store(observer, std::memory_order_release);
+}
+
+int32_t ExecEngine(const char* command) {
+    if (EngineCommandObserver observer = g_commandObserver.load(std::memory_order_acquire))
+        observer(command ? command : "", g_commandObserverUser.load(std::memory_order_acquire));
+    if (!command) return 0;
+    CF_NDDataSet& ds = g_Player.GetDataSet();
+    DataSetLock::Guard hold(ds.GetLock());
+    for (const EngineCommand& c : kCommands)
+        if (strcasecmp(command, c.name) == 0) {
+            c.run(ds);
+            break;
+        }
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "race/frame/RaceEvents.h"
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/EngineDebugPrint.h"
+#include "player/QUIMPlayer.h"
+#include "race/GameOptions.h"
+#include "race/audio/SoundOutput.h"
+#include "race/RaceServices.h"
+
+#include <algorithm>
+
+namespace {
+
+RaceEventObserver g_EventObserver = nullptr;
+void* g_EventObserverUser = nullptr;
+
+constexpr uint32_t kEventTable = 3;
+
+void StoreLong(uint32_t column, uint32_t row, int32_t value) {
+    CellValue v;
+    v.SetLong(value);
+    g_Player.GetDataSet().StoreCell(CellAddress(kEventTable, column, row), v);
+}
+
+// The one way an event reaches the front end: the name into (3,2,1), the observer told, the engine event
+// posted. Cells the event carries are written by the caller before.
+void PostRaceEvent(const char* name) {
+    CellValue v;
+    v.SetText(name);
+    g_Player.GetDataSet().StoreCell(CellAddress(kEventTable, 2, 1), v);
+    EngineDebugPrint("\n--- Event an FrontEnd, \"%s\" ! ---\n\n", name);
+    if (g_EventObserver) g_EventObserver(name, g_EventObserverUser);
+    g_Player.PostEngineEvent();
+}
+
+// In a training race the menus show the player's completed laps.
+void StoreTrainingLaps() {
+    if (GameMode != 2) return;
+    const int32_t player = std::clamp(PlayerCar, 0, kMaxCars - 1);
+    StoreLong(1, 4, std::max(Cars[player].Lap - 1, 0));
+}
+
+// An event that opens a front-end menu over the race: the race pauses and the sound goes quiet.
+void OpenMenuEvent() {
+    Paused = 1;
+    MuteSoundOptions();
+    WriteOptionsToFrontEnd();
+}
+
+} // namespace
+
+void SetRaceEventObserver(RaceEventObserver observer, void* user) {
+    g_EventObserver = observer;
+    g_EventObserverUser = user;
+}
+
+void SendEventLoadReady() {
+    PostRaceEvent(EngineState == 1 ? "LoadReadyReplay" : "LoadReadyRace");
+}
+
+void SendEventLoadFailed() {
+    StoreLong(1, 2, 0);
+    PostRaceEvent(EngineState == 1 ? "LoadFailedReplay" : "LoadFailedRace");
+}
+
+void SendEventQuitRace() {
+    if (QuitSent) return;
+    QuitSent = 1;
+    StoreLong(1, 2, 0);
+    StoreTrainingLaps();
+    Paused = 1;
+    SetSoundOutputMute(true);
+    WriteOptionsToFrontEnd();
+    PostRaceEvent("QuitRace");
+}
+
+void SendEventQuitReplay(bool afterRace) {
+    PostRaceEvent(afterRace ? "QuitReplayAfterRace" : "QuitReplay");
+}
+
+void SendEventReplayButtons() {
+    StoreLong(1, 2, 0);
+    PostRaceEvent("ReplayButtons");
+}
+
+void SendEventEngineMenu(int32_t portWord) {
+    StoreLong(1, 2, 0);
+    StoreLong(1, 8, portWord);
+    StoreTrainingLaps();
+    OpenMenuEvent();
+    PostRaceEvent("EngineMenu");
+}
+
+void SendEventLostDefaultPort() {
+    StoreLong(1, 2, 0);
+    StoreLong(1, 6, g_DefaultPort + 1);
+    OpenMenuEvent();
+    PostRaceEvent("LostDefaultPort");
+}
+
+void SendEventLostPort(int32_t portWord) {
+    StoreLong(1, 2, 0);
+    StoreLong(1, 8, portWord);
+    OpenMenuEvent();
+    PostRaceEvent("LostPort");
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The race's views and cameras: the screen layout of one to four views (with the rear mirror of a single
+// view), the camera of each view following its car in the five camera modes or circling it, and the free
+// camera the mouse moves.
+#include "engine/RenderView.h"
+#include "race/frame/RaceState.h"
+
+#include <cstdint>
+
+// The camera mode of the last camera update, to tell a change; -1 after a load and while cycling.
+extern int32_t PreviousCameraMode;
+
+// The free camera: on, the point it looks at and its distance from it.
+extern uint8_t FreeCamera;
+extern float FreeCameraTarget[3];
+extern float FreeCameraDistance;
+
+// Closest and farthest distances of the free camera from its target.
+constexpr float kFreeCameraMinDistance = 5.0f;
+constexpr float kFreeCameraMaxDistance = 20000.0f;
+
+// Lays out the race's views for the set-up on a screen of g_Config.Xres x g_Config.Yres: one view with
+// the rear-mirror view 1, or the split views 1..4; sets ViewCount and makes view 0 current (CameraCar
+// its camera car).
+void SetupViews(const RaceSetupRecord& setup);
+
+// Places the view's camera for its camera car: the rear mirror, the cycling camera, or the camera mode of
+// the car's port.
+void UpdateCamera(RenderView& view);
+
+// The drag mode of the free camera from the mouse buttons held: left 0, right 1, left and right 2,
+// middle 3, the fourth button 4; -1 with none held (the mouse then moves nothing).
+int32_t FreeCameraDragMode();
+
+// Moves the free camera (view 0) by the mouse for the drag mode of the buttons held.
+void UpdateFreeCamera();

@@ -1,0 +1,3 @@
+#include "race/physics/CollisionEvents.h"
+
+CollisionEventHooks g_CollisionEvents;

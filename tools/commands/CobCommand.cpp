@@ -1,0 +1,56 @@
+// dravo-tool cob make <out.cob> <minx> <maxx> <miny> <maxy> <minz> <maxz>
+// dravo-tool cob info <game path>
+#include "race/physics/CollisionHull.h"
+#include "tools/commands/TextArguments.h"
+#include "tools/formats/CobWriter.h"
+#include "tools/commands/DravoTool.h"
+#include "tools/commands/ToolArgs.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace cob_command {
+namespace {
+
+int Make(const std::vector<std::string>& words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(words, 7)) return status;
+    const std::vector<std::string>& args = parser.Positional();
+    float b[6];
+    for (size_t i = 0; i < 6; ++i)
+        if (!ParseFiniteFloat(args[i + 1], &b[i])) return ToolUsage();
+    if (!WriteCobFile(args[0], BoxHull(b[0], b[1], b[2], b[3], b[4], b[5]))) {
+        std::fprintf(stderr, "cob make: cannot write %s\n", args[0].c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Info(const std::vector<std::string>& words) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(words, 1)) return status;
+    const std::vector<std::string>& args = parser.Positional();
+    CollisionHullData* hull = LoadCollisionHull(args[0].c_str());
+    if (!hull) {
+        std::fprintf(stderr, "cob info: no hull in %s\n", args[0].c_str());
+        return 1;
+    }
+    const float* b = hull->Bounds;
+    std::printf("vertices %u triangles %u bounds %.4f %.4f %.4f %.4f %.4f %.4f\n", hull->VertexCount,
+                hull->TriangleCount, double(b[0]), double(b[1]), double(b[2]), double(b[3]), double(b[4]),
+                double(b[5]));
+    FreeCollisionHull(hull);
+    return 0;
+}
+
+const ToolCommandRegistration kRegistration("cob", "writes and reads collision hulls (.cob)");
+const ToolSubcommandRegistration kMake("cob", "make", "<out.cob> <minx> <maxx> <miny> <maxy> <minz> <maxz>",
+                                       Make);
+const ToolSubcommandRegistration kInfo("cob", "info", "<game path>", Info);
+
+} // namespace
+} // namespace cob_command

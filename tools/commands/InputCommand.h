@@ -1,0 +1,30 @@
+#pragma once
+// dravo-tool input: subcommands over the input layer ("list" and "state" are in InputCommand.cpp), and the
+// session they share.
+#include "platform/input/InputScript.h"
+#include "tools/commands/DravoTool.h"
+#include "tools/commands/ToolArgs.h"
+
+#include <memory>
+
+// What the subcommands share: an optional script, the backend, and the DirectInput object on it with the
+// script's devices installed.
+// The input polls a session makes before its first frame: the ports come up on the fifth poll (in the game
+// the menus have polled long before a race starts).
+constexpr int32_t kInputStartPolls = 5;
+
+struct InputToolSession {
+    std::string scriptPath;
+    InputBackendKind backend = InputBackendKind::Sdl;
+    InputScript script;
+    std::unique_ptr<InputScriptTarget> target; // null without a script
+    IDirectInput8* input = nullptr;
+    ~InputToolSession();
+};
+
+// Declares "--script <file>" and "--backend headless|sdl" on a subcommand's parser; a script makes headless
+// the backend unless --backend names one.
+void AddInputToolOptions(ToolArgs& parser, InputToolSession* session);
+// Loads the script, installs its devices and creates DirectInput; the exit status on failure (2 for an
+// unreadable script, 1 when DirectInput8Create fails), or 0.
+int OpenInputToolSession(InputToolSession* session);

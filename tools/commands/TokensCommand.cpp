@@ -1,0 +1,51 @@
+// dravo-tool tokens <file>: tokenises a front-end text as the project loader does (all keywords registered
+// first, the compound-id pass on) and prints one line per token: "<type>\t<text>\n", the text escaped as a
+// text property writes it (CF_String::EscapeString: \\ \n \r \t \").
+#include "QUIMCommon/NVQ/CF_String.h"
+#include "QUIMCommon/NVQ/CF_Tokenizer.h"
+#include "QUIMCommon/NVQ/RegisterAllKeywords.h"
+#include "QUIMCommon/NVQ/TokenTable.h"
+#include "tools/commands/DravoTool.h"
+#include "tools/commands/ToolArgs.h"
+#include "tools/commands/WholeFile.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tokens_command {
+namespace {
+
+int TokensCommand(const std::vector<std::string>& args) {
+    ToolArgs parser;
+    if (int status = parser.ParseCommand(args, 1)) return status;
+    const std::string& path = parser.Positional()[0];
+    std::string content;
+    if (!ReadWholeFile(path, &content)) {
+        std::fprintf(stderr, "tokens: cannot read %s\n", path.c_str());
+        return 1;
+    }
+
+    NVQ::RegisterAllKeywords();
+    NVQ::TokenSequence tokens;
+    NVQ::CF_Tokenizer tokenizer(true);
+    // A refused text (more distinct tokens than ids can name) exits with 1; the reason is on standard error.
+    if (!tokenizer.Tokenize(content, tokens)) return 1;
+
+    std::string out;
+    for (NVQ::TokenId id : tokens) {
+        const NVQ::TokenEntry& entry = NVQ::TokenTable::Lookup(id);
+        out += std::to_string(entry.GetType());
+        out += '\t';
+        out += NVQ::CF_String::EscapeString(entry.GetText());
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+const ToolCommandRegistration kRegistration("tokens", "lists the tokens of a front-end text", "<file>",
+                                            TokensCommand);
+
+} // namespace
+} // namespace tokens_command

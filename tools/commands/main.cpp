@@ -1,0 +1,5 @@
+#include "tools/commands/DravoTool.h"
+
+int main(int argc, char** argv) {
+    return RunDravoTool(argc, argv);
+}

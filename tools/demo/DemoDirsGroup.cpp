@@ -1,7 +1,0 @@
-// Group "dirs": the folders the game writes into but cannot make itself.
-#include "tools/demo/DemoContent.h"
-
-bool BuildDirsGroup(DemoGroupOutput* out, std::string*) {
-    out->folders = {"ReplayRec", "Replays"};
-    return true;
-}

@@ -1,0 +1,33 @@
+#include "tools/harness/ReplayFiles.h"
+
+#include "platform/FileSystem.h"
+
+std::string ReplaySidePath(const std::string& mainPath, const char* extension) {
+    const size_t dot = mainPath.find_last_of('.');
+    const size_t separator = mainPath.find_last_of("\\/");
+    std::string path = mainPath;
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) path.resize(dot);
+    return path + "." + extension;
+}
+
+bool ReadReplayFiles(const std::string& mainPath, ReplayFiles* f, std::string* reason) {
+    f->MainPath = mainPath;
+    if (!ReadAllBytes(mainPath, &f->Main)) {
+        *reason = "cannot read the MAIN file";
+        return false;
+    }
+    if (!CheckReplayMain(ReplayBytes(f->Main), f->Main.size(), f->Main.size(), &f->MainCheck)) {
+        *reason = f->MainCheck.Reason;
+        return false;
+    }
+    f->HasSkid = ReadAllBytes(ReplaySidePath(mainPath, "rps"), &f->Skid);
+    f->HasClouds = ReadAllBytes(ReplaySidePath(mainPath, "rpc"), &f->Clouds);
+    f->HasPylo = ReadAllBytes(ReplaySidePath(mainPath, "rpp"), &f->Pylo);
+    f->SkidCheck = CheckReplaySide(f->HasSkid ? ReplayBytes(f->Skid) : nullptr, f->Skid.size(),
+                                   f->Skid.size(), kReplaySkidMagic, kSkidRecordSize);
+    f->CloudsCheck = CheckReplaySide(f->HasClouds ? ReplayBytes(f->Clouds) : nullptr, f->Clouds.size(),
+                                     f->Clouds.size(), kReplayCloudsMagic, kCloudRecordSize);
+    f->PyloCheck = CheckReplayPylo(f->HasPylo ? ReplayBytes(f->Pylo) : nullptr, f->Pylo.size(),
+                                   f->MainCheck.Header.FrameCount);
+    return true;
+}

@@ -1,5 +1,0 @@
-#include "tools/DravoTool.h"
-
-int main(int argc, char** argv) {
-    return RunDravoTool(argc, argv);
-}
