@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs check_includes.py on small fixture trees with planted includes, right and wrong."""
+"""Runs check_includes.py on small fixture trees with planted includes, right and wrong, and a small map
+(docs/ARCHITECTURE.md) that names their services headers."""
 import os
 import subprocess
 import sys
@@ -36,6 +37,26 @@ CASES = [
 ]
 
 
+# The fixture trees' map: the services-header table among other text and tables, as the real map holds it.
+MAP = """# Map
+
+| folder | may include |
+|---|---|
+| `engine/` | `platform/` |
+
+## Services headers
+
+| services header | what it offers |
+|---|---|
+| `engine/EngineServices.h` | the device |
+| `engine/scenery/MenuCarViewer.h` | the car viewer |
+| `race/RaceServices.h` | the race |
+| `player/QUIMPlayer.h` | `g_Player` |
+
+Text after the table: `race/frame/RaceFrame.h` is no services header.
+"""
+
+
 def write(root, path, text):
     full = os.path.join(root, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -46,6 +67,8 @@ def write(root, path, text):
 def plant(root, path, header):
     # The include sits on line 3, below a comment and a system include that the checker ignores.
     write(root, path, '// fixture\n#include <vector>\n#include "%s"\n' % header)
+    if not os.path.exists(os.path.join(root, "docs", "ARCHITECTURE.md")):
+        write(root, "docs/ARCHITECTURE.md", MAP)
 
 
 def run(root):
@@ -91,6 +114,52 @@ class IncludeCheck(unittest.TestCase):
     def test_a_tree_without_platform_is_refused(self):
         with tempfile.TemporaryDirectory() as root:
             self.assertEqual(run(root)[0], 2)
+
+    def test_the_services_headers_come_from_the_map(self):
+        # (the map's services-header rows, the include from engine/Camera.cpp, expected rule or None)
+        cases = [
+            ("| `race/RaceServices.h` | |", "race/RaceServices.h", None),
+            ("| `race/RaceServices.h` | |", "player/QUIMPlayer.h", "player only through no services header"),
+            ("| `race/frame/RaceFrame.h`, `race/RaceServices.h` | two in a row |", "race/frame/RaceFrame.h", None),
+            ("| `player/QUIMPlayer.h` | not `race/RaceServices.h` |", "race/RaceServices.h",
+             "race only through no services header"),
+        ]
+        for rows, header, rule in cases:
+            with self.subTest(rows=rows, header=header), tempfile.TemporaryDirectory() as root:
+                write(root, "docs/ARCHITECTURE.md", "| services header | offers |\n|---|---|\n%s\n\nText.\n" % rows)
+                plant(root, "engine/Camera.cpp", header)
+                faults = check_includes.check_tree(root)
+                if rule is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn(rule, faults[0][3])
+        with tempfile.TemporaryDirectory() as root:
+            write(root, "docs/ARCHITECTURE.md", MAP)
+            self.assertEqual(check_includes.read_services_headers(root),
+                             {"engine/EngineServices.h", "engine/scenery/MenuCarViewer.h", "race/RaceServices.h",
+                              "player/QUIMPlayer.h"})
+
+    def test_a_missing_map_or_table_is_refused(self):
+        # (the map's text or None for no map, what the message on standard error says)
+        cases = [
+            (None, "docs/ARCHITECTURE.md cannot be read"),
+            ("# Map\n\n| folder | may include |\n|---|---|\n| `race/RaceServices.h` | |\n",
+             'docs/ARCHITECTURE.md has no table of services headers (a table whose first column is headed '
+             '"services header")'),
+            ("# Map\n\n| services header | offers |\n|---|---|\n| none yet | |\n",
+             "docs/ARCHITECTURE.md:3: the table of services headers names no header"),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message), tempfile.TemporaryDirectory() as root:
+                plant(root, "platform/Files.cpp", "platform/Files.h")
+                os.remove(os.path.join(root, "docs", "ARCHITECTURE.md"))
+                if text is not None:
+                    write(root, "docs/ARCHITECTURE.md", text)
+                done = subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
+                self.assertEqual(done.returncode, 2, done.stdout)
+                self.assertEqual(done.stdout, "")
+                self.assertIn("check_includes: " + message, done.stderr)
 
 
 if __name__ == "__main__":
