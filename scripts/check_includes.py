@@ -4,7 +4,8 @@
 Folders are ordered platform < engine (with engine/scenery, engine/shell) < race < player < app, with
 QUIMCommon/NVQ above platform and below race; a folder's rooms (race/frame, race/audio ...) belong to it. A
 folder includes its own folder and the lower ones; it reaches a higher folder only through that folder's
-services headers. platform/ includes nothing of the game.
+services headers. platform/ includes nothing of the game. tools/ and demo/ (the demo generators) include the
+game folders, each other and themselves, but not app/.
 
 The services headers are read from the repository's map, docs/ARCHITECTURE.md: the backticked paths in the
 first column of its table headed "services header".
@@ -32,6 +33,12 @@ SERVICES_DOC = "docs/ARCHITECTURE.md"
 SERVICES_COLUMN = "services header"
 # Folders whose headers lower folders may not see even through services headers.
 SEALED = {"platform"}
+# Folders outside the game library and the folders they may include: the tool and the demo generators use
+# every game folder but the program entry.
+OUTSIDE_GAME = {
+    "tools": {"platform", "engine", "QUIMCommon", "race", "player", "tools", "demo"},
+    "demo": {"platform", "engine", "QUIMCommon", "race", "player", "tools", "demo"},
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inl")
@@ -86,6 +93,13 @@ def check_include(folder, target, services):
     """The rule an include of target from folder breaks, or None when it is allowed; services: the services
     headers."""
     top = target.split("/", 1)[0]
+    if folder in OUTSIDE_GAME:
+        if top in OUTSIDE_GAME[folder]:
+            return None
+        if top == "app":
+            return "%s may include every game folder but app (the program entry)" % folder
+        folders = ", ".join(sorted(OUTSIDE_GAME[folder]))
+        return "includes must name a folder from the repository root (%s)" % folders
     if top not in MAY_INCLUDE:
         return "includes must name a game folder from the repository root (%s)" % ", ".join(MAY_INCLUDE)
     if top == folder or top in MAY_INCLUDE[folder]:
@@ -105,7 +119,7 @@ def check_tree(root, services=None):
     if services is None:
         services = read_services_headers(root)
     faults = []
-    for folder in sorted(MAY_INCLUDE):
+    for folder in sorted(set(MAY_INCLUDE) | set(OUTSIDE_GAME)):
         base = os.path.join(root, folder)
         for dirpath, dirnames, filenames in os.walk(base):
             dirnames.sort()

@@ -34,6 +34,12 @@ CASES = [
     ("engine/Relative.cpp", "GameFile.h", "includes must name a game folder from the repository root"),
     ("engine/Tooling.cpp", "tools/formats/VdrWriter.h", "includes must name a game folder from the repository root"),
     ("tests/engine/CameraTest.cpp", "app/WinMain.h", None),
+    ("tools/commands/RaceCommand.cpp", "race/frame/RaceFrame.h", None),
+    ("tools/commands/RaceCommand.cpp", "demo/generators/DemoContent.h", None),
+    ("demo/generators/DemoBuild.cpp", "tools/formats/VdrWriter.h", None),
+    ("tools/harness/ToolWindow.cpp", "app/WinMain.h",
+     "tools may include every game folder but app (the program entry)"),
+    ("demo/generators/DemoBuild.cpp", "ToolArgs.h", "includes must name a folder from the repository root"),
 ]
 
 
