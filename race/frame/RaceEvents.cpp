@@ -34,7 +34,7 @@ void PostRaceEvent(const char* name) {
 
 // In a training race the menus show the player's completed laps.
 void StoreTrainingLaps() {
-    if (GameMode != 2) return;
+    if (CurrentRaceMode() != RaceModeKind::Training) return;
     const int32_t player = std::clamp(PlayerCar, 0, kMaxCars - 1);
     StoreLong(1, 4, std::max(Cars[player].Lap - 1, 0));
 }

@@ -30,28 +30,28 @@ void SetUpMission(NVQ::CF_NDDataSet& ds, RaceSetupRecord& setup) {
     const int32_t type = mission(17);
     switch (type) {
     case 2:
-        setup.RaceMode = 2;
+        setup.RaceMode = int32_t(RaceModeKind::Training);
         EngineDebugPrint(" -> Training\n");
         break;
     case 3:
-        setup.RaceMode = 4;
+        setup.RaceMode = int32_t(RaceModeKind::WayPoint);
         setup.TrackRecordFlag = 1;
         EngineDebugPrint(" -> WayPoint\n");
         break;
     case 4:
-        setup.RaceMode = 0;
+        setup.RaceMode = int32_t(RaceModeKind::Race);
         setup.TimeHeadStart = 1;
         setup.HeadStartSeconds = float(mission(21)) * 0.1f;
         setup.HeadStartValue = mission(22);
         EngineDebugPrint(" -> StandardRennen mit Zeitvorsprung\n");
         break;
     case 5:
-        setup.RaceMode = 0;
+        setup.RaceMode = int32_t(RaceModeKind::Race);
         setup.HeadStartMetres = mission(21);
         EngineDebugPrint(" -> StandardRennen mit Metervorsprung\n");
         break;
     default:
-        setup.RaceMode = 0;
+        setup.RaceMode = int32_t(RaceModeKind::Race);
         EngineDebugPrint(" -> StandardRennen\n");
         break;
     }
@@ -70,17 +70,19 @@ void SetUpMission(NVQ::CF_NDDataSet& ds, RaceSetupRecord& setup) {
 void ApplyRaceModeText(NVQ::CF_NDDataSet& ds, RaceSetupRecord& setup, const char* mode) {
     struct ModeName {
         const char* name;
-        int32_t raceMode;
+        RaceModeKind raceMode;
         uint8_t split, opponents;
     };
     // Every matching name applies; the opponents flag 2 keeps what is set.
     static constexpr ModeName kModes[] = {
-        {"SplitRace", 0, 1, 2}, {"ChampShip", 0, 0, 2}, {"SingleRace", 0, 0, 2}, {"SightSeeing", 1, 0, 0},
-        {"Training", 2, 0, 2},  {"TestDrive", 3, 0, 0}, {"WayPoint", 4, 0, 2},
+        {"SplitRace", RaceModeKind::Race, 1, 2},    {"ChampShip", RaceModeKind::Race, 0, 2},
+        {"SingleRace", RaceModeKind::Race, 0, 2},   {"SightSeeing", RaceModeKind::Sightseeing, 0, 0},
+        {"Training", RaceModeKind::Training, 0, 2}, {"TestDrive", RaceModeKind::TestDrive, 0, 0},
+        {"WayPoint", RaceModeKind::WayPoint, 0, 2},
     };
     for (const ModeName& m : kModes) {
         if (strcasecmp(mode, m.name) != 0) continue;
-        setup.RaceMode = m.raceMode;
+        setup.RaceMode = int32_t(m.raceMode);
         if (m.split) setup.SplitScreen = 1;
         if (m.opponents != 2) setup.WithOpponents = m.opponents;
     }
@@ -132,7 +134,7 @@ void FillRaceSetup() {
     setup.TrackRecordFlag = ds.GetCellAt(13, 16, setup.TrackRecordRow).GetLong() != 0;
     setup.RecordTime = float(ds.GetCellAt(13, 17, setup.TrackRecordRow).GetLong()) * 0.01f;
     setup.RecordHolder = -1;
-    setup.RaceMode = 0;
+    setup.RaceMode = int32_t(RaceModeKind::Race);
     const char* modeText = ds.GetCellAt(3, 2, 4).GetText();
     const std::string mode = modeText ? modeText : "";
     setup.SceneryOption = -1;
@@ -152,7 +154,7 @@ void FillRaceSetup() {
     // 9. A track number above 15 is that number less 16, driven as a way-point race.
     if (setup.Variant > 15) {
         setup.Variant -= 16;
-        setup.RaceMode = 4;
+        setup.RaceMode = int32_t(RaceModeKind::WayPoint);
     }
     // 10. One entry per car; 11. the cars' ports.
     FillEntries(ds, setup);

@@ -82,7 +82,7 @@ int32_t OrderByPlace(int32_t n, int32_t* order) {
 
 void WriteTimes(int32_t n) {
     RaceSetupRecord& s = RaceSetup;
-    if (GameMode == 4) {
+    if (CurrentRaceMode() == RaceModeKind::WayPoint) {
         CarRecord& car = Cars[0];
         car.BestLapTime = car.RaceTime;
         if (car.BestLapTime < s.RecordTime || s.RecordTime == 0.0f) {
@@ -138,7 +138,8 @@ void WriteTimes(int32_t n) {
 
 void AdaptPerformance(int32_t n) {
     RaceSetupRecord& s = RaceSetup;
-    if (GameMode != 0 || !PerfAdaptOption || FixedOpponentPerformance || n <= 1) return;
+    if (CurrentRaceMode() != RaceModeKind::Race || !PerfAdaptOption || FixedOpponentPerformance || n <= 1)
+        return;
     float a = 0.0f, b = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
         if (i == PlayerCar) continue;
@@ -183,7 +184,7 @@ void JudgeMission(int32_t n) {
 }
 
 void ReportRaceResults(int32_t n) {
-    if (GameMode == 1) return;
+    if (CurrentRaceMode() == RaceModeKind::Sightseeing) return;
     WriteTimes(n);
     AdaptPerformance(n);
     JudgeMission(n);
