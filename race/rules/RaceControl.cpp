@@ -2,6 +2,7 @@
 #include "race/rules/RaceControl.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/SharedCells.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "player/QUIMPlayer.h"
@@ -54,7 +55,8 @@ void PrepareRace() {
     FixedOpponentPerformance = 0;
 
     NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
-    const CellValue record = ds.CopyCell(CellAddress(13, 17, uint32_t(s.TrackRecordRow)));
+    const CellValue record =
+        ds.CopyCell(CellAddress(cells::kTrackTable, cells::kRecordTimeColumn, uint32_t(s.TrackRecordRow)));
     s.RecordTime = float(record.GetLong()) * 0.01f;
     s.RecordHolder = -1;
     MissionDisplay = s.MissionMode;
