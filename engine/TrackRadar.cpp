@@ -48,8 +48,9 @@ SegmentWindow WindowAround(int32_t s, int32_t count, bool closed) {
 
 void DrawTrackRadar(int32_t x, int32_t y) {
     const int32_t count = TrackSegmentCount;
-    if (!g_Device || count <= 0 || TrackSegments.size() < static_cast<size_t>(count) || GameMode == 1 ||
-        !RadarDisplay || CameraCar < 0 || CameraCar >= kMaxCars)
+    if (!g_Device || count <= 0 || TrackSegments.size() < static_cast<size_t>(count) ||
+        CurrentRaceMode() == RaceModeKind::Sightseeing || !RadarDisplay || CameraCar < 0 ||
+        CameraCar >= kMaxCars)
         return;
     const bool split = RaceSetup.SplitScreen != 0;
     const float scale = split ? 36.0f : 18.0f;

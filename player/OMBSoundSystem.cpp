@@ -1,5 +1,6 @@
 #include "player/OMBSoundSystem.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/SharedCells.h"
 #include "engine/UserMessage.h"
 #include "player/QUIMPlayer.h"
 #include "player/SimpleFile.h"
@@ -139,8 +140,8 @@ uint32_t COMBSoundSystem::PlaySound(uint32_t id) {
     if (it == m_Sounds.end()) return 0;
     SoundRecord* record = it->second.get();
     if (!record || !record->buffer) return 1;
-    const CellAddress volumeCell(kVolumeTable, kVolumeColumn, kVolumeRow);
-    m_VolumeStep = VolumeStepOf(g_Player.GetDataSet().CopyCell(volumeCell).GetLong());
+    // The volume step is the effects volume option.
+    m_VolumeStep = VolumeStepOf(g_Player.GetDataSet().CopyCell(cells::kEffectsVolume).GetLong());
     IDirectSoundBuffer* buffer = record->buffer;
     DWORD status = 0;
     if (FAILED(buffer->GetStatus(&status))) return 0;

@@ -54,9 +54,6 @@ public:
     // DirectSound volume per step 0..100: silence, then 1000 x log2(step / 100) rounded.
     static const std::array<int32_t, 101>& VolumeTable();
 
-    // Where the volume step lives in the data set.
-    static constexpr uint32_t kVolumeTable = 64, kVolumeColumn = 1, kVolumeRow = 13;
-
 private:
     // LoadSound's reading and buffer making: the new id, or 0.
     uint32_t ReadSound(const char* path);

@@ -1,5 +1,6 @@
 #include "race/GameOptions.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/SharedCells.h"
 #include "engine/scenery/Weather.h"
 #include "player/QUIMPlayer.h"
 #include "race/input/Input.h"
@@ -28,8 +29,8 @@ float SoundVolumes[3] = {};
 
 namespace {
 
-int32_t Option(NVQ::CF_NDDataSet& ds, uint32_t column, int32_t row) {
-    return ds.GetCellAt(64, column, row).GetLong();
+int32_t Option(NVQ::CF_NDDataSet& ds, const cells::Cell& cell) {
+    return ds.GetCell(cell).GetLong();
 }
 
 // A 1-based cell value made 0-based (and back), wrapping instead of overflowing at the ends.
@@ -50,8 +51,8 @@ void ReadPortSettingOptions() {
     AutoReverse[0] = selected ? AutoReverse[g_DefaultPort + 1] : 0;
 }
 
-bool OptionOn(NVQ::CF_NDDataSet& ds, uint32_t column, int32_t row) {
-    return Option(ds, column, row) == 2;
+bool OptionOn(NVQ::CF_NDDataSet& ds, const cells::Cell& cell) {
+    return Option(ds, cell) == 2;
 }
 
 void SetSoundVolumes(float effects, float music, float third) {
@@ -68,30 +69,31 @@ void ReadOptionsFromFrontEnd() {
     NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
     DataSetLock::Guard hold(ds.GetLock());
     for (int32_t p = 1; p <= 4; ++p) {
-        RumbleOption[p - 1] = OptionOn(ds, 3, p);
-        PortOptionValue[p - 1] = Option(ds, 4, p);
-        CameraMode[p] = MinusOne(Option(ds, 6, p));
+        const uint32_t row = uint32_t(p);
+        RumbleOption[p - 1] = OptionOn(ds, {cells::kOptionTable, cells::kRumbleOptionColumn, row});
+        PortOptionValue[p - 1] = Option(ds, {cells::kOptionTable, cells::kPortValueColumn, row});
+        CameraMode[p] = MinusOne(Option(ds, {cells::kOptionTable, cells::kPortCameraColumn, row}));
     }
-    CameraMode[0] = MinusOne(Option(ds, 1, 10));
+    CameraMode[0] = MinusOne(Option(ds, cells::kCameraOption));
     ReadPortSettingOptions();
-    MirrorOption = OptionOn(ds, 1, 5);
-    MphOption = OptionOn(ds, 1, 2);
-    SideBySideOption = OptionOn(ds, 1, 16);
-    IdealLineDisplay = OptionOn(ds, 1, 17);
-    DrivingAidLevel = int32_t(std::max<int64_t>(int64_t(Option(ds, 1, 6)) - 1, 0));
-    AbsOption = OptionOn(ds, 1, 7);
-    TcOption = OptionOn(ds, 1, 8);
-    TurnSignsOption = OptionOn(ds, 1, 9);
-    PerfAdaptOption = !OptionOn(ds, 1, 3);
-    AutoGearOption = !OptionOn(ds, 1, 11);
-    RadarDisplay = OptionOn(ds, 1, 12);
-    DamageOption = OptionOn(ds, 1, 20);
+    MirrorOption = OptionOn(ds, cells::kMirrorOption);
+    MphOption = OptionOn(ds, cells::kMphOption);
+    SideBySideOption = OptionOn(ds, cells::kSideBySideOption);
+    IdealLineDisplay = OptionOn(ds, cells::kIdealLineOption);
+    DrivingAidLevel = int32_t(std::max<int64_t>(int64_t(Option(ds, cells::kDrivingAidOption)) - 1, 0));
+    AbsOption = OptionOn(ds, cells::kAbsOption);
+    TcOption = OptionOn(ds, cells::kTcOption);
+    TurnSignsOption = OptionOn(ds, cells::kTurnSignsOption);
+    PerfAdaptOption = !OptionOn(ds, cells::kPerfAdaptOption);
+    AutoGearOption = !OptionOn(ds, cells::kAutoGearOption);
+    RadarDisplay = OptionOn(ds, cells::kRadarOption);
+    DamageOption = OptionOn(ds, cells::kDamageOption);
     // 3 - value in 32 bits without overflow for any stored value.
-    const int64_t detail = 3 - int64_t(Option(ds, 1, 21));
+    const int64_t detail = 3 - int64_t(Option(ds, cells::kDetailOption));
     DetailLevel = int32_t(std::clamp<int64_t>(detail, 0, 2));
     ViewRangeQuality = DetailLevel;
-    RaceSetup.OpponentPerformance = Option(ds, 1, 4);
-    RaceSetup.Realism = Option(ds, 2, 1);
+    RaceSetup.OpponentPerformance = Option(ds, cells::kOpponentPerformance);
+    RaceSetup.Realism = Option(ds, cells::kRealism);
     ApplySoundVolumes();
 }
 
@@ -99,17 +101,18 @@ void WriteOptionsToFrontEnd() {
     NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
     DataSetLock::Guard hold(ds.GetLock());
     for (int32_t p = 1; p <= 4; ++p)
-        ds.GetCellAt(64, 6, p).SetLong(PlusOne(CameraMode[p]));
-    ds.GetCellAt(64, 1, 10).SetLong(PlusOne(CameraMode[0]));
-    ds.GetCellAt(64, 1, 5).SetLong(MirrorOption ? 2 : 1);
-    ds.GetCellAt(64, 1, 4).SetLong(RaceSetup.OpponentPerformance);
+        ds.GetCellAt(cells::kOptionTable, cells::kPortCameraColumn, p).SetLong(PlusOne(CameraMode[p]));
+    ds.GetCell(cells::kCameraOption).SetLong(PlusOne(CameraMode[0]));
+    ds.GetCell(cells::kMirrorOption).SetLong(MirrorOption ? 2 : 1);
+    ds.GetCell(cells::kOpponentPerformance).SetLong(RaceSetup.OpponentPerformance);
 }
 
 void ApplySoundVolumes() {
     NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
     DataSetLock::Guard hold(ds.GetLock());
-    SetSoundVolumes(float(Option(ds, 1, 13)) * 0.01f, float(Option(ds, 1, 14)) * 0.01f,
-                    float(Option(ds, 1, 15)) * 0.01f);
+    SetSoundVolumes(float(Option(ds, cells::kEffectsVolume)) * 0.01f,
+                    float(Option(ds, cells::kMusicVolume)) * 0.01f,
+                    float(Option(ds, cells::kThirdVolume)) * 0.01f);
     SetSoundOutputMute(false);
 }
 

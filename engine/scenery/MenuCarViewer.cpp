@@ -5,6 +5,7 @@
 #include "engine/EngineMath.h"
 #include "engine/MemoryLog.h"
 #include "engine/PtxTexture.h"
+#include "engine/SharedCells.h"
 #include "engine/ViewProjection.h"
 #include "engine/scenery/MenuCarViewerLoad.h"
 #include "engine/scenery/Scenario.h"
@@ -144,26 +145,31 @@ void LoadCar(ViewerElement* element) {
     ViewerRecord* viewer = element->GetCarViewer();
     if (!viewer) return;
     ViewerCarRequest& request = viewer->m_Pending;
-    request.CarTypeNumber = CopyFrontEndCellLong(1, 1, 11);
-    const int32_t colour = CopyFrontEndCellLong(1, 1, 13);
+    const auto cellLong = [](const cells::Cell& c) { return CopyFrontEndCellLong(c.table, c.column, c.row); };
+    const auto cellText = [](const cells::Cell& c, std::string* text) {
+        CopyFrontEndCellText(c.table, c.column, c.row, text);
+    };
+    request.CarTypeNumber = cellLong(cells::kViewerCarType);
+    const int32_t colour = cellLong(cells::kViewerColour);
     request.ColorIndex = colour == INT32_MIN ? INT32_MIN : colour - 1;
-    request.PlateStyle = CopyFrontEndCellLong(11, 1, 4);
+    request.PlateStyle = cellLong(cells::kViewerPlateStyle);
     std::string plate;
-    CopyFrontEndCellText(11, 2, 4, &plate);
+    cellText(cells::kViewerPlateText, &plate);
     for (char& c : plate)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     CopyText(request.PlateText, plate);
-    request.VariantFlag = CopyFrontEndCellLong(1, 1, 12);
+    request.VariantFlag = cellLong(cells::kViewerVariant);
     request.DriverIndex = 0;
 
-    const int32_t row = CopyFrontEndCellLong(23, 2, uint32_t(request.CarTypeNumber));
+    const uint32_t row = uint32_t(
+        cellLong({cells::kCarTypeTable, cells::kCarTypeModelColumn, uint32_t(request.CarTypeNumber)}));
     std::string name;
     if (request.VariantFlag) {
         // The variant's model name; without one the plain model is shown.
-        CopyFrontEndCellText(30, 3, uint32_t(row), &name);
+        cellText({cells::kModelTable, cells::kVariantModelNameColumn, row}, &name);
         if (name.empty() || name == ">>LEER<<") request.VariantFlag = 0;
     }
-    if (!request.VariantFlag) CopyFrontEndCellText(30, 2, uint32_t(row), &name);
+    if (!request.VariantFlag) cellText({cells::kModelTable, cells::kModelNameColumn, row}, &name);
     CopyText(request.Name, name);
 }
 

@@ -57,8 +57,8 @@ void FindUsableSegments() {
 } // namespace
 
 bool LoadTrackObjects(const ScenarioFiles& files, int32_t track) {
-    const int32_t mode = GameMode;
-    if (mode == 1 || mode == 4) return true;
+    const RaceModeKind mode = CurrentRaceMode();
+    if (mode == RaceModeKind::Sightseeing || mode == RaceModeKind::WayPoint) return true;
     GameFile* file = OpenGameFile(files.TrackFile(track, "tob").c_str());
     if (!file) return true;
     uint32_t count = 0;
@@ -101,7 +101,7 @@ bool LoadTrackData(const ScenarioFiles& files, int32_t track) {
     TestCentre = 0;
     TrackIndex = track;
     FirstUsableSegment = LastUsableSegment = -1;
-    if (GameMode == 4) {
+    if (CurrentRaceMode() == RaceModeKind::WayPoint) {
         const std::string path = files.TrackFile(track, "wtr");
         GameFile* file = OpenGameFile(path.c_str());
         if (!file) {

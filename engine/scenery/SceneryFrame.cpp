@@ -83,8 +83,9 @@ void CleanUpTerrain() {
 
 // Markers on the ideal line ahead of the camera car, in a training race.
 void DrawIdealLineMarkers(const RenderView& view) {
-    if (EngineState != 0 || TestCentre || GameMode != 2 || !IdealLineDisplay || IdealLineMarkerObject < 0 ||
-        TrackSegmentCount <= 0 || view.Mirror || CameraCar < 0 || CameraCar >= kMaxCars)
+    if (EngineState != 0 || TestCentre || CurrentRaceMode() != RaceModeKind::Training || !IdealLineDisplay ||
+        IdealLineMarkerObject < 0 || TrackSegmentCount <= 0 || view.Mirror || CameraCar < 0 ||
+        CameraCar >= kMaxCars)
         return;
     const int32_t count = TrackSegmentCount;
     int32_t segment = Cars[CameraCar].TrackPos.segment;

@@ -142,7 +142,7 @@ bool CollectCell(const GridCell& cell, ObjectList& list, const PassLimits& l) {
 }
 
 void CollectObjects(ObjectList& list, const PassLimits& l) {
-    if (GameMode == 4)
+    if (CurrentRaceMode() == RaceModeKind::WayPoint)
         for (size_t i = 0; i < WayPointList.size(); ++i)
             list.Add(DistanceFromView(WayPointList[i].position), int32_t(i) | kWayPointEntry);
     if (!ObjPositions.empty()) {
@@ -337,7 +337,7 @@ void DrawSceneryObjects() {
     if (QueuedDrawCount > kRenderQueueSize) QueuedDrawCount = kRenderQueueSize;
     if (!g_CurrentView || !g_Device) return;
     ObjectList list;
-    const size_t wayPoints = GameMode == 4 ? WayPointList.size() : 0;
+    const size_t wayPoints = CurrentRaceMode() == RaceModeKind::WayPoint ? WayPointList.size() : 0;
     const size_t placed = ObjPositions.empty() ? 0 : ObjPositions.size() + TrackObjects.size();
     if (!list.Reserve(wayPoints + std::min(placed, limits.collection + 1) + size_t(QueuedDrawCount))) return;
     CollectObjects(list, limits);

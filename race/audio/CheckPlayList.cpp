@@ -1,6 +1,7 @@
 // The play-list check behind "CheckPlayList": which titles of the play list (table 84) the music database
 // (table 85) still holds. Column 5 of the play list receives 1 for a title to remove, 0 to keep.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/SharedCells.h"
 #include "engine/EngineDebugPrint.h"
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
@@ -24,27 +25,33 @@ void SortById(IdRows& pairs) {
 void CheckPlayList() {
     NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
     DataSetLock::Guard hold(ds.GetLock());
-    const int32_t databaseRows = ds.GetColumn(85, 1).GetRowCount() - 1;
-    const int32_t playListRows = ds.GetColumn(84, 1).GetRowCount() - 1;
+    const int32_t databaseRows =
+        ds.GetColumn(cells::kMusicDatabaseTable, cells::kMusicAlbumColumn).GetRowCount() - 1;
+    const int32_t playListRows =
+        ds.GetColumn(cells::kPlayListTable, cells::kPlayListIdColumn).GetRowCount() - 1;
     if (playListRows <= 0) return;
     // A row whose column 2 is set is fixed: it stays whatever the database holds.
-    const auto fixed = [&](int32_t r) { return ds.GetCellAt(84, 2, r).GetLong() != 0; };
+    const auto fixed = [&](int32_t r) {
+        return ds.GetCellAt(cells::kPlayListTable, cells::kPlayListFixedColumn, r).GetLong() != 0;
+    };
     if (databaseRows < 1) {
         for (int32_t r = 1; r <= playListRows; ++r)
-            ds.GetCellAt(84, 5, r).SetLong(fixed(r) ? 0 : 1);
+            ds.GetCellAt(cells::kPlayListTable, cells::kPlayListRemoveColumn, r).SetLong(fixed(r) ? 0 : 1);
         return;
     }
     IdRows titles;
     for (int32_t r = 1; r <= playListRows; ++r) {
         if (fixed(r))
-            ds.GetCellAt(84, 5, r).SetLong(0);
+            ds.GetCellAt(cells::kPlayListTable, cells::kPlayListRemoveColumn, r).SetLong(0);
         else
-            titles.emplace_back(uint32_t(ds.GetCellAt(84, 1, r).GetLong()), r);
+            titles.emplace_back(
+                uint32_t(ds.GetCellAt(cells::kPlayListTable, cells::kPlayListIdColumn, r).GetLong()), r);
     }
     IdRows database;
     for (int32_t q = 1; q <= databaseRows; ++q)
-        if (ds.GetCellAt(85, 5, q).GetLong() == 0)
-            database.emplace_back(uint32_t(ds.GetCellAt(85, 4, q).GetLong()), q);
+        if (ds.GetCellAt(cells::kMusicDatabaseTable, cells::kMusicTitleFlagColumn, q).GetLong() == 0)
+            database.emplace_back(
+                uint32_t(ds.GetCellAt(cells::kMusicDatabaseTable, cells::kMusicIdColumn, q).GetLong()), q);
     SortById(titles);
     SortById(database);
     size_t cursor = 0;
@@ -52,11 +59,11 @@ void CheckPlayList() {
         while (!database.empty() && cursor + 1 < database.size() && database[cursor].first < id)
             ++cursor;
         const bool keep = !database.empty() && database[cursor].first == id;
-        const char* artist = ds.GetCellAt(84, 3, row).GetText();
-        const char* title = ds.GetCellAt(84, 4, row).GetText();
+        const char* artist = ds.GetCellAt(cells::kPlayListTable, cells::kPlayListAlbumColumn, row).GetText();
+        const char* title = ds.GetCellAt(cells::kPlayListTable, cells::kPlayListTitleColumn, row).GetText();
         EngineDebugPrint("%s:%s [0x%08x,0x%08x] -> ", artist ? artist : "", title ? title : "", id,
                          database.empty() ? 0u : database[cursor].first);
         EngineDebugPrint(keep ? "Keeping Title\n" : "Removing Title\n");
-        ds.GetCellAt(84, 5, row).SetLong(keep ? 0 : 1);
+        ds.GetCellAt(cells::kPlayListTable, cells::kPlayListRemoveColumn, row).SetLong(keep ? 0 : 1);
     }
 }

@@ -1,6 +1,7 @@
 // The play list and its shuffle: every title waits its turn, and a title that played goes behind at least
 // half of the others. The menus may force one title of the music database first.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/SharedCells.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/Random.h"
 #include "player/QUIMPlayer.h"
@@ -17,9 +18,9 @@ std::atomic<uint8_t> MusicVolumeChanged{0};
 
 namespace {
 
-constexpr uint32_t kPlayListTable = 84;
-constexpr uint32_t kMusicDatabaseTable = 85;
-constexpr uint32_t kPathColumn = 6;
+using cells::kMusicDatabaseTable;
+using cells::kMusicPathColumn;
+using cells::kPlayListTable;
 
 // Insertion sort by wait; equal waits keep their order.
 void SortByWait(std::vector<PlayListPair>& pairs) {
@@ -49,7 +50,7 @@ int32_t PickFromSchedule() {
 
 void InitPlayList() {
     EngineDebugPrint("Initializing PlayList...\n");
-    const int32_t size = g_Player.GetDataSet().CopyRowCount(kPlayListTable, 1) - 1;
+    const int32_t size = g_Player.GetDataSet().CopyRowCount(kPlayListTable, cells::kPlayListIdColumn) - 1;
     if (size == PlayListSize) {
         EngineDebugPrint("  -> No change ?\n");
         return;
@@ -70,8 +71,8 @@ MusicTitle NextMusicTitle() {
         const int32_t row = ForcedMusicTitle;
         ForcedMusicTitle = 0;
         // A row the music database does not hold counts as none.
-        if (row > 0 && row < ds.CopyRowCount(kMusicDatabaseTable, kPathColumn)) {
-            title.path = ds.CopyCellText(CellAddress(kMusicDatabaseTable, kPathColumn, uint32_t(row)));
+        if (row > 0 && row < ds.CopyRowCount(kMusicDatabaseTable, kMusicPathColumn)) {
+            title.path = ds.CopyCellText(CellAddress(kMusicDatabaseTable, kMusicPathColumn, uint32_t(row)));
             title.forced = row;
             title.listed = true;
             EngineDebugPrint("Force playing: %s (Index: %i)\n", title.path.c_str(), row);
@@ -87,7 +88,7 @@ MusicTitle NextMusicTitle() {
         return title;
     }
     const int32_t index = PickFromSchedule();
-    title.path = ds.CopyCellText(CellAddress(kPlayListTable, kPathColumn, uint32_t(index + 1)));
+    title.path = ds.CopyCellText(CellAddress(kPlayListTable, kMusicPathColumn, uint32_t(index + 1)));
     title.index = index;
     title.listed = true;
     EngineDebugPrint("Now playing: %s (Index: %i)\n", title.path.c_str(), index + 1);

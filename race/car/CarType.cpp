@@ -1,5 +1,6 @@
 #include "race/car/CarType.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/SharedCells.h"
 #include "player/QUIMPlayer.h"
 #include "race/car/CarFiles.h"
 #include "race/RaceServices.h"
@@ -11,11 +12,11 @@
 
 namespace {
 
-constexpr uint32_t kCarTypeTable = 23;
-constexpr uint32_t kModelTable = 30;
-constexpr uint32_t kEngineTable = 39;
-constexpr uint32_t kGearboxTable = 40;
-constexpr uint32_t kTyreTable = 41;
+using cells::kCarTypeTable;
+using cells::kEngineTable;
+using cells::kGearboxTable;
+using cells::kModelTable;
+using cells::kTyreTable;
 constexpr int32_t kMaxGears = 7;
 constexpr int32_t kPlateStyles = 12;
 
@@ -82,7 +83,7 @@ void ReadCarType(CarRecord& record, const RaceCarEntry& entry) {
     CopyText(t.TypeName, car.Text(3));
     CopyLettering(t.Lettering1, car.Text(15));
     CopyLettering(t.Lettering2, car.Text(46));
-    t.ModelRow = int16_t(car.Long(2));
+    t.ModelRow = int16_t(car.Long(cells::kCarTypeModelColumn));
     t.GearboxRow = int16_t(car.Long(12));
     t.EngineRow = int16_t(car.Long(11));
     t.FrontTyreRow = int16_t(car.Long(13));
@@ -116,10 +117,10 @@ void ReadCarType(CarRecord& record, const RaceCarEntry& entry) {
     const RowReader model(kModelTable, t.ModelRow);
     std::string modelName;
     if (record.VariantFlag) {
-        modelName = model.Text(3);
+        modelName = model.Text(cells::kVariantModelNameColumn);
         if (IsEmptyText(modelName)) record.VariantFlag = 0;
     }
-    if (!record.VariantFlag) modelName = model.Text(2);
+    if (!record.VariantFlag) modelName = model.Text(cells::kModelNameColumn);
     CopyText(t.ModelName, modelName);
     t.ReifXposV = model.Float(5);
     t.ReifXposH = model.Float(6);

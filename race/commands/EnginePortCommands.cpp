@@ -2,6 +2,7 @@
 // edits the port's editing copy, and "SavePortInfos" makes it the active one and stores it.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/SharedCells.h"
 #include "race/commands/EngineCommands.h"
 #include "race/input/Input.h"
 
@@ -11,8 +12,13 @@ int32_t CellLong(NVQ::CF_NDDataSet& ds, uint32_t table, uint32_t column, int32_t
 
 namespace {
 
+using cells::kPortInfoTable;
+using cells::kPortInfoTextColumn;
+using cells::kPortInfoValueColumn;
 using NVQ::CF_NDDataSet;
 
+// The rows of the port infos: the device, the actions, the settings.
+constexpr int32_t kDeviceRow = 1;
 constexpr int32_t kFirstActionRow = 2;
 constexpr int32_t kDeadZoneRow = 15;
 constexpr int32_t kAutoRueckRow = 16;
@@ -25,32 +31,32 @@ InputDevice* PortDevice(int32_t port) {
     return slot && slot->device ? slot : nullptr;
 }
 
-// The selected port: cell (64,1,1) made 0-based, wrapping instead of overflowing.
+// The selected port made 0-based, wrapping instead of overflowing.
 int32_t SelectedPort(CF_NDDataSet& ds) {
-    return int32_t(uint32_t(CellLong(ds, 64, 1, 1)) - 1u);
+    return int32_t(uint32_t(ds.GetCell(cells::kSelectedPort).GetLong()) - 1u);
 }
 
 // Column 1 the binding's text, column 2 its type + 1 (0 unbound, 1 key or button, 2 axis, 3 hat).
 void WriteBinding(CF_NDDataSet& ds, int32_t row, const ActionBinding& binding) {
-    ds.GetCellAt(101, 1, row).SetText(binding.name);
-    ds.GetCellAt(101, 2, row).SetLong(binding.type + 1);
+    ds.GetCellAt(kPortInfoTable, kPortInfoTextColumn, row).SetText(binding.name);
+    ds.GetCellAt(kPortInfoTable, kPortInfoValueColumn, row).SetLong(binding.type + 1);
 }
 
 // Rows 2..14 the 13 stored actions, rows 15..17 the settings (the last two shown 1-based).
 void WriteBindingSet(CF_NDDataSet& ds, const BindingSet& set) {
     for (int32_t a = 0; a < kStoredActionCount; ++a)
         WriteBinding(ds, kFirstActionRow + a, set.action[a]);
-    ds.GetCellAt(101, 2, kDeadZoneRow).SetLong(set.DeadZone);
-    ds.GetCellAt(101, 2, kAutoRueckRow).SetLong(int32_t(set.AutoRueck + 1u));
-    ds.GetCellAt(101, 2, kUseFFRow).SetLong(int32_t(set.UseFF + 1u));
+    ds.GetCellAt(kPortInfoTable, kPortInfoValueColumn, kDeadZoneRow).SetLong(set.DeadZone);
+    ds.GetCellAt(kPortInfoTable, kPortInfoValueColumn, kAutoRueckRow).SetLong(int32_t(set.AutoRueck + 1u));
+    ds.GetCellAt(kPortInfoTable, kPortInfoValueColumn, kUseFFRow).SetLong(int32_t(set.UseFF + 1u));
 }
 
 // The mode and settings the menu shows, into one binding set.
 void ReadSettings(CF_NDDataSet& ds, BindingSet& set) {
-    set.mode = CellLong(ds, 1, 5, 1);
-    set.DeadZone = CellLong(ds, 101, 2, kDeadZoneRow);
-    set.AutoRueck = uint32_t(CellLong(ds, 101, 2, kAutoRueckRow)) - 1u;
-    set.UseFF = uint32_t(CellLong(ds, 101, 2, kUseFFRow)) - 1u;
+    set.mode = ds.GetCell(cells::kPortDeviceMode).GetLong();
+    set.DeadZone = CellLong(ds, kPortInfoTable, kPortInfoValueColumn, kDeadZoneRow);
+    set.AutoRueck = uint32_t(CellLong(ds, kPortInfoTable, kPortInfoValueColumn, kAutoRueckRow)) - 1u;
+    set.UseFF = uint32_t(CellLong(ds, kPortInfoTable, kPortInfoValueColumn, kUseFFRow)) - 1u;
 }
 
 } // namespace
@@ -65,7 +71,7 @@ void SavePortInfos(CF_NDDataSet& ds) {
     ReadSettings(ds, device->active);
     ReadSettings(ds, device->editing);
     // The menu's failure flag, as for a binding that failed: the file could not be written.
-    if (!SaveControllerMappings(port)) ds.GetCellAt(3, 1, 15).SetLong(1);
+    if (!SaveControllerMappings(port)) ds.GetCell(cells::kBindFailed).SetLong(1);
 }
 
 void DefaultPortInfos(CF_NDDataSet& ds) {
@@ -74,13 +80,13 @@ void DefaultPortInfos(CF_NDDataSet& ds) {
     if (!device) return;
     CreateDefaultMapping(*device, true);
     WriteBindingSet(ds, device->editing);
-    ds.GetCellAt(1, 5, 1).SetLong(device->editing.mode);
+    ds.GetCell(cells::kPortDeviceMode).SetLong(device->editing.mode);
 }
 
 void ConfigPort(CF_NDDataSet& ds) {
     EngineDebugPrint("ExecEngine: \"ConfigPort\"\n");
     const int32_t port = SelectedPort(ds);
-    const int32_t row = CellLong(ds, 3, 1, 14);
+    const int32_t row = ds.GetCell(cells::kBindRow).GetLong();
     const int32_t action = int32_t(uint32_t(row) - 2u);
     InputDevice* device = PortDevice(port);
     if (!device || action < 0 || action >= kStoredActionCount) return;
@@ -90,7 +96,7 @@ void ConfigPort(CF_NDDataSet& ds) {
         DataSetLock::Released wait(ds.GetLock());
         bound = ConfigPortBinding(port, action);
     }
-    if (!bound) ds.GetCellAt(3, 1, 15).SetLong(1);
+    if (!bound) ds.GetCell(cells::kBindFailed).SetLong(1);
     WriteBinding(ds, row, device->editing.action[action]);
 }
 
@@ -99,8 +105,8 @@ void GetPortInfos(CF_NDDataSet& ds) {
     EngineDebugPrint("ExecEngine: \"GetPortInfos(%i)\"\n", port);
     InputDevice* device = PortDevice(port);
     if (!device) return;
-    ds.GetCellAt(101, 1, 1).SetText(device->instance.tszInstanceName);
-    ds.GetCellAt(101, 2, 1).SetLong(device->isJoystick ? 1 : 0);
+    ds.GetCellAt(kPortInfoTable, kPortInfoTextColumn, kDeviceRow).SetText(device->instance.tszInstanceName);
+    ds.GetCellAt(kPortInfoTable, kPortInfoValueColumn, kDeviceRow).SetLong(device->isJoystick ? 1 : 0);
     WriteBindingSet(ds, device->active);
     device->editing = device->active;
 }

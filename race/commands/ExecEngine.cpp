@@ -2,6 +2,7 @@
 // results pass through cells of the data set.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/SharedCells.h"
 #include "engine/VideoTexture.h"
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
@@ -35,8 +36,8 @@ std::atomic<void*> g_commandObserverUser{nullptr};
 using NVQ::CF_NDDataSet;
 
 // A 1-based port cell made 0-based, wrapping instead of overflowing.
-int32_t PortFromCell(CF_NDDataSet& ds, uint32_t table, uint32_t column, int32_t row) {
-    return int32_t(uint32_t(CellLong(ds, table, column, row)) - 1u);
+int32_t PortFromCell(CF_NDDataSet& ds, const cells::Cell& cell) {
+    return int32_t(uint32_t(ds.GetCell(cell).GetLong()) - 1u);
 }
 
 int32_t ValidPortOrNone(int32_t port) {
@@ -44,12 +45,12 @@ int32_t ValidPortOrNone(int32_t port) {
 }
 
 void VersionNo(CF_NDDataSet& ds) {
-    ds.GetCellAt(3, 5, 1).SetLong(1);
+    ds.GetCell(cells::kVersion).SetLong(1);
 }
 
 void EnableSplitFakePC(CF_NDDataSet& ds) {
-    g_FakePorts[0] = ValidPortOrNone(PortFromCell(ds, 72, 12, 1));
-    g_FakePorts[1] = ValidPortOrNone(PortFromCell(ds, 72, 12, 2));
+    g_FakePorts[0] = ValidPortOrNone(PortFromCell(ds, cells::kSplitPort1));
+    g_FakePorts[1] = ValidPortOrNone(PortFromCell(ds, cells::kSplitPort2));
     g_FakeSplitScreen = 1;
 }
 
@@ -58,15 +59,15 @@ void DisableSplitFakePC(CF_NDDataSet&) {
 }
 
 void PCName(CF_NDDataSet& ds) {
-    ds.GetCellAt(1, 3, 6).SetText(PlayerName);
-    ds.GetCellAt(1, 3, 7).SetText(PlateName);
+    ds.GetCell(cells::kPlayerName).SetText(PlayerName);
+    ds.GetCell(cells::kPlateName).SetText(PlateName);
 }
 
 void Nothing(CF_NDDataSet&) {}
 
 void Rumble(CF_NDDataSet& ds) {
     ReadOptionsFromFrontEnd();
-    const int32_t p = PortFromCell(ds, 64, 1, 1);
+    const int32_t p = PortFromCell(ds, cells::kSelectedPort);
     if (p < 0 || p >= 4) return;
     if (RumbleOption[p]) {
         // 0 means off, so an end time that lands on 0 is moved by a millisecond.
@@ -80,7 +81,7 @@ void Rumble(CF_NDDataSet& ds) {
 }
 
 void ZufallsWetter(CF_NDDataSet& ds) {
-    ds.GetCellAt(20, 3, 25).SetLong(PickRandomWeather() + 1);
+    ds.GetCell(cells::kRandomWeather).SetLong(PickRandomWeather() + 1);
 }
 
 void LoadEngine(CF_NDDataSet&) {
@@ -106,7 +107,7 @@ void LoadReplay(CF_NDDataSet& ds) {
         return;
     }
     LoadEngineAllowed = 0;
-    SelectPort(PortFromCell(ds, 64, 1, 1));
+    SelectPort(PortFromCell(ds, cells::kSelectedPort));
     ReadOptionsFromFrontEnd();
     char path[32];
     std::snprintf(path, sizeof path, "Replays\\Replay%i.rpy", SavedReplayCounter);
@@ -138,7 +139,7 @@ void CheckPlayListCommand(CF_NDDataSet&) {
 }
 
 void CacheMusicReady(CF_NDDataSet& ds) {
-    ds.GetCellAt(3, 1, 1).SetLong(1);
+    ds.GetCell(cells::kMusicCacheReady).SetLong(1);
 }
 
 void StartPlayList(CF_NDDataSet&) {
@@ -153,16 +154,17 @@ void StopMusicCommand(CF_NDDataSet&) {
 
 void PlayTrack(CF_NDDataSet& ds) {
     StopMusic();
-    ForcedMusicTitle = CellLong(ds, 3, 1, 10);
+    ForcedMusicTitle = ds.GetCell(cells::kForcedMusicTitle).GetLong();
     StartMusic();
 }
 
 void PlayVideoCommand(CF_NDDataSet& ds) {
-    const int32_t row = CellLong(ds, 3, 1, 11);
-    const char* name = ds.GetCellAt(99, 1, row).GetText();
+    const int32_t row = ds.GetCell(cells::kVideoRow).GetLong();
+    const char* name = ds.GetCellAt(cells::kVideoTable, cells::kVideoFileColumn, row).GetText();
     const std::string file = name ? name : "";
-    const bool played = PlayVideo(file.c_str(), CellLong(ds, 99, 2, row) == 1);
-    ds.GetCellAt(3, 1, 12).SetLong(played ? 0 : 1);
+    const bool played =
+        PlayVideo(file.c_str(), CellLong(ds, cells::kVideoTable, cells::kVideoLoopColumn, row) == 1);
+    ds.GetCell(cells::kVideoFailed).SetLong(played ? 0 : 1);
 }
 
 void ReplayAfterRace(CF_NDDataSet&) {

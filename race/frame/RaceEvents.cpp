@@ -1,6 +1,7 @@
 #include "race/frame/RaceEvents.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/SharedCells.h"
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 #include "race/audio/SoundOutput.h"
@@ -13,12 +14,10 @@ namespace {
 RaceEventObserver g_EventObserver = nullptr;
 void* g_EventObserverUser = nullptr;
 
-constexpr uint32_t kEventTable = 3;
-
-void StoreLong(uint32_t column, uint32_t row, int32_t value) {
+void StoreLong(const cells::Cell& cell, int32_t value) {
     CellValue v;
     v.SetLong(value);
-    g_Player.GetDataSet().StoreCell(CellAddress(kEventTable, column, row), v);
+    g_Player.GetDataSet().StoreCell(cell, v);
 }
 
 // The one way an event reaches the front end: the name into (3,2,1), the observer told, the engine event
@@ -26,7 +25,7 @@ void StoreLong(uint32_t column, uint32_t row, int32_t value) {
 void PostRaceEvent(const char* name) {
     CellValue v;
     v.SetText(name);
-    g_Player.GetDataSet().StoreCell(CellAddress(kEventTable, 2, 1), v);
+    g_Player.GetDataSet().StoreCell(cells::kEventName, v);
     EngineDebugPrint("\n--- Event an FrontEnd, \"%s\" ! ---\n\n", name);
     if (g_EventObserver) g_EventObserver(name, g_EventObserverUser);
     g_Player.PostEngineEvent();
@@ -34,9 +33,9 @@ void PostRaceEvent(const char* name) {
 
 // In a training race the menus show the player's completed laps.
 void StoreTrainingLaps() {
-    if (GameMode != 2) return;
+    if (CurrentRaceMode() != RaceModeKind::Training) return;
     const int32_t player = std::clamp(PlayerCar, 0, kMaxCars - 1);
-    StoreLong(1, 4, std::max(Cars[player].Lap - 1, 0));
+    StoreLong(cells::kLapCount, std::max(Cars[player].Lap - 1, 0));
 }
 
 // An event that opens a front-end menu over the race: the race pauses and the sound goes quiet.
@@ -58,14 +57,14 @@ void SendEventLoadReady() {
 }
 
 void SendEventLoadFailed() {
-    StoreLong(1, 2, 0);
+    StoreLong(cells::kEventFlag, 0);
     PostRaceEvent(EngineState == 1 ? "LoadFailedReplay" : "LoadFailedRace");
 }
 
 void SendEventQuitRace() {
     if (QuitSent) return;
     QuitSent = 1;
-    StoreLong(1, 2, 0);
+    StoreLong(cells::kEventFlag, 0);
     StoreTrainingLaps();
     Paused = 1;
     SetSoundOutputMute(true);
@@ -78,28 +77,28 @@ void SendEventQuitReplay(bool afterRace) {
 }
 
 void SendEventReplayButtons() {
-    StoreLong(1, 2, 0);
+    StoreLong(cells::kEventFlag, 0);
     PostRaceEvent("ReplayButtons");
 }
 
 void SendEventEngineMenu(int32_t portWord) {
-    StoreLong(1, 2, 0);
-    StoreLong(1, 8, portWord);
+    StoreLong(cells::kEventFlag, 0);
+    StoreLong(cells::kEventPort, portWord);
     StoreTrainingLaps();
     OpenMenuEvent();
     PostRaceEvent("EngineMenu");
 }
 
 void SendEventLostDefaultPort() {
-    StoreLong(1, 2, 0);
-    StoreLong(1, 6, g_DefaultPort + 1);
+    StoreLong(cells::kEventFlag, 0);
+    StoreLong(cells::kLostDefaultPort, g_DefaultPort + 1);
     OpenMenuEvent();
     PostRaceEvent("LostDefaultPort");
 }
 
 void SendEventLostPort(int32_t portWord) {
-    StoreLong(1, 2, 0);
-    StoreLong(1, 8, portWord);
+    StoreLong(cells::kEventFlag, 0);
+    StoreLong(cells::kEventPort, portWord);
     OpenMenuEvent();
     PostRaceEvent("LostPort");
 }

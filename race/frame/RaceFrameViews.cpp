@@ -32,7 +32,7 @@ namespace {
 constexpr uint32_t kFreeQuarterColour = 0x303030;
 
 bool WayPointRaceMode() {
-    return GameMode == 4;
+    return CurrentRaceMode() == RaceModeKind::WayPoint;
 }
 
 // The view's camera car, limited to the race's cars.

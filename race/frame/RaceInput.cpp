@@ -1,5 +1,6 @@
 // The race's buttons while it runs, and the pause menu's answer while it is paused.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/SharedCells.h"
 #include "engine/scenery/Weather.h"
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/ShellGlobals.h"
@@ -30,14 +31,14 @@ namespace {
 constexpr int32_t kKeyF5 = 0x74;
 constexpr float kPlaceHereHeight = 30.0f;
 
-int32_t ReadCell(uint32_t table, uint32_t column, uint32_t row) {
-    return g_Player.GetDataSet().GetCellAt(table, column, row).GetLong();
+int32_t ReadCell(const cells::Cell& cell) {
+    return g_Player.GetDataSet().GetCell(cell).GetLong();
 }
 
-void WriteCell(uint32_t table, uint32_t column, uint32_t row, int32_t value) {
+void WriteCell(const cells::Cell& cell, int32_t value) {
     CellValue v;
     v.SetLong(value);
-    g_Player.GetDataSet().StoreCell(CellAddress(table, column, row), v);
+    g_Player.GetDataSet().StoreCell(cell, v);
 }
 
 void StopAllRumble() {
@@ -69,7 +70,7 @@ void NextPort() {
         RumbleOutput(old + 1, 0.0f, 0.0f, true);
     }
     SelectPort(next);
-    WriteCell(64, 1, 1, next + 1);
+    WriteCell(cells::kSelectedPort, next + 1);
     const InputDevice* device = InputPortDevice[next];
     const int32_t camera = CameraCar >= 0 && CameraCar < RaceCars() ? CameraCar : 0;
     ShowHudMessage(Cars[camera], device ? device->instance.tszInstanceName : "");
@@ -103,7 +104,7 @@ void PlaceCameraCarHere() {
 // The race goes on after the pause menu: the chosen port, the options and every car's values again.
 void ResumeRace() {
     Paused = 0;
-    SelectPort(ReadCell(64, 1, 1) - 1);
+    SelectPort(ReadCell(cells::kSelectedPort) - 1);
     CameraCycling = 0;
     PauseIdle = 0.0f;
     // The cycling camera hands the view back to the player's car.
@@ -165,7 +166,7 @@ void HandleRaceInput() {
 
 void HandleEngineMenu() {
     StopAllRumble();
-    const int32_t answer = ReadCell(3, 1, 2);
+    const int32_t answer = ReadCell(cells::kEventFlag);
     if (answer == 2) RestartRace();
     if (answer == 1 || answer == 2) {
         ResumeRace();

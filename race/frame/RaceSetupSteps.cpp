@@ -55,7 +55,8 @@ void CreateRaceTextures() {
 // objects' sounds. Returns the noises' slots through drive and load (-1 none).
 void LoadEffectSamples(const RaceSetupRecord& setup, int32_t* drive, int32_t* load) {
     SkidSample = WeatherMode == 3 ? -1 : LoadSample(kSkidSoundFile, 1);
-    WayPointSample = setup.RaceMode == 4 ? LoadSample("Sounds\\waypoint.wav", 0) : -1;
+    WayPointSample =
+        RaceModeKind(setup.RaceMode) == RaceModeKind::WayPoint ? LoadSample("Sounds\\waypoint.wav", 0) : -1;
     *drive = *load = -1;
     if (!SplitScreenRace(setup)) {
         static const char* const kLoadNoises[3] = {"Sounds\\lastger_b_norm.wav", "Sounds\\lastger_b_renn.wav",

@@ -94,8 +94,15 @@ struct RaceSetupRecord {
 };
 extern RaceSetupRecord RaceSetup;
 
+// The race modes that RaceMode, GameMode and a replay's header hold as their integers.
+enum class RaceModeKind : int32_t { Race = 0, Sightseeing = 1, Training = 2, TestDrive = 3, WayPoint = 4 };
+
 // The engine's copy of the race mode: 0 race, 1 sightseeing, 2 training, 3 test drive, 4 way point.
 extern HandOverFlag<int32_t> GameMode;
+// GameMode read as a race mode.
+inline RaceModeKind CurrentRaceMode() {
+    return RaceModeKind(GameMode.load());
+}
 // 0 race, 1 replay.
 extern HandOverFlag<int32_t> EngineState;
 // Index of the car the camera follows.

@@ -44,12 +44,12 @@ bool HumanDriven(int32_t index, const CarRecord& car) {
 
 // The driving aid's speed plan and pedals on top of a player's controls.
 bool DrivingAidApplies(const CarRecord& car) {
-    return DrivingAidLevel != 0 && !(car.Flags & kCarGridHold) && GameMode != 1 && !MissionLimits &&
-           !TestCentre;
+    return DrivingAidLevel != 0 && !(car.Flags & kCarGridHold) &&
+           CurrentRaceMode() != RaceModeKind::Sightseeing && !MissionLimits && !TestCentre;
 }
 
 void DriveCar(int32_t index, CarRecord& car) {
-    if (GameMode == 4) {
+    if (CurrentRaceMode() == RaceModeKind::WayPoint) {
         if (PortWord(index) < 0) {
             car.Throttle = 0.0f;
             car.Brake = 1.0f;

@@ -26,7 +26,7 @@ void DrawHud() {
     BeginOverlayRuns();
     DrawHudMessage(car, view);
     UpdateTurnSign(car, view);
-    if (GameMode != 1) {
+    if (CurrentRaceMode() != RaceModeKind::Sightseeing) {
         DrawLapPanel(car, view);
         DrawLeftColumn(car, view);
     }

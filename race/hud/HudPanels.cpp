@@ -91,7 +91,7 @@ int32_t DrawLapTimes(CarRecord& car, int32_t x, int32_t y) {
 void DrawLapPanel(const CarRecord& car, const HudView& view) {
     char value[32];
     int32_t row = 542;
-    if (GameMode == 4) {
+    if (CurrentRaceMode() == RaceModeKind::WayPoint) {
         row = 544;
         std::snprintf(value, sizeof value, "%i;%i", car.WayPoint + 1, int32_t(WayPointList.size()));
     } else if (!TrackClosed) {
@@ -123,7 +123,7 @@ void DrawLeftColumn(CarRecord& car, const HudView& view) {
         y += kHudPanelStep;
     }
     if (view.split) return;
-    if (GameMode == 4)
+    if (CurrentRaceMode() == RaceModeKind::WayPoint)
         y = DrawWayPointTime(car, x, y);
     else
         y = DrawLapTimes(car, x, y);

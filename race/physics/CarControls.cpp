@@ -64,8 +64,8 @@ void ResetOnTrack(CarRecord& car) {
     const float h = car.FrontTyreRadius - car.WheelMounts[1];
     float position[3], frame[9];
     int32_t segment = 0;
-    const int32_t mode = int32_t(GameMode);
-    if (mode == 4) {
+    const RaceModeKind mode = CurrentRaceMode();
+    if (mode == RaceModeKind::WayPoint) {
         const int32_t count = int32_t(WayPointList.size());
         if (car.WayPoint < 0 || car.WayPoint >= count) return;
         const WaterRecord& wp = WayPointList[size_t(car.WayPoint)];
@@ -87,7 +87,7 @@ void ResetOnTrack(CarRecord& car) {
             }
         }
         segment = car.WayPoint;
-    } else if (mode == 1) {
+    } else if (mode == RaceModeKind::Sightseeing) {
         std::memcpy(position, car.ResetPosition, sizeof position);
         std::memcpy(frame, car.ResetOrientation, sizeof frame);
         segment = car.TrackPos.segment & ~1;

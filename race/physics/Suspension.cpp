@@ -83,7 +83,7 @@ void WheelMountPoint(const CarRecord& car, int wheel, float yOffset, float out[3
 }
 
 void ProbeGroundAndSprings(CarRecord& car, float dt, PhysicsStepLocal& local) {
-    const bool wayPointRace = int32_t(GameMode) == 4;
+    const bool wayPointRace = CurrentRaceMode() == RaceModeKind::WayPoint;
     float up[3], forward[3];
     Column3(car.Orientation, 1, up);
     Column3(car.Orientation, 2, forward);

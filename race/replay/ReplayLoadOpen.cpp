@@ -183,7 +183,7 @@ bool OpenReplay(const char* path, int32_t check) {
     OpenSideStream(kReplayClouds, path, kReplayCloudsMagic, kCloudRecordSize, kReplayCloudsWindow, whole);
     OpenPyloStream(path, whole);
 
-    p.PlayHead = h.RaceMode == 0 ? 4.0f : 0.0f;
+    p.PlayHead = RaceModeKind(h.RaceMode) == RaceModeKind::Race ? 4.0f : 0.0f;
     p.CameraMode = 1;
     p.CameraSegment = 0;
     p.FirstPlacement = true;

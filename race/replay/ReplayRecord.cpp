@@ -156,7 +156,8 @@ bool ReplayStreamOpen(ReplayStreamId stream) {
 void OpenReplayRecording() {
     CloseReplayRecording();
     ReplayRaceRecorded = false;
-    if (RaceSetup.RaceMode != 0 && RaceSetup.RaceMode != 2) return;
+    const RaceModeKind mode = RaceModeKind(RaceSetup.RaceMode);
+    if (mode != RaceModeKind::Race && mode != RaceModeKind::Training) return;
     if (CarCount < 1 || CarCount > kMaxCars) return;
     ReplayRecorderState& r = ReplayRecorder;
     r.FailedStream = kReplayStreams;

@@ -4,6 +4,7 @@
 // replay in place order: column 1 the place (0 for an empty row), 2 the track, 3 the cars, 4 when it was
 // saved.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/SharedCells.h"
 #include "race/commands/EngineCommands.h"
 #include "race/RaceServices.h"
 #include "race/replay/ReplayRecord.h"
@@ -17,25 +18,27 @@ namespace {
 
 using NVQ::CF_NDDataSet;
 
-constexpr uint32_t kListTable = 98;
-
 // The recording that "SaveReplay" last kept, and where.
 uint32_t g_SavedRecording = 0;
 int32_t g_SavedSlot = 0;
 
 CellValue& SlotCell(CF_NDDataSet& ds) {
-    return ds.GetCellAt(3, 1, 17);
+    return ds.GetCell(cells::kSavedReplaySlot);
 }
 
 // The track list's name for the scenario and track (table 13: name, scenario folder, track number), else
 // the folder's name and the track counted from 1.
 std::string TrackText(CF_NDDataSet& ds, const SavedReplayInfo& info) {
-    const int32_t rows = ds.FindTable(13).GetLastRowIndex();
-    for (int32_t r = 1; r <= rows; ++r)
-        if (strcasecmp(ds.GetCellText(CellAddress(13, 2, uint32_t(r))).c_str(), info.TrackName.c_str()) ==
+    const int32_t rows = ds.FindTable(cells::kTrackTable).GetLastRowIndex();
+    for (int32_t r = 1; r <= rows; ++r) {
+        const auto track = [r](uint32_t column) {
+            return CellAddress(cells::kTrackTable, column, uint32_t(r));
+        };
+        if (strcasecmp(ds.GetCellText(track(cells::kTrackFolderColumn)).c_str(), info.TrackName.c_str()) ==
                 0 &&
-            ds.GetCellAt(13, 3, r).GetLong() == info.Track)
-            return ds.GetCellText(CellAddress(13, 1, uint32_t(r)));
+            ds.GetCell(track(cells::kTrackIndexColumn)).GetLong() == info.Track)
+            return ds.GetCellText(track(cells::kTrackNameColumn));
+    }
     return info.TrackName + " " + std::to_string(info.Track + 1);
 }
 
@@ -85,16 +88,18 @@ void ListReplays(CF_NDDataSet& ds) {
     for (int32_t slot = 1; slot <= kSavedReplaySlots; ++slot) {
         SavedReplayInfo info;
         if (!ReadSavedReplayInfo(slot, &info)) continue;
-        ds.GetCellAt(kListTable, 1, row).SetLong(slot);
-        ds.GetCellAt(kListTable, 2, row).SetText(info.Playable ? TrackText(ds, info) : "DAMAGED");
-        ds.GetCellAt(kListTable, 3, row).SetText(info.Playable ? CarsText(info) : "");
-        ds.GetCellAt(kListTable, 4, row).SetText(DateText(info.Saved));
+        ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedSlotColumn, row).SetLong(slot);
+        ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedTrackColumn, row)
+            .SetText(info.Playable ? TrackText(ds, info) : "DAMAGED");
+        ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedCarsColumn, row)
+            .SetText(info.Playable ? CarsText(info) : "");
+        ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedDateColumn, row).SetText(DateText(info.Saved));
         ++row;
     }
     for (; row <= kSavedReplaySlots; ++row) {
-        ds.GetCellAt(kListTable, 1, row).SetLong(0);
-        for (uint32_t column = 2; column <= 4; ++column)
-            ds.GetCellAt(kListTable, column, row).SetText("");
+        ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedSlotColumn, row).SetLong(0);
+        for (uint32_t column = cells::kSavedTrackColumn; column <= cells::kSavedDateColumn; ++column)
+            ds.GetCellAt(cells::kSavedReplayTable, column, row).SetText("");
     }
 }
 

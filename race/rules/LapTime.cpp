@@ -30,7 +30,7 @@ int32_t FormatLapTime(float seconds, char* text, uint8_t display) {
 
 void ProjectFinishTimes() {
     const int32_t n = std::clamp(CarCount, 0, kMaxCars);
-    if (GameMode == 4) {
+    if (CurrentRaceMode() == RaceModeKind::WayPoint) {
         if (n > 0) Cars[0].RaceTime = Cars[0].LapTimer;
         return;
     }

@@ -2,6 +2,7 @@
 #include "race/rules/RaceControl.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/SharedCells.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "player/QUIMPlayer.h"
@@ -54,16 +55,21 @@ void PrepareRace() {
     FixedOpponentPerformance = 0;
 
     NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
-    const CellValue record = ds.CopyCell(CellAddress(13, 17, uint32_t(s.TrackRecordRow)));
+    const CellValue record =
+        ds.CopyCell(CellAddress(cells::kTrackTable, cells::kRecordTimeColumn, uint32_t(s.TrackRecordRow)));
     s.RecordTime = float(record.GetLong()) * 0.01f;
     s.RecordHolder = -1;
     MissionDisplay = s.MissionMode;
     s.OpponentPerformance = s.OpponentPerformanceAtStart;
     MissionLimits = s.MissionMode && (s.MissionValue29 >= 0 || s.MissionValue30 >= 0) ? 1 : 0;
     MissionAidsOff = s.MissionMode && s.MissionValue30 >= 0 ? 1 : 0;
-    WayPointRace = s.RaceMode == 4 ? 1 : 0;
-    const int32_t mode = GameMode;
-    ShowTurnSigns = (mode == 0 || mode == 2 || mode == 3) && !TestCentre ? 1 : 0;
+    WayPointRace = RaceModeKind(s.RaceMode) == RaceModeKind::WayPoint ? 1 : 0;
+    const RaceModeKind mode = CurrentRaceMode();
+    ShowTurnSigns =
+        (mode == RaceModeKind::Race || mode == RaceModeKind::Training || mode == RaceModeKind::TestDrive) &&
+                !TestCentre
+            ? 1
+            : 0;
 
     int32_t p = s.OpponentPerformanceAtStart;
     if (s.MissionMode && s.MissionValue29 >= 0) {
@@ -129,7 +135,8 @@ void UpdateRacePositions() {
 
 void AdaptOpponentPerformance() {
     const int32_t n = RaceCars();
-    if (RaceSetup.SplitScreen || GameMode != 0 || !PerfAdaptOption || FixedOpponentPerformance || n <= 1)
+    if (RaceSetup.SplitScreen || CurrentRaceMode() != RaceModeKind::Race || !PerfAdaptOption ||
+        FixedOpponentPerformance || n <= 1)
         return;
     if (PlayerCar < 0 || PlayerCar >= n) return;
     const CarRecord& player = Cars[PlayerCar];
@@ -177,7 +184,7 @@ void AdaptOpponentPerformance() {
 namespace {
 
 void UpdateOffTrack() {
-    if (!HasIdealLine() || GameMode == 1) return;
+    if (!HasIdealLine() || CurrentRaceMode() == RaceModeKind::Sightseeing) return;
     for (int32_t i = 0; i < RaceCars(); ++i) {
         CarRecord& car = Cars[i];
         const TrackPosition& t = car.TrackPos;
@@ -202,12 +209,12 @@ void ReleaseAll() {
 
 void StartPhase() {
     StateTimer += FrameTime;
-    const int32_t mode = GameMode;
+    const RaceModeKind mode = CurrentRaceMode();
     const int32_t n = RaceCars();
-    if (mode == 0 || mode == 4) {
-        LapRace = mode == 0 ? 1 : 0;
+    if (mode == RaceModeKind::Race || mode == RaceModeKind::WayPoint) {
+        LapRace = mode == RaceModeKind::Race ? 1 : 0;
         const RaceSetupRecord& s = RaceSetup;
-        const bool headStart = mode == 0 && s.MissionMode && s.TimeHeadStart;
+        const bool headStart = mode == RaceModeKind::Race && s.MissionMode && s.TimeHeadStart;
         bool allOut = true;
         for (int32_t i = 0; i < n; ++i) {
             CarRecord& car = Cars[i];
@@ -228,10 +235,10 @@ void StartPhase() {
     }
     for (int32_t i = 0; i < n; ++i)
         Cars[i].Countdown = -1.0f;
-    LapRace = mode == 3 ? 1 : 0;
+    LapRace = mode == RaceModeKind::TestDrive ? 1 : 0;
     if (StateTimer < 1.0f) return;
     ReleaseAll();
-    if (mode == 1) {
+    if (mode == RaceModeKind::Sightseeing) {
         RaceState = -1;
     } else {
         RaceState = 1;
@@ -267,8 +274,9 @@ uint8_t UpdateRace() {
     }
     case 2: {
         StateTimer += FrameTime;
-        const float limit = split ? 5.0f : GameMode == 0 ? 10.0f : 4.0f;
-        if (GameMode == 0 && !split && AllFinished() && StateTimer < 6.0f) StateTimer = 6.0f;
+        const float limit = split ? 5.0f : CurrentRaceMode() == RaceModeKind::Race ? 10.0f : 4.0f;
+        if (CurrentRaceMode() == RaceModeKind::Race && !split && AllFinished() && StateTimer < 6.0f)
+            StateTimer = 6.0f;
         if (StateTimer > limit) return 1;
         break;
     }

@@ -139,7 +139,7 @@ void PlaceCarsOnGrid() {
     }
 
     const bool line = HasIdealLine();
-    const bool wayPoints = GameMode == 4 && !WayPointList.empty();
+    const bool wayPoints = CurrentRaceMode() == RaceModeKind::WayPoint && !WayPointList.empty();
     StartSegment = FinishSegment = -1;
     if (line) ChooseStartAndFinish();
     const bool headStart = line && s.HeadStartMetres >= 1;

@@ -125,7 +125,8 @@ void TimeLap(CarRecord& car) {
     car.LastLapTime = car.LapTimer;
     if (car.BestLapTime == 0.0f || car.LastLapTime < car.BestLapTime) car.BestLapTime = car.LastLapTime;
     RaceSetupRecord& s = RaceSetup;
-    if (GameMode != 3 && (s.RecordTime <= 0.0f || car.BestLapTime < s.RecordTime)) {
+    if (CurrentRaceMode() != RaceModeKind::TestDrive &&
+        (s.RecordTime <= 0.0f || car.BestLapTime < s.RecordTime)) {
         s.RecordTime = car.BestLapTime;
         s.RecordHolder = car.Index;
         EngineDebugPrint("Neuer Rekord !\n");
@@ -199,12 +200,12 @@ void UpdateScore(CarRecord& car) {
     CountDown(car.ResetLock);
     DamageEffects(car);
     TopSpeed(car);
-    const int32_t mode = GameMode;
-    if (mode == 4) {
+    const RaceModeKind mode = CurrentRaceMode();
+    if (mode == RaceModeKind::WayPoint) {
         WayPoints(car);
         return;
     }
-    if (mode == 1) {
+    if (mode == RaceModeKind::Sightseeing) {
         Sightseeing(car);
         return;
     }

@@ -3,6 +3,7 @@
 #include "race/rules/RaceResults.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/SharedCells.h"
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 #include "race/rules/RaceControl.h"
@@ -15,30 +16,31 @@
 
 namespace {
 
-constexpr uint32_t kEntryTable = 7;
-// Column 26 of the entry table: 1 when column 13 holds an estimated total time, else 0.
-constexpr uint32_t kProjectedColumn = 26;
-
 NVQ::CF_NDDataSet& Data() {
     return g_Player.GetDataSet();
 }
 
-void StoreLong(uint32_t table, uint32_t column, int32_t row, int32_t value) {
+// Cells of the entry table (row i for car i - 1) and of the mailbox.
+CellAddress EntryCell(uint32_t column, int32_t row) {
+    return CellAddress(cells::kEntryTable, column, uint32_t(row));
+}
+
+void StoreLong(const CellAddress& address, int32_t value) {
     CellValue v;
     v.SetLong(value);
-    Data().StoreCell(CellAddress(table, column, uint32_t(row)), v);
+    Data().StoreCell(address, v);
 }
 
-void StoreFloat(uint32_t table, uint32_t column, int32_t row, float value) {
+void StoreFloat(const CellAddress& address, float value) {
     CellValue v;
     v.SetFloat(value);
-    Data().StoreCell(CellAddress(table, column, uint32_t(row)), v);
+    Data().StoreCell(address, v);
 }
 
-void StoreText(uint32_t table, uint32_t column, int32_t row, const char* text) {
+void StoreText(const CellAddress& address, const char* text) {
     CellValue v;
     v.SetText(text);
-    Data().StoreCell(CellAddress(table, column, uint32_t(row)), v);
+    Data().StoreCell(address, v);
 }
 
 int32_t RoundedCapped(float value, int32_t cap) {
@@ -82,7 +84,7 @@ int32_t OrderByPlace(int32_t n, int32_t* order) {
 
 void WriteTimes(int32_t n) {
     RaceSetupRecord& s = RaceSetup;
-    if (GameMode == 4) {
+    if (CurrentRaceMode() == RaceModeKind::WayPoint) {
         CarRecord& car = Cars[0];
         car.BestLapTime = car.RaceTime;
         if (car.BestLapTime < s.RecordTime || s.RecordTime == 0.0f) {
@@ -112,17 +114,17 @@ void WriteTimes(int32_t n) {
         } else {
             std::snprintf(gap, sizeof gap, "%i Laps+", lapsBehind);
         }
-        StoreText(kEntryTable, 14, row, gap);
+        StoreText(EntryCell(cells::kEntryGapColumn, row), gap);
         FormatLapTime(car.RaceTime, text, 0);
-        StoreText(kEntryTable, 13, row, text);
+        StoreText(EntryCell(cells::kEntryTotalTimeColumn, row), text);
         // The menus mark an estimated total time: the car had not finished when the results were taken.
-        StoreLong(kEntryTable, kProjectedColumn, row, car.RaceTimeProjected ? 1 : 0);
+        StoreLong(EntryCell(cells::kEntryProjectedColumn, row), car.RaceTimeProjected ? 1 : 0);
         if (car.BestLapTime > 0.0f)
             FormatLapTime(car.BestLapTime, text, 0);
         else
             std::snprintf(text, sizeof text, "-:--.--");
-        StoreText(kEntryTable, 15, row, text);
-        StoreLong(kEntryTable, 24, row, Truncated(double(car.BestLapTime) * 100.0));
+        StoreText(EntryCell(cells::kEntryBestLapTextColumn, row), text);
+        StoreLong(EntryCell(cells::kEntryBestLapColumn, row), Truncated(double(car.BestLapTime) * 100.0));
         if (car.BestLapTime > 0.0f && (bestLapCar < 0 || car.BestLapTime < Cars[bestLapCar].BestLapTime))
             bestLapCar = i;
     }
@@ -132,13 +134,14 @@ void WriteTimes(int32_t n) {
         EngineDebugPrint("New Record by ID: %i !\n", s.RecordHolder);
     else
         EngineDebugPrint("No new Record...\n");
-    StoreLong(3, 1, 16, s.RecordHolder >= 0 ? 1 : 0);
-    StoreLong(3, 1, 7, s.Entries[bestLapCar].Control);
+    StoreLong(cells::kNewRecord, s.RecordHolder >= 0 ? 1 : 0);
+    StoreLong(cells::kBestLapControl, s.Entries[bestLapCar].Control);
 }
 
 void AdaptPerformance(int32_t n) {
     RaceSetupRecord& s = RaceSetup;
-    if (GameMode != 0 || !PerfAdaptOption || FixedOpponentPerformance || n <= 1) return;
+    if (CurrentRaceMode() != RaceModeKind::Race || !PerfAdaptOption || FixedOpponentPerformance || n <= 1)
+        return;
     float a = 0.0f, b = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
         if (i == PlayerCar) continue;
@@ -175,15 +178,15 @@ void JudgeMission(int32_t n) {
     for (int32_t k = 0; k < kRaceSetupGoals; ++k) {
         const bool ok = !s.GoalSet[k] || met[k];
         EngineDebugPrint("MissionsZiel #%i: %i\n", k + 1, ok ? 1 : 0);
-        StoreLong(3, 3, k + 2, ok ? 1 : 0);
+        StoreLong(CellAddress(cells::kMailboxTable, cells::kVerdictColumn, uint32_t(k + 2)), ok ? 1 : 0);
         all = all && ok;
     }
-    StoreLong(3, 3, 1, all ? 1 : 0);
+    StoreLong(cells::kMissionPassed, all ? 1 : 0);
     EngineDebugPrint(all ? " -> Mission erfolgeich !\n" : " -> Mission fehlgeschlagen !\n");
 }
 
 void ReportRaceResults(int32_t n) {
-    if (GameMode == 1) return;
+    if (CurrentRaceMode() == RaceModeKind::Sightseeing) return;
     WriteTimes(n);
     AdaptPerformance(n);
     JudgeMission(n);
@@ -206,14 +209,14 @@ void WriteScores(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         const RaceCarEntry& e = RaceSetup.Entries[i];
         const int32_t row = i + 1;
-        StoreLong(kEntryTable, 3, row, e.Place);
-        StoreFloat(kEntryTable, 8, row, e.KilometresDriven);
-        StoreLong(kEntryTable, 9, row, e.LeadPoints);
-        StoreLong(kEntryTable, 10, row, e.SkillPoints);
-        StoreLong(kEntryTable, 11, row, e.MishapPoints);
-        StoreLong(kEntryTable, 12, row, e.OvertakingPoints);
-        StoreLong(kEntryTable, 16, row, e.AntiFairnessPoints);
-        StoreLong(kEntryTable, 17, row, e.CheatingPoints);
+        StoreLong(EntryCell(cells::kEntryPlaceColumn, row), e.Place);
+        StoreFloat(EntryCell(cells::kEntryKilometresColumn, row), e.KilometresDriven);
+        StoreLong(EntryCell(cells::kEntryLeadColumn, row), e.LeadPoints);
+        StoreLong(EntryCell(cells::kEntrySkillColumn, row), e.SkillPoints);
+        StoreLong(EntryCell(cells::kEntryMishapColumn, row), e.MishapPoints);
+        StoreLong(EntryCell(cells::kEntryOvertakingColumn, row), e.OvertakingPoints);
+        StoreLong(EntryCell(cells::kEntryAntiFairnessColumn, row), e.AntiFairnessPoints);
+        StoreLong(EntryCell(cells::kEntryCheatingColumn, row), e.CheatingPoints);
         EngineDebugPrint("%i: ID: %i Pos: %i Platz: %i\n", i, i, Cars[i].RacePosition, e.Place);
         if (i != PlayerCar) continue;
         EngineDebugPrint("AntiFairnessPunkte: %i\n", e.AntiFairnessPoints);

@@ -365,7 +365,7 @@ void PrintChanges(int32_t frame, const CarRecord& car, const Snapshot& before) {
         std::printf("frame %d car %d finished racetime %.4f\n", frame, i, double(car.RaceTime));
     const bool timed = now.lap > before.lap &&
                        (TrackClosed ? now.lap > 1 && !before.lapInvalid : now.lap == 2 && before.lap == 1);
-    if (timed && GameMode != 4 && HasIdealLine()) {
+    if (timed && CurrentRaceMode() != RaceModeKind::WayPoint && HasIdealLine()) {
         const bool record = RaceSetup.RecordHolder == i &&
                             (before.recordHolder != i || RaceSetup.RecordTime != before.recordTime);
         std::printf("frame %d car %d laptime \"%s\" best \"%s\" record %d\n", frame, i,

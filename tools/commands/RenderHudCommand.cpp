@@ -344,7 +344,7 @@ void DrawFrame(bool scenario, int32_t viewCount) {
     HudOverlay = kPrinter;
     if (!RaceSetup.SplitScreen || RaceSetup.NumCars <= 1) {
         DrawPass(0, scenario);
-        if (MirrorOption && GameMode != 4 && !Paused) DrawPass(1, scenario);
+        if (MirrorOption && CurrentRaceMode() != RaceModeKind::WayPoint && !Paused) DrawPass(1, scenario);
     } else {
         for (int32_t v = 1; v <= ViewCount; ++v)
             DrawPass(v, scenario);
