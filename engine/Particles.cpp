@@ -2,7 +2,7 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/DynamicBuffers.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/PairSort.h"
 #include "engine/Random.h"
 #include "engine/RenderView.h"

@@ -1,7 +1,7 @@
 #include "engine/scenery/CloudLayer.h"
 
 #include "engine/Direct3DDevice.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/SceneryFrame.h"
 #include "engine/scenery/Weather.h"

@@ -1,7 +1,6 @@
 #include "engine/scenery/PathObjects.h"
 
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
 #include "engine/RenderView.h"
 #include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"

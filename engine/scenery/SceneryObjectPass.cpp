@@ -2,7 +2,7 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/ObjectPool.h"
 #include "engine/ObjectRender.h"
 #include "engine/RenderView.h"

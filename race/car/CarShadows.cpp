@@ -1,7 +1,7 @@
 // The cars' flat ground shadows: a textured quad under each drawn car, in the plane of its wheels' contact
 // points.
 #include "engine/Direct3DDevice.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/ObjectPool.h"
 #include "race/RaceServices.h"
 #include "race/frame/RaceState.h"

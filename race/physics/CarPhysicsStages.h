@@ -1,6 +1,6 @@
 #pragma once
 // The stages of one physics sub-step and the values they hand each other within it.
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/SceneryRecords.h"
 #include "race/physics/CarPhysics.h"
 
@@ -17,7 +17,7 @@ struct PhysicsStepLocal {
     float EngineTorqueNet = 0.0f;
 };
 
-// Matrix helpers on row-major 3x3 frames (the vector ones are in engine/FloatVec3.h).
+// Matrix helpers on row-major 3x3 frames (the vector ones are in engine/Vec3.h).
 // out = m x v.
 inline void MulMatVec(const float* m, const float* v, float* out) {
     const float x = v[0], y = v[1], z = v[2];

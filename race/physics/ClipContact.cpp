@@ -1,6 +1,6 @@
 #include "race/physics/ClipContact.h"
 
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The race part of UpdateScore: damage effects, the mission's top speed, way points, the sightseeing safe
 // point, laps and stages, lap times and the record, passing times and race time.
 #include "engine/EngineDebugPrint.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/Random.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"

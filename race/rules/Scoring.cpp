@@ -2,7 +2,7 @@
 // cuts and unfair contact, each award with its message and debug line.
 #include "race/rules/Scoring.h"
 #include "engine/EngineDebugPrint.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"

@@ -4,7 +4,7 @@
 // current directory, the cars moved along the trajectory file's paths, and every race event printed.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
