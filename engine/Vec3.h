@@ -82,3 +82,25 @@ inline void Column3(const float* m, int c, float* out) {
     out[1] = m[3 + c];
     out[2] = m[6 + c];
 }
+// out = m x v; out may be v.
+inline void MulMatVec(const float* m, const float* v, float* out) {
+    const float x = v[0], y = v[1], z = v[2];
+    out[0] = m[0] * x + m[1] * y + m[2] * z;
+    out[1] = m[3] * x + m[4] * y + m[5] * z;
+    out[2] = m[6] * x + m[7] * y + m[8] * z;
+}
+// out = m^T x v; out may be v.
+inline void MulMatTVec(const float* m, const float* v, float* out) {
+    const float x = v[0], y = v[1], z = v[2];
+    out[0] = m[0] * x + m[3] * y + m[6] * z;
+    out[1] = m[1] * x + m[4] * y + m[7] * z;
+    out[2] = m[2] * x + m[5] * y + m[8] * z;
+}
+// origin + m x local: a point given along the frame's axes (side, up, forward), in the frame's parent
+// space; out may be local.
+inline void FramePoint3(const float* origin, const float* m, const float* local, float* out) {
+    const float x = local[0], y = local[1], z = local[2];
+    out[0] = origin[0] + m[0] * x + m[1] * y + m[2] * z;
+    out[1] = origin[1] + m[3] * x + m[4] * y + m[5] * z;
+    out[2] = origin[2] + m[6] * x + m[7] * y + m[8] * z;
+}

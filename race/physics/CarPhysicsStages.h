@@ -17,22 +17,6 @@ struct PhysicsStepLocal {
     float EngineTorqueNet = 0.0f;
 };
 
-// Matrix helpers on row-major 3x3 frames (the vector ones are in engine/Vec3.h).
-// out = m x v.
-inline void MulMatVec(const float* m, const float* v, float* out) {
-    const float x = v[0], y = v[1], z = v[2];
-    out[0] = m[0] * x + m[1] * y + m[2] * z;
-    out[1] = m[3] * x + m[4] * y + m[5] * z;
-    out[2] = m[6] * x + m[7] * y + m[8] * z;
-}
-// out = m^T x v.
-inline void MulMatTVec(const float* m, const float* v, float* out) {
-    const float x = v[0], y = v[1], z = v[2];
-    out[0] = m[0] * x + m[3] * y + m[6] * z;
-    out[1] = m[1] * x + m[4] * y + m[7] * z;
-    out[2] = m[2] * x + m[5] * y + m[8] * z;
-}
-
 // Floors that keep divisions by values read from the car type finite.
 inline float AtLeast(float v, float floor) {
     return v >= floor ? v : floor; // NaN becomes the floor too
