@@ -76,6 +76,13 @@ inline float Distance3(const float* a, const float* b) {
     const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return Length3(d);
 }
+// Shortens v to length limit when it is longer.
+inline void ClampLength3(float* v, float limit) {
+    const float length = Length3(v);
+    if (length > limit)
+        for (int k = 0; k < 3; ++k)
+            v[k] *= limit / length;
+}
 // Column c of a row-major frame.
 inline void Column3(const float* m, int c, float* out) {
     out[0] = m[c];
