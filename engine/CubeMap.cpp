@@ -3,6 +3,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/GameFile.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
 
@@ -90,10 +91,7 @@ void CubeFaceDirection(int face, float s, float t, float* out) {
         x = -s, y = -t, z = -1;
         break;
     }
-    const float len = std::sqrt(x * x + y * y + z * z);
-    out[0] = x / len;
-    out[1] = y / len;
-    out[2] = z / len;
+    StoreVec3(out, Normalize({x, y, z}));
 }
 
 uint32_t SampleEnvMap(float dx, float dy, float dz, const uint8_t* image, uint8_t dim) {
@@ -169,7 +167,7 @@ void BuildCubeMap(IDirect3DCubeTexture8* cube, float sunX, float sunY, float sun
     }
 
     float sun[3] = {sunX, sunY, sunZ};
-    const float sunLen = std::sqrt(sunX * sunX + sunY * sunY + sunZ * sunZ);
+    const float sunLen = Length3(sun);
     if (sunLen > 0)
         for (float& c : sun)
             c /= sunLen;
@@ -194,7 +192,7 @@ void BuildCubeMap(IDirect3DCubeTexture8* cube, float sunX, float sunY, float sun
                     const float t = (static_cast<float>(y) - half) * scale;
                     float dir[3];
                     CubeFaceDirection(face, s, t, dir);
-                    const float d = dir[0] * sun[0] + dir[1] * sun[1] + dir[2] * sun[2];
+                    const float d = Dot3(dir, sun);
                     if (environment)
                         row[x] = (EnvSunAlpha(d, night) << 24) |
                                  SampleEnvMap(dir[0], dir[1], dir[2], image.data(), dim);

@@ -10,6 +10,7 @@
 #include "engine/MtlMaterial.h"
 #include "engine/PtxTexture.h"
 #include "engine/UserMessage.h"
+#include "engine/Vec3.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,7 +205,7 @@ bool FillBuffers(MoxObject* object, const std::vector<MoxLoadVertex>& vertices,
             object->boxMax[k] = std::max(object->boxMax[k], src.position[k]);
         }
         const float* p = src.position;
-        maxSq = std::max(maxSq, p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        maxSq = std::max(maxSq, Dot3(p, p));
     }
     std::memcpy(ib, indices.data(), indices.size());
     object->vertexBuffer->Unlock();

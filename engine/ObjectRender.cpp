@@ -4,6 +4,7 @@
 #include "engine/EngineMath.h"
 #include "engine/ObjectPool.h"
 #include "engine/RenderView.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
 
@@ -134,8 +135,8 @@ bool Culled(const MoxObject& object, float x, float y, float z) {
     const float* camera = g_CurrentView->Camera.Position;
     const float d[3] = {x - camera[0], y - camera[1], z - camera[2]};
     for (const float* n : g_CurrentView->Planes)
-        if (n[0] * d[0] + n[1] * d[1] + n[2] * d[2] < -object.radius) return true;
-    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kObjectDrawDistance * kObjectDrawDistance;
+        if (Dot3(n, d) < -object.radius) return true;
+    return Dot3(d, d) > kObjectDrawDistance * kObjectDrawDistance;
 }
 
 void DrawPart(const MoxObject& object, const MoxPart& part, bool variantB, float sun,

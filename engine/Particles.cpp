@@ -2,7 +2,7 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/DynamicBuffers.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/PairSort.h"
 #include "engine/Random.h"
 #include "engine/RenderView.h"
@@ -139,16 +139,17 @@ void DrawParticles() {
     const float* f = view.Camera.Frame;
     const float mirror = view.Mirror ? -1.0f : 1.0f;
     const float right[3] = {f[0] * mirror, f[3] * mirror, f[6] * mirror};
-    const float up[3] = {f[1], f[4], f[7]};
-    const float forward[3] = {f[2], f[5], f[8]};
+    float up[3], forward[3];
+    Column3(f, 1, up);
+    Column3(f, 2, forward);
 
     int32_t count = 0;
     for (int32_t i = 0; i < kParticleSlots && g_ParticlesDrawn < kMaxDrawnPerFrame; ++i) {
         ParticleSlot& p = g_Particles[i];
         if (p.Active == 0) continue;
         const float d[3] = {p.Position[0] - cam[0], p.Position[1] - cam[1], p.Position[2] - cam[2]};
-        const float ahead = d[0] * forward[0] + d[1] * forward[1] + d[2] * forward[2];
-        const float squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const float ahead = Dot3(d, forward);
+        const float squared = Dot3(d, d);
         if (!(ahead > 0) || !(squared > 400.0f) || !std::isfinite(squared)) continue;
         p.Distance = std::sqrt(squared);
         g_SortPairs[count++] = {SaturatedInt(p.Distance * -256.0f), i};
@@ -186,7 +187,7 @@ void DrawParticles() {
             float n[3];
             for (int i = 0; i < 3; ++i)
                 n[i] = (right[i] * a + up[i] * b) * inv - 0.75f * forward[i];
-            const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            const float len = Length3(n);
             for (int i = 0; i < 3; ++i)
                 v.N[i] = len > 0 ? n[i] / len : 0.0f;
         }

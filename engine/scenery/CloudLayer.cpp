@@ -1,7 +1,7 @@
 #include "engine/scenery/CloudLayer.h"
 
 #include "engine/Direct3DDevice.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/SceneryFrame.h"
 #include "engine/scenery/Weather.h"
@@ -18,7 +18,11 @@ struct Axes {
 
 Axes AxesOf(const RenderView& view) {
     const float* f = view.Camera.Frame;
-    return {{f[0], f[3], f[6]}, {f[1], f[4], f[7]}, {f[2], f[5], f[8]}};
+    Axes a;
+    Column3(f, 0, a.right);
+    Column3(f, 1, a.up);
+    Column3(f, 2, a.forward);
+    return a;
 }
 
 float Planar(const float* d) {

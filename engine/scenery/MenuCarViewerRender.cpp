@@ -4,7 +4,7 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/ObjectRender.h"
 #include "engine/PairSort.h"
 #include "engine/ViewProjection.h"

@@ -1,7 +1,6 @@
 #include "engine/scenery/PathObjects.h"
 
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
 #include "engine/RenderView.h"
 #include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
@@ -80,11 +79,10 @@ void Orient(ScenePathObject& o) {
         MatrixFromDirection(frame, d.x, d.y, d.z);
         float further[3];
         PathPointAt(o, o.t + 0.2f, further);
-        const Vec3 u =
-            Normalize({further[0] - o.position[0], further[1] - o.position[1], further[2] - o.position[2]});
+        const Vec3 u = Normalize(LoadVec3(further) - LoadVec3(o.position));
         const Vec3 right = FrameColumn(frame, 0);
         const float k = o.orientationMode == 2 ? 10.0f : 5.0f;
-        const float bank = std::atan(k * (right.x * u.x + right.y * u.y + right.z * u.z));
+        const float bank = std::atan(k * Dot(right, u));
         float roll[9];
         MatrixFromAngles(roll, 0.0f, 0.0f, bank);
         MatMul3x3(frame, roll, o.orientation);
@@ -158,9 +156,7 @@ void PathPointAt(const ScenePathObject& object, float t, float* position) {
     const Vec3 cubic = 2.0f * (p0 - p1) + m0 + m1;
     const Vec3 square = 3.0f * (p1 - p0) - 2.0f * m0 - m1;
     const Vec3 p = (f * f) * (f * cubic + square) + f * m0 + p0;
-    position[0] = p.x;
-    position[1] = p.y;
-    position[2] = p.z;
+    StoreVec3(position, p);
 }
 
 void UpdatePathObjects() {

@@ -1,7 +1,7 @@
 #include "engine/scenery/RotorTexture.h"
 
 #include "engine/Direct3DDevice.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/ObjectPool.h"
 #include "engine/PtxTexture.h"
 #include "engine/RenderView.h"

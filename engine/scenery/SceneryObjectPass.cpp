@@ -2,7 +2,7 @@
 
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/ObjectPool.h"
 #include "engine/ObjectRender.h"
 #include "engine/RenderView.h"
@@ -66,9 +66,7 @@ PassLimits Limits() {
 }
 
 float DistanceFromView(const float* p) {
-    const float* c = g_CurrentView->Camera.Position;
-    const float d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return Distance3(p, g_CurrentView->Camera.Position);
 }
 
 // The ObjectType of an index read from a record, or null.

@@ -1,5 +1,6 @@
 #include "engine/scenery/SceneryVisibility.h"
 
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
 #include "race/RaceServices.h"
@@ -74,7 +75,7 @@ void CollectVisibleCells(const RenderView& view, int32_t radius) {
                                   cell.sphere[2] + offsetZ - eye[2]};
             bool inside = true;
             for (const float* n : view.Planes)
-                if (rel[0] * n[0] + rel[1] * n[1] + rel[2] * n[2] < -cell.sphere[3]) inside = false;
+                if (Dot3(rel, n) < -cell.sphere[3]) inside = false;
             if (!inside) continue;
             const int32_t number = VisibleCellCount++;
             VisibleCells[number] = {dx * dx + dz * dz, (number << 16) | index};

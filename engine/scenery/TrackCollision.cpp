@@ -115,7 +115,7 @@ bool CollectSquare(uint64_t square, Vec3 p, float r) {
 // The static objects of one cell within reach; false once the object list is full.
 bool CollectCellObjects(const GridCell& cell, Vec3 p, float r) {
     auto reach = [&](const float* position, float radius) {
-        const Vec3 d = Vec3{position[0], position[1], position[2]} - p;
+        const Vec3 d = LoadVec3(position) - p;
         return Dot(d, d) <= (radius + r) * (radius + r);
     };
     auto staticObject = [](int32_t type) -> const MoxObject* {
@@ -220,12 +220,8 @@ int32_t SegmentHitsTrack(float x0, float y0, float z0, float x1, float y1, float
         if (!(d0 >= 0.0f && d1 < 0.0f)) continue;
         const float f = d0 / (d0 - d1);
         const Vec3 h = p0 + f * D;
-        hit[0] = h.x;
-        hit[1] = h.y;
-        hit[2] = h.z;
-        HitNormal[0] = n.x;
-        HitNormal[1] = n.y;
-        HitNormal[2] = n.z;
+        StoreVec3(hit, h);
+        StoreVec3(HitNormal, n);
         const Vec3 m1 = Normalize(Cross(n, v[1] - v[0])), m2 = Normalize(Cross(n, v[2] - v[0]));
         const float s2 = Dot(v[2] - v[0], m1), s1 = Dot(v[1] - v[0], m2);
         if (s1 == 0.0f || s2 == 0.0f) continue;

@@ -1,6 +1,6 @@
 // Curve radii and grades of the track's ideal line.
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/SceneryRecords.h"
 #include "engine/scenery/TrackSegment.h"
 

@@ -1,6 +1,6 @@
 // Placing a world point on the track's ideal line.
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 
 #include <algorithm>

@@ -13,8 +13,6 @@ float SegmentLoadFactor(const TrackSegment& segment);
 float SegmentSlope(const TrackSegment& segment);
 // Index of the segment after i: wrapped on a closed track, at most the trailing record on an open one.
 int32_t NextSegment(int32_t i);
-// Column c of a row-major 3x3 frame.
-void FrameColumn(const float* frame, int c, float* out);
 
 // Candidates, corridor, evasion, passing and following (steps after the plan); wasEvading is whether an
 // evade request was set when the step began.

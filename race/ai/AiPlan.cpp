@@ -25,10 +25,6 @@ int32_t NextSegment(int32_t i) {
     return std::min(i + 1, count);
 }
 
-void FrameColumn(const float* frame, int c, float* out) {
-    Column3(frame, c, out);
-}
-
 void AiCarExtents(CarRecord& car) {
     if (!AiTrackReady()) return;
     const TrackPosition& t = car.TrackPos;

@@ -50,7 +50,7 @@ float Wrapped(float x, float length) {
 int32_t FindCandidates(const CarRecord& car, float alongSpeed, TrafficCandidate* list) {
     const TrackPosition& own = car.TrackPos;
     float direction[3];
-    FrameColumn(own.lineFrame, 2, direction);
+    Column3(own.lineFrame, 2, direction);
     const float range = car.Speed * car.Speed / (SafeGripFactor(car) * 19.62f) * 10.0f + 100.0f;
     int32_t count = 0;
     for (int32_t j = 0; j < CarCount && j < kMaxCars && count < kMaxCandidates; ++j) {
@@ -136,7 +136,7 @@ void AiTraffic(CarRecord& car, bool wasEvading, AiSituation* situation) {
     // The following distance, m; reversing counts as standing.
     const float follow = std::min(std::max(car.Speed, 0.0f) / 6.0f + 0.5f, 7.0f);
     float direction[3];
-    FrameColumn(t.lineFrame, 2, direction);
+    Column3(t.lineFrame, 2, direction);
     const float s = Dot3(car.Velocity, direction);
     const float sCap = std::min(s, 1000.0f);
     const float grip = std::max(car.GripScale, 0.01f) * 9.81f;

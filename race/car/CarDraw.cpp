@@ -4,6 +4,7 @@
 #include "engine/EngineMath.h"
 #include "engine/ObjectPool.h"
 #include "engine/RenderView.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/SceneryObjectPass.h"
 #include "engine/scenery/Weather.h"
 #include "race/car/CarDraw.h"
@@ -24,12 +25,6 @@ int32_t KeyNear(int32_t bodyKey, int32_t offset) {
 constexpr CarDrawLevels kLevels[3] = {
     {4000.0f, 600.0f, 350.0f}, {4000.0f, 400.0f, 250.0f}, {2500.0f, 300.0f, 200.0f}};
 
-// p + o x c for a frame o (columns side, up, forward).
-void ToWorld(const float* p, const float* o, const float* c, float* out) {
-    for (int k = 0; k < 3; ++k)
-        out[k] = p[k] + o[3 * k] * c[0] + o[3 * k + 1] * c[1] + o[3 * k + 2] * c[2];
-}
-
 // Outside a frustum side plane by more than the car's radius, or beyond the table's distance.
 bool Culled(const CarRecord& car, const RenderView& view, float distance, float notDrawn) {
     if (!(distance <= notDrawn)) return true;
@@ -37,7 +32,7 @@ bool Culled(const CarRecord& car, const RenderView& view, float distance, float 
     for (int k = 0; k < 3; ++k)
         d[k] = car.Position[k] - view.Camera.Position[k];
     for (const float* n : view.Planes)
-        if (d[0] * n[0] + d[1] * n[1] + d[2] * n[2] < -car.BodyRadius) return true;
+        if (Dot3(d, n) < -car.BodyRadius) return true;
     return false;
 }
 
@@ -71,7 +66,7 @@ void DrawWheels(CarRecord& car, bool full, const float* lamp, int32_t* entries) 
         const float side = (i % 2 == 0) ? -1.0f : 1.0f;
         const float c[3] = {side * (mount[0] - half + 1.0f), mount[1] + car.WheelTravel[i], mount[2]};
         float p[3];
-        ToWorld(car.Position, car.Orientation, c, p);
+        FramePoint3(car.Position, car.Orientation, c, p);
         float tilt[9], spin[9], turned[9], m[9];
         MatrixFromAngles(tilt, 0.0f, 0.0f, car.WheelTilt[i]);
         MatrixFromAngles(spin, car.WheelSpinAngles[i], i < 2 ? car.WheelSteerAngles[i] : 0.0f, 0.0f);
@@ -106,7 +101,7 @@ void DrawDriver(const CarRecord& car, const float* lamp, int32_t bodyKey, bool k
     }
     if (car.HeadObject >= 0) {
         float h[3];
-        ToWorld(p, car.Orientation, car.SeatPointCar, h);
+        FramePoint3(p, car.Orientation, car.SeatPointCar, h);
         const float* lean3 = car.DriverLean; // pitch, steer, roll
         float own[9], m[9];
         MatrixFromAngles(own, 0.4f * lean3[0], 0.6f * lean3[1], 0.5f * lean3[2]);
@@ -131,7 +126,7 @@ void DrawCar(CarRecord& car) {
         float d[3];
         for (int k = 0; k < 3; ++k)
             d[k] = car.Position[k] - view->Camera.Position[k];
-        const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float distance = Length3(d);
         if (Culled(car, *view, distance, levels.notDrawn)) {
             car.DrawnFlag = -1;
             return;

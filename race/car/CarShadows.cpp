@@ -1,7 +1,7 @@
 // The cars' flat ground shadows: a textured quad under each drawn car, in the plane of its wheels' contact
 // points.
 #include "engine/Direct3DDevice.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/ObjectPool.h"
 #include "race/RaceServices.h"
 #include "race/frame/RaceState.h"
@@ -21,7 +21,7 @@ constexpr uint16_t kShadowIndices[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
 
 // Scales v to unit length; false (v unchanged) when it is shorter than the limit or not a number.
 bool Normalise(float* v, float limit) {
-    const float length = std::sqrt(Dot3(v, v));
+    const float length = Length3(v);
     if (!(length >= limit)) return false;
     for (int k = 0; k < 3; ++k)
         v[k] /= length;
@@ -38,7 +38,8 @@ void DrawCarShadow(CarRecord& car, float strength) {
     if (!body) return;
     const float(*c)[3] = car.ContactPoints;
     const float* o = car.Orientation;
-    const float up[3] = {o[1], o[4], o[7]};
+    float up[3];
+    Column3(o, 1, up);
     // The plane's normal from the diagonals, on the car's up side; the car's up axis when they are parallel.
     float d1[3], d2[3], n[3];
     for (int k = 0; k < 3; ++k) {
@@ -53,7 +54,8 @@ void DrawCarShadow(CarRecord& car, float strength) {
         for (float& v : n)
             v = -v;
     // The car's side axis without its part along the normal; the forward axis completes the frame.
-    float side[3] = {o[0], o[3], o[6]};
+    float side[3];
+    Column3(o, 0, side);
     const float along = Dot3(side, n);
     for (int k = 0; k < 3; ++k)
         side[k] -= along * n[k];

@@ -90,12 +90,12 @@ void DrawWayPointArrow(const RenderView& view, const CarRecord& car) {
     const float* target = WayPointList[size_t(next)].position;
     const Vec3 from = {car.Position[0] - car.Velocity[0] * 30.0f, car.Position[1] - car.Velocity[1] * 30.0f,
                        car.Position[2] - car.Velocity[2] * 30.0f};
-    const Vec3 d = Vec3{target[0], target[1], target[2]} - from;
-    if (!std::isfinite(d.x + d.y + d.z) || d.x * d.x + d.y * d.y + d.z * d.z < 1e-8f) return;
+    const Vec3 d = LoadVec3(target) - from;
+    if (!std::isfinite(d.x + d.y + d.z) || Dot(d, d) < 1e-8f) return;
     float frame[9];
     MatrixFromDirection(frame, d.x, d.y, d.z);
     const float* eye = view.Camera.Position;
-    const Vec3 at = Vec3{eye[0], eye[1], eye[2]} + 0.8f * FrameColumn(view.Camera.Frame, 2) +
+    const Vec3 at = LoadVec3(eye) + 0.8f * FrameColumn(view.Camera.Frame, 2) +
                     2.0f * FrameColumn(view.Camera.Frame, 1);
     BeginObjectRender();
     DrawObject(at.x, at.y, at.z, 0.005f, frame, ArrowObject, 0.0f, 0, nullptr);

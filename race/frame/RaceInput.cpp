@@ -1,6 +1,7 @@
 // The race's buttons while it runs, and the pause menu's answer while it is paused.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Weather.h"
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/ShellGlobals.h"
@@ -84,9 +85,7 @@ void StartFreeCamera() {
     const float* eye = g_RenderViews[0].Camera.Position;
     for (int32_t k = 0; k < 3; ++k)
         FreeCameraTarget[k] = target[k];
-    const float d =
-        std::sqrt((eye[0] - target[0]) * (eye[0] - target[0]) + (eye[1] - target[1]) * (eye[1] - target[1]) +
-                  (eye[2] - target[2]) * (eye[2] - target[2]));
+    const float d = Distance3(eye, target);
     FreeCameraDistance = std::isfinite(d) ? std::clamp(d, kFreeCameraMinDistance, kFreeCameraMaxDistance)
                                           : kFreeCameraMinDistance;
     FreeCamera = 1;

@@ -2,6 +2,7 @@
 // turning with the steering, then the two instruments.
 #include "engine/EngineMath.h"
 #include "engine/ObjectRender.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Weather.h"
 #include "race/hud/Cockpit.h"
 
@@ -22,13 +23,6 @@ bool SameModel(const char (&model)[sizeof CarType::ModelName], const char* name)
     return n == sizeof model || model[n] == 0;
 }
 
-// Car space to world.
-void ToWorld(const CarRecord& r, const float* c, float* out) {
-    const float* o = r.Orientation;
-    for (int k = 0; k < 3; ++k)
-        out[k] = r.Position[k] + o[3 * k] * c[0] + o[3 * k + 1] * c[1] + o[3 * k + 2] * c[2];
-}
-
 // Front wheel i (0 left, 1 right) placed and turned as the car drawing does: the suspension tilt about the
 // forward axis, then spin and steering.
 void DrawFrontWheel(const CarRecord& r, int32_t i, const float* lamp) {
@@ -47,7 +41,7 @@ void DrawFrontWheel(const CarRecord& r, int32_t i, const float* lamp) {
     const float c[3] = {side * (mountX - r.TypeData.RfBreitV * 0.5f + 1.0f),
                         r.WheelMounts[1] + r.WheelTravel[i], r.WheelMounts[2]};
     float p[3];
-    ToWorld(r, c, p);
+    FramePoint3(r.Position, r.Orientation, c, p);
     DrawObject(p[0], p[1], p[2], 1.0f, m, r.WheelObjects[i], r.ShadeLevel, 0, lamp);
 }
 
@@ -70,7 +64,7 @@ void DrawCockpit(const CarRecord& r) {
         // twice as far as the steering, against it.
         const CarType::CockpitWords& w = r.CockpitValues;
         float p[3], tiltM[9], steerM[9], local[9], m[9];
-        ToWorld(r, w.ArmsPosition, p);
+        FramePoint3(r.Position, r.Orientation, w.ArmsPosition, p);
         MatrixFromAngles(tiltM, w.ArmsTilt, 0.0f, 0.0f);
         MatrixFromAngles(steerM, 0.0f, 0.0f, r.SteerAngle * -2.0f);
         MatMul3x3(tiltM, steerM, local);

@@ -3,6 +3,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineMath.h"
 #include "engine/ObjectRender.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "race/hud/Cockpit.h"
 #include "race/GameOptions.h"
@@ -47,8 +48,7 @@ float BeginInstrument(const CarRecord& r, int32_t dial, IDirect3DBaseTexture8* t
     MatrixFromDirection(facing, -a, -b, -c);
     MatMul3x3(o, facing, frame);
     float at[3];
-    for (int k = 0; k < 3; ++k)
-        at[k] = r.Position[k] + o[3 * k] * p[0] + o[3 * k + 1] * p[1] + o[3 * k + 2] * p[2];
+    FramePoint3(r.Position, o, p, at);
     D3DMATRIX world;
     BuildWorldMatrix(&world.m[0][0], at[0], at[1], at[2], 1.0f, frame);
     g_Device->SetTransform(D3DTS_WORLD, &world);

@@ -1,6 +1,6 @@
 #pragma once
 // The stages of one physics sub-step and the values they hand each other within it.
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/SceneryRecords.h"
 #include "race/physics/CarPhysics.h"
 
@@ -16,22 +16,6 @@ struct PhysicsStepLocal {
     float DriveTorque = 0.0f; // at the wheels, before the split
     float EngineTorqueNet = 0.0f;
 };
-
-// Matrix helpers on row-major 3x3 frames (the vector ones are in engine/FloatVec3.h).
-// out = m x v.
-inline void MulMatVec(const float* m, const float* v, float* out) {
-    const float x = v[0], y = v[1], z = v[2];
-    out[0] = m[0] * x + m[1] * y + m[2] * z;
-    out[1] = m[3] * x + m[4] * y + m[5] * z;
-    out[2] = m[6] * x + m[7] * y + m[8] * z;
-}
-// out = m^T x v.
-inline void MulMatTVec(const float* m, const float* v, float* out) {
-    const float x = v[0], y = v[1], z = v[2];
-    out[0] = m[0] * x + m[3] * y + m[6] * z;
-    out[1] = m[1] * x + m[4] * y + m[7] * z;
-    out[2] = m[2] * x + m[5] * y + m[8] * z;
-}
 
 // Floors that keep divisions by values read from the car type finite.
 inline float AtLeast(float v, float floor) {

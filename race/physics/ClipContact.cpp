@@ -1,6 +1,6 @@
 #include "race/physics/ClipContact.h"
 
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,10 +17,7 @@ void ToHull(const ClipSolid& s, const float* p, float* out) {
         std::memcpy(out, d, sizeof d);
         return;
     }
-    const float* m = s.Rotation;
-    out[0] = m[0] * d[0] + m[3] * d[1] + m[6] * d[2];
-    out[1] = m[1] * d[0] + m[4] * d[1] + m[7] * d[2];
-    out[2] = m[2] * d[0] + m[5] * d[1] + m[8] * d[2];
+    MulMatTVec(s.Rotation, d, out);
 }
 
 // Hull axes back to reference-relative: Origin + Rotation x h.
@@ -30,11 +27,7 @@ void FromHull(const ClipSolid& s, const float* h, float* out) {
             out[k] = s.Origin[k] + h[k];
         return;
     }
-    const float* m = s.Rotation;
-    const float x = h[0], y = h[1], z = h[2];
-    out[0] = s.Origin[0] + m[0] * x + m[1] * y + m[2] * z;
-    out[1] = s.Origin[1] + m[3] * x + m[4] * y + m[5] * z;
-    out[2] = s.Origin[2] + m[6] * x + m[7] * y + m[8] * z;
+    FramePoint3(s.Origin, s.Rotation, h, out);
 }
 
 // One Sutherland-Hodgman pass: keeps the part of in behind the plane (point p0, normal n).
@@ -124,7 +117,7 @@ void FanSums(const ClipPolygon& polygon, ClipFan& fan) {
         const float e2[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
         float n[3];
         Cross3(e1, e2, n);
-        const float w = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const float w = Length3(n);
         for (int k = 0; k < 3; ++k) {
             fan.CentroidSum[k] += (v0[k] + v1[k] + v2[k]) * w;
             fan.Normal[k] += n[k];

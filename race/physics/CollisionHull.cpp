@@ -2,6 +2,7 @@
 #include "engine/EngineMath.h"
 #include "engine/GameFile.h"
 #include "engine/LittleEndian.h"
+#include "engine/Vec3.h"
 
 #include <cmath>
 #include <cstring>
@@ -82,8 +83,9 @@ bool ComputeHullFaceNormals(CollisionHullData& hull) {
         const float* c = &hull.Vertices[size_t(hull.Triangles[3 * t + 2]) * 3];
         const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
         const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        float n[3];
+        Cross3(u, v, n);
+        const float length = Length3(n);
         if (length > 0.0f && std::isfinite(length))
             for (float& x : n)
                 x /= length;

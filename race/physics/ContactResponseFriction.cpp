@@ -54,10 +54,7 @@ float ResolveContactWithFriction(CarRecord& car, const float point[3], const flo
             normalImpulse[k] -= normalError[k] * normalFactor;
             frictionImpulse[k] -= frictionError[k] * frictionFactor;
         }
-        const float limit = 0.5f * Length3(normalImpulse), friction = Length3(frictionImpulse);
-        if (friction > limit)
-            for (int k = 0; k < 3; ++k)
-                frictionImpulse[k] *= limit / friction;
+        ClampLength3(frictionImpulse, 0.5f * Length3(normalImpulse));
     }
 
     ApplyImpulses(car, entries, 2, 0.1f);

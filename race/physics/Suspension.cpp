@@ -138,15 +138,16 @@ void ProbeGroundAndSprings(CarRecord& car, float dt, PhysicsStepLocal& local) {
         std::memcpy(frame, car.Orientation, sizeof car.ContactFrames[i]);
         if (!car.WheelContacts[i].Touching) continue;
         const float* n = car.WheelContacts[i].Normal;
-        float lateral[3] = {-(forward[1] * n[2] - forward[2] * n[1]),
-                            -(forward[2] * n[0] - forward[0] * n[2]),
-                            -(forward[0] * n[1] - forward[1] * n[0])};
+        float lateral[3];
+        Cross3(forward, n, lateral);
+        for (float& v : lateral)
+            v = -v;
         const float length = Length3(lateral);
         if (length < 0.001f) continue;
         for (float& v : lateral)
             v /= length;
-        float longitudinal[3] = {lateral[1] * n[2] - lateral[2] * n[1], lateral[2] * n[0] - lateral[0] * n[2],
-                                 lateral[0] * n[1] - lateral[1] * n[0]};
+        float longitudinal[3];
+        Cross3(lateral, n, longitudinal);
         const float l2 = Length3(longitudinal);
         if (l2 > 0.0f)
             for (float& v : longitudinal)

@@ -33,9 +33,9 @@ bool Across(const WheelSkidRecord& track, const float* m, float hw, float* dir, 
         dir[k] = d[k] / *len;
     const float* n = track.Normal;
     const float f = hw * 1.067f;
-    s[0] = (n[1] * dir[2] - n[2] * dir[1]) * f;
-    s[1] = (n[2] * dir[0] - n[0] * dir[2]) * f;
-    s[2] = (n[0] * dir[1] - n[1] * dir[0]) * f;
+    Cross3(n, dir, s);
+    for (int k = 0; k < 3; ++k)
+        s[k] *= f;
     return true;
 }
 

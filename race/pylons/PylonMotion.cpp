@@ -134,12 +134,7 @@ float ResolvePylonGround(Pylon& pylon, const PylonGroundContact* contacts, int32
                 for (int k = 0; k < 3; ++k)
                     next[k] = entries[e].Force[k] - error[j][k] * factor[e];
                 if (j == 0 && Dot3(next, normal) < 0.0f) next[0] = next[1] = next[2] = 0.0f; // never pulls
-                if (j == 1) {
-                    const float limit = 0.85f * Length3(entries[2 * i].Force), length = Length3(next);
-                    if (length > limit)
-                        for (float& c : next)
-                            c *= limit / length;
-                }
+                if (j == 1) ClampLength3(next, 0.85f * Length3(entries[2 * i].Force));
                 for (int k = 0; k < 3; ++k) {
                     lastStep[e][k] = next[k] - entries[e].Force[k];
                     lastError[e][k] = error[j][k];

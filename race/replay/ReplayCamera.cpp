@@ -166,11 +166,11 @@ void UpdateReplayCamera() {
     // (first column), and so does the rise below. Taken along the forward and up columns instead, the
     // offsets would put the camera on the road ahead of the segment, 50 units above or below it.
     const Vec3 up = FrameColumn(segment.frame, 1);
-    const Vec3 target = {car.Position[0], car.Position[1], car.Position[2]};
-    Vec3 eye = Vec3{segment.position[0], segment.position[1], segment.position[2]} + h * up +
+    const Vec3 target = LoadVec3(car.Position);
+    Vec3 eye = LoadVec3(segment.position) + h * up +
                s * FrameColumn(segment.frame, 0);
     Vec3 look = target - eye;
-    const float distance = std::sqrt(look.x * look.x + look.y * look.y + look.z * look.z);
+    const float distance = Length(look);
     if (mode != 4 && segment.raise == 0 && std::isfinite(distance)) {
         eye = eye + (0.025f * distance) * up;
         look = target - eye;
@@ -178,11 +178,9 @@ void UpdateReplayCamera() {
     if (mode == 4) look.y = 0.0f;
 
     // A camera on the car or broken car values keep the last frame.
-    const float length = std::sqrt(look.x * look.x + look.y * look.y + look.z * look.z);
+    const float length = Length(look);
     if (!std::isfinite(eye.x + eye.y + eye.z)) return;
-    view.Camera.Position[0] = eye.x;
-    view.Camera.Position[1] = eye.y;
-    view.Camera.Position[2] = eye.z;
+    StoreVec3(view.Camera.Position, eye);
     if (std::isfinite(length) && length >= kShortest)
         MatrixFromDirection(view.Camera.Frame, look.x, look.y, look.z);
     const float far = std::isfinite(distance) ? distance : 0.0f;

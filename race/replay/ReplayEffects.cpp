@@ -1,6 +1,6 @@
 // Skid marks and particles of a replay, rebuilt from the SKID and CLOUDS records around the play head.
 #include "engine/Particles.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "race/replay/ReplayPlayback.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The starting grid: start and finish segments, the grid slots behind the start (or the first way point),
 // and every car's race values reset for the start.
 #include "engine/scenery/Scenario.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
 #include "race/car/CarFiles.h" // PlaceCar

@@ -1,7 +1,7 @@
 // The race part of UpdateScore: damage effects, the mission's top speed, way points, the sightseeing safe
 // point, laps and stages, lap times and the record, passing times and race time.
 #include "engine/EngineDebugPrint.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/Random.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
@@ -82,7 +82,7 @@ void WayPoints(CarRecord& car) {
     float normal[3];
     Column3(p.frame, 2, normal);
     const float s = Dot3(d, normal);
-    if (s * car.WayPointSide <= 0.0f && std::sqrt(Dot3(d, d)) < 70.0f) {
+    if (s * car.WayPointSide <= 0.0f && Length3(d) < 70.0f) {
         car.WayPoint = w;
         if (w == count - 1) car.Flags |= kCarFinished;
         if (WayPointSample >= 0) {
@@ -104,7 +104,7 @@ void Sightseeing(CarRecord& car) {
     bool steady =
         car.Speed > 12.0f && (car.Flags & kAllWheels) == kAllWheels && up[1] > 0.9f && car.CrashTimer > 0.2f;
     if (steady) {
-        const float v = std::sqrt(Dot3(car.Velocity, car.Velocity));
+        const float v = Length3(car.Velocity);
         steady = v > 0.0f && Dot3(car.Velocity, forward) / v > 0.9f;
     }
     if (steady) {

@@ -2,7 +2,7 @@
 // cuts and unfair contact, each award with its message and debug line.
 #include "race/rules/Scoring.h"
 #include "engine/EngineDebugPrint.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"
@@ -93,7 +93,7 @@ void Drift(CarRecord& car) {
     float v[3];
     for (int k = 0; k < 3; ++k)
         v[k] = car.Velocity[k] - vu * up[k];
-    const float h = std::sqrt(Dot3(v, v));
+    const float h = Length3(v);
     float d = 0.0f;
     float a = 0.0f;
     if (h > 0.001f) {
@@ -276,7 +276,7 @@ void UpdateScorePoints(CarRecord& car) {
 void JudgeCarContact(CarRecord& a, CarRecord& b, const float* va, const float* vb, float s) {
     const float d[3] = {b.Position[0] - a.Position[0], b.Position[1] - a.Position[1],
                         b.Position[2] - a.Position[2]};
-    const float length = std::sqrt(Dot3(d, d));
+    const float length = Length3(d);
     if (length < 0.0001f) return;
     const float n[3] = {d[0] / length, d[1] / length, d[2] / length};
     float fa[3], fb[3];

@@ -3,41 +3,20 @@
 // its reference point on the ground at travel 0.
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
+#include "tools/formats/HandBuiltCar.h"
 
 #include <cstring>
 
 namespace test_support {
 
 inline void MakeTestCar(CarRecord& car, int16_t layout = 0) {
-    car = CarRecord{};
-    car.Type = &car.TypeData;
-    const float mounts[6] = {7.0f, 3.0f, 13.0f, 7.0f, 3.0f, -13.0f};
-    std::memcpy(car.WheelMounts, mounts, sizeof mounts);
-    car.FrontTyreRadius = car.RearTyreRadius = 3.0f;
-    car.FrontWeightShare = 0.55f;
-    const float com[3] = {0.0f, 4.0f, 0.55f * 13.0f - 0.45f * 13.0f};
-    std::memcpy(car.CentreOfMass, com, sizeof com);
-    car.Mass = 1200.0f;
-    car.Inertia = 2000.0f;
-    car.Drag = 0.7f;
-    car.SpringMin = -1.5f;
-    car.SpringMax = 1.5f;
-    car.SpringRate = 3000.0f;
-    car.DamperRate = 200.0f;
-    car.AntiRoll = 1000.0f;
-    car.GripFactor = 1.0f;
-    car.RearGripFactor = 1.2f;
-    car.FrontSlip = car.RearSlip = 0.15f;
-    car.FrontSlipReduction = car.RearSlipReduction = 20.0f;
-    car.SelfAlign = 1.0f;
-    car.BodyRadius = 25.0f;
+    MakeHandBuiltCar(car);
+    car.CentreOfMass[2] = 0.55f * 13.0f - 0.45f * 13.0f; // between the axles by the weight split
     car.DriveLayout = layout;
     car.DiffLock = 0.2f;
-    car.GearCount = 5;
     const float gearbox[7] = {-3.2f, 0.0f, 3.3f, 2.1f, 1.5f, 1.15f, 0.9f};
     for (int i = 0; i < 7; ++i)
         car.OverallRatios[i] = 3.5f * gearbox[i];
-    car.RpmStep = 350.0f;
     const float net[21] = {60,  90,  120, 150, 170, 185, 195, 200, 205, 208, 210,
                            210, 208, 205, 200, 192, 180, 160, 130, 90,  40};
     float peak = 0.0f;
@@ -49,7 +28,6 @@ inline void MakeTestCar(CarRecord& car, int16_t layout = 0) {
     for (int i = 0; i < 21; ++i)
         car.Torque[i] = net[i] + float(i) * car.RpmStep * car.EngineFriction * 0.10471204f;
     car.Torque[21] = 0.0f;
-    car.RevLimit = 21.0f * car.RpmStep;
     for (float& v : car.Orientation)
         v = 0.0f;
     car.Orientation[0] = car.Orientation[4] = car.Orientation[8] = 1.0f;

@@ -1,6 +1,7 @@
 #include "race/frame/RaceViews.h"
 
 #include "engine/EngineMath.h"
+#include "engine/Vec3.h"
 #include "race/input/Input.h"
 #include "race/RaceServices.h"
 
@@ -31,12 +32,7 @@ protected:
     }
 
     static CameraRecord& camera() { return g_RenderViews[0].Camera; }
-    static float Distance() {
-        const float* p = camera().Position;
-        const float dx = FreeCameraTarget[0] - p[0], dy = FreeCameraTarget[1] - p[1],
-                    dz = FreeCameraTarget[2] - p[2];
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
+    static float Distance() { return Distance3(FreeCameraTarget, camera().Position); }
     static void Drag(uint32_t buttons, float dx, float dy) {
         g_MouseButtons = buttons;
         g_MouseMove[0] = dx;

@@ -1,6 +1,7 @@
 // A pylon as a rigid body: impulses and point velocities agree, a push reaches its wanted change, and the
 // ground answer bounces and brakes.
 #include "engine/EngineMath.h"
+#include "engine/Vec3.h"
 #include "race/pylons/Pylons.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,6 @@ Pylon Body(float mass, float inertia, float yaw = 0.0f, float roll = 0.0f) {
     p.centreOfMass[1] = 3.0f;
     MatrixFromAngles(p.rotation, roll, yaw, 0.3f);
     return p;
-}
-
-float DotOf(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 TEST(PylonMotion, ImpulseTurnsTheBodySoThePointGivesWayMore) {
@@ -40,15 +37,15 @@ TEST(PylonMotion, ImpulseTurnsTheBodySoThePointGivesWayMore) {
         EXPECT_EQ(p.velocity[0], 0.0f); // the preview stores nothing
         PylonPointVelocity(p, arms[i], velocity, angular, point);
         float unit[3];
-        const float length = std::sqrt(DotOf(pushes[i], pushes[i]));
+        const float length = std::sqrt(Dot3(pushes[i], pushes[i]));
         for (int k = 0; k < 3; ++k)
             unit[k] = pushes[i][k] / length;
         // Linear part 1 / 5 per unit of impulse (x 0.1 x 10); the lever adds |r x u|^2 / I, r in metres.
         const float r[3] = {arms[i][0] * 0.1f, arms[i][1] * 0.1f, arms[i][2] * 0.1f};
         const float c[3] = {r[1] * unit[2] - r[2] * unit[1], r[2] * unit[0] - r[0] * unit[2],
                             r[0] * unit[1] - r[1] * unit[0]};
-        const float expected = length * (1.0f / 5.0f + DotOf(c, c) / 0.8f);
-        EXPECT_NEAR(DotOf(point, unit), expected, expected * 1e-4f) << i;
+        const float expected = length * (1.0f / 5.0f + Dot3(c, c) / 0.8f);
+        EXPECT_NEAR(Dot3(point, unit), expected, expected * 1e-4f) << i;
         ApplyPylonImpulses(p, &e, 1, 0.1f);
         for (int k = 0; k < 3; ++k) {
             EXPECT_FLOAT_EQ(p.velocity[k], velocity[k]) << i;

@@ -5,6 +5,7 @@
 #include "tools/commands/CarDriveAi.h"
 #include "engine/ObjectPool.h"
 #include "engine/Particles.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/TrackCollision.h"
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
@@ -215,15 +216,15 @@ bool PlaceOnGround(CarRecord& car, const CarLine& c) {
     if (SegmentHitsTrack(c.x, 2000.0f, c.z, c.x, -2000.0f, c.z, hit) == 0) return false;
     const float up[3] = {HitNormal[0], HitNormal[1], HitNormal[2]};
     float f[3] = {std::sin(c.heading), 0.0f, std::cos(c.heading)};
-    const float along = f[0] * up[0] + f[1] * up[1] + f[2] * up[2];
+    const float along = Dot3(f, up);
     for (int k = 0; k < 3; ++k)
         f[k] -= up[k] * along;
-    const float len = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    const float len = Length3(f);
     if (!(len > 0.0001f)) return false;
     for (float& v : f)
         v /= len;
-    const float side[3] = {up[1] * f[2] - up[2] * f[1], up[2] * f[0] - up[0] * f[2],
-                           up[0] * f[1] - up[1] * f[0]};
+    float side[3];
+    Cross3(up, f, side);
     float frame[9];
     for (int r = 0; r < 3; ++r) {
         frame[r * 3] = side[r];

@@ -4,7 +4,7 @@
 // current directory, the cars moved along the trajectory file's paths, and every race event printed.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineMath.h"
-#include "engine/FloatVec3.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
@@ -271,16 +271,12 @@ void Move(CarRecord& car, std::vector<Path>& paths, float t, float dt, const Car
         moved += delta * delta;
         car.Velocity[k] = dt > 0.0f ? delta * 0.1f / dt : 0.0f;
     }
-    car.Speed = std::sqrt(car.Velocity[0] * car.Velocity[0] + car.Velocity[1] * car.Velocity[1] +
-                          car.Velocity[2] * car.Velocity[2]);
+    car.Speed = Length3(car.Velocity);
     for (int k = 0; k < 3; ++k) {
         const float dv = car.Velocity[k] - startVelocity[k];
         car.Acceleration[k] = dt > 0.0f ? dv / dt : dv;
     }
-    for (int r = 0; r < 3; ++r)
-        car.LocalAcceleration[r] = car.Orientation[r] * car.Acceleration[0] +
-                                   car.Orientation[3 + r] * car.Acceleration[1] +
-                                   car.Orientation[6 + r] * car.Acceleration[2];
+    MulMatTVec(car.Orientation, car.Acceleration, car.LocalAcceleration);
     car.SideAcceleration = car.LocalAcceleration[0];
     car.ForwardAcceleration = car.LocalAcceleration[2];
     if (!(car.Flags & (kCarFinished | kCarGridHold))) car.Odometer += std::sqrt(moved) * 0.1f;

@@ -17,8 +17,6 @@ const std::array<uint32_t, 15> kCarPaintColours = {0xC81E1E, 0x1E50C8, 0xE6C31E,
 
 namespace {
 
-using Vec3 = MeshVec3;
-
 MtlMaterialText Textured(uint32_t id, const std::string& texture, uint32_t diffuse = 0xFFFFFF) {
     MtlMaterialText m = MtlPlain(id, {diffuse});
     m.matClass = std::array<uint32_t, 4>{0, 1, 0, 0};
@@ -89,30 +87,32 @@ private:
         m.Box(x0 + 0.15f * w, x1 - 0.15f * w, belt, y1, z0 + 0.3f * l, z1 - 0.35f * l);
         // Brake lights on the rear face, left and right.
         const float ly0 = y0 + 0.35f * h, ly1 = y0 + 0.48f * h;
-        const Vec3 back{0, 0, -1};
+        const MeshVec3 back{0, 0, -1};
         m.Part(2);
-        m.Flat({Vec3{x0 + 0.5f, ly0, z0}, Vec3{x0 + 0.5f, ly1, z0}, Vec3{x0 + 0.3f * w, ly1, z0},
-                Vec3{x0 + 0.3f * w, ly0, z0}},
+        m.Flat({MeshVec3{x0 + 0.5f, ly0, z0}, MeshVec3{x0 + 0.5f, ly1, z0}, MeshVec3{x0 + 0.3f * w, ly1, z0},
+                MeshVec3{x0 + 0.3f * w, ly0, z0}},
                back);
         m.Part(3);
-        m.Flat({Vec3{x1 - 0.3f * w, ly0, z0}, Vec3{x1 - 0.3f * w, ly1, z0}, Vec3{x1 - 0.5f, ly1, z0},
-                Vec3{x1 - 0.5f, ly0, z0}},
+        m.Flat({MeshVec3{x1 - 0.3f * w, ly0, z0}, MeshVec3{x1 - 0.3f * w, ly1, z0},
+                MeshVec3{x1 - 0.5f, ly1, z0}, MeshVec3{x1 - 0.5f, ly0, z0}},
                back);
         // Lettering along the doors: the first on the left side, the second on the right.
         const float sy0 = y0 + 0.2f * h, sy1 = y0 + 0.4f * h;
         m.Part(4);
-        m.Flat({Vec3{x0, sy0, z0 + 0.6f * l}, Vec3{x0, sy1, z0 + 0.6f * l}, Vec3{x0, sy1, z0 + 0.35f * l},
-                Vec3{x0, sy0, z0 + 0.35f * l}},
-               Vec3{-1, 0, 0});
+        m.Flat({MeshVec3{x0, sy0, z0 + 0.6f * l}, MeshVec3{x0, sy1, z0 + 0.6f * l},
+                MeshVec3{x0, sy1, z0 + 0.35f * l}, MeshVec3{x0, sy0, z0 + 0.35f * l}},
+               MeshVec3{-1, 0, 0});
         m.Part(5);
-        m.Flat({Vec3{x1, sy0, z0 + 0.25f * l}, Vec3{x1, sy1, z0 + 0.25f * l}, Vec3{x1, sy1, z0 + 0.75f * l},
-                Vec3{x1, sy0, z0 + 0.75f * l}},
-               Vec3{1, 0, 0});
+        m.Flat({MeshVec3{x1, sy0, z0 + 0.25f * l}, MeshVec3{x1, sy1, z0 + 0.25f * l},
+                MeshVec3{x1, sy1, z0 + 0.75f * l}, MeshVec3{x1, sy0, z0 + 0.75f * l}},
+               MeshVec3{1, 0, 0});
         // Number plates at the rear and the front.
         const float px = 0.2f * w, py0 = y0 + 0.12f * h, py1 = y0 + 0.25f * h;
         m.Part(6);
-        m.Flat({Vec3{px, py0, z0}, Vec3{px, py1, z0}, Vec3{-px, py1, z0}, Vec3{-px, py0, z0}}, back);
-        m.Flat({Vec3{-px, py0, z1}, Vec3{-px, py1, z1}, Vec3{px, py1, z1}, Vec3{px, py0, z1}}, Vec3{0, 0, 1});
+        m.Flat({MeshVec3{px, py0, z0}, MeshVec3{px, py1, z0}, MeshVec3{-px, py1, z0}, MeshVec3{-px, py0, z0}},
+               back);
+        m.Flat({MeshVec3{-px, py0, z1}, MeshVec3{-px, py1, z1}, MeshVec3{px, py1, z1}, MeshVec3{px, py0, z1}},
+               MeshVec3{0, 0, 1});
         const MoxFileModel model = m.Finish({1, 2, 3, 4, 5, 6, 7});
         Model(Car(m_spec.model), "mox", model,
               {MtlPlain(1, PaintList()), MtlPlain(2, {0x283241}), MtlPlain(3, {0x400000}),
@@ -137,30 +137,31 @@ private:
         const float r = m_spec.rimRadius, R = m_spec.tyreRadius, hw = m_spec.tyreWidth * 0.5f;
         const float step = 6.2831853f / float(segments);
         auto ring = [&](float x, float radius, int k) {
-            return Vec3{x, radius * std::cos(step * float(k)), radius * std::sin(step * float(k))};
+            return MeshVec3{x, radius * std::cos(step * float(k)), radius * std::sin(step * float(k))};
         };
         MoxMeshBuilder m;
         m.Part(0); // rim
         for (int side = -1; side <= 1; side += 2) {
             const float x = float(side) * hw * 0.8f;
-            const Vec3 n{float(side), 0, 0};
+            const MeshVec3 n{float(side), 0, 0};
             for (int k = 0; k < segments; k += 2)
-                m.Flat({Vec3{x, 0, 0}, ring(x, r, k), ring(x, r, k + 1), ring(x, r, k + 2)}, n);
+                m.Flat({MeshVec3{x, 0, 0}, ring(x, r, k), ring(x, r, k + 1), ring(x, r, k + 2)}, n);
         }
         m.Part(1); // side walls
         for (int side = -1; side <= 1; side += 2) {
             const float x = float(side) * hw;
-            const Vec3 n{float(side), 0, 0};
+            const MeshVec3 n{float(side), 0, 0};
             for (int k = 0; k < segments; ++k) {
-                const Vec3 a = ring(x, r, k), b = ring(x, R, k), c = ring(x, R, k + 1), d = ring(x, r, k + 1);
+                const MeshVec3 a = ring(x, r, k), b = ring(x, R, k), c = ring(x, R, k + 1),
+                               d = ring(x, r, k + 1);
                 m.Quad({a, b, c, d}, {n, n, n, n}, {0, 0, 1, 0, 1, 1, 0, 1}, n);
             }
         }
         m.Part(2); // tread
         for (int k = 0; k < segments; ++k) {
-            const Vec3 a = ring(-hw, R, k), b = ring(hw, R, k), c = ring(hw, R, k + 1),
-                       d = ring(-hw, R, k + 1);
-            const Vec3 na = MeshNormalised(ring(0, 1, k)), nc = MeshNormalised(ring(0, 1, k + 1));
+            const MeshVec3 a = ring(-hw, R, k), b = ring(hw, R, k), c = ring(hw, R, k + 1),
+                           d = ring(-hw, R, k + 1);
+            const MeshVec3 na = MeshNormalised(ring(0, 1, k)), nc = MeshNormalised(ring(0, 1, k + 1));
             const float u0 = float(k) / float(segments), u1 = float(k + 1) / float(segments);
             m.Quad({a, b, c, d}, {na, na, nc, nc}, {u0, 0, u0, 1, u1, 1, u1, 0},
                    MeshNormalised({0, na[1] + nc[1], na[2] + nc[2]}));
@@ -180,7 +181,8 @@ private:
         MoxMeshBuilder m;
         m.Part(0);
         const float y = y0 + 0.05f;
-        m.Flat({Vec3{x0, y, z0}, Vec3{x0, y, z1}, Vec3{x1, y, z1}, Vec3{x1, y, z0}}, Vec3{0, 1, 0});
+        m.Flat({MeshVec3{x0, y, z0}, MeshVec3{x0, y, z1}, MeshVec3{x1, y, z1}, MeshVec3{x1, y, z0}},
+               MeshVec3{0, 1, 0});
         MtlMaterialText shade = MtlPlain(1, {0x000000});
         shade.matClass = std::array<uint32_t, 4>{0, 0, 1, 0};
         shade.transparency = 0.5f;
@@ -202,8 +204,8 @@ private:
 
     // The driver's torso below the seat point, leaning by `lean` units sideways at the shoulders.
     MoxFileModel Figure(float lean) const {
-        const Vec3 s = CarSeatPoint(m_spec);
-        std::array<Vec3, 8> c;
+        const MeshVec3 s = CarSeatPoint(m_spec);
+        std::array<MeshVec3, 8> c;
         for (int i = 0; i < 8; ++i) {
             const bool top = i & 2;
             const float x = s[0] + ((i & 1) ? 1.8f : -1.8f) + (top ? lean : 0.0f);
@@ -234,7 +236,7 @@ private:
                   {Textured(1, "helmet.tga")});
         }
         // The arms from the shoulders to the steering wheel, in the figure's suit colour.
-        const Vec3 s = CarSeatPoint(m_spec);
+        const MeshVec3 s = CarSeatPoint(m_spec);
         MoxMeshBuilder arms;
         arms.Part(0);
         for (int side = -1; side <= 1; side += 2) {
@@ -247,7 +249,7 @@ private:
     }
 
     void Cockpit() {
-        const Vec3 s = CarSeatPoint(m_spec);
+        const MeshVec3 s = CarSeatPoint(m_spec);
         const float h = y1 - y0;
         MoxMeshBuilder m;
         m.Part(0);

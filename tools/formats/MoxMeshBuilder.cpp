@@ -1,5 +1,7 @@
 #include "tools/formats/MoxMeshBuilder.h"
 
+#include "engine/Vec3.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,13 +9,15 @@ MeshVec3 MeshSub(const MeshVec3& a, const MeshVec3& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
 MeshVec3 MeshCross(const MeshVec3& a, const MeshVec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    MeshVec3 c;
+    Cross3(a.data(), b.data(), c.data());
+    return c;
 }
 float MeshDot(const MeshVec3& a, const MeshVec3& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    return Dot3(a.data(), b.data());
 }
 MeshVec3 MeshNormalised(const MeshVec3& v) {
-    const float l = std::sqrt(MeshDot(v, v));
+    const float l = Length3(v.data());
     return l > 0.0f ? MeshVec3{v[0] / l, v[1] / l, v[2] / l} : MeshVec3{0.0f, 1.0f, 0.0f};
 }
 

@@ -1,6 +1,7 @@
 #include "tools/formats/ScenarioWriter.h"
 
 #include "engine/EngineMath.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "tools/formats/PtxWriter.h"
 #include "tools/formats/TgaFile.h"
@@ -196,8 +197,7 @@ std::vector<ScenarioFileTrackRecord> TrackRecords(const std::vector<std::array<f
         records.push_back(r);
         const auto& q = points[(i + 1) % n];
         if (i + 1 < n || closed)
-            distance += std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
-                                  (q[2] - p[2]) * (q[2] - p[2]));
+            distance += Distance3(q.data(), p.data());
     }
     if (closed) {
         ScenarioFileTrackRecord last = records[0];
@@ -370,7 +370,8 @@ ScenarioObjectFile BoxObjectFile(const std::string& name, float side) {
     for (const auto& n : faces) {
         // Two axes spanning the face, with u x v = n.
         const float u[3] = {n[1] + n[2] != 0.0f ? 1.0f : 0.0f, 0.0f, n[0] != 0.0f ? 1.0f : 0.0f};
-        const float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+        float v[3];
+        Cross3(n, u, v);
         const uint16_t base = uint16_t(o.model.vertices.size());
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (const auto& k : corners) {
@@ -487,7 +488,7 @@ ScenarioContent MakeScenarioContent(const ScenarioOptions& o) {
     c.columns = c.rows = o.cells;
     c.clouds = o.clouds;
     const float sun[3] = {0.3f, 0.8f, 0.52f};
-    const float length = std::sqrt(sun[0] * sun[0] + sun[1] * sun[1] + sun[2] * sun[2]);
+    const float length = Length3(sun);
     for (int k = 0; k < 3; ++k)
         c.sun[k] = sun[k] / length;
     for (int32_t row = 0; row < c.rows; ++row)

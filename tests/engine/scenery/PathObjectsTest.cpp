@@ -2,6 +2,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/RenderView.h"
+#include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/SceneryObjectPass.h"
 #include "race/RaceServices.h"
@@ -56,10 +57,6 @@ protected:
             if (!std::isfinite(v[k])) return false;
         return true;
     }
-    static float Distance(const float* a, const float* b) {
-        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                         (a[2] - b[2]) * (a[2] - b[2]));
-    }
 };
 
 std::vector<ScenePathPoint> Square() {
@@ -81,7 +78,7 @@ TEST_F(PathObjectsTest, SpeedAndPointFollowThePathAndWrap) {
     };
     for (const Case c : {Case{0.0f, 0}, Case{2.0f, 2}, Case{4.0f, 0}, Case{-1.0f, 3}, Case{7.0f, 3}}) {
         PathPointAt(o, c.t, p);
-        EXPECT_LT(Distance(p, PathPoints[size_t(c.point)].position), 1e-3f) << c.t;
+        EXPECT_LT(Distance3(p, PathPoints[size_t(c.point)].position), 1e-3f) << c.t;
     }
     // Halfway along the first side, the tangents of the square pull the curve outwards (to negative z).
     PathPointAt(o, 0.5f, p);
