@@ -2,6 +2,7 @@
 // plan, the traffic and the two controllers.
 #include "engine/Random.h"
 #include "race/ai/AiDriverParts.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>

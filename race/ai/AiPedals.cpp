@@ -4,6 +4,7 @@
 #include "race/physics/CarPhysicsStages.h"
 #include "race/GameOptions.h"
 #include "race/rules/RaceControl.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // ahead and a counter-steer against a sliding tail.
 #include "race/ai/AiDriverParts.h"
 #include "race/physics/CarPhysicsStages.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The cars' ground shade and brake-light fades, once per race frame.
 #include "engine/scenery/Weather.h"
 #include "race/car/CarDraw.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>

@@ -2,7 +2,9 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "player/QUIMPlayer.h"
 #include "race/car/CarFiles.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,6 +18,7 @@
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceFrameParts.h"
+#include "race/RaceServices.h"
 #include "race/audio/RaceSounds.h"
 #include "race/frame/RaceViews.h"
 #include "race/replay/ReplayRecord.h"

@@ -1,6 +1,7 @@
 // The car's display message: shown 4.5 s, blinking once a second.
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
 #include "race/rules/RaceControl.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>

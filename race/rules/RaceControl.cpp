@@ -8,7 +8,9 @@
 #include "race/GameOptions.h"
 #include "race/rules/RaceControlTables.h"
 #include "race/frame/RaceFrameParts.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

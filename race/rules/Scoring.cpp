@@ -5,7 +5,9 @@
 #include "engine/FloatVec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/rules/RaceControl.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/EngineMath.h"
 #include "race/input/Input.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
 
 #include <gtest/gtest.h>
 

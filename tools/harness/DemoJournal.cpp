@@ -24,6 +24,7 @@
 #include "race/GameMain.h"
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceLifeCycle.h"
+#include "race/input/InputPorts.h"
 #include "race/RaceServices.h"
 #include "race/frame/RaceState.h"
 #include "tools/harness/DemoJournalKeys.h"

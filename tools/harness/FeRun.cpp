@@ -20,6 +20,7 @@
 #include "race/input/ControllerMappings.h"
 #include "race/audio/Music.h"
 #include "race/frame/RaceLifeCycle.h"
+#include "race/input/Input.h"
 #include "race/RaceServices.h"
 #include "race/audio/SoundOutput.h"
 #include "tools/commands/DravoTool.h"
