@@ -17,6 +17,7 @@
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/sdl/SdlWindowBackend.h"
+#include "player/CFR_3DViewer.h"
 #include "player/QUIMPlayer.h"
 #include "race/car/CarRecord.h"
 #include "race/input/ControllerMappings.h"

@@ -16,6 +16,7 @@
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/InputScript.h"
+#include "player/CFR_3DViewer.h"
 #include "player/QUIMPlayer.h"
 #include "race/input/ControllerMappings.h"
 #include "race/audio/Music.h"
