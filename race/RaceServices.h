@@ -9,9 +9,6 @@
 
 class IDirect3DTexture8;
 
-// Seconds of the current frame.
-extern float FrameTime;
-
 // The in-race display's tacho textures: the dial of the player's car and the cockpit rev panel.
 extern IDirect3DTexture8* TachoDialTexture;
 extern IDirect3DTexture8* TachoPanelTexture;

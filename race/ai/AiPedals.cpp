@@ -5,7 +5,7 @@
 #include "race/GameOptions.h"
 #include "race/rules/RaceControl.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "race/ai/AiDriverParts.h"
 #include "race/physics/CarPhysicsStages.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "engine/scenery/Weather.h"
 #include "race/car/CarDraw.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 

@@ -6,7 +6,6 @@
 #include "race/input/Input.h"
 #include "race/frame/RaceFrameParts.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
 #include "race/frame/RaceState.h"
 #include "race/frame/RaceViews.h"
 

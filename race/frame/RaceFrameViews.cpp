@@ -19,6 +19,7 @@
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceFrameParts.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 #include "race/audio/RaceSounds.h"
 #include "race/frame/RaceViews.h"
 #include "race/replay/ReplayRecord.h"

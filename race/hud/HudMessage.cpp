@@ -2,7 +2,7 @@
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <cmath>
 

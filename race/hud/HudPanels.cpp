@@ -5,7 +5,6 @@
 #include "race/hud/HudParts.h"
 #include "race/rules/RaceControl.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
 #include "race/frame/RaceState.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "race/hud/HudParts.h"
 #include "race/rules/RaceControl.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cstdlib>

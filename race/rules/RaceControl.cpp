@@ -9,7 +9,6 @@
 #include "race/rules/RaceControlTables.h"
 #include "race/frame/RaceFrameParts.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
 #include "race/frame/RaceState.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include "engine/scenery/TrackSegment.h"
 #include "race/rules/RaceControl.h"
 #include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
 #include "race/frame/RaceState.h"
 
 #include <algorithm>
