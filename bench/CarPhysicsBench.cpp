@@ -6,7 +6,8 @@
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
 #include "race/GameOptions.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 #include "tools/formats/ScenarioWriter.h"
 #include "tools/harness/ToolDevice.h"
 

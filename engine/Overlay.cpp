@@ -63,7 +63,6 @@ void MeasureBigFont() {
 
 #include "engine/Direct3DDevice.h"
 #include "engine/DynamicBuffers.h"
-#include "race/RaceServices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 // their physics derived, and are set down on a flat generated oval, two of them overlapping; then half a
 // second of race frames: the computer drivers, the physics sub-steps with their ground, object and car
 // contacts, and the track position.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/ObjectPool.h"
 #include "engine/Random.h"
 #include "engine/scenery/Scenario.h"

@@ -2,6 +2,7 @@
 // SKID, CLOUDS, PYLO), the rest replaces it. The replay is opened whole and fetched at play heads forward,
 // backward and past both ends, then played a few frames at several speeds, onto two hand-built cars and
 // scenery objects its pylons can take.
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "fuzz/FuzzSupport.h"

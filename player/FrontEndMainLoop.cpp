@@ -4,7 +4,7 @@
 #include "platform/Time.h"
 #include "player/FramePacer.h"
 #include "player/QUIMPlayer.h"
-#include "race/RaceServices.h"
+#include "race/input/Input.h"
 
 namespace {
 

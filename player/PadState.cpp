@@ -1,6 +1,6 @@
 #include "player/PadInput.h"
 
-#include "race/RaceServices.h"
+#include "race/input/InputPorts.h"
 
 namespace {
 bool ValidPort(int32_t port) {

@@ -89,6 +89,18 @@ QUIM::CFR_3DViewer* CQUIMPlayer::GetViewer() {
     return &Impl().renderer;
 }
 
+TextureRecord* CQUIMPlayer::GetTexture(const char* fileName, uint32_t flags, uint32_t colourKey) {
+    return GetViewer()->GetTexture(fileName, flags, colourKey);
+}
+
+void CQUIMPlayer::ReleaseTexture(TextureRecord* record) {
+    GetViewer()->ReleaseTexture(record);
+}
+
+void CQUIMPlayer::RemoveFont(CDX8Font* font) {
+    GetViewer()->RemoveFont(font);
+}
+
 void CQUIMPlayer::PostEvent(const NVQ::QueuedMessage& message) {
     Impl().PostEvent(message);
 }

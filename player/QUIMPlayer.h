@@ -3,11 +3,10 @@
 // owns the project, the scheduler and the renderer, loads the project file, turns window messages and
 // gamepads into input events and runs the program's one frame loop.
 #include "platform/WinUser.h"
-#include "player/CFR_3DViewer.h"
-#include "player/FileList.h"
-#include "player/FileUtil.h"
-#include "player/OMBSoundSystem.h"
-#include "player/PadInput.h"
+#include "player/FileList.h"       // the file lists of the scripts' device tables
+#include "player/FileUtil.h"       // g_FileUtil: the scripts' file and folder commands
+#include "player/OMBSoundSystem.h" // g_SoundSystem: the front end's sound resources
+#include "player/PadInput.h"       // pad records: the race's input poll, the scripts' pad tables
 
 #include <cstdint>
 #include <list>
@@ -19,8 +18,13 @@ class CF_Processor;
 class CF_Project;
 struct QueuedMessage;
 } // namespace NVQ
+namespace QUIM {
+class CFR_3DViewer;
+} // namespace QUIM
 
+class CDX8Font;
 struct CQUIMPlayerimpl;
+struct TextureRecord;
 
 class CQUIMPlayer {
 public:
@@ -59,6 +63,10 @@ public:
     NVQ::CF_Project& GetProject();
     NVQ::CF_Processor& GetProcessor();
     QUIM::CFR_3DViewer* GetViewer();
+    // The renderer's texture cache and fonts, for the front end's bitmap and font resources.
+    TextureRecord* GetTexture(const char* fileName, uint32_t flags, uint32_t colourKey);
+    void ReleaseTexture(TextureRecord* record);
+    void RemoveFont(CDX8Font* font);
     // Appends a message to the scheduler's incoming list.
     void PostEvent(const NVQ::QueuedMessage& message);
     // Posts the engine event {1, 32, 0} on port 0.

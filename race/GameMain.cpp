@@ -8,7 +8,8 @@
 #include "player/QUIMPlayer.h"
 #include "race/audio/Music.h"
 #include "race/frame/RaceLifeCycle.h"
-#include "race/RaceServices.h"
+#include "race/input/Input.h"
+#include "race/frame/RaceState.h"
 #include "race/audio/SoundOutput.h"
 #include "race/hud/TachoTextures.h"
 

@@ -1,21 +1,21 @@
 #pragma once
 // What the engine and the front end may use of the race: its state, frame time and the few race
 // operations they call. Lower folders include the race only through this header.
-#include "platform/d3d8/D3D8.h"
-#include "race/input/Input.h"
-#include "race/input/InputPorts.h"
 #include "race/audio/Mixer.h" // samples and voices: the scenery's path objects play their sounds
 #include "race/frame/RaceState.h"
 
 #include <cstdint>
 #include <string>
 
-// Seconds of the current frame.
-extern float FrameTime;
+class IDirect3DTexture8;
 
 // The in-race display's tacho textures: the dial of the player's car and the cockpit rev panel.
 extern IDirect3DTexture8* TachoDialTexture;
 extern IDirect3DTexture8* TachoPanelTexture;
+
+// Polls the input devices (race/input/Input.h); with pollOnly set, as the engine's full-window video does,
+// the window messages are withheld from the front end and the ports are not evaluated.
+void UpdateInput(bool pollOnly);
 
 // Replay recording of an emitted particle and of a committed skid segment with its start time on the
 // recording clock. They write only while a recording is open and not full.

@@ -90,7 +90,7 @@ uint32_t CF_Bitmap::GetColourKey() const {
 
 bool CF_Bitmap::Load() {
     if (IsResetPending()) {
-        if (m_texture) g_Player.GetViewer()->ReleaseTexture(m_texture);
+        if (m_texture) g_Player.ReleaseTexture(m_texture);
         m_texture = nullptr;
         ClearLoadState();
     }
@@ -98,14 +98,14 @@ bool CF_Bitmap::Load() {
     SetLoadAttempts(GetLoadAttempts() + 1);
     // One attempt per reset: a file that cannot be loaded leaves the texture empty and is not tried again
     // every frame.
-    m_texture = g_Player.GetViewer()->GetTexture(ResolvePath().c_str(), GetLoadFlags(), GetColourKey());
+    m_texture = g_Player.GetTexture(ResolvePath().c_str(), GetLoadFlags(), GetColourKey());
     if (m_texture) SetLoaded(true);
     return true;
 }
 
 bool CF_Bitmap::Unload() {
     if (!m_texture) return false;
-    g_Player.GetViewer()->ReleaseTexture(m_texture);
+    g_Player.ReleaseTexture(m_texture);
     m_texture = nullptr;
     SetLoaded(false);
     SetResetPending(true);

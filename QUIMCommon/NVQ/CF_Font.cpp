@@ -69,7 +69,7 @@ bool CF_Font::Load() {
 
 bool CF_Font::Unload() {
     if (!m_font) return false;
-    g_Player.GetViewer()->RemoveFont(m_font);
+    g_Player.RemoveFont(m_font);
     m_font = nullptr;
     SetLoaded(false);
     SetResetPending(true);

@@ -2,7 +2,8 @@
 // plan, the traffic and the two controllers.
 #include "engine/Random.h"
 #include "race/ai/AiDriverParts.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

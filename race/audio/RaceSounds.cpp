@@ -7,7 +7,8 @@
 #include "engine/shell/EngineConfig.h"
 #include "race/audio/Mixer.h"
 #include "race/frame/RaceFrameParts.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 #include "race/frame/RaceViews.h"
 #include "race/audio/SoundOutput.h"
 

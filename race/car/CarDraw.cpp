@@ -8,7 +8,9 @@
 #include "engine/scenery/SceneryObjectPass.h"
 #include "engine/scenery/Weather.h"
 #include "race/car/CarDraw.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <bit>

@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 #include "race/physics/CollisionHull.h"
 #include "race/frame/RaceLifeCycle.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>

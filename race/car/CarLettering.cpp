@@ -8,6 +8,7 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/GameFile.h"
 #include "engine/ObjectPool.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>

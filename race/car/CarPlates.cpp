@@ -3,6 +3,7 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/GamePath.h"
 #include "race/car/CarLettering.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 
 #include <algorithm>

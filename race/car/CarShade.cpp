@@ -1,7 +1,8 @@
 // The cars' ground shade and brake-light fades, once per race frame.
 #include "engine/scenery/Weather.h"
 #include "race/car/CarDraw.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 

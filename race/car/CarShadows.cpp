@@ -3,6 +3,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/Vec3.h"
 #include "engine/ObjectPool.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
 #include "race/frame/RaceState.h"
 

@@ -3,7 +3,9 @@
 #include "engine/SharedCells.h"
 #include "player/QUIMPlayer.h"
 #include "race/car/CarFiles.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

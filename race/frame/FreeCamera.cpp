@@ -3,7 +3,7 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/input/Input.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
 #include "race/frame/RaceViews.h"
 #include "race/input/Rumble.h"
 

@@ -5,7 +5,8 @@
 #include "race/GameOptions.h"
 #include "race/input/Input.h"
 #include "race/frame/RaceFrameParts.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 #include "race/frame/RaceViews.h"
 
 #include <algorithm>

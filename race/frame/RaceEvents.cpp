@@ -5,7 +5,9 @@
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 #include "race/audio/SoundOutput.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/input/Input.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 

@@ -2,7 +2,8 @@
 // The engine's per-frame driver and the race frame: the hand-over of a finished load, the frame time, the
 // race buttons and the pause menu, the simulation sub-steps, the views and the per-frame sound.
 #include "platform/d3d8/D3D8.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 
 #include <cstdint>
 

@@ -1,7 +1,9 @@
 #pragma once
 // Small questions the race frame's parts share: a car's port word and controller port, the split screen.
 #include "race/input/Input.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/input/InputPorts.h"
+#include "race/frame/RaceState.h"
 
 #include <cstdint>
 

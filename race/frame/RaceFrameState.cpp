@@ -1,5 +1,6 @@
 #include "race/frame/RaceFrame.h"
 #include "platform/Time.h"
+#include "race/frame/RaceState.h"
 #include "race/frame/RaceViews.h"
 
 float FrameTime = 0.0f;

@@ -18,6 +18,8 @@
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceFrameParts.h"
+#include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 #include "race/audio/RaceSounds.h"
 #include "race/frame/RaceViews.h"
 #include "race/replay/ReplayRecord.h"

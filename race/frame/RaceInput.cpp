@@ -17,6 +17,7 @@
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceFrameParts.h"
 #include "race/frame/RaceLifeCycle.h"
+#include "race/frame/RaceState.h"
 #include "race/frame/RaceViews.h"
 #include "race/replay/ReplayRecord.h"
 #include "race/input/Rumble.h"

@@ -2,6 +2,7 @@
 #include "race/frame/RaceLifeCycle.h"
 #include "platform/Thread.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 
 std::thread LoaderThread;
 

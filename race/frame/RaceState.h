@@ -132,6 +132,8 @@ extern HandOverFlag<uint8_t> LoadEngineAllowed;
 // The camera cycles between the cars (a long pause), and the seconds the pause menu has been idle.
 extern uint8_t CameraCycling;
 extern float PauseIdle;
+// Seconds of the current frame.
+extern float FrameTime;
 // Seconds since the race set-up, advanced every race frame.
 extern float SceneClock;
 // Factor on effect sounds (options percent / 100).

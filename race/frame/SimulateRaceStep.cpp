@@ -11,6 +11,7 @@
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceFrameParts.h"
+#include "race/frame/RaceState.h"
 #include "race/audio/RaceSounds.h"
 #include "race/input/Rumble.h"
 

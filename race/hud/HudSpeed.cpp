@@ -4,7 +4,9 @@
 #include "race/GameOptions.h"
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 #include "race/hud/TachoTextures.h"
 
 #include <cstdio>

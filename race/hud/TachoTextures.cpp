@@ -2,8 +2,11 @@
 #include "race/hud/TachoTextures.h"
 
 #include "engine/PtxTexture.h"
+#include "race/car/CarRecord.h"
 #include "race/GameOptions.h"
 #include "race/hud/Hud.h"
+#include "race/frame/RaceState.h"
+#include "race/RaceServices.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,6 @@
 #pragma once
 // The in-race display's tacho textures (declared with the race's services): which dial is loaded, the dial
 // maxima, and their release.
-#include "race/RaceServices.h"
 
 #include <cstdint>
 

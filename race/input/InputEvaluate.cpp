@@ -1,7 +1,10 @@
 // One port's evaluation: the analog sums of actions 00..05, the action bits of 06..12, the menu bits of
 // the pad record, the dead zone and the rate limit of keyboard-like input.
 #include "race/input/InputPoll.h"
-#include "race/RaceServices.h"
+#include "race/input/ControllerMappings.h"
+#include "race/input/Input.h"
+#include "race/input/InputPorts.h"
+#include "race/frame/RaceState.h"
 
 #include "platform/input/DInputKeys.h"
 

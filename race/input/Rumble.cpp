@@ -1,7 +1,8 @@
 #include "race/input/Rumble.h"
 #include "engine/EngineDebugPrint.h"
 #include "platform/Time.h"
-#include "race/RaceServices.h"
+#include "race/input/Input.h"
+#include "race/input/InputPorts.h"
 
 uint32_t RumbleEnd[4] = {};
 

@@ -61,10 +61,12 @@ int32_t PylonBodyPoints(const Pylon& pylon, float points[kMaxPylonPoints][3], co
                         int32_t* triangleCount);
 
 constexpr int32_t kMaxPylons = 64;
+// Per race: the records and the sequence, emptied by ResetPylons when a race or a replay loads.
 extern Pylon PylonState[kMaxPylons];
 extern int32_t PylonCount;    // records in use
 extern int32_t PylonSequence; // the next sequence value
-extern int32_t PylonsMoving;  // pylons integrated by the last UpdateCollisions
+// Per frame: counted afresh by every UpdateCollisions.
+extern int32_t PylonsMoving; // pylons integrated by the last UpdateCollisions
 
 // The sequence counter's value, which then advances; near the end of its range the pylons in use are
 // renumbered by age first.

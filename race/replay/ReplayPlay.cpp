@@ -11,7 +11,9 @@
 #include "race/pylons/Pylons.h"
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceFrame.h"
+#include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 #include "race/audio/RaceSounds.h"
 #include "race/replay/ReplayPlayback.h"
 

@@ -2,7 +2,8 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/rules/RaceControl.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,8 @@
 #include "race/GameOptions.h"
 #include "race/rules/RaceControlTables.h"
 #include "race/frame/RaceFrameParts.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,8 @@
 #include "engine/scenery/Weather.h"
 #include "race/car/CarFiles.h" // PlaceCar
 #include "race/rules/RaceControl.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

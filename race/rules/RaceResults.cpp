@@ -7,7 +7,8 @@
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 #include "race/rules/RaceControl.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,8 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/rules/RaceControl.h"
-#include "race/RaceServices.h"
+#include "race/car/CarRecord.h"
+#include "race/frame/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
+#include "player/CFR_3DViewer.h"
 #include "tests/player/PlayerWorld.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "platform/media/MediaAudio.h"
 #include "platform/media/MediaBackend.h"
+#include "player/CFR_3DViewer.h"
 #include "player/OMBVideo.h"
 #include "tests/platform/media/MediaTestSupport.h"
 #include "tests/player/PlayerWorld.h"

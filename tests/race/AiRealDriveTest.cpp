@@ -6,6 +6,7 @@
 #include "race/physics/CarPhysics.h"
 #include "race/car/CarType.h"
 #include "race/GameOptions.h"
+#include "race/RaceServices.h"
 #include "race/rules/RaceControl.h"
 #include "tests/support/CarTypesText.h"
 #include "tests/support/ScenarioFixtures.h"

@@ -6,6 +6,7 @@
 #include "race/audio/Music.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/input/Input.h"
 #include "race/RaceServices.h"
 #include "race/input/Rumble.h"
 #include "tests/race/DataSetCells.h"

@@ -10,7 +10,7 @@
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/media/MediaAudio.h"
-#include "race/RaceServices.h"
+#include "race/frame/RaceState.h"
 #include "race/audio/SoundOutput.h"
 #include "tests/support/TempDir.h"
 

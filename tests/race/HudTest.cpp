@@ -6,6 +6,7 @@
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
 #include "race/rules/RaceControlTables.h"
+#include "race/RaceServices.h"
 #include "race/hud/TachoTextures.h"
 #include "tests/race/RaceControlTestTrack.h"
 #include "tools/harness/ToolDevice.h"

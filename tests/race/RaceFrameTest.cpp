@@ -6,6 +6,7 @@
 #include "race/audio/Mixer.h"
 #include "race/rules/RaceControl.h"
 #include "tests/race/RaceFrameFixture.h"
+#include "race/RaceServices.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,6 +4,7 @@
 
 #include "race/audio/Mixer.h"
 #include "tests/race/RaceFrameFixture.h"
+#include "race/RaceServices.h"
 
 #include <cmath>
 #include <limits>

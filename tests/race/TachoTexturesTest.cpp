@@ -4,6 +4,7 @@
 #include "engine/Direct3DDevice.h"
 #include "race/GameOptions.h"
 #include "race/hud/Hud.h"
+#include "race/RaceServices.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/PtxWriter.h"
 #include "tools/harness/ToolDevice.h"

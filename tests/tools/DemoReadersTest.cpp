@@ -5,6 +5,7 @@
 #include "race/car/CarLettering.h"
 #include "race/GameOptions.h"
 #include "race/hud/Hud.h"
+#include "race/RaceServices.h"
 #include "race/hud/TachoTextures.h"
 #include "tests/support/TempDir.h"
 #include "tools/harness/ToolDevice.h"

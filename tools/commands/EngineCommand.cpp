@@ -9,6 +9,8 @@
 #include "race/commands/EngineCommands.h"
 #include "race/GameMain.h"
 #include "race/frame/RaceLifeCycle.h"
+#include "race/input/ControllerMappings.h"
+#include "race/input/Input.h"
 #include "race/RaceServices.h"
 #include "race/input/Rumble.h"
 #include "tools/commands/DravoTool.h"

@@ -28,6 +28,7 @@
 #include "race/hud/Hud.h"
 #include "race/hud/HudOverlay.h"
 #include "race/rules/RaceControlTables.h"
+#include "race/RaceServices.h"
 #include "race/frame/RaceViews.h"
 #include "race/hud/TachoTextures.h"
 #include "tools/commands/DravoTool.h"

@@ -1,7 +1,7 @@
 #include "tools/harness/EngineToolSession.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "player/QUIMPlayer.h"
-#include "race/RaceServices.h"
+#include "race/input/Input.h"
 
 EngineToolSession::~EngineToolSession() {
     if (started_) ShutdownInput();

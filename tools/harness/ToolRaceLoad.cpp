@@ -1,5 +1,6 @@
 #include "tools/harness/ToolRaceLoad.h"
 
+#include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "QUIMCommon/NVQ/DataSetLock.h"
 #include "player/QUIMPlayer.h"
 #include "race/frame/RaceLifeCycle.h"

@@ -2,7 +2,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "player/FileUtil.h"
-#include "race/RaceServices.h"
+#include "race/input/Input.h"
+#include "race/input/InputPorts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "engine/scenery/RotorTexture.h"
 #include "engine/scenery/Weather.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
+#include "race/RaceServices.h"
 #include "tests/support/MoxFixtures.h"
 #include "tests/support/ScenarioFixtures.h"
 
