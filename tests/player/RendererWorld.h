@@ -8,6 +8,7 @@
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "player/CFR_3DViewer.h"
+#include "race/car/CarRecord.h"
 #include "race/frame/RaceFrame.h"
 #include "tests/QUIMCommon/NVQ/ScriptTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -79,6 +80,8 @@ struct RendererWorld : NVQ::test::ScriptWorld {
         // A player loaded with logging off (an earlier test) leaves the placeholders off.
         NVQ::g_MissingResourceSwitch = 1;
         NVQ::CF_3DObjectViewer::SetDebugDrawFlag(false);
+        // No race of an earlier test: a race frame drawn under the menus would add its own clear and draws.
+        CarCount = 0;
         UseManualClock(0);
         ready = InitDirect3D() && viewer.Init() == 1;
         viewer.SetProject(project.get());
