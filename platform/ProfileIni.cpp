@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -70,19 +69,6 @@ Parsed ParseLine(std::string_view text) {
         p.value.back() == p.value.front())
         p.value = p.value.substr(1, p.value.size() - 2);
     return p;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[8192];
-    size_t n;
-    out->clear();
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out->append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 std::vector<Line> SplitLines(const std::string& bytes) {
@@ -245,13 +231,18 @@ std::string AbsolutePath(const std::string& path) {
     return std::string(cwd) + "/" + path;
 }
 
-void ForgetProfile(const std::string& absolutePath) {
-    std::lock_guard<std::mutex> lock(g_profileCacheMutex);
+// Drops the kept copy of the file; the caller holds g_profileCacheMutex.
+void EraseCachedProfile(const std::string& absolutePath) {
     for (size_t i = 0; i < g_profileCache.size(); ++i)
         if (g_profileCache[i].path == absolutePath) {
             g_profileCache.erase(g_profileCache.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
+}
+
+void ForgetProfile(const std::string& absolutePath) {
+    std::lock_guard<std::mutex> lock(g_profileCacheMutex);
+    EraseCachedProfile(absolutePath);
 }
 
 // The whole file and the stamp of what was read.
@@ -310,11 +301,7 @@ std::shared_ptr<const ProfileContents> LoadProfile(const char* fileName) {
     std::shared_ptr<const ProfileContents> contents = ParseContents(bytes);
     const bool settled = SettledAt(now, stamp); // a file read sooner is read again at each read
     std::lock_guard<std::mutex> lock(g_profileCacheMutex);
-    for (size_t i = 0; i < g_profileCache.size(); ++i)
-        if (g_profileCache[i].path == path) {
-            g_profileCache.erase(g_profileCache.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
+    EraseCachedProfile(path);
     if (settled) {
         g_profileCache.insert(g_profileCache.begin(), CachedProfile{path, stamp, contents});
         if (g_profileCache.size() > kCachedProfiles) g_profileCache.pop_back();
@@ -364,7 +351,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     std::string path = ResolveGamePath(fileName);
     std::string bytes;
     std::vector<Line> lines;
-    if (ReadWholeFile(path, &bytes)) lines = SplitLines(bytes);
+    FileStamp unused;
+    if (ReadFileAndStamp(path, &bytes, &unused)) lines = SplitLines(bytes);
     std::string eol = "\r\n";
     for (const Line& line : lines)
         if (!line.eol.empty()) {
