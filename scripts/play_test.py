@@ -8,9 +8,12 @@ copy of the game folder gets music off, so that the sound holds only the game's 
 menu; OPTIONS turns the rear mirror on; RACE opens the race set-up, whose START starts a race on the demo
 circuit; the pictures of the countdown must each show the player's car; the player drives for some seconds
 (keys held over many frames, as a hand does); the pictures while driving must show the mirror holding more
-than sky, and each text of the in-race display inside its box with no stray glyph; Escape opens the pause
-menu and Escape resumes the race; the pause menu's RESTART starts the race again (its countdown pictures
-are checked too); QUIT RACE returns to the main menu, whose QUIT ends the game, which must exit with 0.
+than sky, and each text of the in-race display inside its box with no stray glyph; F1 steps through the
+five cameras, each drawing the player's car (the chase cameras) or the road (the others), also while Space
+looks back; Escape opens the pause menu and Escape resumes the race; the pause menu's RESTART starts the
+race again (its countdown pictures are checked too); QUIT RACE returns to the main menu; a second race at
+night (WEATHER one step right) must show the ground in front of the car darker than the day race's first
+picture; the main menu's QUIT ends the game, which must exit with 0.
 The sound must hold a click for each key of the menus before and after the race (those of the pause menu
 are reported only: the engine's sound may hide them) and, while driving, the engine: no silence, no run of
 samples at full scale. The race's frames per second (from Mesa's HUD, dumped into a file, never drawn) are
@@ -158,6 +161,36 @@ def mirror_check(shot, top=0):
     pixels = [shot.pixel(i, j) for j in rows for i in range(left, right)]
     share = sum(1 for p in pixels if ground(p)) / len(pixels)
     return share >= 0.30, f"{100 * share:.0f} % of the mirror's lower half shows ground"
+
+
+def paint_share(shot, box):
+    """The share of strongly coloured pixels (car paint) in a box of the picture (fractions)."""
+    pixels = list(shot.region(*box))
+    return sum(1 for r, g, b in pixels if max(r, g, b) - min(r, g, b) >= 80) / len(pixels)
+
+
+def ground_brightness(shot):
+    """The mean brightness (0..255) of the ground in the picture's lower part, left of the speedometer
+    and above the bottom bar: road, kerbs and grass in front of the car."""
+    pixels = list(shot.region(0.0, 0.70, 0.82, 0.92))
+    return sum(r + g + b for r, g, b in pixels) / (3 * len(pixels))
+
+
+# What each camera draws (README: F1 steps bumper, near chase, far chase, cockpit, hood; Space looks back):
+# the chase cameras the player's car (paint in the middle of the picture), the others the road ahead.
+CAMERAS = ("near chase", "far chase", "cockpit", "hood", "bumper")  # from the race's first camera on
+CAR_BOX = (0.35, 0.40, 0.65, 0.75)
+ROAD_BAND = (0.20, 0.40, 0.80, 0.55)  # below the horizon, above a hood or a dashboard
+
+
+def camera_check(shot, camera):
+    """The player's car in a chase camera's picture, the road in the others' (a look back too)."""
+    if "chase" in camera:
+        share = paint_share(shot, CAR_BOX)
+        return share >= 0.05, f"{100 * share:.0f} % of the middle shows car paint"
+    pixels = list(shot.region(*ROAD_BAND))
+    share = sum(1 for p in pixels if ground(p) and max(p) - min(p) < 80) / len(pixels)
+    return share >= 0.30, f"{100 * share:.0f} % of the band below the horizon shows road or grass"
 
 
 def components(cells):
@@ -469,6 +502,7 @@ class PlayTest:
         self.check(f"cars in the {name} pictures", not missing and len(seen) >= 2,
                    f"{len(seen) - len(missing)} of {len(seen)} pictures show the player's car" +
                    (f" (first miss: {missing[0][1]})" if missing else ""))
+        return first
 
     def picture_checks(self, shot, when):
         passed, seen = mirror_check(shot)
@@ -526,6 +560,51 @@ class PlayTest:
                 reopened = shot
         self.check("Escape resumes the race", not reopened,
                    "the pause menu opened again after Escape" if reopened else "the race runs on", reopened)
+
+    def cameras(self):
+        """F1 steps through the five cameras; in each, Space held looks back. Each picture must draw what
+        its camera shows: the player's car or the road."""
+        for i, camera in enumerate(CAMERAS):
+            if i:
+                self.hold_frames("F1")
+                time.sleep(0.5)
+            shot = self.shot()
+            self.save(shot, "camera-" + camera.replace(" ", "-"))
+            passed, seen = camera_check(shot, camera)
+            self.check(f"the {camera} camera", passed, seen, shot)
+            self.xdotool("keydown", "space")
+            time.sleep(0.6)
+            back = self.shot()
+            self.xdotool("keyup", "space")
+            passed, seen = camera_check(back, camera)
+            self.check(f"looking back from the {camera} camera", passed and back.differs(shot),
+                       seen if back.differs(shot) else "the picture did not change", back)
+        self.hold_frames("F1")  # back to the first camera
+        time.sleep(0.5)
+
+    def night_race(self, day):
+        """A second race, at night: the set-up's WEATHER one step right of day. Its first picture, from the
+        same place on the grid as the day race's, must show the ground darker."""
+        self.choose("race set-up", self.menu)
+        time.sleep(1)
+        for _ in range(6):  # WEATHER is the seventh row
+            self.press("Down")
+        self.hold_frames("Right", menu=True)
+        time.sleep(0.3)
+        for _ in range(2):
+            self.press("Down")
+        self.hold_frames("Return", menu=True)
+        self.in_race = True
+        night = self.wait_for("night race picture", self.race, 120)
+        self.save(night, "night")
+        lit, dark = ground_brightness(day), ground_brightness(night)
+        self.check("the night's ground darker than the day's", dark <= 0.85 * lit,
+                   f"mean brightness {dark:.0f} at night, {lit:.0f} by day ({dark / max(lit, 1):.2f})", night)
+        self.pause()
+        for _ in range(3):
+            self.press("Down")
+        self.choose("main menu after the night race", lambda shot: shot.scene() < 30)
+        self.in_race = False
 
     def sound_checks(self):
         self.sound.load()
@@ -592,9 +671,11 @@ class PlayTest:
         self.hold_frames("Return", menu=True)
         self.in_race = True
         self.step("the countdown")
-        self.countdown("countdown")
+        day = self.countdown("countdown")
         self.step("driving")
         self.drive()
+        self.step("cameras: F1 and look back")
+        self.cameras()
         self.step("pause, resume")
         self.save(self.pause(), "pause")
         self.resume()
@@ -609,6 +690,8 @@ class PlayTest:
             self.press("Down")
         self.choose("main menu after the race", lambda shot: shot.scene() < 30)
         self.in_race = False
+        self.step("a night race")
+        self.night_race(day)
         for _ in range(5):  # QUIT is below REPLAYS
             self.press("Down")
         self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard

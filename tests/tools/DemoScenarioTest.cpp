@@ -383,6 +383,45 @@ TEST_F(DemoScenario, PictureShowsSkyAsphaltAndObjects) {
     EXPECT_GT(water, 250);
 }
 
+TEST_F(DemoScenario, NightDarkensTheGroundAndRainFogsItGrey) {
+    // One camera at the start by day, by night and in the rain. The horizon lies near row 62.
+    std::string pictures[3], figures[3];
+    for (int weather = 0; weather < 3; ++weather) {
+        const std::string name = "weather" + std::to_string(weather) + ".bmp";
+        ASSERT_EQ(RunTool("render scenario DemoLand 1 --size 160x120 --weather " + std::to_string(weather) +
+                              " --out " + name + " 2>/dev/null",
+                          &figures[weather]),
+                  0)
+            << figures[weather];
+        pictures[weather] = folder_->read("game/" + name);
+        ASSERT_GT(pictures[weather].size(), 54u);
+    }
+    const auto brightness = [](const std::string& bmp, int top, int bottom) {
+        double sum = 0.0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const uint32_t c = BmpPixel(bmp, x, y);
+                sum += double((c >> 16) & 0xFF) + double((c >> 8) & 0xFF) + double(c & 0xFF);
+            }
+        return sum / (3.0 * 160.0 * double(bottom - top));
+    };
+    // The ground below the horizon: at night the vertex colours baked from the sun become 0.35 x + 0.15
+    // (about 0.72 of the day's on the road) and the sky's fog is dark; a night that changed only the sky
+    // would leave this near 1.
+    const double day = brightness(pictures[0], 70, 120), night = brightness(pictures[1], 70, 120);
+    EXPECT_LT(night, 0.8 * day) << "day " << day << ", night " << night;
+    EXPECT_GT(night, 0.5 * day) << "day " << day << ", night " << night;
+    // Rain draws no drops and no clouds: the sky is the grey fog colour 0x606060 throughout, and the view
+    // reaches 5 cells.
+    int grey = 0;
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 160; ++x)
+            grey += BmpPixel(pictures[2], x, y) == 0x606060u ? 1 : 0;
+    EXPECT_EQ(grey, 36 * 160);
+    EXPECT_EQ(figures[2].rfind("radius 5 ", 0), 0u) << figures[2];
+    EXPECT_EQ(figures[0].rfind("radius 15 ", 0), 0u) << figures[0];
+}
+
 // The built-in checks refuse descriptions that would make a broken scenario.
 TEST(DemoScenarioTrack, ChecksRefuseBrokenDescriptions) {
     const std::string tail = "samples 240\nstrip 0 60 asphalt 0\nwall 200 10 wall 3\n";
