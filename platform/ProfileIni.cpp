@@ -407,64 +407,68 @@ void SetEntry(std::vector<Line>& lines, SectionSpan& span, const std::string& eo
     span = SectionSpan{lines.size() - 2, lines.size(), lines.size() - 1};
 }
 
-// The file's lines as they are on disk (none when it cannot be read) and the line break it uses.
-std::vector<Line> ReadLines(const std::string& path, std::string* eol) {
-    std::string bytes;
+// One section of a profile file being changed: the file's lines as they are on disk (none when it cannot
+// be read), the line break it uses and where the section lies in them.
+struct ProfileEdit {
+    std::string path, eol = "\r\n", sectionName;
     std::vector<Line> lines;
-    FileStamp unused;
-    if (ReadFileAndStamp(path, &bytes, &unused)) lines = SplitLines(bytes);
-    *eol = "\r\n";
-    for (const Line& line : lines)
-        if (!line.eol.empty()) {
-            *eol = line.eol;
-            break;
-        }
-    return lines;
-}
+    SectionSpan span;
 
-// Replaces the file with the lines through a temporary beside it: a failed write never leaves half a file.
-bool WriteLines(const char* fileName, const std::string& path, const std::vector<Line>& lines) {
-    std::string out;
-    for (const Line& line : lines)
-        out += line.text + line.eol;
-    const bool written = WriteAllBytes(fileName, out);
-    ForgetProfile(AbsolutePath(path)); // the next read reads the file as it now is
-    return written;
-}
+    ProfileEdit(const char* section, const char* fileName)
+        : path(ResolveGamePath(fileName)), sectionName(Trim(section)) {
+        std::string bytes;
+        FileStamp unused;
+        if (ReadFileAndStamp(path, &bytes, &unused)) lines = SplitLines(bytes);
+        for (const Line& line : lines)
+            if (!line.eol.empty()) {
+                eol = line.eol;
+                break;
+            }
+        span = FindSectionSpan(lines, sectionName);
+    }
+
+    void Set(const char* key, const char* value) {
+        SetEntry(lines, span, eol, sectionName, Trim(key), value);
+    }
+
+    // Replaces the file with the lines through a temporary beside it: a failed write never leaves half a
+    // file.
+    bool Write(const char* fileName) const {
+        std::string out;
+        for (const Line& line : lines)
+            out += line.text + line.eol;
+        const bool written = WriteAllBytes(fileName, out);
+        ForgetProfile(AbsolutePath(path)); // the next read reads the file as it now is
+        return written;
+    }
+};
 
 } // namespace
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName) {
     if (!section || !fileName || !*fileName) return FALSE;
-    const std::string path = ResolveGamePath(fileName);
-    std::string eol;
-    std::vector<Line> lines = ReadLines(path, &eol);
-    const std::string sectionName = Trim(section);
-    SectionSpan span = FindSectionSpan(lines, sectionName);
+    ProfileEdit edit(section, fileName);
+    std::vector<Line>& lines = edit.lines;
     if (!key) {
-        if (span.header == lines.size()) return TRUE;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(span.header),
-                    lines.begin() + static_cast<std::ptrdiff_t>(span.end));
+        if (edit.span.header == lines.size()) return TRUE;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(edit.span.header),
+                    lines.begin() + static_cast<std::ptrdiff_t>(edit.span.end));
     } else if (!value) {
-        const size_t keyLine = FindKeyLine(lines, span, Trim(key));
+        const size_t keyLine = FindKeyLine(lines, edit.span, Trim(key));
         if (keyLine == lines.size()) return TRUE;
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(keyLine));
     } else {
-        SetEntry(lines, span, eol, sectionName, Trim(key), value);
+        edit.Set(key, value);
     }
-    return WriteLines(fileName, path, lines) ? TRUE : FALSE;
+    return edit.Write(fileName) ? TRUE : FALSE;
 }
 
 BOOL WritePrivateProfileEntries(const char* section, const std::vector<ProfileEntry>& entries,
                                 const char* fileName) {
     if (!section || !fileName || !*fileName) return FALSE;
-    const std::string path = ResolveGamePath(fileName);
-    std::string eol;
-    std::vector<Line> lines = ReadLines(path, &eol);
-    const std::string sectionName = Trim(section);
-    SectionSpan span = FindSectionSpan(lines, sectionName);
+    ProfileEdit edit(section, fileName);
     for (const ProfileEntry& entry : entries)
-        SetEntry(lines, span, eol, sectionName, Trim(entry.key), entry.value.c_str());
-    return WriteLines(fileName, path, lines) ? TRUE : FALSE;
+        edit.Set(entry.key.c_str(), entry.value.c_str());
+    return edit.Write(fileName) ? TRUE : FALSE;
 }
