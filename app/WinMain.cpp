@@ -20,8 +20,24 @@ constexpr int kAppIconId = 101;
 } // namespace
 
 bool FindEarlierInstance() {
-    if (AcquireInstanceLock(kMainWindowClass, kMainWindowTitle) != InstanceLock::HeldElsewhere) return false;
-    RequestInstanceRaise(kMainWindowClass, kMainWindowTitle);
+    std::string why;
+    switch (AcquireInstanceLock(kMainWindowClass, kMainWindowTitle, &why)) {
+    case InstanceLock::Acquired:
+        return false;
+    case InstanceLock::Unavailable:
+        // The game runs all the same; the player learns that a second copy would not be stopped.
+        ReportToUser("cannot make sure that no other copy of the game runs: %s; a second copy started now "
+                     "could overwrite this one's saves and replays",
+                     why.c_str());
+        return false;
+    case InstanceLock::HeldElsewhere:
+        break;
+    }
+    if (RequestInstanceRaise(kMainWindowClass, kMainWindowTitle))
+        ReportToUser("the game is running already: its window is brought to the front, and this copy ends");
+    else
+        ReportToUser("the game is running already (its window could not be asked to come to the front); this "
+                     "copy ends");
     return true;
 }
 

@@ -9,7 +9,8 @@
 // exit status: 0, or GameMain's 1 when the game could not start.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
 
-// True when another copy of the game runs; it has then been asked to bring its window to the front.
+// True when another copy of the game runs; it has then been asked to bring its window to the front, and
+// standard error says so. Standard error also says when no lock can be had (the game then runs unguarded).
 bool FindEarlierInstance();
 
 // Position and outer size of the game window for the configuration in g_Config.

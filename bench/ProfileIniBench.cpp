@@ -1,5 +1,5 @@
 // Profile (INI) reads: a key read from a file read before costs the same whatever the file's size; the
-// first read after a change reads the file once, in time linear in its size.
+// first read after a change reads the file once, in time linear in its size, and a whole save writes it once.
 #include "platform/ProfileIni.h"
 
 #include <benchmark/benchmark.h>
@@ -103,5 +103,23 @@ void BM_ProfileIniReadAfterChange(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_ProfileIniReadAfterChange)->Arg(1 << 10)->Arg(100 << 10)->Arg(2 << 20);
+
+// A device's whole binding set saved into the file (the 45 entries of a controller save): the file is read
+// and replaced once, so the save costs one pass over the file however many entries it sets.
+void BM_ProfileIniWholeSave(benchmark::State& state) {
+    const ProfileIniBenchFile file(static_cast<size_t>(state.range(0)));
+    if (file.folder.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::vector<ProfileEntry> entries;
+    for (int i = 0; i < 45; ++i)
+        entries.push_back({"Action" + std::to_string(i) + "_Typ", std::to_string(i)});
+    for (auto _ : state)
+        if (!WritePrivateProfileEntries(file.section.c_str(), entries, file.path.c_str()))
+            state.SkipWithError("the file cannot be written");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ProfileIniWholeSave)->Arg(100 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace

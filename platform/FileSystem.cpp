@@ -50,6 +50,25 @@ bool FaultFires(FileWriteFault kind) {
     return true;
 }
 
+// Whether the armed kill has come: from its nth change to the disk on, the process counts as killed and
+// every change is refused. It stays until the fault is cleared.
+bool Killed() {
+    if (g_faultKind.load(std::memory_order_relaxed) != int(FileWriteFault::kKill)) return false;
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    if (g_faultKind.load(std::memory_order_relaxed) != int(FileWriteFault::kKill)) return false;
+    if (g_faultCountdown > 1) {
+        --g_faultCountdown;
+        return false;
+    }
+    g_faultCountdown = 0;
+    return true;
+}
+
+// Whether a change to the disk fails: the armed fault of its kind fires, or the process counts as killed.
+bool ChangeFails(FileWriteFault kind) {
+    return FaultFires(kind) || Killed();
+}
+
 std::mutex g_observerMutex;
 FileOpenObserver g_openObserver;
 FileReadObserver g_readObserver;
@@ -241,6 +260,7 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD /*shareMode*/, void* /*
     if (!ValidName(name)) return failed(ERROR_PATH_NOT_FOUND);
     const bool reading = (access & GENERIC_READ) != 0;
     const bool writing = (access & GENERIC_WRITE) != 0;
+    if ((writing || disposition != OPEN_EXISTING) && Killed()) return failed(ERROR_DISK_FULL);
     int oflags = O_CLOEXEC;
     if (reading && writing)
         oflags |= O_RDWR;
@@ -330,7 +350,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytes
     if (!object) return Fail(ERROR_INVALID_HANDLE);
     if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
     if (bytesToWrite > 0 && !buffer) return Fail(ERROR_INVALID_PARAMETER);
-    if (FaultFires(FileWriteFault::kWrite)) return Fail(ERROR_DISK_FULL);
+    if (ChangeFails(FileWriteFault::kWrite)) return Fail(ERROR_DISK_FULL);
     DWORD total = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (total < bytesToWrite) {
@@ -381,6 +401,7 @@ BOOL SetEndOfFile(HANDLE file) {
     auto* object = LookupHandleAs<FileObject>(file);
     if (!object) return Fail(ERROR_INVALID_HANDLE);
     if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+    if (Killed()) return Fail(ERROR_DISK_FULL);
     off_t pos = ::lseek(object->fd, 0, SEEK_CUR);
     if (pos < 0 || ::ftruncate(object->fd, pos) != 0) return Fail(ErrorFromErrno(errno, ""));
     return TRUE;
@@ -402,13 +423,14 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
 BOOL FlushFileBuffers(HANDLE file) {
     auto* object = LookupHandleAs<FileObject>(file);
     if (!object) return Fail(ERROR_INVALID_HANDLE);
-    if (FaultFires(FileWriteFault::kFlush)) return Fail(ERROR_DISK_FULL);
+    if (ChangeFails(FileWriteFault::kFlush)) return Fail(ERROR_DISK_FULL);
     if (::fsync(object->fd) != 0) return Fail(ErrorFromErrno(errno, ""));
     return TRUE;
 }
 
 BOOL DeleteFileA(const char* name) {
     if (!ValidName(name)) return Fail(ERROR_PATH_NOT_FOUND);
+    if (Killed()) return Fail(ERROR_DISK_FULL);
     std::string host = ResolveGamePath(name);
     // A link goes itself, even one that points to a folder.
     struct stat linkSt;
@@ -420,7 +442,7 @@ BOOL DeleteFileA(const char* name) {
 
 BOOL MoveFileExA(const char* existing, const char* target, DWORD flags) {
     if (!ValidName(existing) || !ValidName(target)) return Fail(ERROR_PATH_NOT_FOUND);
-    if (FaultFires(FileWriteFault::kRename)) return Fail(ERROR_DISK_FULL);
+    if (ChangeFails(FileWriteFault::kRename)) return Fail(ERROR_DISK_FULL);
     std::string from = ResolveGamePath(existing);
     std::string to = ResolveGamePath(target);
     struct stat src;
@@ -457,6 +479,7 @@ BOOL MoveFileA(const char* existing, const char* target) {
 
 BOOL CreateDirectoryA(const char* name, void* /*security*/) {
     if (!ValidName(name)) return Fail(ERROR_PATH_NOT_FOUND);
+    if (Killed()) return Fail(ERROR_DISK_FULL);
     std::string host = ResolveGamePath(name);
     if (::mkdir(host.c_str(), 0777) != 0) {
         if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
@@ -467,6 +490,7 @@ BOOL CreateDirectoryA(const char* name, void* /*security*/) {
 
 BOOL RemoveDirectoryA(const char* name) {
     if (!ValidName(name)) return Fail(ERROR_PATH_NOT_FOUND);
+    if (Killed()) return Fail(ERROR_DISK_FULL);
     std::string host = ResolveGamePath(name);
     if (::rmdir(host.c_str()) != 0) {
         if (errno == ENOTDIR) return Fail(ERROR_DIRECTORY);
@@ -735,6 +759,19 @@ bool WriteTemporary(const std::string& temporary, const void* data, DWORD size) 
 
 } // namespace
 
+bool SyncFolderOf(const std::string& name) {
+    if (!ValidName(name.c_str())) return Fail(ERROR_PATH_NOT_FOUND);
+    if (Killed()) return Fail(ERROR_DISK_FULL);
+    const int fd = ::open(ParentOf(ResolveGamePath(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true; // a folder that cannot be opened cannot be synced either
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    // File systems without folder syncs say so with EINVAL (or EROFS where nothing can change).
+    if (synced || error == EINVAL || error == EROFS || error == ENOTSUP) return true;
+    return Fail(ErrorFromErrno(error, ""));
+}
+
 bool WriteAllBytes(const std::string& name, const void* data, size_t size) {
     if (size > 0xFFFFFFFFu || (size > 0 && !data) || !ValidName(name.c_str())) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -760,6 +797,9 @@ bool WriteAllBytes(const std::string& name, const void* data, size_t size) {
     }
     if (ok && existed) ::chmod(ResolveGamePath(temporary).c_str(), old.st_mode & 07777);
     ok = ok && MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING);
+    // A failed sync fails the write, though the file already holds the new bytes: they may not outlast a
+    // power cut.
+    ok = ok && SyncFolderOf(name);
     if (!ok) {
         const DWORD error = GetLastError();
         DeleteFileA(temporary.c_str());

@@ -153,14 +153,20 @@ bool ReadAllBytes(const std::string& name, std::string* bytes);
 // Creates or replaces the file with exactly the given bytes, never leaving half a file: the bytes go to a
 // temporary file beside it ("<name>.~<process id>.<number>.tmp", the name cut short when the disk could
 // not hold it whole), every write, the flush to the disk and
-// the close are checked, and only then is the temporary renamed over the file. On failure (last error
-// set) the old file is as it was and the temporary is gone. Temporaries of the same name that an earlier
-// write left behind when its process was killed are removed first. A read-only file is not replaced
-// (ERROR_ACCESS_DENIED); the replacement keeps the old file's permissions.
+// the close are checked, and only then is the temporary renamed over the file, and the folder is synced
+// (SyncFolderOf) so that the rename outlasts a power cut. On failure (last error set) the temporary is
+// gone and the old file is as it was, unless only the folder's sync failed after the rename. Temporaries of
+// the same name that an earlier write left behind when its process was killed are removed first. A read-only
+// file is not replaced (ERROR_ACCESS_DENIED); the replacement keeps the old file's permissions.
 bool WriteAllBytes(const std::string& name, const void* data, size_t size);
 inline bool WriteAllBytes(const std::string& name, const std::string& bytes) {
     return WriteAllBytes(name, bytes.data(), bytes.size());
 }
+
+// Makes the entries of the folder that holds the file (names made, renamed or deleted there) durable on
+// the disk. True where the folder cannot be opened or its file system cannot sync a folder; false with the
+// last error set when the sync fails.
+bool SyncFolderOf(const std::string& name);
 
 // Test hooks: observers see every CreateFileA (the name as given and the resulting handle) and every
 // ReadFile (bytes asked and delivered). Set them before the calls they are to see; null removes them.
@@ -173,6 +179,9 @@ void SetFileReadObserver(FileReadObserver observer);
 // nth call of its kind from now on (1: the next one), and is then cleared: a WriteFile (nothing written),
 // a FlushFileBuffers, the close of a file opened for writing (CloseHandle), or a MoveFileExA/MoveFileA.
 // kKillBeforeRename stops the nth WriteAllBytes between its close and its rename as a killed process
-// would: it fails and leaves its temporary file. kNone clears the fault.
-enum class FileWriteFault { kNone, kWrite, kFlush, kClose, kRename, kKillBeforeRename };
+// would: it fails and leaves its temporary file. kKill stops the process at its nth change to the disk (a
+// file opened for writing, a WriteFile, FlushFileBuffers, SetEndOfFile, MoveFileExA/MoveFileA, DeleteFileA,
+// CreateDirectoryA, RemoveDirectoryA or SyncFolderOf): that change and every later one fails with nothing
+// done, as nothing more reaches the disk after a kill, until kNone clears the fault. kNone clears the fault.
+enum class FileWriteFault { kNone, kWrite, kFlush, kClose, kRename, kKillBeforeRename, kKill };
 void SetFileWriteFault(FileWriteFault fault, int nth = 1);

@@ -345,74 +345,130 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     return CopyText(def, buffer, size);
 }
 
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* fileName) {
-    if (!section || !fileName || !*fileName) return FALSE;
-    std::string path = ResolveGamePath(fileName);
-    std::string bytes;
-    std::vector<Line> lines;
-    FileStamp unused;
-    if (ReadFileAndStamp(path, &bytes, &unused)) lines = SplitLines(bytes);
-    std::string eol = "\r\n";
-    for (const Line& line : lines)
-        if (!line.eol.empty()) {
-            eol = line.eol;
-            break;
-        }
+namespace {
 
-    const std::string sectionName = Trim(section);
-    const std::string keyName = key ? Trim(key) : std::string();
-    size_t header = lines.size(), end = lines.size(), keyLine = lines.size(), lastContent = lines.size();
+// Where one section lies in the lines: its header, the line after its last, and its last line that is not
+// blank (where a new key goes). All three are the line count when the file has no such section.
+struct SectionSpan {
+    size_t header, end, lastContent;
+};
+
+SectionSpan FindSectionSpan(const std::vector<Line>& lines, const std::string& sectionName) {
+    SectionSpan span{lines.size(), lines.size(), lines.size()};
     for (size_t i = 0; i < lines.size(); ++i) {
         Parsed p = ParseLine(lines[i].text);
         if (p.kind == Kind::Section) {
-            if (header != lines.size()) {
-                end = i;
+            if (span.header != lines.size()) {
+                span.end = i;
                 break;
             }
-            if (EqualsNoCase(p.name, sectionName)) header = lastContent = i;
-        } else if (header != lines.size()) {
-            if (!Trim(lines[i].text).empty()) lastContent = i;
-            if (p.kind == Kind::Entry && key && keyLine == lines.size() && EqualsNoCase(p.name, keyName))
-                keyLine = i;
+            if (EqualsNoCase(p.name, sectionName)) span.header = span.lastContent = i;
+        } else if (span.header != lines.size() && !Trim(lines[i].text).empty()) {
+            span.lastContent = i;
         }
+    }
+    return span;
+}
+
+// The line of the section's first entry of the key, or the line count.
+size_t FindKeyLine(const std::vector<Line>& lines, const SectionSpan& span, const std::string& keyName) {
+    if (span.header == lines.size()) return lines.size();
+    for (size_t i = span.header + 1; i < span.end; ++i) {
+        Parsed p = ParseLine(lines[i].text);
+        if (p.kind == Kind::Entry && EqualsNoCase(p.name, keyName)) return i;
+    }
+    return lines.size();
+}
+
+// Sets Key=Value: replaces the key's first entry in the section, or adds one after the section's last
+// line that is not blank, or adds the section at the end of the file. The span follows the lines.
+void SetEntry(std::vector<Line>& lines, SectionSpan& span, const std::string& eol,
+              const std::string& sectionName, const std::string& keyName, const char* value) {
+    Line entry{keyName + "=" + value, eol};
+    const size_t keyLine = FindKeyLine(lines, span, keyName);
+    if (keyLine != lines.size()) {
+        entry.eol = lines[keyLine].eol;
+        lines[keyLine] = entry;
+        return;
+    }
+    if (span.header != lines.size()) {
+        if (lines[span.lastContent].eol.empty()) lines[span.lastContent].eol = eol;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(span.lastContent + 1), entry);
+        ++span.lastContent;
+        ++span.end;
+        return;
+    }
+    if (!lines.empty()) {
+        if (lines.back().eol.empty()) lines.back().eol = eol;
+        if (!Trim(lines.back().text).empty()) lines.push_back(Line{"", eol});
+    }
+    lines.push_back(Line{"[" + sectionName + "]", eol});
+    lines.push_back(entry);
+    span = SectionSpan{lines.size() - 2, lines.size(), lines.size() - 1};
+}
+
+// One section of a profile file being changed: the file's lines as they are on disk (none when it cannot
+// be read), the line break it uses and where the section lies in them.
+struct ProfileEdit {
+    std::string path, eol = "\r\n", sectionName;
+    std::vector<Line> lines;
+    SectionSpan span;
+
+    ProfileEdit(const char* section, const char* fileName)
+        : path(ResolveGamePath(fileName)), sectionName(Trim(section)) {
+        std::string bytes;
+        FileStamp unused;
+        if (ReadFileAndStamp(path, &bytes, &unused)) lines = SplitLines(bytes);
+        for (const Line& line : lines)
+            if (!line.eol.empty()) {
+                eol = line.eol;
+                break;
+            }
+        span = FindSectionSpan(lines, sectionName);
     }
 
-    bool changed = true;
-    if (!key) {
-        if (header == lines.size())
-            changed = false;
-        else
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
-                        lines.begin() + static_cast<std::ptrdiff_t>(end));
-    } else if (!value) {
-        if (keyLine == lines.size())
-            changed = false;
-        else
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(keyLine));
-    } else {
-        Line entry{keyName + "=" + value, eol};
-        if (keyLine != lines.size()) {
-            entry.eol = lines[keyLine].eol.empty() ? std::string() : lines[keyLine].eol;
-            lines[keyLine] = entry;
-        } else if (header != lines.size()) {
-            if (lines[lastContent].eol.empty()) lines[lastContent].eol = eol;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), entry);
-        } else {
-            if (!lines.empty()) {
-                if (lines.back().eol.empty()) lines.back().eol = eol;
-                if (!Trim(lines.back().text).empty()) lines.push_back(Line{"", eol});
-            }
-            lines.push_back(Line{"[" + sectionName + "]", eol});
-            lines.push_back(entry);
-        }
+    void Set(const char* key, const char* value) {
+        SetEntry(lines, span, eol, sectionName, Trim(key), value);
     }
-    if (!changed) return TRUE;
-    std::string out;
-    for (const Line& line : lines)
-        out += line.text + line.eol;
-    // Through a temporary beside the file: a failed write never leaves half a file.
-    const bool written = WriteAllBytes(fileName, out);
-    ForgetProfile(AbsolutePath(path)); // the next read reads the file as it now is
-    return written ? TRUE : FALSE;
+
+    // Replaces the file with the lines through a temporary beside it: a failed write never leaves half a
+    // file.
+    bool Write(const char* fileName) const {
+        std::string out;
+        for (const Line& line : lines)
+            out += line.text + line.eol;
+        const bool written = WriteAllBytes(fileName, out);
+        ForgetProfile(AbsolutePath(path)); // the next read reads the file as it now is
+        return written;
+    }
+};
+
+} // namespace
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* fileName) {
+    if (!section || !fileName || !*fileName) return FALSE;
+    ProfileEdit edit(section, fileName);
+    std::vector<Line>& lines = edit.lines;
+    if (!key) {
+        if (edit.span.header == lines.size()) return TRUE;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(edit.span.header),
+                    lines.begin() + static_cast<std::ptrdiff_t>(edit.span.end));
+    } else if (!value) {
+        const size_t keyLine = FindKeyLine(lines, edit.span, Trim(key));
+        if (keyLine == lines.size()) return TRUE;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(keyLine));
+    } else {
+        edit.Set(key, value);
+    }
+    return edit.Write(fileName) ? TRUE : FALSE;
+}
+
+BOOL WritePrivateProfileEntries(const char* section, const std::vector<ProfileEntry>& entries,
+                                const char* fileName) {
+    if (!section || !fileName || !*fileName) return FALSE;
+    ProfileEdit edit(section, fileName);
+    for (const ProfileEntry& entry : entries)
+        edit.Set(entry.key.c_str(), entry.value.c_str());
+    return edit.Write(fileName) ? TRUE : FALSE;
 }

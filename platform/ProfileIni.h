@@ -6,6 +6,9 @@
 // stamps or inode) or is written through WritePrivateProfileString; the reads are safe from any thread.
 #include "platform/WinTypes.h"
 
+#include <string>
+#include <vector>
+
 // A file changed this recently is read again at each read: a change within the same tick of the file
 // system's clock may leave its time stamps as they were.
 inline constexpr int kProfileSettledMs = 2500;
@@ -26,6 +29,14 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 // A null value removes the key, a null key removes the whole section. FALSE when the file cannot be
 // written (or section is null).
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
+
+// Sets every Key=Value of the list in the section, one after another as WritePrivateProfileString would,
+// and replaces the file once: it holds all of them or, on failure (FALSE), none.
+struct ProfileEntry {
+    std::string key, value;
+};
+BOOL WritePrivateProfileEntries(const char* section, const std::vector<ProfileEntry>& entries,
+                                const char* fileName);
 
 inline UINT GetPrivateProfileIntA(const char* section, const char* key, INT defaultValue,
                                   const char* fileName) {

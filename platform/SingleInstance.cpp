@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -30,12 +31,26 @@ std::string FileKey(const char* className, const char* title) {
     return key;
 }
 
-// A folder of our own: created private when missing, refused when it is someone else's or open to others.
-bool PrivateFolderOk(const std::string& folder) {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// "<what> (<the system's reason>)" for the failed call's errno.
+std::string WithError(const std::string& what, int error) {
+    return what + " (" + std::strerror(error) + ")";
+}
+
+// A folder of our own: created private when missing, refused when it is someone else's or open to others;
+// *why says what is wrong with it.
+bool PrivateFolderOk(const std::string& folder, std::string* why) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        *why = WithError("the folder " + folder + " cannot be made", errno);
+        return false;
+    }
     struct stat st;
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *why = folder + " is not a folder";
+        return false;
+    }
+    if (st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0) return true;
+    *why = "the folder " + folder + " is not the user's own private folder (mode 0700)";
+    return false;
 }
 
 std::string DefaultFolder() {
@@ -76,19 +91,27 @@ std::string InstanceLockPath(const char* className, const char* title) {
     return InstanceLockFolder() + "/" + FileKey(className, title) + ".lock";
 }
 
-InstanceLock AcquireInstanceLock(const char* className, const char* title) {
+InstanceLock AcquireInstanceLock(const char* className, const char* title, std::string* why) {
+    std::string unused;
+    if (!why) why = &unused;
+    why->clear();
     std::string path = InstanceLockPath(className, title);
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (g_lockFd >= 0) return InstanceLock::Acquired;
     std::string folder = FolderLocked();
     // The shared temporary folder needs a private sub-folder; the other folders are the user's own.
-    if (folder.rfind("/tmp/", 0) == 0 && !PrivateFolderOk(folder)) return InstanceLock::Unavailable;
+    if (folder.rfind("/tmp/", 0) == 0 && !PrivateFolderOk(folder, why)) return InstanceLock::Unavailable;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return InstanceLock::Unavailable;
+    if (fd < 0) {
+        *why = WithError("the lock file " + path + " cannot be opened", errno);
+        return InstanceLock::Unavailable;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
-        return err == EWOULDBLOCK ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+        if (err == EWOULDBLOCK) return InstanceLock::HeldElsewhere;
+        *why = WithError("the lock file " + path + " cannot be locked", err);
+        return InstanceLock::Unavailable;
     }
     g_lockFd = fd;
     g_className = className ? className : "";

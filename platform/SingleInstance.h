@@ -11,7 +11,8 @@ enum class InstanceLock {
     Unavailable,   // no lock could be made (folder missing or unsafe); the program runs unguarded
 };
 
-InstanceLock AcquireInstanceLock(const char* className, const char* title);
+// Unavailable sets *why (when given) to what stands in the way: the lock folder or file and the reason.
+InstanceLock AcquireInstanceLock(const char* className, const char* title, std::string* why = nullptr);
 // Asks the holder of the lock to raise its window; true when the request was delivered.
 bool RequestInstanceRaise(const char* className, const char* title);
 // Called by the message functions: when another copy asked for it, brings this process's window of the

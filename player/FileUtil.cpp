@@ -174,21 +174,10 @@ bool FileUtil::WriteWholeFile(const std::string& name, const uint8_t* first, con
     // As ReadWholeFile: nothing lands in the working folder after a failed save-folder set-up.
     if (m_setupFailed || !IsSafeRelativePath(name) || end < first) return false;
     const std::string path = m_record.path + name;
-    const std::string temporary = path + ".part";
-    if (temporary.size() > kMaxPath) return false;
-    const uint64_t size = static_cast<uint64_t>(end - first);
-    if (size > 0xFFFFFFFFull) return false;
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool wrote = WriteFile(file, first, static_cast<DWORD>(size), &written, nullptr) && written == size;
-    const bool closed = CloseHandle(file) != FALSE;
-    if (!wrote || !closed || !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temporary.c_str());
-        return false;
-    }
-    return true;
+    if (path.size() > kMaxPath) return false;
+    // Earlier versions wrote through "<name>.part"; one a killed copy left behind goes with this write.
+    DeleteFileA((path + ".part").c_str());
+    return WriteAllBytes(path, first, static_cast<size_t>(end - first));
 }
 
 void FileUtil::Nop(const std::string&, uint32_t, uint32_t, uint32_t) {}

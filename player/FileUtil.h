@@ -35,8 +35,8 @@ public:
     // Reads the file of the current folder whole into bytes: 0, or 1 (bytes unchanged) when the name is
     // refused, the last folder set-up failed, or the file is missing, unreadable or above kMaxWholeFile.
     uint32_t ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes, uint32_t flag);
-    // Replaces the file of the current folder with the bytes through a temporary file in the same
-    // folder, so that a failed write leaves the old file whole. False on any failure.
+    // Replaces the file of the current folder with the bytes (WriteAllBytes): a failed or killed write
+    // leaves the old file whole. False on any failure.
     bool WriteWholeFile(const std::string& name, const uint8_t* first, const uint8_t* end);
     void Nop(const std::string& text, uint32_t a, uint32_t b, uint32_t c);
 

@@ -7,13 +7,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
-bool WriteInt(const std::string& section, const char* key, int32_t value) {
+std::string IntText(int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%i", value);
-    return WritePrivateProfileStringA(section.c_str(), key, text, kControllerMappingsFile) != FALSE;
+    return text;
 }
 
 int32_t ReadInt(const std::string& section, const char* key, int32_t defaultValue) {
@@ -61,22 +62,22 @@ bool SaveControllerMappings(int32_t port) {
     const BindingSet& set = d.active;
     InputPortDeviceMode[port] = uint32_t(set.mode);
     const std::string section = GuidToText(d.instance.guidInstance);
-    const std::string name = "\"" + NameLine(d.instance.tszInstanceName) + "\"";
-    // Each entry replaces the file whole; the first that cannot be written ends the save, since the
-    // rest would fail alike.
-    bool ok = WritePrivateProfileStringA(section.c_str(), "MyName", name.c_str(), kControllerMappingsFile) &&
-              WritePrivateProfileStringA(section.c_str(), "Exist", "1", kControllerMappingsFile) &&
-              WriteInt(section, "UseMode", set.mode) && WriteInt(section, "DeadZone", set.DeadZone) &&
-              WriteInt(section, "AutoRueck", int32_t(set.AutoRueck)) &&
-              WriteInt(section, "UseFF", int32_t(set.UseFF));
-    for (int32_t a = 0; ok && a < kStoredActionCount; ++a) {
+    // The whole set goes to the file in one replacement: a failed or killed save leaves the old set or the
+    // new one, never part of each.
+    std::vector<ProfileEntry> entries = {{"MyName", "\"" + NameLine(d.instance.tszInstanceName) + "\""},
+                                         {"Exist", "1"},
+                                         {"UseMode", IntText(set.mode)},
+                                         {"DeadZone", IntText(set.DeadZone)},
+                                         {"AutoRueck", IntText(int32_t(set.AutoRueck))},
+                                         {"UseFF", IntText(int32_t(set.UseFF))}};
+    for (int32_t a = 0; a < kStoredActionCount; ++a) {
         const ActionBinding& b = set.action[a];
-        ok = WriteInt(section, ActionKey(a, "Typ").c_str(), b.type);
-        if (!ok || b.type == kBindingUnbound) continue;
-        ok = WriteInt(section, ActionKey(a, "Device").c_str(), b.device) &&
-             WriteInt(section, ActionKey(a, "Index").c_str(), b.index);
+        entries.push_back({ActionKey(a, "Typ"), IntText(b.type)});
+        if (b.type == kBindingUnbound) continue;
+        entries.push_back({ActionKey(a, "Device"), IntText(b.device)});
+        entries.push_back({ActionKey(a, "Index"), IntText(b.index)});
     }
-    return ok;
+    return WritePrivateProfileEntries(section.c_str(), entries, kControllerMappingsFile) != FALSE;
 }
 
 bool LoadControllerMappings(int32_t slot) {

@@ -1,7 +1,8 @@
 // The replay recorder: opens the four streams when a race or training session starts, writes 15 Hz
 // frames resampled from the race's own frames, the skid and particle records as they happen, and on
 // closing patches the counts and renames the files from "new" to "last". Every write is checked: a
-// recording that could not be written whole is dropped, and "last" keeps the previous replay.
+// recording that could not be written whole is dropped. The files of "last" belong to one race at every
+// moment, whether the close fails or the process is killed at any point of it.
 #include "race/replay/ReplayRecord.h"
 
 #include "engine/UserMessage.h"
@@ -83,15 +84,36 @@ const char* ErrorReason(DWORD error) {
     }
 }
 
-// Drops a recording that could not be written whole: its files go, "last" stays as it was.
-void DropRecording(const bool (&opened)[kReplayStreams]) {
+// How far a close came: the recording's files are still all "new" (written, or the previous replay's MAIN
+// file could not be removed), or that file is gone and the streams are being moved.
+enum class CloseStage { kWriting, kReplacing, kMoving };
+
+// Drops a recording that could not be written or moved whole: its files go. While writing, "last" stays as
+// it was; once moving has begun, the side files of "last" go too, so that none is taken for another race's.
+void DropRecording(const bool (&opened)[kReplayStreams], CloseStage stage) {
     ReplayRecorderState& r = ReplayRecorder;
-    ReportToUser("the replay of this race is not kept: %s could not be written (%s, error %u); %s.* keeps "
-                 "the previous replay",
-                 RecordingStreamPath(kReplayRecNewStem, r.FailedStream).c_str(), ErrorReason(r.FailedError),
-                 unsigned(r.FailedError), kReplayRecLastStem);
-    for (int stream = 0; stream < kReplayStreams; ++stream)
+    const std::string failed = RecordingStreamPath(kReplayRecNewStem, r.FailedStream);
+    if (stage == CloseStage::kReplacing)
+        ReportToUser(
+            "the replay of this race is not kept: %s cannot be replaced (%s, error %u); %s.* keeps the "
+            "previous replay",
+            RecordingStreamPath(kReplayRecLastStem, kReplayMain).c_str(), ErrorReason(r.FailedError),
+            unsigned(r.FailedError), kReplayRecLastStem);
+    else if (stage == CloseStage::kWriting)
+        ReportToUser(
+            "the replay of this race is not kept: %s could not be written (%s, error %u); %s.* keeps "
+            "the previous replay",
+            failed.c_str(), ErrorReason(r.FailedError), unsigned(r.FailedError), kReplayRecLastStem);
+    else
+        ReportToUser("the replay of this race is not kept: %s could not be moved to %s (%s, error %u); there "
+                     "is no last replay now",
+                     failed.c_str(), RecordingStreamPath(kReplayRecLastStem, r.FailedStream).c_str(),
+                     ErrorReason(r.FailedError), unsigned(r.FailedError));
+    for (int stream = 0; stream < kReplayStreams; ++stream) {
         if (opened[stream]) DeleteFileA(RecordingStreamPath(kReplayRecNewStem, stream).c_str());
+        if (stage == CloseStage::kMoving)
+            DeleteFileA(RecordingStreamPath(kReplayRecLastStem, stream).c_str());
+    }
     ReplayRaceRecorded = false;
     r.FailedStream = kReplayStreams;
     r.FailedError = 0;
@@ -150,6 +172,48 @@ bool EffectStreamWritable(ReplayStreamId stream) {
            ReplayRecorder.FrameCount < kReplayMaxFrames;
 }
 
+// Deletes the file: true when it is gone or was never there; false, with the last error of the delete, when
+// it stays.
+bool RemoveFile(const std::string& path) {
+    if (DeleteFileA(path.c_str())) return true;
+    const DWORD error = GetLastError();
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    SetLastError(error);
+    return false;
+}
+
+// Moves the closed streams from "new" to "last" so that the files of "last" belong to one race at every
+// moment: the previous replay's MAIN file goes first (without a MAIN file there is no replay, whatever lies
+// beside it), then each side file is replaced by this recording's or removed when it has none, and this
+// recording's MAIN file comes last. The folder is synced before the side files move and before the MAIN
+// file does, so that the order holds after a power cut too. A step that fails drops the recording.
+void MoveRecordingToLast(bool (&opened)[kReplayStreams]) {
+    const std::string lastMain = RecordingStreamPath(kReplayRecLastStem, kReplayMain);
+    if (!RemoveFile(lastMain)) {
+        NoteFailure(kReplayMain);
+        return DropRecording(opened, CloseStage::kReplacing);
+    }
+    if (!SyncFolderOf(lastMain)) {
+        NoteFailure(kReplayMain);
+        return DropRecording(opened, CloseStage::kMoving);
+    }
+    for (int stream = kReplayStreams - 1; stream >= 0; --stream) {
+        const std::string from = RecordingStreamPath(kReplayRecNewStem, stream);
+        const std::string to = RecordingStreamPath(kReplayRecLastStem, stream);
+        if (stream == kReplayMain && !SyncFolderOf(to)) {
+            NoteFailure(kReplayMain);
+            return DropRecording(opened, CloseStage::kMoving);
+        }
+        if (!opened[stream]) {
+            if (RemoveFile(to)) continue;
+        } else if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            opened[stream] = false;
+            continue;
+        }
+        NoteFailure(ReplayStreamId(stream));
+        return DropRecording(opened, CloseStage::kMoving);
+    }
+}
 } // namespace
 
 bool ReplayStreamOpen(ReplayStreamId stream) {
@@ -275,20 +339,6 @@ void CloseReplayRecording() {
         if (!CloseHandle(f[stream])) NoteFailure(ReplayStreamId(stream));
         f[stream] = INVALID_HANDLE_VALUE;
     }
-    if (RecordingFailed()) return DropRecording(opened);
-    // Each file replaces its "last" namesake in one step, so that no moment is without the last replay;
-    // a side stream this recording lacks must not stay from the previous one. MAIN goes last: it decides
-    // whether a replay exists.
-    for (int stream = 0; stream < kReplayStreams; ++stream)
-        if (!opened[stream]) DeleteFileA(RecordingStreamPath(kReplayRecLastStem, stream).c_str());
-    for (int stream = kReplayStreams - 1; stream >= 0; --stream) {
-        if (!opened[stream]) continue;
-        if (!MoveFileExA(RecordingStreamPath(kReplayRecNewStem, stream).c_str(),
-                         RecordingStreamPath(kReplayRecLastStem, stream).c_str(),
-                         MOVEFILE_REPLACE_EXISTING)) {
-            NoteFailure(ReplayStreamId(stream));
-            return DropRecording(opened);
-        }
-        opened[stream] = false;
-    }
+    if (RecordingFailed()) return DropRecording(opened, CloseStage::kWriting);
+    MoveRecordingToLast(opened);
 }

@@ -69,7 +69,12 @@ void SaveReplay(CF_NDDataSet& ds) {
         SlotCell(ds).SetLong(g_SavedSlot);
         return;
     }
+    // A recording that could not be closed whole is gone: "last" is not this race's.
     CloseReplayRecording();
+    if (!ReplayRaceRecorded) {
+        SlotCell(ds).SetLong(-1);
+        return;
+    }
     const int32_t slot = FirstFreeReplaySlot();
     if (!slot) {
         SlotCell(ds).SetLong(0);

@@ -15,7 +15,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,7 +198,10 @@ TEST(WinMain, SecondStartRaisesTheRunningGameAndEndsWithZero) {
                                  nullptr, nullptr, nullptr);
     int32_t raises = backend->RaiseCount();
 
-    EXPECT_EQ(RunGame(work.path().string(), locks.path().string()), 0);
+    std::string err;
+    EXPECT_EQ(RunGame(work.path().string(), locks.path().string(), "", &err), 0);
+    EXPECT_EQ(err, "dravosprint: the game is running already: its window is brought to the front, and this "
+                   "copy ends\n");
 
     MSG msg;
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // the running game looks at its requests here
@@ -205,6 +210,24 @@ TEST(WinMain, SecondStartRaisesTheRunningGameAndEndsWithZero) {
     DestroyWindow(window);
     UnregisterClass(kMainWindowClass, nullptr);
     ReleaseInstanceLock();
+}
+
+// A lock folder open to others cannot guard the game folder: the game runs all the same and says so.
+TEST(WinMain, ALockThatCannotBeHadIsSaid) {
+    TempDir work;
+    const std::string folder = "/tmp/dravo-open-lock-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ::chmod(folder.c_str(), 0777);
+    std::string err;
+    EXPECT_EQ(RunGame(work.path().string(), folder, "DRAVO_HEADLESS=1", &err), 1); // no game files here
+    EXPECT_NE(err.find("dravosprint: cannot make sure that no other copy of the game runs: the folder " +
+                       folder +
+                       " is not the user's own private folder (mode 0700); a second copy started "
+                       "now could overwrite this one's saves and replays\n"),
+              std::string::npos)
+        << err;
+    ::unlink((folder + "/stderr.txt").c_str());
+    EXPECT_EQ(::rmdir(folder.c_str()), 0);
 }
 
 } // namespace

@@ -182,6 +182,22 @@ TEST(FileSystem, ReplacingWriteKeepsTheOldFileOnEveryFault) {
     }
     SetFileWriteFault(FileWriteFault::kNone);
 
+    // Killed at its nth change to the disk (create, write, flush, rename, folder sync): the file holds the
+    // old bytes or the new ones, and what the killed write left goes with the next write.
+    for (int nth = 1; nth <= 6; ++nth) {
+        SCOPED_TRACE(nth);
+        ASSERT_TRUE(WriteAllBytes("Data\\Keep.ini", std::string("old contents")));
+        SetFileWriteFault(FileWriteFault::kKill, nth);
+        const bool written = WriteAllBytes("Data\\Keep.ini", std::string("new and longer contents"));
+        EXPECT_FALSE(DeleteFileA("Data\\Keep.ini")); // nothing changes after the kill
+        SetFileWriteFault(FileWriteFault::kNone);
+        EXPECT_EQ(written, nth == 6);
+        EXPECT_EQ(dir.read("Data/Keep.ini"), nth >= 5 ? "new and longer contents" : "old contents");
+        ASSERT_TRUE(WriteAllBytes("Data\\Keep.ini", std::string("next")));
+        EXPECT_EQ(ListNames("Data\\*.*"), (std::vector<std::string>{".", "..", "Keep.ini"}));
+    }
+    EXPECT_TRUE(SyncFolderOf("Data\\Keep.ini"));
+
     // A temporary of a process that still runs (process 1) stays; one of a process that is gone goes, and
     // so do names of other files or of another form.
     const std::vector<std::string> kept = {"Keep.ini.~1.7.tmp", "Keep.ini.~x.tmp",

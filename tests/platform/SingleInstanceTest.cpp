@@ -4,6 +4,8 @@
 #include "tests/support/TempDir.h"
 
 #include <fcntl.h>
+#include <string>
+#include <utility>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -66,9 +68,29 @@ TEST(SingleInstance, SharedTemporaryFolderMustBePrivate) {
     ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
     ::chmod(folder.c_str(), 0777);
     SetInstanceLockFolder(folder);
-    EXPECT_EQ(AcquireInstanceLock("Cls", "Game"), InstanceLock::Unavailable);
+    std::string why;
+    EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Unavailable);
+    EXPECT_EQ(why, "the folder " + folder + " is not the user's own private folder (mode 0700)");
+    // A folder that cannot be made, a name that is not a folder, a lock file that cannot be opened.
     ::chmod(folder.c_str(), 0700);
-    EXPECT_EQ(AcquireInstanceLock("Cls", "Game"), InstanceLock::Acquired);
+    const std::string lock = folder + "/Cls_-_Game.lock";
+    ASSERT_EQ(::mkdir(lock.c_str(), 0700), 0); // a folder holds the lock file's name
+    ASSERT_EQ(::close(::open((folder + "/file").c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {folder + "/missing/x",
+         "the folder " + folder + "/missing/x cannot be made (No such file or directory)"},
+        {folder + "/file", folder + "/file is not a folder"},
+        {folder, "the lock file " + lock + " cannot be opened (Is a directory)"},
+    };
+    for (const auto& [lockFolder, said] : cases) {
+        SetInstanceLockFolder(lockFolder);
+        EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Unavailable);
+        EXPECT_EQ(why, said);
+    }
+    ASSERT_EQ(::rmdir(lock.c_str()), 0);
+    ::unlink((folder + "/file").c_str());
+    EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Acquired);
+    EXPECT_EQ(why, "");
     ReleaseInstanceLock();
     SetInstanceLockFolder("");
     ::unlink(InstanceLockPath("Cls", "Game").c_str());

@@ -1,5 +1,6 @@
 #include "player/FileList.h"
 #include "player/FileUtil.h"
+#include "platform/FileSystem.h"
 #include "QUIMCommon/NVQ/DeviceTables.h"
 #include "tests/support/TempDir.h"
 
@@ -117,6 +118,36 @@ TEST(FileUtil, ShortWriteKeepsTheOldFile) {
     EXPECT_FALSE(wrote);
     EXPECT_EQ(dir.read("saves/slot/game.sav"), "old content");
     EXPECT_EQ(std::distance(fs::directory_iterator("saves/slot"), fs::directory_iterator()), 1);
+}
+
+// A write that fails at its flush to the disk, or whose process is killed at any change to the disk, leaves
+// the old file or the new one; what a killed write left beside it goes with the next write.
+TEST(FileUtil, FailedOrKilledWritesLeaveTheOldFileOrTheNew) {
+    TempDir dir(true);
+    FileUtil util;
+    ASSERT_EQ(util.CreateDirectoryTree("saves", "slot", 0, ""), 1u);
+    ASSERT_TRUE(Write(util, "game.sav", "old"));
+    SetFileWriteFault(FileWriteFault::kFlush);
+    EXPECT_FALSE(Write(util, "game.sav", "new"));
+    SetFileWriteFault(FileWriteFault::kNone);
+    EXPECT_EQ(dir.read("saves/slot/game.sav"), "old");
+
+    dir.write("saves/slot/game.sav.part", "left by a killed copy");
+    bool alive = false;
+    for (int nth = 1; !alive; ++nth) {
+        SCOPED_TRACE(nth);
+        ASSERT_LT(nth, 20);
+        ASSERT_TRUE(Write(util, "game.sav", "old"));
+        EXPECT_EQ(std::distance(fs::directory_iterator("saves/slot"), fs::directory_iterator()), 1);
+        SetFileWriteFault(FileWriteFault::kKill, nth);
+        const bool saved = Write(util, "game.sav", "new");
+        alive = DeleteFileA("saves\\slot\\none") || GetLastError() == ERROR_FILE_NOT_FOUND; // not killed
+        SetFileWriteFault(FileWriteFault::kNone);
+        EXPECT_TRUE(saved || !alive); // a write that ran whole says so
+        const std::string left = dir.read("saves/slot/game.sav");
+        EXPECT_TRUE(left == "old" || left == "new") << left;
+    }
+    EXPECT_EQ(dir.read("saves/slot/game.sav"), "new");
 }
 
 TEST(FileUtil, OversizedFilesAreRefused) {

@@ -3,6 +3,7 @@
 #include "platform/Time.h"
 #include "race/commands/EngineCommands.h"
 #include "race/GameOptions.h"
+#include "race/input/ControllerMappings.h"
 #include "race/input/Rumble.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/race/InputTestSupport.h"
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -125,6 +128,52 @@ TEST_F(EnginePortCommandsTest, FailedSaveRaisesTheFailureFlagAndKeepsTheFile) {
     EXPECT_NE(ReadFile("CtrlMappings.ini").find("DeadZone=35"), std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// A save writes the file once: whether a write, flush, close or rename fails at any point (a full disk) or
+// the process is killed at any change to the disk, CtrlMappings.ini holds the old set or the new one, never
+// part of each, and a save that did not land raises the failure flag.
+TEST_F(EnginePortCommandsTest, SaveLeavesTheOldSetOrTheNewWhereverItStops) {
+    Start("device keyboard\ndevice gamepad name=\"Pad\"\n");
+    SetCell(64, 1, 1, 2);
+    ExecEngine("GetPortInfos");
+    ExecEngine("SavePortInfos");
+    const std::string old = ReadFile("CtrlMappings.ini");
+    InputDevice* pad = InputPortDevice[1];
+    ASSERT_NE(pad, nullptr);
+    // The new set moves two actions and the dead zone: a file holding one but not the others is a mixture.
+    const BindingSet oldSet = pad->active;
+    pad->editing.action[0] = oldSet.action[5];
+    pad->editing.action[11] = oldSet.action[1];
+    SetCell(101, 2, 15, 35);
+    auto save = [&](FileWriteFault fault, int nth) {
+        std::ofstream(kControllerMappingsFile, std::ios::binary) << old;
+        SetCell(3, 1, 15, 0);
+        SetFileWriteFault(fault, nth);
+        ExecEngine("SavePortInfos");
+        const bool alive = DeleteFileA("none.ini") || GetLastError() == ERROR_FILE_NOT_FOUND;
+        SetFileWriteFault(FileWriteFault::kNone);
+        return std::pair<bool, std::string>(alive, ReadFile("CtrlMappings.ini"));
+    };
+    const std::string fresh = save(FileWriteFault::kNone, 1).second;
+    ASSERT_NE(fresh, old);
+    for (FileWriteFault fault :
+         {FileWriteFault::kWrite, FileWriteFault::kFlush, FileWriteFault::kClose, FileWriteFault::kRename}) {
+        for (int nth : {1, 2, 10, 40}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(fault) << " #" << nth);
+            const std::string file = save(fault, nth).second;
+            EXPECT_TRUE(file == old || file == fresh) << file;
+            EXPECT_EQ(CellLong(3, 1, 15), file == old ? 1 : 0);
+        }
+    }
+    bool alive = false;
+    for (int nth = 1; !alive; ++nth) {
+        SCOPED_TRACE(nth);
+        ASSERT_LT(nth, 20);
+        std::string file;
+        std::tie(alive, file) = save(FileWriteFault::kKill, nth);
+        EXPECT_TRUE(file == old || file == fresh) << file;
+    }
 }
 
 TEST_F(EnginePortCommandsTest, PortCommandsDoNothingForPortsWithoutADevice) {

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,7 +213,7 @@ TEST_F(ReplayRecordTest, PylonRecordsHoldKeysAndMovingSlots) {
     EXPECT_EQ(state.Sample.Slots[4].State, 0);
 }
 
-// A recording whose write, flush, close or rename fails is dropped: "last" keeps the previous race's
+// A recording whose write, flush or close fails is dropped: "last" keeps the previous race's
 // replay, this race counts as not recorded, and standard error says why. A race killed before its
 // recording is closed leaves "last" alone too.
 TEST_F(ReplayRecordTest, FailedWritesKeepTheLastGoodReplay) {
@@ -237,8 +239,7 @@ TEST_F(ReplayRecordTest, FailedWritesKeepTheLastGoodReplay) {
     const Case cases[] = {{FileWriteFault::kWrite, 1},
                           {FileWriteFault::kWrite, 40},
                           {FileWriteFault::kFlush, 2},
-                          {FileWriteFault::kClose, 4},
-                          {FileWriteFault::kRename, 1}};
+                          {FileWriteFault::kClose, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.fault) << " #" << c.nth);
         SetFileWriteFault(c.fault, c.nth);
@@ -268,6 +269,63 @@ TEST_F(ReplayRecordTest, FailedWritesKeepTheLastGoodReplay) {
     EXPECT_TRUE(ReplayRaceRecorded);
     EXPECT_NE(Read("last.rpy"), good[0]);
     EXPECT_FALSE(Frames().empty());
+}
+
+// Moving the streams from "new" to "last" fails or the process is killed at any change to the disk in the
+// close: "last" then holds the previous race's streams, this race's, or no replay, never streams of both.
+// A failed move says that no replay is left.
+TEST_F(ReplayRecordTest, LastReplayStreamsBelongToOneRaceWhereverTheCloseStops) {
+    const char* const kLast[] = {"last.rpy", "last.rps", "last.rpc", "last.rpp"};
+    auto race = [&](int steps, FileWriteFault fault, int nth) {
+        OpenReplayRecording();
+        for (int i = 0; i < steps; ++i) {
+            Step(1.0f / 15.0f);
+            WriteSkidRecord(SkidSegment{}, 0);
+        }
+        SetFileWriteFault(fault, nth);
+        CloseReplayRecording();
+        const bool alive = DeleteFileA("none") || GetLastError() == ERROR_FILE_NOT_FOUND;
+        SetFileWriteFault(FileWriteFault::kNone);
+        std::vector<std::string> last;
+        for (const char* name : kLast)
+            last.push_back(Exists(name) ? Read(name) : "");
+        return std::make_pair(alive, last);
+    };
+    const std::vector<std::string> older = race(30, FileWriteFault::kNone, 1).second;
+    const std::vector<std::string> newer = race(20, FileWriteFault::kNone, 1).second;
+    ASSERT_NE(older[1], newer[1]);
+    auto restoreOlder = [&] {
+        for (size_t i = 0; i < older.size(); ++i)
+            dir_.write(std::string("ReplayRec/") + kLast[i], older[i]);
+    };
+
+    for (int nth = 1; nth <= 4; ++nth) {
+        SCOPED_TRACE(nth);
+        restoreOlder();
+        testing::internal::CaptureStderr();
+        const std::vector<std::string> last = race(20, FileWriteFault::kRename, nth).second;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(ReplayRaceRecorded);
+        EXPECT_NE(said.find("could not be moved to ReplayRec\\last."), std::string::npos) << said;
+        EXPECT_NE(said.find("there is no last replay now"), std::string::npos) << said;
+        for (size_t i = 0; i < last.size(); ++i)
+            EXPECT_EQ(last[i], "") << kLast[i];
+        EXPECT_FALSE(Exists("new.rpy"));
+    }
+
+    bool alive = false;
+    for (int nth = 1; !alive; ++nth) {
+        SCOPED_TRACE(nth);
+        ASSERT_LT(nth, 40);
+        restoreOlder();
+        testing::internal::CaptureStderr();
+        std::vector<std::string> last;
+        std::tie(alive, last) = race(20, FileWriteFault::kKill, nth);
+        testing::internal::GetCapturedStderr();
+        if (last[0].empty()) continue; // no replay: the side files are not read
+        EXPECT_TRUE(last == older || last == newer);
+    }
+    EXPECT_TRUE(ReplayRaceRecorded);
 }
 
 TEST_F(ReplayRecordTest, RaceModesWithoutReplayWriteNothing) {

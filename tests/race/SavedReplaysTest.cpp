@@ -3,8 +3,11 @@
 // and "DeleteReplay" empties a place; a copy that fails leaves nothing behind.
 #include "race/replay/SavedReplays.h"
 
+#include "platform/FileSystem.h"
+#include "race/car/CarRecord.h"
 #include "race/commands/EngineCommands.h"
 #include "race/RaceServices.h"
+#include "race/replay/ReplayRecord.h"
 #include "race/replay/ReplayRecordState.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/ReplayFixture.h"
@@ -106,6 +109,23 @@ TEST_F(SavedReplaysTest, SaveNeedsTheLoadedRacesOwnRecording) {
     }
     EngineState = 0;
     Loading = 0;
+    EXPECT_FALSE(fs::exists(dir.path() / "Replays"));
+}
+
+// The race's recording still open when the player saves it: when it cannot be closed whole, "last" is not
+// this race's, and nothing is saved.
+TEST_F(SavedReplaysTest, ARecordingThatCannotBeClosedIsNotSaved) {
+    RaceSetup = RaceSetupRecord{};
+    CarCount = 1;
+    Cars[0] = CarRecord{};
+    OpenReplayRecording();
+    ASSERT_TRUE(ReplayRaceRecorded);
+    SetFileWriteFault(FileWriteFault::kFlush);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Save(), -1);
+    testing::internal::GetCapturedStderr();
+    SetFileWriteFault(FileWriteFault::kNone);
+    CarCount = 0;
     EXPECT_FALSE(fs::exists(dir.path() / "Replays"));
 }
 
