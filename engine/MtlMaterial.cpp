@@ -3,10 +3,12 @@
 #include "engine/GameFile.h"
 #include "engine/GamePath.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -269,11 +271,14 @@ void FreeTextBuffer() {
     g_textPos = 0;
 }
 
-bool ReadMaterialText(const char* path, MoxMaterial* materials, int32_t count, int32_t colourVariant) {
+bool ReadMaterialText(const char* path, MoxMaterial* materials, int32_t count, int32_t colourVariant,
+                      MtlTextCheck* check) {
+    if (check) *check = MtlTextCheck{};
     auto lock = LockMaterialText();
     if (!LoadTextFile(path)) return false;
     if (colourVariant < 0) colourVariant = 0;
     MoxMaterial* current = nullptr;
+    std::vector<bool> found(size_t(std::max(count, 0)), false);
     while (NextLine()) {
         if (!NextToken()) continue;
         if (g_token[0] == '#') {
@@ -283,12 +288,22 @@ bool ReadMaterialText(const char* path, MoxMaterial* materials, int32_t count, i
             for (int32_t i = 0; i < count && materials; ++i) {
                 if (materials[i].materialId == id) {
                     current = &materials[i];
+                    found[size_t(i)] = true;
                     break;
                 }
             }
             continue;
         }
         if (current) ApplyKeyword(FindKeyword(g_token), current, colourVariant);
+    }
+    if (check) {
+        check->described = int32_t(std::count(found.begin(), found.end(), true));
+        // Anything but blanks after the last carriage return (and its line feed) is never read.
+        const char* text = g_text.get();
+        const char* lastEnd = std::strrchr(text, '\r');
+        const char* rest = lastEnd ? lastEnd + 1 : text;
+        if (*rest == '\n') ++rest;
+        check->lastLineCut = rest[std::strspn(rest, " \t\n")] != '\0';
     }
     return true;
 }

@@ -34,5 +34,10 @@ void FreeTextBuffer();
 
 // Loads the MTL text at path and applies it to the materials: "#" lines select a material by id, keyword
 // lines set its fields, colour lists give the value of the colour variant (0..14). False when the text is
-// missing (the materials stay as they are).
-bool ReadMaterialText(const char* path, MoxMaterial* materials, int32_t count, int32_t colourVariant);
+// missing (the materials stay as they are). check, when given, tells what of the text was of use.
+struct MtlTextCheck {
+    int32_t described = 0;    // the materials the text has a "#" line for (a cut text has fewer)
+    bool lastLineCut = false; // text after the last carriage return, which is not read
+};
+bool ReadMaterialText(const char* path, MoxMaterial* materials, int32_t count, int32_t colourVariant,
+                      MtlTextCheck* check = nullptr);

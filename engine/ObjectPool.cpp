@@ -265,7 +265,16 @@ bool BuildObject(MoxObject* object, GameFile*& file, const std::string& fileName
     }
     std::string mtl = fileName;
     ChangeExtension(mtl, "MTL");
-    ReadMaterialText(mtl.c_str(), object->materials.data(), object->materialCount, variant);
+    MtlTextCheck check;
+    if (!ReadMaterialText(mtl.c_str(), object->materials.data(), object->materialCount, variant, &check))
+        NoteFileGoneWithout(mtl, "its object is drawn plain, without textures");
+    else if (check.lastLineCut)
+        ReportFileFaultOnce(mtl, "is damaged: its last line has no line end and is not read: its object's "
+                                 "materials go without it");
+    else if (check.described < object->materialCount)
+        ReportFileFaultOnce(mtl, "is damaged: it describes " + std::to_string(check.described) + " of the " +
+                                     std::to_string(object->materialCount) +
+                                     " materials of its object: the others are drawn plain");
 
     for (MoxPart& part : object->parts)
         part.nonSolid = object->materials[size_t(part.material)].classByte4 != 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "engine/UserMessage.h"
 #include "engine/EngineDebugPrint.h"
 #include "platform/FileSystem.h"
+#include "platform/PrintableText.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -37,8 +38,8 @@ void ReportToUser(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::fprintf(stderr, "dravosprint: %s\n", text);
-    std::fflush(stderr);
+    // File names and file text quoted in the message reach the terminal only as printable bytes.
+    WriteUserLine(text);
 }
 
 std::string WhereTheGameLooked() {

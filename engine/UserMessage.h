@@ -1,6 +1,8 @@
 #pragma once
 // What the player must know, on standard error, always: why the game cannot start or goes on without a
-// part (no picture, no sound, a race that cannot load). One line each, "dravosprint: " before the text.
+// part (no picture, no sound, a race that cannot load). One line each, "dravosprint: " before the text; every
+// byte of it that is not printable ASCII is written as "\xNN" (a file's name or text cannot reach the
+// terminal as control characters).
 #include <string>
 
 void ReportToUser(const char* format, ...) __attribute__((format(printf, 1, 2)));

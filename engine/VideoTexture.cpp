@@ -6,6 +6,7 @@
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/PumpMessages.h"
 #include "engine/shell/ShellGlobals.h"
+#include "engine/UserMessage.h"
 #include "platform/Com.h"
 #include "platform/WinNls.h"
 #include "platform/media/MMStream.h"
@@ -59,7 +60,7 @@ struct VideoObjects {
 };
 
 // DirectDraw, the stream with its video and default sound, the surface and the sample on it.
-bool OpenVideo(const WCHAR* path, VideoObjects& v, DWORD* width, DWORD* height) {
+bool OpenVideo(const WCHAR* path, VideoObjects& v, DWORD* width, DWORD* height, HRESULT* opened) {
     if (FAILED(DirectDrawCreate(nullptr, &v.directDraw, nullptr))) return false;
     if (FAILED(v.directDraw->SetCooperativeLevel(g_MainWindow, DDSCL_NORMAL))) return false;
     if (FAILED(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,
@@ -70,7 +71,8 @@ bool OpenVideo(const WCHAR* path, VideoObjects& v, DWORD* width, DWORD* height) 
     if (FAILED(mms->AddMediaStream(v.directDraw, &MSPID_PrimaryVideo, 0, nullptr))) return false;
     if (FAILED(mms->AddMediaStream(nullptr, &MSPID_PrimaryAudio, AMMSF_ADDDEFAULTRENDERER, nullptr)))
         return false;
-    if (FAILED(mms->OpenFile(path, 0))) return false;
+    *opened = mms->OpenFile(path, 0);
+    if (FAILED(*opened)) return false;
     if (FAILED(mms->GetMediaStream(MSPID_PrimaryVideo, &v.mediaStream))) return false;
     if (FAILED(
             v.mediaStream->QueryInterface(IID_IDirectDrawMediaStream, reinterpret_cast<void**>(&v.ddStream))))
@@ -194,6 +196,14 @@ void SetVideoFrameHook(VideoFrameHook hook, void* user) {
     g_FrameHookUser = user;
 }
 
+void NoteVideoFault(const std::string& path, HRESULT opened, const std::string& without) {
+    if (opened == VFW_E_UNKNOWN_FILE_TYPE || opened == VFW_E_INVALID_FILE_FORMAT ||
+        opened == VFW_E_UNSUPPORTED_STREAM)
+        ReportFileFaultOnce(path, "is damaged: " + without);
+    else // missing, or the decoder itself is not there: the file is not to blame
+        LogMissingFileOnce(path, FileFaultReason(path, "cannot be decoded") + ": " + without);
+}
+
 bool PlayVideo(const char* name, uint8_t cropWide) {
     g_LastPlayback = VideoPlaybackFigures{};
     if (!g_Config.PlayVideos || !g_Device) return false;
@@ -211,8 +221,12 @@ bool PlayVideo(const char* name, uint8_t cropWide) {
     VideoObjects v;
     DWORD width = 0, height = 0;
     VideoPlaybackFigures figures;
-    if (!OpenVideo(widePath, v, &width, &height) || !CreateVideoTextures(v, width, height, figures))
+    HRESULT opened = S_OK;
+    if (!OpenVideo(widePath, v, &width, &height, &opened)) {
+        if (FAILED(opened)) NoteVideoFault(path, opened, "the game goes on without this video");
         return false;
+    }
+    if (!CreateVideoTextures(v, width, height, figures)) return false;
     PlaceQuad(cropWide, figures);
     g_LastPlayback = figures;
 

@@ -1,13 +1,21 @@
 #pragma once
 // Video into a texture: plays a video file with its sound as a full-screen picture, frame by frame, until
 // it ends, a key is released or the program is asked to quit. Nothing else runs meanwhile.
+#include "platform/WinTypes.h"
+
 #include <cstdint>
+#include <string>
 
 // Plays the file of that name with the extension "WMV". cropWide matters in 16:9 mode only: set, the top
 // and bottom eighths of the picture are cut off; clear, the picture keeps its shape between black bars.
 // True when the playback started and no key ended it; false when videos are off, the set-up failed or a
 // key ended it.
 bool PlayVideo(const char* name, uint8_t cropWide);
+
+// A video that did not open (opened: the open's result): one that is no video the game can play is named
+// once on standard error as damaged, with what the game does without it; a missing one (or one the
+// decoder cannot be loaded for) only in the engine log.
+void NoteVideoFault(const std::string& path, HRESULT opened, const std::string& without);
 
 // What the last PlayVideo did: the video's size, the textures' size, the texture window (u1, s) and the quad
 // drawn (x and v ranges), and the frames shown. Zero for a playback that made no textures.

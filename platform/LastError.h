@@ -2,6 +2,8 @@
 // The calling thread's last error code, as the kernel calls set it on failure.
 #include "platform/WinTypes.h"
 
+#include <string>
+
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
@@ -25,3 +27,7 @@ constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+// Why a file could not be written or read, in words, for a message: "the disk is full", "access denied (a
+// read-only file or folder)", "its folder does not exist", ... and "error <code>" for the rest.
+std::string LastErrorReason(DWORD code);

@@ -87,8 +87,8 @@ uint32_t COMBSoundSystem::NextFreeId() const {
 uint32_t COMBSoundSystem::LoadSound(const char* path) {
     if (!m_Ready || !path) return 0;
     const uint32_t id = ReadSound(path);
-    // The menus go on without the sound; a sound played often is named only once.
-    if (id == 0) LogMissingFileOnce(path, "cannot be played (missing or damaged)");
+    // The menus go on without the sound; a sound played often is named only once (a missing one in the log).
+    if (id == 0) NoteFileGoneWithout(path, "the menus play without this sound");
     return id;
 }
 

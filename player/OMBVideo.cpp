@@ -1,4 +1,6 @@
 #include "player/OMBVideo.h"
+#include "engine/UserMessage.h"
+#include "engine/VideoTexture.h"
 #include "engine/shell/EngineConfig.h"
 #include "platform/Com.h"
 #include "player/PathObject.h"
@@ -9,6 +11,7 @@ COMBVideo g_Video;
 namespace {
 
 constexpr int32_t kMaxPathChars = 260;
+constexpr const char* kWithoutVideo = "the menus go on without this video";
 
 template <class Interface> void ReleaseInterface(Interface*& object) {
     if (object) object->Release();
@@ -42,7 +45,10 @@ uint32_t COMBVideo::Play(const char* path) {
     normalised.SetPath(path);
     {
         CSimpleFile test;
-        if (!test.Open(normalised.GetPath().c_str(), 1)) return 0;
+        if (!test.Open(normalised.GetPath().c_str(), 1)) {
+            NoteFileGoneWithout(normalised.GetPath(), kWithoutVideo);
+            return 0;
+        }
     }
     m_Path = path;
 
@@ -67,9 +73,11 @@ uint32_t COMBVideo::Play(const char* path) {
         WCHAR wide[kMaxPathChars];
         RECT client{};
         const OAHWND window = reinterpret_cast<OAHWND>(m_Window);
-        ok = MultiByteToWideChar(CP_ACP, 0, m_Path.c_str(), -1, wide, kMaxPathChars) > 0 &&
-             SUCCEEDED(m_GraphBuilder->RenderFile(wide, nullptr)) &&
-             SUCCEEDED(m_VideoWindow->put_MessageDrain(window)) &&
+        const HRESULT rendered = MultiByteToWideChar(CP_ACP, 0, m_Path.c_str(), -1, wide, kMaxPathChars) > 0
+                                     ? m_GraphBuilder->RenderFile(wide, nullptr)
+                                     : E_INVALIDARG;
+        if (FAILED(rendered)) NoteVideoFault(m_Path, rendered, kWithoutVideo);
+        ok = SUCCEEDED(rendered) && SUCCEEDED(m_VideoWindow->put_MessageDrain(window)) &&
              SUCCEEDED(m_VideoWindow->put_Owner(window)) &&
              SUCCEEDED(m_VideoWindow->put_WindowStyle(LONG(WS_CHILD | WS_CLIPSIBLINGS))) &&
              GetClientRect(m_Window, &client) &&

@@ -7,6 +7,7 @@
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "engine/UserMessage.h"
 #include "platform/FileSystem.h"
+#include "platform/PrintableText.h"
 #include "platform/ShellPath.h"
 #include "player/OMBSoundSystem.h"
 #include "player/OMBVideo.h"
@@ -47,7 +48,7 @@ std::string DataSetPath(const NVQ::CF_Project& project) {
 
 // A project that cannot be used ends the game: the reason goes to the object log and to the player.
 bool RefuseProject(const std::string& path, const std::string& reason) {
-    NVQ::g_ObjectLog << "CQUIMPlayer: " << path << ": " << reason << "\n";
+    NVQ::g_ObjectLog << "CQUIMPlayer: " << PrintableText(path + ": " + reason) << "\n";
     ReportToUser("the front end cannot start: %s: %s", path.c_str(), reason.c_str());
     return false;
 }

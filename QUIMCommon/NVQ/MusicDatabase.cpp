@@ -1,6 +1,8 @@
 #include "QUIMCommon/NVQ/MusicDatabase.h"
 
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "platform/PrintableText.h"
 #include "platform/ProfileIni.h"
 
 #include <cstdlib>
@@ -16,9 +18,23 @@ const char kAlbumFile[] = "MyMusic\\AlbUid_DB.ini";
 constexpr size_t kShownLength = 24;
 const char kEllipsis = '\x85';
 
+// The first file of a scan that could not be written, and why.
+struct WriteFault {
+    std::string file;
+    DWORD error = 0;
+};
+
+// Says on standard error that the numbers could not be kept; true when nothing failed.
+bool TellWriteFault(const WriteFault& fault) {
+    if (fault.file.empty()) return true;
+    WriteUserLine("the music list is shown, but " + fault.file + " could not be written (" +
+                  LastErrorReason(fault.error) + "): the songs' numbers are not kept for the next run");
+    return false;
+}
+
 // The number of key in the file; a missing one is given the file's "CurrentID" + 1, which is written back
-// (written becomes false when that write fails).
-uint32_t NumberOf(const char* key, const std::string& file, bool& written) {
+// (the first file whose write fails goes into fault).
+uint32_t NumberOf(const char* key, const std::string& file, WriteFault& fault) {
     char buffer[32] = {};
     GetPrivateProfileString("UIDs", key, "0", buffer, sizeof buffer, file.c_str());
     uint32_t number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10));
@@ -26,9 +42,12 @@ uint32_t NumberOf(const char* key, const std::string& file, bool& written) {
     GetPrivateProfileString("Current", "CurrentID", "0", buffer, sizeof buffer, file.c_str());
     number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10)) + 1;
     const std::string text = std::to_string(static_cast<int32_t>(number));
-    if (!WritePrivateProfileString("Current", "CurrentID", text.c_str(), file.c_str()) ||
-        !WritePrivateProfileString("UIDs", key, text.c_str(), file.c_str()))
-        written = false;
+    if ((!WritePrivateProfileString("Current", "CurrentID", text.c_str(), file.c_str()) ||
+         !WritePrivateProfileString("UIDs", key, text.c_str(), file.c_str())) &&
+        fault.file.empty()) {
+        fault.error = GetLastError();
+        fault.file = file;
+    }
     return number;
 }
 
@@ -44,6 +63,9 @@ void PrepareColumn(CF_NDTabelle& table, uint32_t id, const char* label) {
 }
 
 const uint32_t kSongColumns[5] = {1, 2, 3, 4, 6};
+
+// ScanSongs, with the write fault kept for the whole scan.
+void ScanSongsInto(CF_NDTabelle& table, const char* album, WriteFault& fault);
 
 } // namespace
 
@@ -74,11 +96,12 @@ bool MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
     for (uint32_t id : {1u, 2u, 3u, 6u})
         table.GetCell(id, 0).SetText("");
     table.GetCell(4, 0).SetLong(0);
-    bool written = ScanSongs(table, nullptr);
+    WriteFault fault;
+    ScanSongsInto(table, nullptr, fault);
 
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA("MyMusic\\*.*", &data);
-    if (search == INVALID_HANDLE_VALUE) return written;
+    if (search == INVALID_HANDLE_VALUE) return TellWriteFault(fault);
     std::vector<std::string> albums;
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::strcmp(data.cFileName, ".") != 0 &&
@@ -87,31 +110,38 @@ bool MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
     } while (FindNextFileA(search, &data));
     FindClose(search);
     for (const std::string& album : albums)
-        written = ScanSongs(table, album.c_str()) && written;
-    return written;
+        ScanSongsInto(table, album.c_str(), fault);
+    return TellWriteFault(fault);
 }
 
 bool MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {
+    WriteFault fault;
+    ScanSongsInto(table, album, fault);
+    return TellWriteFault(fault);
+}
+
+namespace {
+
+void ScanSongsInto(CF_NDTabelle& table, const char* album, WriteFault& fault) {
     std::string albumName = kFolder;
     std::string pattern = "MyMusic\\*.*";
     uint32_t albumNumber = 0;
-    bool written = true;
     if (album) {
-        if (strcasecmp(album, kFolder) == 0) return true;
+        if (strcasecmp(album, kFolder) == 0) return;
         albumName = album;
         pattern = std::string(kFolder) + "\\" + album + "\\*.*";
-        albumNumber = NumberOf(album, kAlbumFile, written);
+        albumNumber = NumberOf(album, kAlbumFile, fault);
     }
     const std::string songFile = std::string(kFolder) + "\\" + albumName + "_SongUid_DB.ini";
 
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return written;
+    if (search == INVALID_HANDLE_VALUE) return;
     std::vector<std::string> songs;
     do {
         std::string extension;
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            SplitExtension(data.cFileName, extension) && IsMusicFile(extension))
+            MusicDatabase::SplitExtension(data.cFileName, extension) && MusicDatabase::IsMusicFile(extension))
             songs.push_back(data.cFileName);
     } while (FindNextFileA(search, &data));
     FindClose(search);
@@ -119,7 +149,7 @@ bool MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {
     const std::string shownAlbum =
         albumName.size() <= kShownLength ? albumName : albumName.substr(0, kShownLength) + kEllipsis;
     for (const std::string& song : songs) {
-        const uint32_t songNumber = NumberOf(song.c_str(), songFile, written);
+        const uint32_t songNumber = NumberOf(song.c_str(), songFile, fault);
         int32_t row = table.GetColumn(1).GetRowCount();
         if (row < 1) row = 1;
         for (uint32_t id : kSongColumns)
@@ -134,7 +164,8 @@ bool MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {
             album ? std::string(kFolder) + "\\" + album + "\\" + song : std::string(kFolder) + "\\" + song;
         table.GetCell(6, row).SetText(file);
     }
-    return written;
 }
+
+} // namespace
 
 } // namespace NVQ

@@ -1,4 +1,5 @@
 #include "tools/formats/Sha256.h"
+#include "platform/PrintableText.h"
 #include "tools/formats/VdrWriter.h"
 #include "demo/generators/DemoContent.h"
 
@@ -104,7 +105,7 @@ int RunDemoBuild(const DemoBuildOptions& options) {
     std::error_code error;
     fs::create_directories(root, error);
     if (!fs::is_directory(root, error)) {
-        std::fprintf(stderr, "demo: cannot make the folder %s\n", options.folder.c_str());
+        WriteMessage(stderr, "demo: cannot make the folder %s\n", options.folder.c_str());
         return 1;
     }
     uint64_t totalFiles = 0, totalBytes = 0;
@@ -115,13 +116,13 @@ int RunDemoBuild(const DemoBuildOptions& options) {
         DemoGroupOutput out;
         std::string message;
         if (!group.build(&out, &message) || (options.pack && !PackFolders(out, &message))) {
-            std::fprintf(stderr, "%s: %s\n", group.name, message.c_str());
+            WriteMessage(stderr, "%s: %s\n", group.name, message.c_str());
             return 1;
         }
         for (const std::string& folder : out.folders) {
             fs::create_directories(root / folder, error);
             if (!fs::is_directory(root / folder, error)) {
-                std::fprintf(stderr, "%s: cannot make %s\n", group.name, folder.c_str());
+                WriteMessage(stderr, "%s: cannot make %s\n", group.name, folder.c_str());
                 return 1;
             }
         }
@@ -147,7 +148,7 @@ int RunDemoBuild(const DemoBuildOptions& options) {
             // A copy must not write through a link an earlier build made.
             if (!linked && same != out.sameAs.end()) fs::remove(root / file.path, error);
             if (!linked && !WriteBytes(root / file.path, file.bytes)) {
-                std::fprintf(stderr, "%s: cannot write %s\n", group.name, file.path.c_str());
+                WriteMessage(stderr, "%s: cannot write %s\n", group.name, file.path.c_str());
                 return 1;
             }
             bytes += file.bytes.size();
@@ -159,7 +160,7 @@ int RunDemoBuild(const DemoBuildOptions& options) {
     }
     std::string manifest;
     if (!BuildManifest(options.folder, &manifest) || !WriteBytes(root / "MANIFEST.txt", manifest)) {
-        std::fprintf(stderr, "manifest: cannot write %s\n", (root / "MANIFEST.txt").string().c_str());
+        WriteMessage(stderr, "manifest: cannot write %s\n", (root / "MANIFEST.txt").string().c_str());
         return 1;
     }
     std::printf("total files %llu bytes %llu\n", static_cast<unsigned long long>(totalFiles),

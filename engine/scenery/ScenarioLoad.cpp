@@ -46,6 +46,9 @@ bool IsScenarioName(const char* name) {
            std::strstr(name, "..") == nullptr;
 }
 
+// What the race does without its shadow map.
+constexpr const char* kNoShadowMap = "the scenery casts no shadow on cars and objects";
+
 // A step that read one file failed the load: the file is named, missing or damaged. Returns false.
 bool ScenarioFileFails(const std::string& path) {
     ReportFileFault(path, FileFaultReason(path, "is damaged") + ": the scenario cannot load");
@@ -95,8 +98,9 @@ void LightScenery() {
 } // namespace
 
 void LoadShadowMap(const ScenarioFiles& files) {
-    GameFile* file = OpenGameFile(files.Path("Extra\\ShdwMap.smp").c_str());
-    if (!file) return;
+    const std::string path = files.Path("Extra\\ShdwMap.smp");
+    GameFile* file = OpenGameFile(path.c_str());
+    if (!file) return NoteFileGoneWithout(path, kNoShadowMap);
     uint8_t header[kShadowMapHeaderSize];
     ShadowMapHeader map{};
     bool ok = ReadExact(file, header, sizeof header);
@@ -124,6 +128,7 @@ void LoadShadowMap(const ScenarioFiles& files) {
     if (!ok) {
         std::vector<float>().swap(ShadowDepths);
         map = ShadowMapHeader{};
+        ReportFileFaultOnce(path, std::string("is damaged: ") + kNoShadowMap);
     }
     ShadowMap = map;
 }
@@ -184,7 +189,8 @@ bool LoadSceneryVertices(const ScenarioFiles& files) {
     return true;
 }
 
-bool LoadSceneryIndices(const ScenarioFiles& files) {
+bool LoadSceneryIndices(const ScenarioFiles& files, bool* countFitsFile) {
+    *countFitsFile = true;
     GameFile* file = OpenGameFile(files.LevelFile("idx").c_str());
     if (!file) return false;
     uint8_t word[4];
@@ -193,6 +199,7 @@ bool LoadSceneryIndices(const ScenarioFiles& files) {
     std::vector<uint8_t> raw;
     ok = ok && FileHolds(file, uint64_t(count) * 2) && TryResize(raw, uint64_t(count) * 2) &&
          ReadExact(file, raw.data(), uint64_t(count) * 2) && TryResize(SceneryIndices, count);
+    *countFitsFile = ok && !FileHolds(file, 1);
     StreamClose(file);
     if (!ok) return false;
     for (uint32_t i = 0; i < count; ++i)
@@ -238,6 +245,8 @@ bool LoadScenario(const char* name, int32_t track) {
     LoadShadowMap(files);
     LogLoadTime(start, last);
     SunFlareTexture = LoadTexture(files.Path("Extra\\sun1.tga").c_str(), nullptr);
+    if (!SunFlareTexture && g_Device)
+        NoteFileGoneWithout(files.Path("Extra\\sun1.PTX"), "the sun shows no flare");
     LogLoadTime(start, last);
 
     EngineDebugPrint(" Loading .lvl ...\n");
@@ -251,12 +260,17 @@ bool LoadScenario(const char* name, int32_t track) {
     if (!LoadSceneryVertices(files)) return ScenarioFileFails(files.LevelFile("vtx"));
     LogLoadTime(start, last);
     EngineDebugPrint(" Indices...\n");
-    if (!LoadSceneryIndices(files)) return ScenarioFileFails(files.LevelFile("idx"));
+    bool indexCountFitsFile = true;
+    if (!LoadSceneryIndices(files, &indexCountFitsFile)) return ScenarioFileFails(files.LevelFile("idx"));
     LogLoadTime(start, last);
 
     EngineDebugPrint(" Quads & more...\n");
     QadNames names;
-    if (!LoadQuads(files, &names) || !CheckSceneryRecords()) return ScenarioFileFails(files.LevelFile("qad"));
+    if (!LoadQuads(files, &names)) return ScenarioFileFails(files.LevelFile("qad"));
+    // The records refer to each other and to the indices: the file whose count or index is out of range
+    // is the one named.
+    if (const char* faulty = FaultySceneryRecords(indexCountFitsFile))
+        return ScenarioFileFails(files.LevelFile(faulty));
     LogLoadTime(start, last);
 
     EngineDebugPrint(" Textures...\n");

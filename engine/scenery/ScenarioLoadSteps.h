@@ -47,10 +47,13 @@ template <class T> bool TryResize(std::vector<T>& v, uint64_t n) {
 extern uint8_t SceneryVertexSlotFailed[64];
 
 bool LoadSceneryVertices(const ScenarioFiles& files);
-bool LoadSceneryIndices(const ScenarioFiles& files);
+// countFitsFile: whether the file holds exactly the indices its count gives.
+bool LoadSceneryIndices(const ScenarioFiles& files, bool* countFitsFile);
 bool LoadQuads(const ScenarioFiles& files, QadNames* names);
-// Checks the ".qad" records against each other and the vertices and indices.
-bool CheckSceneryRecords();
+// Checks the ".qad" records against each other and the vertices and indices: nullptr when they fit, else the
+// extension of the file whose count or index is out of range ("qad" or "idx"). A triangle range past the
+// index count blames the ".idx" unless its count fits its size (indexCountFitsFile).
+const char* FaultySceneryRecords(bool indexCountFitsFile);
 bool LoadSceneryTextures(const ScenarioFiles& files, const QadNames& names);
 void LoadPathObjects(const ScenarioFiles& files);
 void LoadSceneryObjects(const ScenarioFiles& files, const QadNames& names);

@@ -25,6 +25,9 @@ bool IsUsableName(const std::string& name) {
     return !name.empty() && IsPlainFileName(name.c_str()) && name.find("..") == std::string::npos;
 }
 
+// What the race does without its ".sni".
+constexpr const char* kNoPathObjects = "the scenery's moving objects are left out";
+
 } // namespace
 
 bool LoadSceneryTextures(const ScenarioFiles& files, const QadNames& names) {
@@ -58,8 +61,9 @@ bool LoadSceneryTextures(const ScenarioFiles& files, const QadNames& names) {
 }
 
 void LoadPathObjects(const ScenarioFiles& files) {
-    GameFile* file = OpenGameFile(files.LevelFile("sni").c_str());
-    if (!file) return;
+    const std::string path = files.LevelFile("sni");
+    GameFile* file = OpenGameFile(path.c_str());
+    if (!file) return NoteFileGoneWithout(path, kNoPathObjects);
     uint8_t header[kLevelListHeaderSize];
     std::vector<uint8_t> raw;
     std::vector<ScenePathObject> objects;
@@ -74,6 +78,7 @@ void LoadPathObjects(const ScenarioFiles& files) {
     StreamClose(file);
     if (!ok) {
         std::vector<ScenePathPoint>().swap(PathPoints);
+        ReportFileFaultOnce(path, std::string("is damaged: ") + kNoPathObjects);
         return;
     }
     // Objects whose points are not all there, or that have no path to follow, are left out.

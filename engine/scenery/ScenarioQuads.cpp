@@ -66,32 +66,33 @@ bool TriangleFitsSlot(uint32_t triangle, int32_t slot) {
     return true;
 }
 
-bool CheckCollisionGrid() {
-    if (CollisionGrid.empty()) return true;
+// nullptr when the collision block fits; else the extension of the file at fault.
+const char* CheckCollisionGrid(const char* ranges) {
+    if (CollisionGrid.empty()) return nullptr;
     const uint64_t squares = uint64_t(GridColumns) * 4 * uint64_t(GridRows) * 4;
     const uint64_t size = CollisionGrid.size();
-    if (squares * 4 > size) return false;
+    if (squares * 4 > size) return "qad";
     const uint8_t* block = CollisionGrid.data();
     for (uint64_t square = 0; square < squares; ++square) {
         uint64_t at = ReadU32(block + square * 4);
         for (;;) {
-            if (at + 2 > size) return false;
+            if (at + 2 > size) return "qad";
             const uint32_t n = ReadU16(block + at);
             if (n == 0) break;
-            if (at + 4 + uint64_t(n) * 2 > size) return false;
+            if (at + 4 + uint64_t(n) * 2 > size) return "qad";
             const uint32_t cellIndex = ReadU16(block + at + 2);
-            if (cellIndex >= GridCells.size()) return false;
+            if (cellIndex >= GridCells.size()) return "qad";
             const GridCell& cell = GridCells[cellIndex];
             for (uint32_t k = 0; k < n; ++k) {
                 const uint64_t triangle =
                     uint64_t(cell.firstTriangle) + ReadU16(block + at + 4 + 2 * uint64_t(k));
-                if (triangle >= TriangleTotal() || !TriangleFitsSlot(uint32_t(triangle), cell.vertexSlot))
-                    return false;
+                if (triangle >= TriangleTotal()) return ranges;
+                if (!TriangleFitsSlot(uint32_t(triangle), cell.vertexSlot)) return "idx";
             }
             at += 4 + uint64_t(n) * 2;
         }
     }
-    return true;
+    return nullptr;
 }
 
 } // namespace
@@ -173,29 +174,32 @@ bool LoadQuads(const ScenarioFiles& files, QadNames* names) {
     return ok;
 }
 
-bool CheckSceneryRecords() {
+const char* FaultySceneryRecords(bool indexCountFitsFile) {
+    // A triangle range past the index count blames the ".idx" when its count disagrees with its size.
+    const char* const ranges = indexCountFitsFile ? "qad" : "idx";
     const uint32_t triangles = TriangleTotal();
     for (const GridCell& cell : GridCells) {
         if (!InRange(cell.firstQuadChunk, cell.quadChunkCount, QuadChunks.size()) ||
             !InRange(cell.firstObjPos, cell.objPosCount, ObjPositions.size()) ||
-            !InRange(cell.firstLamp, cell.lampCount, LampPoints.size()) || cell.firstTriangle < 0 ||
-            uint32_t(cell.firstTriangle) > triangles || cell.vertexSlot < 0 ||
+            !InRange(cell.firstLamp, cell.lampCount, LampPoints.size()) || cell.vertexSlot < 0 ||
             cell.vertexSlot >= kSceneryVertexSlots)
-            return false;
+            return "qad";
+        if (cell.firstTriangle < 0) return "qad";
+        if (uint32_t(cell.firstTriangle) > triangles) return ranges;
         for (int32_t i = 0; i < cell.quadChunkCount; ++i) {
             const QuadChunk& chunk = QuadChunks[size_t(cell.firstQuadChunk + i)];
-            if (chunk.texChunk < 0 || size_t(chunk.texChunk) >= TexChunks.size() ||
-                !InRange(chunk.firstTriangle, chunk.triangleCount, triangles))
-                return false;
+            if (chunk.texChunk < 0 || size_t(chunk.texChunk) >= TexChunks.size()) return "qad";
+            if (!InRange(chunk.firstTriangle, chunk.triangleCount, triangles)) return ranges;
+            // An index past its slot's vertices is the ".idx"'s.
             for (int32_t t = 0; t < chunk.triangleCount; ++t)
-                if (!TriangleFitsSlot(uint32_t(chunk.firstTriangle + t), cell.vertexSlot)) return false;
+                if (!TriangleFitsSlot(uint32_t(chunk.firstTriangle + t), cell.vertexSlot)) return "idx";
         }
     }
-    for (const QuadChunk& chunk : QuadChunks)
-        if (chunk.texChunk < 0 || size_t(chunk.texChunk) >= TexChunks.size() ||
-            !InRange(chunk.firstTriangle, chunk.triangleCount, triangles))
-            return false;
+    for (const QuadChunk& chunk : QuadChunks) {
+        if (chunk.texChunk < 0 || size_t(chunk.texChunk) >= TexChunks.size()) return "qad";
+        if (!InRange(chunk.firstTriangle, chunk.triangleCount, triangles)) return ranges;
+    }
     for (const ObjPos& placed : ObjPositions)
-        if (placed.type < 0 || size_t(placed.type) >= ObjectTypes.size()) return false;
-    return CheckCollisionGrid();
+        if (placed.type < 0 || size_t(placed.type) >= ObjectTypes.size()) return "qad";
+    return CheckCollisionGrid(ranges);
 }

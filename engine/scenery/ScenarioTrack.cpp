@@ -56,15 +56,23 @@ void FindUsableSegments() {
 
 } // namespace
 
+// What the race does without its ".tob".
+constexpr const char* kNoTrackObjects = "the track's own objects are left out";
+
 bool LoadTrackObjects(const ScenarioFiles& files, int32_t track) {
     const RaceModeKind mode = CurrentRaceMode();
     if (mode == RaceModeKind::Sightseeing || mode == RaceModeKind::WayPoint) return true;
-    GameFile* file = OpenGameFile(files.TrackFile(track, "tob").c_str());
-    if (!file) return true;
+    const std::string path = files.TrackFile(track, "tob");
+    GameFile* file = OpenGameFile(path.c_str());
+    if (!file) {
+        NoteFileGoneWithout(path, kNoTrackObjects);
+        return true;
+    }
     uint32_t count = 0;
     std::vector<uint8_t> raw;
     const bool read = ReadList(file, kTrackObjectFileSize, &count, &raw);
     StreamClose(file);
+    if (!read) ReportFileFaultOnce(path, std::string("is damaged: ") + kNoTrackObjects);
     if (!read || count == 0) return true;
     if (count > kMaxTrackObjects) return false;
     std::vector<SortPair> keys;

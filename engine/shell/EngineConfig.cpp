@@ -61,6 +61,15 @@ std::string FallbackNotice(const std::string& path, const std::string& adapter, 
     return why + ": the default display settings are used (full screen 800 x 600)";
 }
 
+// An optional minus sign and at least one digit, nothing else.
+bool IsWholeNumber(const char* text) {
+    if (*text == '-') ++text;
+    if (*text == '\0') return false;
+    for (; *text; ++text)
+        if (*text < '0' || *text > '9') return false;
+    return true;
+}
+
 } // namespace
 
 const std::string& ConfigFallbackNotice() {
@@ -131,8 +140,23 @@ void ReadSampleVolumes() {
         {"PyloneKicksound", 100},    {"PyloneBouncing", 100}, {"KollAutoAuto", 100},
     };
     const std::string path = WorkingDirectoryFile("SampleVolumes.ini");
+    std::string faults;
     for (int i = 0; i < SV_Count; ++i) {
         UINT percent = GetPrivateProfileInt("Volumes", kVolumes[i].key, kVolumes[i].percent, path.c_str());
         g_SampleVolumes[i] = static_cast<float>(static_cast<double>(percent) * 0.01);
+        char text[64];
+        GetPrivateProfileString("Volumes", kVolumes[i].key, "", text, sizeof text, path.c_str());
+        if (!IsWholeNumber(text) && text[0] != '\0')
+            faults += std::string(faults.empty() ? "" : ", ") + kVolumes[i].key + "=" + text + " (read as " +
+                      std::to_string(int32_t(percent)) + " %)";
     }
+    // The file is optional; one that is there but does not read as volumes is named once.
+    if (GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    char keys[8];
+    if (GetPrivateProfileString("Volumes", nullptr, "", keys, sizeof keys, path.c_str()) == 0)
+        ReportFileFaultOnce(
+            "SampleVolumes.ini",
+            "is damaged: it has no [Volumes] entries: the race sounds keep their default volumes");
+    else if (!faults.empty())
+        ReportFileFaultOnce("SampleVolumes.ini", "is damaged: not a whole number of percent: " + faults);
 }

@@ -53,6 +53,8 @@ bool IsBindingInUse(int32_t port, int32_t action, int16_t type, int16_t device, 
 bool SaveControllerMappings(int32_t port);
 // Reads the slot's active set from CtrlMappings.ini; false when the file holds no entry for the device.
 bool LoadControllerMappings(int32_t slot);
+// Names CtrlMappings.ini once on standard error when one of its entries lacks what every save writes.
+void ReportDamagedControllerMappings();
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string GuidToText(const GUID& guid);
 

@@ -135,6 +135,7 @@ void InitInput() {
         }
     }
 
+    ReportDamagedControllerMappings();
     for (int32_t s = 0; s < kInputSlots; ++s) {
         if (!g_InputDevices[s].device) continue;
         CreateDefaultMapping(g_InputDevices[s], false);

@@ -1,3 +1,4 @@
+#include "engine/UserMessage.h"
 #include "engine/VideoTexture.h"
 #include "platform/media/MediaEncoder.h"
 #include "tests/support/TempDir.h"
@@ -122,6 +123,22 @@ TEST(VideoTexture, OffOrFailedSetUpsPlayNothing) {
         EXPECT_EQ(r.presents, c.presents);
         EXPECT_EQ(r.resourcesAfter, r.resourcesBefore);
     }
+}
+
+// A video the game goes on without (the intro) is named: a damaged one once on standard error, a missing one
+// only in the log.
+TEST(VideoTexture, ADamagedVideoIsNamedOnce) {
+    TempDir dir(true);
+    dir.write("Intro.WMV", "\x1b[2J not a video\n");
+    ForgetReportedFiles();
+    testing::internal::CaptureStderr();
+    for (const char* name : {"Intro.avi", "Intro.avi", "Missing.avi"}) {
+        VideoTextureOptions o;
+        o.name = name;
+        EXPECT_FALSE(RunVideoTexture(o).played) << name;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: Intro.WMV: is damaged: the game goes on without this video\n");
 }
 
 TEST(VideoTexture, TheMenusGetTheWindowMessagesBackOnEveryWayOut) {

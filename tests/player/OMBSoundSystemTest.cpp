@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "engine/UserMessage.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "player/OMBSoundSystem.h"
 #include "player/QUIMPlayer.h"
@@ -120,6 +121,19 @@ TEST_F(OMBSoundSystemTest, LoadsOnlyThePlainHeaderAndSizesTheBufferToTheData) {
     EXPECT_EQ(RunTool("wav info 2>/dev/null"), 2);
     EXPECT_EQ(RunTool("wav size s.wav 2>/dev/null"), 2);
     EXPECT_EQ(RunTool("wav info a b 2>/dev/null"), 2);
+}
+
+// A menu sound the menus go without (the click of every button) is named once: a damaged one on standard
+// error, a missing one (which may be missing by design) only in the log.
+TEST_F(OMBSoundSystemTest, ADamagedSoundIsNamedOnce) {
+    dir.write("click.wav", "RIFX" + WavBytes(WavFormat{}, PatternBytes(100)).substr(4));
+    ForgetReportedFiles();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(g_SoundSystem.LoadSound("click.wav"), 0u);
+    EXPECT_EQ(g_SoundSystem.LoadSound("click.wav"), 0u);
+    EXPECT_EQ(g_SoundSystem.LoadSound("missing.wav"), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: click.wav: is damaged: the menus play without this sound\n");
 }
 
 TEST_F(OMBSoundSystemTest, IdsAreTheSmallestFreeAndReused) {

@@ -1,3 +1,4 @@
+#include "engine/UserMessage.h"
 #include "engine/shell/EngineConfig.h"
 #include "platform/Com.h"
 #include "platform/HeadlessWindowBackend.h"
@@ -174,7 +175,12 @@ TEST_F(OMBVideoThreadTest, DestroyingTheWindowEndsPlayback) {
 
 TEST_F(OMBVideoThreadTest, AFailedRenderLeavesNothingBehind) {
     dir.write("text.wmv", "no video in here\n");
+    ForgetReportedFiles();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(g_Video.Play("text.wmv"), 0u);
+    EXPECT_EQ(g_Video.Play("missing.wmv"), 0u); // may be missing by design: the log alone names it
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: text.wmv: is damaged: the menus go on without this video\n");
     EXPECT_TRUE(g_seen.empty());
     ExpectIdle();
     // The player is usable again afterwards.

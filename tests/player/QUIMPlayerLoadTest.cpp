@@ -81,6 +81,12 @@ TEST(QUIMPlayerLoad, UnusableProjectsAreRefusedWithTheirLine) {
         {"a broken string", "Project 1::P\n{\n  Sound 3::S { Pfad(\"a.wav); }\n}\n",
          "p.qvx:3: a string constant is not closed before the end of its line: \"  Sound 3::S { "
          "Pfad(\"a.wav); }\""},
+        // The file's control characters and bytes >= 0x80 reach the terminal as \xNN, not as a title or a
+        // colour escape sequence.
+        {"a broken string of control bytes",
+         "Project 1::P\n{\n  Sound 3::S { Pfad(\"\x1b]0;x\x07\x1b[31m\xff); }\n}\n",
+         "p.qvx:3: a string constant is not closed before the end of its line: \"  Sound 3::S { "
+         "Pfad(\"\\x1B]0;x\\x07\\x1B[31m\\xFF); }\""},
         {"no project", "Dialog 2::D { }\n", "p.qvx: the text holds no project"},
         {"empty", "", "p.qvx: the file is empty"},
         {"missing", nullptr, "p.qvx: cannot be read in " + cwd + " (start the game in its own folder)"},

@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class DamagedFileHow { Remove, CutShort, FlipCount };
+enum class DamagedFileHow { Remove, CutShort, FlipCount, FlipLowCount, Garbage };
 
 // The bytes after the damage; false when the file is to be removed.
 bool DamagedFileBytes(DamagedFileHow how, std::string* bytes) {
@@ -33,6 +33,13 @@ bool DamagedFileBytes(DamagedFileHow how, std::string* bytes) {
     case DamagedFileHow::FlipCount:
         // The record count's top byte: the header claims far more records than the file holds.
         (*bytes)[3] = char(uint8_t((*bytes)[3]) ^ 0x40);
+        return true;
+    case DamagedFileHow::FlipLowCount:
+        // The record count's lowest byte: the header claims a few records more or fewer.
+        (*bytes)[0] = char(uint8_t((*bytes)[0]) ^ 0x40);
+        return true;
+    case DamagedFileHow::Garbage:
+        *bytes = std::string("\x1b[2J\x01\xff garbage\r\n", 16);
         return true;
     }
     return true;
@@ -87,6 +94,27 @@ TEST_F(DamagedFileThreadTest, EachDamagedFileIsNamedWithWhatTheGameDoes) {
          true},
         {"Motoren/motor1.csx", DamagedFileHow::CutShort, true,
          "dravosprint: Motoren\\motor1.csx: is damaged: the engine plays its plain sound\n", true},
+        // The index count disagrees with the records that use it: the ".idx" is named, not the ".qad".
+        {"Scenarios/Oval/V?/Oval.idx", DamagedFileHow::FlipLowCount, false,
+         "\\Oval.idx: is damaged: the scenario cannot load\n", false},
+        {"Scenarios/Oval/V?/Oval.idx", DamagedFileHow::FlipCount, false,
+         "\\Oval.idx: is damaged: the scenario cannot load\n", false},
+        {"Scenarios/Oval/V?/Oval.sni", DamagedFileHow::CutShort, true,
+         "\\Oval.sni: is damaged: the scenery's moving objects are left out\n", true},
+        {"Scenarios/Oval/V?/Oval.sni", DamagedFileHow::Garbage, true,
+         "\\Oval.sni: is damaged: the scenery's moving objects are left out\n", true},
+        {"Scenarios/Oval/V?/Extra/ShdwMap.smp", DamagedFileHow::CutShort, true,
+         "\\Extra\\ShdwMap.smp: is damaged: the scenery casts no shadow on cars and objects\n", true},
+        {"Scenarios/Oval/V?/Extra/sun1.ptx", DamagedFileHow::CutShort, true,
+         "\\Extra\\sun1.PTX: is damaged: the sun shows no flare\n", true},
+        {"Scenarios/Oval/V?/Tracks/Oval_01.tob", DamagedFileHow::CutShort, true,
+         "\\Tracks\\Oval_01.tob: is damaged: the track's own objects are left out\n", true},
+        {"Scenarios/Oval/V?/Objects/Haus.mtl", DamagedFileHow::CutShort, true,
+         "\\Objects\\Haus.MTL: is damaged: ", true},
+        {"Scenarios/Oval/V?/Objects/Haus.mox", DamagedFileHow::CutShort, true,
+         "\\Objects\\Haus.mox: is damaged: the scenery is drawn without this object\n", true},
+        {"Autos/Demo/Demo.MTL", DamagedFileHow::CutShort, true,
+         "dravosprint: Autos\\Demo\\Demo.MTL: is damaged: ", true},
     };
     // The undamaged content loads without a word about its files.
     ForgetReportedFiles();
@@ -112,6 +140,7 @@ TEST_F(DamagedFileThreadTest, EachDamagedFileIsNamedWithWhatTheGameDoes) {
         ForgetReportedFiles();
         err = LoadRace();
         EXPECT_NE(err.find(c.told), std::string::npos) << err;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
         EXPECT_EQ(LoadDone, c.loads ? 1 : 0) << err;
         EXPECT_EQ(LoadFailed, c.loads ? 0 : 1) << err;
         ExecEngine("UnLoadEngine");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 TEST(CobCommand, MakeWritesABoxHullThatInfoReads) {
     TempDir dir(true);
     ASSERT_EQ(RunTool("cob make box.cob -8.75 8.75 0 10.25 -22.875 22.75"), 0);
@@ -19,4 +21,22 @@ TEST(CobCommand, MakeWritesABoxHullThatInfoReads) {
     for (const char* args : {"cob", "cob make a.cob 0 1 0 1 0", "cob make a.cob 0 1 0 1 0 x", "cob info",
                              "cob info a b", "cob bogus"})
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
+    // Bounds that would turn the hull inside out, or are no number, are refused and nothing is written;
+    // a flat box is a box.
+    const struct {
+        const char* args;
+        const char* told;
+    } refused[] = {
+        {"1 0 0 1 0 1", "cob make: minx 1 is above maxx 0"},
+        {"0 1 0 1 5 -5", "cob make: minz 5 is above maxz -5"},
+        {"0 1 0 inf 0 1", "cob make: maxy inf is not a finite number"},
+        {"0 1 nan 1 0 1", "cob make: miny nan is not a finite number"},
+        {"0 1 0 1e39 0 1", "cob make: maxy 1e39 is not a finite number"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(RunTool(std::string("cob make bad.cob ") + c.args + " 2> err.txt"), 2) << c.args;
+        EXPECT_EQ(dir.read("err.txt").find("dravo-tool " + std::string(c.told)), 0u) << dir.read("err.txt");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("bad.cob"))) << c.args;
+    }
+    EXPECT_EQ(RunTool("cob make flat.cob 0 1 2 2 0 1"), 0);
 }

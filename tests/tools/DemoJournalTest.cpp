@@ -153,6 +153,9 @@ TEST_F(DemoJournal, WrongArgumentsAndBadLinesExitWithTwo) {
         {"game ok.jnl --ms 0", "usage: dravo-tool demo journal"},
         {"game ok.jnl --ms x", "usage: dravo-tool demo journal"},
         {"game ok.jnl --shots", "usage: dravo-tool demo journal"},
+        {"game ok.jnl --clock x", "usage: dravo-tool demo journal"},
+        {"game ok.jnl --clock -1", "usage: dravo-tool demo journal"},
+        {"game ok.jnl --clock 4294967296", "usage: dravo-tool demo journal"},
         {"game missing.jnl", "missing.jnl:0: cannot read the file"},
         {"nowhere ok.jnl", "no game folder nowhere"},
         {"game shot.jnl", "shot.jnl:2: shot needs --backend sdl and --shots <folder>"},
@@ -217,6 +220,22 @@ TEST_F(DemoJournal, MenuStepsPassInOrder) {
                      "step 5 ok frame 8\nstep 6 ok frame 8\nstep 7 ok frame 14\nstep 8 ok frame 14\n"
                      "step 9 ok frame 16\nstep 10 ok frame 16\nstep 11 ok frame 18\nstep 12 ok frame 18\n"
                      "step 13 ok frame 18\nexit 0 frames 19\n");
+}
+
+// The clock may start anywhere (--clock): two runs of one journal are frame-exact, and waits measure the
+// clock time since their step began even across the clock's wrap.
+TEST_F(DemoJournal, TheClockStartMakesRunsComparable) {
+    const std::string journal = "wait dialog D_Main\nkey VK_DOWN\nkey VK_RIGHT\nexpect cell 3:1:4 \"2\"\n"
+                                "wait event QuitRace 0.25\n";
+    const std::string out = "step 1 ok frame 0\nstep 2 ok frame 4\nstep 3 ok frame 8\nstep 4 ok frame 8\n"
+                            "step 5 failed event QuitRace not posted after 0.25 s\nexit 0 frames 12\n";
+    for (const char* options :
+         {"--ms 100 --clock 123456", "--ms 100 --clock 123456", "--ms 100 --clock 4294967100"}) {
+        const Outcome r = Journal(journal, options);
+        EXPECT_EQ(r.status, 1) << options << r.err;
+        EXPECT_EQ(r.out, out) << options;
+        fs::remove_all(dir.path() / "game");
+    }
 }
 
 // A failed step prints its reason and closes the window: the game ends with 0, the run with 1. Waits fail

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 void MakeFixtures(const TempDir& dir) {
@@ -74,5 +76,26 @@ TEST(MusicCommand, FailuresPrintNothing) {
         std::string out;
         EXPECT_EQ(RunTool(std::string(c.args) + " 2>/dev/null", &out), c.status);
         EXPECT_EQ(out, "");
+    }
+}
+
+// A data set the play list cannot come from names its file and why, with status 1.
+TEST(MusicCommand, AnUnusableDataSetIsNamedWithTheReason) {
+    TempDir dir(true);
+    dir.write("garbage.nds", "\x1b[2J not a data set\n");
+    std::filesystem::create_directory(dir.file("folder.nds"));
+    const struct {
+        const char* name;
+        const char* told;
+    } cases[] = {
+        {"missing.nds", "music play: missing.nds: there is no such file\n"},
+        {"folder.nds", "music play: folder.nds: it is a folder, not a file\n"},
+        {"garbage.nds", "music play: garbage.nds: it is not a data set: its tables cannot be read\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunTool(std::string("music play ") + c.name + " 2> err.txt", &out), 1) << c.name;
+        EXPECT_EQ(out, "") << c.name;
+        EXPECT_EQ(dir.read("err.txt"), c.told);
     }
 }

@@ -125,6 +125,10 @@ TEST(QvxCommand, ExitCodes) {
     dir.write("empty.qvx", "");
     dir.write("blank.qvx", "  \t ");
     dir.write("p.qvx", "Project X { }");
+    // Files the game refuses: random bytes, a text cut short, a text without a project.
+    dir.write("random.qvx", std::string("\x9b\x1b[2J\"\x01\xfe\x07\x13x\n\xff\"\x1b", 15));
+    dir.write("cut.qvx", "Project 1::P\r\n{\r\n  Dialog 2::D {\r\n");
+    dir.write("noproject.qvx", "Dialog 2::D { }\n");
     struct Case {
         const char* args;
         int status;
@@ -135,6 +139,14 @@ TEST(QvxCommand, ExitCodes) {
         {"qvx dump empty.qvx", 1},
         {"qvx print blank.qvx", 1},
         {"qvx dump blank.qvx", 1},
+        {"qvx print random.qvx", 1},
+        {"qvx dump random.qvx", 1},
+        {"qvx draw random.qvx", 1},
+        {"qvx print cut.qvx", 1},
+        {"qvx dump cut.qvx", 1},
+        {"qvx draw cut.qvx", 1},
+        {"qvx print noproject.qvx", 1},
+        {"qvx draw noproject.qvx", 1},
         {"qvx", 2},
         {"qvx print", 2},
         {"qvx paint p.qvx", 2},
@@ -146,6 +158,29 @@ TEST(QvxCommand, ExitCodes) {
         std::string out = "unchanged";
         EXPECT_EQ(RunTool(std::string(c.args) + " 2>/dev/null", &out), c.status);
         EXPECT_EQ(out, "");
+    }
+}
+
+// The parser's reason for a refused file, its bytes as \xNN: the terminal never gets the file's escapes.
+TEST(QvxCommand, ARefusedFileGivesTheParsersReason) {
+    TempDir dir(true);
+    dir.write("p.qvx", "Project 1::P\n{\n  Sound 3::S { Pfad(\"\x1b]0;x\x07\x1b[31m\xff); }\n}\n");
+    dir.write("d.qvx", "Dialog 2::D { }\n");
+    const struct {
+        const char* args;
+        const char* told;
+    } cases[] = {
+        {"qvx print p.qvx", "qvx: p.qvx:3: a string constant is not closed before the end of its line: "
+                            "\"  Sound 3::S { Pfad(\"\\x1B]0;x\\x07\\x1B[31m\\xFF); }\"\n"},
+        {"qvx dump d.qvx", "qvx: d.qvx: the text holds no project\n"},
+        {"script run p.qvx", "script: p.qvx:3: a string constant is not closed before the end of its line: "
+                             "\"  Sound 3::S { Pfad(\"\\x1B]0;x\\x07\\x1B[31m\\xFF); }\"\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunTool(std::string(c.args) + " 2> err.txt", &out), 1) << c.args;
+        EXPECT_EQ(out, "") << c.args;
+        EXPECT_EQ(dir.read("err.txt"), c.told) << c.args;
     }
 }
 

@@ -121,8 +121,19 @@ TEST(EngineCommand, ExecRunsCommandsSavesAndPrintsTheState) {
     ASSERT_TRUE(g_Player.GetDataSet().ClearAndLoad("out.ndds"));
     EXPECT_EQ(CellText(1, 3, 7), "BOX?7");
 
-    EXPECT_EQ(RunTool("engine exec missing.ndds out.ndds VersionNo"), 1);
-    EXPECT_EQ(RunTool("engine exec in.ndds nofolder/out.ndds VersionNo"), 1);
+    // A data set that cannot be read or written is named with the reason.
+    const struct {
+        const char* args;
+        const char* told;
+    } failures[] = {
+        {"missing.ndds out.ndds", "engine exec: cannot load missing.ndds: there is no such file\n"},
+        {"in.ndds nofolder/out.ndds",
+         "engine exec: cannot write nofolder/out.ndds: its folder does not exist\n"},
+    };
+    for (const auto& f : failures) {
+        EXPECT_EQ(RunTool(std::string("engine exec ") + f.args + " VersionNo 2> err.txt"), 1) << f.args;
+        EXPECT_EQ(dir.read("err.txt"), f.told);
+    }
     for (const char* bad :
          {"engine exec in.ndds out.ndds", "engine", "engine run in.ndds out.ndds VersionNo",
           "engine exec in.ndds out.ndds --user", "engine exec in.ndds out.ndds --x VersionNo"})

@@ -65,6 +65,11 @@ TEST(ScriptCommand, ExitCodes) {
     TempDir dir(true);
     dir.write("p.qvx", "Project 1::P { }");
     EXPECT_EQ(RunTool("script run missing.qvx"), 1);
+    // A file that is no project is refused as the game refuses it.
+    dir.write("random.qvx", std::string("\x9b\x1b[2J\"\x01\xfe\x07\x13x\n\xff\"\x1b", 15));
+    dir.write("d.qvx", "Dialog 2::D { }\n");
+    EXPECT_EQ(RunTool("script run random.qvx 2>/dev/null"), 1);
+    EXPECT_EQ(RunTool("script run d.qvx 2>/dev/null"), 1);
     for (const char* args :
          {"script", "script run", "script walk p.qvx", "script run p.qvx --frames",
           "script run p.qvx --frames x", "script run p.qvx --ms -1", "script run p.qvx --bogus 1"})

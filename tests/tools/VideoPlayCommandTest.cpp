@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 // A half-second video (five frames at 10 per second) played on the manual clock: its end is seen at the
 // first timer tick, Enter or Space end it at once, and the loop gives up after --seconds.
 TEST(VideoPlayCommandThreadTest, PrintsStartFramesAndEnd) {
@@ -33,5 +35,27 @@ TEST(VideoPlayCommandThreadTest, PrintsStartFramesAndEnd) {
         std::string out;
         EXPECT_EQ(RunTool(std::string("video play ") + c.args + " 2>/dev/null", &out), c.status);
         EXPECT_EQ(out, c.out);
+    }
+}
+
+// A video that does not start names its file and why on standard error.
+TEST(VideoPlayCommand, AFileThatDoesNotPlayIsNamedWithTheReason) {
+    TempDir dir(true);
+    dir.write("text.wmv", "no video in here\n");
+    std::filesystem::create_directory(dir.file("folder.wmv"));
+    const struct {
+        const char* name;
+        const char* told;
+    } cases[] = {
+        {"missing.wmv", "video play: missing.wmv: there is no such file\n"},
+        {"folder.wmv", "video play: folder.wmv: it is a folder, not a file\n"},
+        {"text.wmv", "video play: text.wmv: it is not a video or sound file the game can play\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunTool(std::string("video play ") + c.name + " 2> err.txt", &out), 1) << c.name;
+        EXPECT_EQ(out, "play 0\n") << c.name;
+        const std::string err = dir.read("err.txt");
+        EXPECT_NE(err.find(c.told), std::string::npos) << err;
     }
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
 TEST(VideoTextureCommand, PrintsTexturesQuadFramesAndResult) {
     TempDir dir(true);
     ASSERT_EQ(RunTool("video make Intro.WMV --size 320x240 --frames 6"), 0);
@@ -20,7 +24,6 @@ TEST(VideoTextureCommand, PrintsTexturesQuadFramesAndResult) {
          "texture 320x240 u1 1.0000 s 1.0000\nquad x 0.0000 800.0000 v 0.1250 0.8750\nframes 3\nresult 0\n"},
         {"video texture Intro.avi --playvideos 0",
          "quad x 0.0000 0.0000 v 0.0000 0.0000\nframes 0\nresult 0\n"},
-        {"video texture Missing.avi", "quad x 0.0000 0.0000 v 0.0000 0.0000\nframes 0\nresult 0\n"},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -30,4 +33,26 @@ TEST(VideoTextureCommand, PrintsTexturesQuadFramesAndResult) {
     for (const char* bad : {"video texture", "video texture Intro.avi --wide 2", "video texture a b",
                             "video texture Intro.avi --viewport 800", "video texture Intro.avi --release 0"})
         EXPECT_EQ(RunTool(bad), 2) << bad;
+}
+
+// A video that cannot be shown names its file and why, with status 1.
+TEST(VideoTextureCommand, AnUnplayableFileIsNamedWithTheReason) {
+    TempDir dir(true);
+    dir.write("Text.WMV", "no video in here\n");
+    std::filesystem::create_directory(dir.file("Folder.WMV"));
+    const struct {
+        const char* name;
+        const char* told;
+    } cases[] = {
+        {"Missing.avi", "video texture: Missing.WMV: there is no such file\n"},
+        {"Folder.avi", "video texture: Folder.WMV: it is a folder, not a file\n"},
+        {"Text.avi", "video texture: Text.WMV: it is not a video or sound file the game can play\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunTool(std::string("video texture ") + c.name + " 2> err.txt", &out), 1) << c.name;
+        EXPECT_EQ(out, "quad x 0.0000 0.0000 v 0.0000 0.0000\nframes 0\nresult 0\n") << c.name;
+        const std::string err = dir.read("err.txt");
+        EXPECT_EQ(err.substr(err.size() - std::min(err.size(), std::strlen(c.told))), c.told) << err;
+    }
 }

@@ -1,6 +1,7 @@
 // dravo-tool audio make <out.mp3|out.ogg|out.wma> [--seconds <s>] [--rate <Hz>] [--channels <1|2>]
 // [--tone <Hz>]: a music fixture in the format its extension names.
 #include "platform/PathResolve.h"
+#include "platform/PrintableText.h"
 #include "platform/media/MediaEncoder.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/MediaArguments.h"
@@ -50,7 +51,7 @@ int Make(const std::vector<std::string>& args) {
     if (!FormatOf(out, &format)) return ToolUsage();
     std::string error;
     if (!WriteMusicFile(ResolveGamePath(out), format, spec, &error)) {
-        std::fprintf(stderr, "audio make: %s\n", error.c_str());
+        WriteMessage(stderr, "audio make: %s\n", error.c_str());
         return 1;
     }
     return 0;

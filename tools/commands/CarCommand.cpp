@@ -5,6 +5,7 @@
 // dravo-tool car drive: tools/commands/CarDriveCommand.cpp
 #include "engine/GamePath.h"
 #include "engine/ObjectPool.h"
+#include "platform/PrintableText.h"
 #include "race/car/CarType.h"
 #include "race/RaceServices.h"
 #include "tools/commands/CarDriveCommand.h"
@@ -57,7 +58,7 @@ int Make(const std::vector<std::string>& args) {
     if (spec.model.empty() || !IsPlainFileName(spec.model.c_str())) return ToolUsage();
     std::string failed;
     if (!WriteCarFolder(".", spec, &failed)) {
-        std::fprintf(stderr, "car make: cannot write %s\n", failed.c_str());
+        WriteMessage(stderr, "car make: cannot write %s\n", failed.c_str());
         return 1;
     }
     return 0;
@@ -239,7 +240,7 @@ int Info(const std::vector<std::string>& args) {
     if (int status = ParseInfo(args, &o)) return status;
     EngineToolSession session;
     if (!session.LoadDataSet(o.dataSet)) {
-        std::fprintf(stderr, "car info: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "car info: cannot load %s\n", o.dataSet.c_str());
         return 1;
     }
     RaceSetup.Realism = o.realism;
@@ -249,11 +250,11 @@ int Info(const std::vector<std::string>& args) {
     int status = 0;
     if (o.load) {
         if (!OpenToolDevice()) {
-            std::fprintf(stderr, "car info: no device\n");
+            WriteMessage(stderr, "car info: no device\n");
             return 1;
         }
         if (!InitCar(car, 0, &o.entry)) {
-            std::fprintf(stderr, "car info: the car did not load\n");
+            WriteMessage(stderr, "car info: the car did not load\n");
             status = 1;
         }
     } else {

@@ -2,6 +2,7 @@
 // [--every <k>] [--realism <p>] [--mode <0..4>] [--weather <0..3>] [--clock <ms>] [--load]
 #include "tools/commands/CarDriveCommand.h"
 
+#include "platform/PrintableText.h"
 #include "tools/commands/CarDriveAi.h"
 #include "engine/ObjectPool.h"
 #include "engine/Particles.h"
@@ -395,23 +396,23 @@ int CarDrive(const std::vector<std::string>& args) {
     if (int status = ParseOptions(args, &o)) return status;
     std::string text;
     if (!ReadWholeFile(o.script, &text)) {
-        std::fprintf(stderr, "car drive: cannot read %s\n", o.script.c_str());
+        WriteMessage(stderr, "car drive: cannot read %s\n", o.script.c_str());
         return 2;
     }
     Script script;
     if (const int32_t bad = ParseScript(text, &script)) {
-        std::fprintf(stderr, "car drive: bad script line %d\n", bad);
+        WriteMessage(stderr, "car drive: bad script line %d\n", bad);
         return 2;
     }
     EngineToolSession session;
     if (!session.LoadDataSet(o.dataSet)) {
-        std::fprintf(stderr, "car drive: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "car drive: cannot load %s\n", o.dataSet.c_str());
         return 1;
     }
     RaceSetup = RaceSetupRecord{};
     RaceSetup.Realism = o.realism;
     if (!LoadScenarioForTool(o.scenario)) {
-        std::fprintf(stderr, "car drive: cannot load the scenario %s\n", o.scenario.name.c_str());
+        WriteMessage(stderr, "car drive: cannot load the scenario %s\n", o.scenario.name.c_str());
         UnloadScenarioForTool();
         return 1;
     }
@@ -443,7 +444,7 @@ int CarDrive(const std::vector<std::string>& args) {
         }
         car.Index = i;
         if (!loaded || !PlaceOnGround(car, line)) {
-            std::fprintf(stderr, "car drive: car %d cannot be loaded or placed\n", i);
+            WriteMessage(stderr, "car drive: car %d cannot be loaded or placed\n", i);
             status = 1;
         }
     }

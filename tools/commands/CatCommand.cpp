@@ -1,5 +1,6 @@
 // dravo-tool cat <game path>: a file as the engine reads it, from its folder's archive or from disk.
 #include "engine/GameFile.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ToolArgs.h"
 
@@ -15,7 +16,7 @@ int Cat(const std::vector<std::string>& args) {
     const std::string& path = parser.Positional()[0];
     GameFile* file = OpenGameFile(path.c_str());
     if (!file) {
-        std::fprintf(stderr, "cat: cannot open %s\n", path.c_str());
+        WriteMessage(stderr, "cat: cannot open %s\n", path.c_str());
         return 1;
     }
     std::vector<char> buffer(65536);
@@ -27,7 +28,7 @@ int Cat(const std::vector<std::string>& args) {
         }
     }
     if (file->readError) {
-        std::fprintf(stderr, "cat: read error in %s\n", path.c_str());
+        WriteMessage(stderr, "cat: read error in %s\n", path.c_str());
         ok = false;
     }
     StreamClose(file);

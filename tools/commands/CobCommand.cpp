@@ -1,6 +1,7 @@
 // dravo-tool cob make <out.cob> <minx> <maxx> <miny> <maxy> <minz> <maxz>
 // dravo-tool cob info <game path>
 #include "race/physics/CollisionHull.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/TextArguments.h"
 #include "tools/formats/CobWriter.h"
 #include "tools/commands/DravoTool.h"
@@ -20,11 +21,18 @@ int Make(const std::vector<std::string>& words) {
     ToolArgs parser;
     if (int status = parser.ParseCommand(words, 7)) return status;
     const std::vector<std::string>& args = parser.Positional();
+    static const char* const kBounds[6] = {"minx", "maxx", "miny", "maxy", "minz", "maxz"};
     float b[6];
     for (size_t i = 0; i < 6; ++i)
-        if (!ParseFiniteFloat(args[i + 1], &b[i])) return ToolUsage();
+        if (!ParseFiniteFloat(args[i + 1], &b[i]))
+            return ToolUsageError(std::string(kBounds[i]) + " " + args[i + 1] + " is not a finite number");
+    // A minimum above its maximum would turn the box inside out: its faces would point into it.
+    for (size_t axis = 0; axis < 3; ++axis)
+        if (b[2 * axis] > b[2 * axis + 1])
+            return ToolUsageError(std::string(kBounds[2 * axis]) + " " + args[2 * axis + 1] + " is above " +
+                                  kBounds[2 * axis + 1] + " " + args[2 * axis + 2]);
     if (!WriteCobFile(args[0], BoxHull(b[0], b[1], b[2], b[3], b[4], b[5]))) {
-        std::fprintf(stderr, "cob make: cannot write %s\n", args[0].c_str());
+        WriteMessage(stderr, "cob make: cannot write %s\n", args[0].c_str());
         return 1;
     }
     return 0;
@@ -36,7 +44,7 @@ int Info(const std::vector<std::string>& words) {
     const std::vector<std::string>& args = parser.Positional();
     CollisionHullData* hull = LoadCollisionHull(args[0].c_str());
     if (!hull) {
-        std::fprintf(stderr, "cob info: no hull in %s\n", args[0].c_str());
+        WriteMessage(stderr, "cob info: no hull in %s\n", args[0].c_str());
         return 1;
     }
     const float* b = hull->Bounds;

@@ -2,6 +2,7 @@
 // dravo-tool demo tables <out.nds> <source.tbl>... [--text <file>]
 // dravo-tool demo journal <game folder> <journal> [--backend headless|sdl] [--ms <m>] [--shots <folder>]
 #include "tools/harness/DemoJournal.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ToolArgs.h"
 #include "tools/commands/WholeFile.h"
@@ -53,14 +54,14 @@ int Tables(const std::vector<std::string>& args) {
     for (const std::string& path : paths) {
         SparseSource source{path, {}};
         if (!ReadWholeFile(path, &source.text)) {
-            std::fprintf(stderr, "%s:0: cannot read the file\n", path.c_str());
+            WriteMessage(stderr, "%s:0: cannot read the file\n", path.c_str());
             return 1;
         }
         sources.push_back(std::move(source));
     }
     std::string bytes, text, error;
     if (!BuildSparseTables(sources, &bytes, &text, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        WriteMessage(stderr, "%s\n", error.c_str());
         return 1;
     }
     const auto write = [](const std::string& path, const std::string& data) {
@@ -69,11 +70,11 @@ int Tables(const std::vector<std::string>& args) {
         return static_cast<bool>(file.flush());
     };
     if (!write(out, bytes)) {
-        std::fprintf(stderr, "%s:0: cannot write %s\n", paths.front().c_str(), out.c_str());
+        WriteMessage(stderr, "%s:0: cannot write %s\n", paths.front().c_str(), out.c_str());
         return 1;
     }
     if (!textPath.empty() && !write(textPath, text)) {
-        std::fprintf(stderr, "%s:0: cannot write %s\n", paths.front().c_str(), textPath.c_str());
+        WriteMessage(stderr, "%s:0: cannot write %s\n", paths.front().c_str(), textPath.c_str());
         return 1;
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "tools/commands/DravoTool.h"
+#include "platform/PrintableText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -116,7 +117,7 @@ int RunCommand(const std::string& word, const Command& command, const std::vecto
         return 0;
     }
     if (!args.empty())
-        std::fprintf(stderr, "dravo-tool %s: unknown %s %s\n", word.c_str(),
+        WriteMessage(stderr, "dravo-tool %s: unknown %s %s\n", word.c_str(),
                      IsOption(args[0]) ? "option" : "subcommand", args[0].c_str());
     PrintCommandUsage(stderr, word, command);
     return 2;
@@ -135,7 +136,7 @@ bool RegistryIsSound() {
             faults.push_back("subcommands of \"" + word + "\", which takes its own arguments");
     }
     for (const std::string& fault : faults)
-        std::fprintf(stderr, "dravo-tool: %s\n", fault.c_str());
+        WriteMessage(stderr, "dravo-tool: %s\n", fault.c_str());
     return faults.empty();
 }
 
@@ -183,7 +184,7 @@ int RunDravoTool(int argc, char** argv) {
             PrintToolUsage(stdout);
             return 0;
         }
-        std::fprintf(stderr, "dravo-tool: unknown %s %s\n", IsOption(argv[1]) ? "option" : "command",
+        WriteMessage(stderr, "dravo-tool: unknown %s %s\n", IsOption(argv[1]) ? "option" : "command",
                      argv[1]);
     }
     PrintToolUsage(stderr);
@@ -199,7 +200,7 @@ int ToolUsage() {
 }
 
 int ToolUsageError(const std::string& message) {
-    std::fprintf(stderr, "dravo-tool%s%s: %s\n", g_Running.words.empty() ? "" : " ", g_Running.words.c_str(),
+    WriteMessage(stderr, "dravo-tool%s%s: %s\n", g_Running.words.empty() ? "" : " ", g_Running.words.c_str(),
                  message.c_str());
     return ToolUsage();
 }

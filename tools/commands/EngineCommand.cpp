@@ -3,6 +3,9 @@
 // and prints the engine's state.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/shell/ShellGlobals.h"
+#include "platform/LastError.h"
+#include "platform/PathResolve.h"
+#include "platform/PrintableText.h"
 #include "platform/SystemInfo.h"
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
@@ -14,6 +17,7 @@
 #include "race/RaceServices.h"
 #include "race/input/Rumble.h"
 #include "tools/commands/DravoTool.h"
+#include "tools/commands/FileFault.h"
 #include "tools/harness/EngineToolSession.h"
 #include "tools/commands/ToolArgs.h"
 
@@ -60,7 +64,8 @@ int Exec(const std::vector<std::string>& args) {
     if (int status = parser.ParseCommand(args, 3, SIZE_MAX)) return status;
     const std::vector<std::string>& positional = parser.Positional();
     if (!session.LoadDataSet(positional[0])) {
-        std::fprintf(stderr, "engine exec: cannot load %s\n", positional[0].c_str());
+        WriteMessage(stderr, "engine exec: cannot load %s: %s\n", positional[0].c_str(),
+                     DataSetFaultReason(ResolveGamePath(positional[0])).c_str());
         return 1;
     }
     if (int status = session.StartInput()) return status;
@@ -81,8 +86,12 @@ int Exec(const std::vector<std::string>& args) {
         CloseLoaderThread();
     }
     SetBindingPollHook(nullptr, nullptr);
+    SetLastError(ERROR_SUCCESS);
     if (!g_Player.GetDataSet().SaveFile(positional[1])) {
-        std::fprintf(stderr, "engine exec: cannot write %s\n", positional[1].c_str());
+        const DWORD error = GetLastError();
+        WriteMessage(stderr, "engine exec: cannot write %s: %s\n", positional[1].c_str(),
+                     error == ERROR_SUCCESS ? "the data set's tables cannot be written out"
+                                            : LastErrorReason(error).c_str());
         return 1;
     }
     PrintState();

@@ -2,6 +2,7 @@
 // texture fonts.
 #include "engine/GameFile.h"
 #include "engine/Overlay.h"
+#include "platform/PrintableText.h"
 #include "player/DX8Font.h"
 #include "player/DX8ImageLoader.h"
 #include "tools/commands/DravoTool.h"
@@ -23,12 +24,12 @@ int Info(const std::vector<std::string>& args) {
     const std::vector<std::string>& words = parser.Positional();
     ToolViewer tool;
     if (!tool.Open(DefaultToolTextureFormats())) {
-        std::fprintf(stderr, "font: no graphics device\n");
+        WriteMessage(stderr, "font: no graphics device\n");
         return 1;
     }
     const CDX8Font* font = CDX8Font::LoadFont(&tool.Viewer(), words[0].c_str(), 1, 0xFF000000u, nullptr);
     if (!font) {
-        std::fprintf(stderr, "font: no font: %s\n", words[0].c_str());
+        WriteMessage(stderr, "font: no font: %s\n", words[0].c_str());
         return 1;
     }
     std::printf("glyphs %zu cell %ux%u\n", font->m_Letters.size(), font->m_CellWidth, font->m_CellHeight);
@@ -60,11 +61,11 @@ int Make(const std::vector<std::string>& args) {
     RgbaImage image;
     std::string error;
     if (!MakeFontImage(positional[0], pixels, glyphs, &image, &error)) {
-        std::fprintf(stderr, "font: %s\n", error.c_str());
+        WriteMessage(stderr, "font: %s\n", error.c_str());
         return 1;
     }
     if (!WriteTgaFile(positional[2], image, 32, true)) {
-        std::fprintf(stderr, "font: cannot write %s\n", positional[2].c_str());
+        WriteMessage(stderr, "font: cannot write %s\n", positional[2].c_str());
         return 1;
     }
     return 0;
@@ -76,7 +77,7 @@ int Measure(const std::vector<std::string>& args) {
     if (int status = parser.ParseCommand(args, 0)) return status;
     GameFile* file = OpenGameFile("stdstuff\\font1_big_.tga");
     if (!file) {
-        std::fprintf(stderr, "font: no stdstuff\\font1_big_.tga\n");
+        WriteMessage(stderr, "font: no stdstuff\\font1_big_.tga\n");
         return 1;
     }
     StreamClose(file);

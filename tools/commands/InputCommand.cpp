@@ -1,6 +1,7 @@
 // dravo-tool input list [--script <file>] [--backend headless|sdl]
 // dravo-tool input state --script <file> [--backend headless|sdl]
 #include "tools/commands/InputCommand.h"
+#include "platform/PrintableText.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/InputGuid.h"
 #include "platform/input/SdlInputScript.h"
@@ -209,7 +210,7 @@ int OpenInputToolSession(InputToolSession* session) {
     if (!session->scriptPath.empty()) {
         std::string error;
         if (!LoadInputScript(session->scriptPath, &session->script, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            WriteMessage(stderr, "%s\n", error.c_str());
             return 2;
         }
         if (session->backend == InputBackendKind::Sdl) {
@@ -219,14 +220,14 @@ int OpenInputToolSession(InputToolSession* session) {
             session->target = std::make_unique<HeadlessInputScriptTarget>();
         }
         if (!session->target || !InstallInputScriptDevices(session->script, *session->target)) {
-            std::fprintf(stderr, "input: the script's devices cannot be made on this backend\n");
+            WriteMessage(stderr, "input: the script's devices cannot be made on this backend\n");
             return 1;
         }
     }
     void* object = nullptr;
     HRESULT hr = DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8, &object, nullptr);
     if (FAILED(hr)) {
-        std::fprintf(stderr, "DirectInput8Create(): %s\n", DXGetErrorString8(hr));
+        WriteMessage(stderr, "DirectInput8Create(): %s\n", DXGetErrorString8(hr));
         return 1;
     }
     session->input = static_cast<IDirectInput8*>(object);

@@ -2,6 +2,7 @@
 // mappings of CtrlMappings.ini in the current directory.
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "engine/shell/ShellGlobals.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "platform/input/HeadlessInput.h"
 #include "player/QUIMPlayer.h"
@@ -233,7 +234,7 @@ int Save(const std::vector<std::string>& args) {
     run.RunAll(false);
     if (!InputPortDevice[port - 1]) return 1;
     if (!SaveControllerMappings(port - 1)) {
-        std::fprintf(stderr, "dravo-tool: %s could not be written\n", kControllerMappingsFile);
+        WriteMessage(stderr, "dravo-tool: %s could not be written\n", kControllerMappingsFile);
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // dravo-tool mox make <text> <out.mox>
 // dravo-tool mox info [--folder F] [--variant N] [--poses] [--keep] [--wheel W R T] [--vertices] <path>...
 #include "engine/ObjectPool.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/MoxText.h"
 #include "tools/commands/ToolArgs.h"
@@ -27,17 +28,17 @@ int Make(const std::vector<std::string>& words) {
     const std::vector<std::string>& args = parser.Positional();
     std::string text;
     if (!ReadWholeFile(args[0], &text)) {
-        std::fprintf(stderr, "mox make: cannot read %s\n", args[0].c_str());
+        WriteMessage(stderr, "mox make: cannot read %s\n", args[0].c_str());
         return 1;
     }
     MoxFileModel model;
     std::string error;
     if (!ParseMoxText(text, args[0], &model, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        WriteMessage(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (!WriteMoxFile(args[1], model)) {
-        std::fprintf(stderr, "mox make: cannot write %s\n", args[1].c_str());
+        WriteMessage(stderr, "mox make: cannot write %s\n", args[1].c_str());
         return 1;
     }
     return 0;
@@ -130,7 +131,7 @@ int Info(const std::vector<std::string>& args) {
     InfoOptions o;
     if (int status = ParseInfoOptions(args, &o)) return status;
     if (!OpenToolDevice()) {
-        std::fprintf(stderr, "mox info: no graphics device\n");
+        WriteMessage(stderr, "mox info: no graphics device\n");
         return 1;
     }
     std::vector<int32_t> slots;
@@ -142,7 +143,7 @@ int Info(const std::vector<std::string>& args) {
         const int32_t slot =
             LoadObject(path.c_str(), folder.c_str(), o.keep, nullptr, o.wheel ? &*o.wheel : nullptr);
         if (slot < 0) {
-            std::fprintf(stderr, "mox info: cannot load %s\n", path.c_str());
+            WriteMessage(stderr, "mox info: cannot load %s\n", path.c_str());
             status = 1;
             break;
         }

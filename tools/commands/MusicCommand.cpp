@@ -4,11 +4,13 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/shell/EngineConfig.h"
 #include "platform/PathResolve.h"
+#include "platform/PrintableText.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
 #include "race/audio/SoundOutput.h"
 #include "tools/commands/DravoTool.h"
+#include "tools/commands/FileFault.h"
 #include "tools/harness/MusicSession.h"
 #include "tools/formats/SoundFileWriter.h"
 #include "tools/commands/ToolArgs.h"
@@ -141,7 +143,11 @@ int Play(const std::vector<std::string>& args) {
     }
     std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.ms < b.ms; });
 
-    if (!g_Player.GetDataSet().ClearAndLoad(dataSet)) return 1;
+    if (!g_Player.GetDataSet().ClearAndLoad(dataSet)) {
+        WriteMessage(stderr, "music play: %s: %s\n", dataSet.c_str(),
+                     DataSetFaultReason(ResolveGamePath(dataSet)).c_str());
+        return 1;
+    }
     ReadConfigIni();
     DSoundSelectBackend(DSoundBackendKind::Headless);
     DSoundHeadlessSettings settings;
@@ -150,7 +156,10 @@ int Play(const std::vector<std::string>& args) {
     DSoundHeadlessConfigure(settings);
     std::optional<MusicSession> session;
     session.emplace(clock);
-    if (!InitDirectSound()) return 1;
+    if (!InitDirectSound()) {
+        WriteMessage(stderr, "music play: the headless sound device cannot start\n");
+        return 1;
+    }
     session->keepWrites = writes;
 
     size_t next = 0;
@@ -185,7 +194,7 @@ int Play(const std::vector<std::string>& args) {
         const std::string data(reinterpret_cast<const char*>(rendered.data()),
                                rendered.size() * sizeof(int16_t));
         if (!WriteSoundFile(ResolveGamePath(wav), WavBytes(format, data))) {
-            std::fprintf(stderr, "music play: cannot write %s\n", wav.c_str());
+            WriteMessage(stderr, "music play: cannot write %s\n", wav.c_str());
             return 1;
         }
     }

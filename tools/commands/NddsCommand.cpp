@@ -3,6 +3,7 @@
 // dravo-tool ndds build <text> <out>: reads that text form (edited by hand or written anew) and writes the
 // binary data-set file; exit status 1 with "file:line: message" on standard error when the text is wrong.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/NddsText.h"
 #include "tools/commands/ToolArgs.h"
@@ -22,7 +23,7 @@ int Dump(const std::vector<std::string>& args) {
     const std::string& path = parser.Positional()[0];
     NVQ::CF_NDDataSet dataSet;
     if (!dataSet.ClearAndLoad(path)) {
-        std::fprintf(stderr, "ndds dump: cannot load %s\n", path.c_str());
+        WriteMessage(stderr, "ndds dump: cannot load %s\n", path.c_str());
         return 1;
     }
     std::ostringstream text;
@@ -39,18 +40,18 @@ int Build(const std::vector<std::string>& args) {
     const std::string& outPath = parser.Positional()[1];
     std::string text;
     if (!ReadWholeFile(textPath, &text)) {
-        std::fprintf(stderr, "%s:0: cannot read the file\n", textPath.c_str());
+        WriteMessage(stderr, "%s:0: cannot read the file\n", textPath.c_str());
         return 1;
     }
     NVQ::CF_NDDataSet dataSet;
     int line = 0;
     std::string message;
     if (!ReadNddsText(text, dataSet, &line, &message)) {
-        std::fprintf(stderr, "%s:%d: %s\n", textPath.c_str(), line, message.c_str());
+        WriteMessage(stderr, "%s:%d: %s\n", textPath.c_str(), line, message.c_str());
         return 1;
     }
     if (!dataSet.SaveFile(outPath)) {
-        std::fprintf(stderr, "%s:0: cannot write %s\n", textPath.c_str(), outPath.c_str());
+        WriteMessage(stderr, "%s:0: cannot write %s\n", textPath.c_str(), outPath.c_str());
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/Overlay.h"
 #include "engine/PtxTexture.h"
+#include "platform/PrintableText.h"
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "tools/commands/DravoTool.h"
@@ -71,7 +72,7 @@ int RunOnDevice(const std::function<void()>& operation) {
     SetD3D8Backend(nullptr);
     DrawPrinter printer;
     if (!OpenOverlayDevice(&printer)) {
-        std::fprintf(stderr, "overlay: no headless device\n");
+        WriteMessage(stderr, "overlay: no headless device\n");
         return 1;
     }
     operation();

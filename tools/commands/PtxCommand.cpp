@@ -3,6 +3,7 @@
 #include "engine/EngineMath.h"
 #include "engine/GameFile.h"
 #include "engine/PtxTexture.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/PtxWriter.h"
 #include "tools/formats/TgaFile.h"
@@ -17,7 +18,7 @@ namespace ptx_command {
 namespace {
 
 int Refuse(const char* message, const std::string& detail = "") {
-    std::fprintf(stderr, "ptx: %s%s%s\n", message, detail.empty() ? "" : ": ", detail.c_str());
+    WriteMessage(stderr, "ptx: %s%s%s\n", message, detail.empty() ? "" : ": ", detail.c_str());
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "QUIMCommon/NVQ/DataSetLock.h"
 #include "engine/Direct3DDevice.h"
 #include "engine/shell/EngineConfig.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/gl/GlDirect3D.h"
@@ -104,12 +105,12 @@ int QvxDraw(const std::vector<std::string>& args) {
     g_Config.Xres = int32_t(options.width);
     g_Config.Yres = int32_t(options.height);
     if (!InitDirect3D()) {
-        std::fprintf(stderr, "qvx draw: no Direct3D device\n");
+        WriteMessage(stderr, "qvx draw: no Direct3D device\n");
         return 1;
     }
     session.viewer = std::make_unique<QUIM::CFR_3DViewer>();
     if (!session.viewer->Init()) {
-        std::fprintf(stderr, "qvx draw: the renderer cannot start\n");
+        WriteMessage(stderr, "qvx draw: the renderer cannot start\n");
         return 1;
     }
     session.project = std::make_unique<NVQ::CF_Project>();

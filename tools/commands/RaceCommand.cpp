@@ -1,6 +1,7 @@
 // dravo-tool race setup <data set file> [--script <input script>]: fills the race set-up from a data set
 // as "LoadEngine" does (without loading) and prints every field and the engine's options.
 #include "race/GameOptions.h"
+#include "platform/PrintableText.h"
 #include "race/car/CarRecord.h"
 #include "race/input/Input.h"
 #include "race/frame/RaceState.h"
@@ -99,7 +100,7 @@ int Setup(const std::vector<std::string>& args) {
     if (int status = parser.ParseCommand(args, 1)) return status;
     const std::string& dataSet = parser.Positional()[0];
     if (!session.LoadDataSet(dataSet)) {
-        std::fprintf(stderr, "race setup: cannot load %s\n", dataSet.c_str());
+        WriteMessage(stderr, "race setup: cannot load %s\n", dataSet.c_str());
         return 1;
     }
     if (int status = session.StartInput()) return status;

@@ -8,6 +8,7 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
 #include "race/car/CarType.h"
@@ -445,14 +446,14 @@ int RaceRun(const std::vector<std::string>& args) {
     const int32_t bad = ReadScript(o.trajectory, &script);
     if (bad != 0) {
         if (bad < 0)
-            std::fprintf(stderr, "race run: cannot read %s\n", o.trajectory.c_str());
+            WriteMessage(stderr, "race run: cannot read %s\n", o.trajectory.c_str());
         else
-            std::fprintf(stderr, "race run: bad trajectory line %d\n", bad);
+            WriteMessage(stderr, "race run: bad trajectory line %d\n", bad);
         return 2;
     }
     EngineToolSession session;
     if (!session.LoadDataSet(o.dataSet)) {
-        std::fprintf(stderr, "race run: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "race run: cannot load %s\n", o.dataSet.c_str());
         return 1;
     }
     if (int status = session.StartInput()) return status;
@@ -467,7 +468,7 @@ int RaceRun(const std::vector<std::string>& args) {
     load.weather = RaceSetup.WeatherMode;
     load.clock = o.clock;
     if (!LoadScenarioForTool(load)) {
-        std::fprintf(stderr, "race run: cannot load the scenario %s\n", RaceSetup.TrackName);
+        WriteMessage(stderr, "race run: cannot load the scenario %s\n", RaceSetup.TrackName);
         UnloadScenarioForTool();
         return 1;
     }
@@ -524,7 +525,7 @@ int RaceRun(const std::vector<std::string>& args) {
     }
     int status = 0;
     if (!o.save.empty() && !g_Player.GetDataSet().SaveFile(o.save)) {
-        std::fprintf(stderr, "race run: cannot save %s\n", o.save.c_str());
+        WriteMessage(stderr, "race run: cannot save %s\n", o.save.c_str());
         status = 1;
     }
     FreeRaceControl();

@@ -6,6 +6,7 @@
 #include "engine/ObjectPool.h"
 #include "engine/PtxTexture.h"
 #include "engine/scenery/MenuCarViewer.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "platform/d3d8/D3DX8.h"
 #include "player/QUIMPlayer.h"
@@ -130,12 +131,12 @@ int RenderCar(const std::vector<std::string>& args) {
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
     if (!g_Player.GetDataSet().ClearAndLoad(o.dataSet)) {
-        std::fprintf(stderr, "render car: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "render car: cannot load %s\n", o.dataSet.c_str());
         return 1;
     }
     const unsigned targetWidth = NextPowerOfTwo(2 * o.width), targetHeight = NextPowerOfTwo(2 * o.height);
     if (!OpenSceneryDevice(targetWidth, targetHeight, true) || !EnsureWhiteTexture()) {
-        std::fprintf(stderr, "render car: no OpenGL device\n");
+        WriteMessage(stderr, "render car: no OpenGL device\n");
         CloseSceneryDevice();
         return 1;
     }
@@ -144,12 +145,12 @@ int RenderCar(const std::vector<std::string>& args) {
     ViewerCommand(&image, "LoadCar");
     int status = 1;
     if (!image.GetCarViewer()) {
-        std::fprintf(stderr, "render car: no viewer\n");
+        WriteMessage(stderr, "render car: no viewer\n");
     } else {
         const bool loaded = RunFrames(image, o.frames);
         const ViewerRecord& viewer = *image.GetCarViewer();
         if (!SaveTarget(viewer, o.out)) {
-            std::fprintf(stderr, "render car: cannot write %s\n", o.out.c_str());
+            WriteMessage(stderr, "render car: cannot write %s\n", o.out.c_str());
         } else {
             std::printf("target %dx%d size %dx%d car \"%s\" loaded %d\n", viewer.m_TextureWidth,
                         viewer.m_TextureHeight, viewer.m_UsedWidth, viewer.m_UsedHeight,

@@ -17,6 +17,7 @@
 #include "engine/scenery/SceneryObjectPass.h"
 #include "engine/scenery/ScenePreload.h"
 #include "engine/shell/EngineConfig.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/gl/GlDevice.h"
@@ -360,11 +361,11 @@ int RenderHud(const std::vector<std::string>& args) {
     if (int status = ParseOptions(args, &o)) return status;
     std::string text;
     if (!ReadWholeFile(o.state, &text)) {
-        std::fprintf(stderr, "render hud: cannot read %s\n", o.state.c_str());
+        WriteMessage(stderr, "render hud: cannot read %s\n", o.state.c_str());
         return 2;
     }
     if (!o.dataSet.empty() && !g_Player.GetDataSet().ClearAndLoad(o.dataSet)) {
-        std::fprintf(stderr, "render hud: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "render hud: cannot load %s\n", o.dataSet.c_str());
         return 1;
     }
     g_Config.Xres = int32_t(o.width);
@@ -372,7 +373,7 @@ int RenderHud(const std::vector<std::string>& args) {
     g_ViewClamp = {4, 4, g_Config.Xres - 4, g_Config.Yres - 4};
     UseManualClock(1);
     if (!OpenSceneryDevice(o.width, o.height, o.openGl) || !EnsureWhiteTexture()) {
-        std::fprintf(stderr, "render hud: no %s device\n", o.openGl ? "OpenGL" : "headless");
+        WriteMessage(stderr, "render hud: no %s device\n", o.openGl ? "OpenGL" : "headless");
         CloseSceneryDevice();
         return 1;
     }
@@ -391,7 +392,7 @@ int RenderHud(const std::vector<std::string>& args) {
     const HudStateResult state = ApplyHudState(text);
     int status = state.status;
     if (status != 0) {
-        std::fprintf(stderr, "render hud: %s line %d\n", status == 2 ? "bad state" : "cannot set up",
+        WriteMessage(stderr, "render hud: %s line %d\n", status == 2 ? "bad state" : "cannot set up",
                      state.line);
     } else {
         if (state.cars) {
@@ -403,7 +404,7 @@ int RenderHud(const std::vector<std::string>& args) {
         DrawFrame(state.scenario, state.viewCount);
         PrintDraws();
         if (o.openGl && !o.out.empty() && !SavePicture(o.out)) {
-            std::fprintf(stderr, "render hud: cannot write %s\n", o.out.c_str());
+            WriteMessage(stderr, "render hud: cannot write %s\n", o.out.c_str());
             status = 1;
         }
     }

@@ -9,6 +9,7 @@
 #include "engine/ViewProjection.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
+#include "platform/PrintableText.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/gl/GlDirect3D.h"
 #include "tools/formats/MoxText.h"
@@ -168,17 +169,17 @@ int RenderObject(const std::vector<std::string>& args) {
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
     if (!OpenDevice(o)) {
-        std::fprintf(stderr, "render object: no OpenGL context\n");
+        WriteMessage(stderr, "render object: no OpenGL context\n");
         ReleaseRenderGlobals();
         return 1;
     }
     const int32_t slot = LoadObject(o.path.c_str(), DefaultTextureFolder(o.path).c_str(), false);
     int status = 0;
     if (slot < 0) {
-        std::fprintf(stderr, "render object: cannot load %s\n", o.path.c_str());
+        WriteMessage(stderr, "render object: cannot load %s\n", o.path.c_str());
         status = 1;
     } else if (!DrawPicture(slot, o)) {
-        std::fprintf(stderr, "render object: cannot write %s\n", o.out.c_str());
+        WriteMessage(stderr, "render object: cannot write %s\n", o.out.c_str());
         status = 1;
     } else {
         std::printf("triangles %d\n", FrameTriangleCount);

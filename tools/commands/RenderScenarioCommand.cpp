@@ -4,6 +4,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/ObjectPool.h"
 #include "engine/scenery/Scenario.h"
+#include "platform/PrintableText.h"
 #include "platform/d3d8/D3DX8.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ScenarioCommand.h"
@@ -92,12 +93,12 @@ int RenderScenario(const std::vector<std::string>& args) {
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
     if (!OpenSceneryDevice(o.width, o.height, o.openGl)) {
-        std::fprintf(stderr, "render scenario: no %s device\n", o.openGl ? "OpenGL" : "headless");
+        WriteMessage(stderr, "render scenario: no %s device\n", o.openGl ? "OpenGL" : "headless");
         return 1;
     }
     int status = 0;
     if (!LoadScenarioOnDevice(o.load)) {
-        std::fprintf(stderr, "render scenario: cannot load %s\n", o.load.name.c_str());
+        WriteMessage(stderr, "render scenario: cannot load %s\n", o.load.name.c_str());
         status = 1;
     } else {
         float eye[3], forward[3];
@@ -121,7 +122,7 @@ int RenderScenario(const std::vector<std::string>& args) {
             f.radius, f.cells, f.chunks, f.drawCalls, f.triangles, f.stateChanges, f.objects, f.drawn,
             f.objectTriangles);
         if (o.openGl && !o.out.empty() && !SavePicture(o.out)) {
-            std::fprintf(stderr, "render scenario: cannot write %s\n", o.out.c_str());
+            WriteMessage(stderr, "render scenario: cannot write %s\n", o.out.c_str());
             status = 1;
         }
     }

@@ -1,6 +1,7 @@
 // dravo-tool replay info <file.rpy> [--frame <k>]... [--pylons <k>] [--skids <a>:<b>] [--clouds <a>:<b>]
 // dravo-tool replay save <n> [--from <file.rpy>]
 #include "platform/FileSystem.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/ReplayFiles.h"
 #include "tools/commands/ReplayInfo.h"
@@ -56,17 +57,17 @@ int Info(const std::vector<std::string>& args) {
     ReplayFiles files;
     std::string reason;
     if (!ReadReplayFiles(path, &files, &reason)) {
-        std::fprintf(stderr, "replay: %s: %s\n", path.c_str(), reason.c_str());
+        WriteMessage(stderr, "replay: %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
     const uint32_t played = files.MainCheck.Frames;
     for (uint32_t k : frames)
         if (k >= played) {
-            std::fprintf(stderr, "replay: frame %u outside the %u frames\n", k, played);
+            WriteMessage(stderr, "replay: frame %u outside the %u frames\n", k, played);
             return 2;
         }
     if (pylons && *pylons >= played) {
-        std::fprintf(stderr, "replay: frame %u outside the %u frames\n", *pylons, played);
+        WriteMessage(stderr, "replay: frame %u outside the %u frames\n", *pylons, played);
         return 2;
     }
     PrintReplaySummary(files, stdout);
@@ -88,7 +89,7 @@ int Save(const std::vector<std::string>& args) {
     ReplayFiles files;
     std::string reason;
     if (!ReadReplayFiles(from, &files, &reason)) {
-        std::fprintf(stderr, "replay: %s: %s\n", from.c_str(), reason.c_str());
+        WriteMessage(stderr, "replay: %s: %s\n", from.c_str(), reason.c_str());
         return 1;
     }
     CreateDirectoryA("Replays", nullptr);
@@ -109,7 +110,7 @@ int Save(const std::vector<std::string>& args) {
             continue;
         }
         if (!WriteAllBytes(path, s.bytes)) {
-            std::fprintf(stderr, "replay: cannot write %s\n", path.c_str());
+            WriteMessage(stderr, "replay: cannot write %s\n", path.c_str());
             return 1;
         }
     }

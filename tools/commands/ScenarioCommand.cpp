@@ -6,6 +6,7 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "race/frame/RaceState.h"
 #include "tools/formats/ScenarioWriter.h"
@@ -164,7 +165,7 @@ int Make(const std::vector<std::string>& args) {
     for (const ScenarioPlacement& p : o.placements)
         if (!onGrid(p.x) || !onGrid(p.z)) return ToolUsage();
     if (!WriteScenario(".", MakeScenarioContent(o))) {
-        std::fprintf(stderr, "scenario make: cannot write the files of %s\n", o.name.c_str());
+        WriteMessage(stderr, "scenario make: cannot write the files of %s\n", o.name.c_str());
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 // dravo-tool stdstuff make <folder>: writes the standard textures of "stdstuff".
 #include "tools/commands/DravoTool.h"
+#include "platform/PrintableText.h"
 #include "tools/formats/StdStuffWriter.h"
 #include "tools/commands/ToolArgs.h"
 
@@ -13,7 +14,7 @@ int Make(const std::vector<std::string>& args) {
     if (int status = parser.ParseCommand(args, 1)) return status;
     const std::string& folder = parser.Positional()[0];
     if (!WriteStdStuff(folder)) {
-        std::fprintf(stderr, "stdstuff: cannot write into %s\n", folder.c_str());
+        WriteMessage(stderr, "stdstuff: cannot write into %s\n", folder.c_str());
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 // dravo-tool tex: loads an image through the front end's texture cache and shows its tiles and texels.
 #include "platform/d3d8/D3D8FormatInfo.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ToolArgs.h"
 #include "tools/harness/ToolViewer.h"
@@ -64,17 +65,17 @@ int Info(const std::vector<std::string>& args) {
 
     ToolViewer tool;
     if (!tool.Open(formats)) {
-        std::fprintf(stderr, "tex: no graphics device\n");
+        WriteMessage(stderr, "tex: no graphics device\n");
         return 1;
     }
     CD3DViewer& viewer = tool.Viewer();
     TextureRecord* record = viewer.GetTexture(image.c_str(), flags, 0xFF000000u | key);
     if (!record) {
-        std::fprintf(stderr, "tex: no texture: %s\n", image.c_str());
+        WriteMessage(stderr, "tex: no texture: %s\n", image.c_str());
         return 1;
     }
     if (dump && (dumpColumn >= record->m_TilesAcross || dumpRow >= record->m_TilesDown)) {
-        std::fprintf(stderr, "tex: no tile %u,%u\n", dumpColumn, dumpRow);
+        WriteMessage(stderr, "tex: no tile %u,%u\n", dumpColumn, dumpRow);
         return 2;
     }
     std::printf("image %ux%u tiles %ux%u\n", record->m_ImageWidth, record->m_ImageHeight,

@@ -5,6 +5,7 @@
 #include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ToolArgs.h"
 #include "tools/commands/WholeFile.h"
@@ -22,7 +23,7 @@ int TokensCommand(const std::vector<std::string>& args) {
     const std::string& path = parser.Positional()[0];
     std::string content;
     if (!ReadWholeFile(path, &content)) {
-        std::fprintf(stderr, "tokens: cannot read %s\n", path.c_str());
+        WriteMessage(stderr, "tokens: cannot read %s\n", path.c_str());
         return 1;
     }
 

@@ -3,6 +3,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileSystem.h"
 #include "platform/PathResolve.h"
+#include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ToolArgs.h"
 #include "tools/formats/VdrWriter.h"
@@ -31,7 +32,7 @@ bool EndsWithVdr(const std::string& name) {
 // calls take Windows-1252. False (reported) for a name that has no Windows-1252 form.
 bool GameName(const char* what, const std::string& disk, std::string* game) {
     if (Utf8ToWindows1252Exact(disk, game)) return true;
-    std::fprintf(stderr, "vdr: %s has no Windows-1252 form: %s\n", what, disk.c_str());
+    WriteMessage(stderr, "vdr: %s has no Windows-1252 form: %s\n", what, disk.c_str());
     return false;
 }
 
@@ -44,7 +45,7 @@ int Pack(const std::vector<std::string>& words) {
     if (!GameName("folder", args[0], &folderGame)) return 1;
     fs::path folder = ResolveGamePath(folderGame);
     if (!fs::is_directory(folder, ec)) {
-        std::fprintf(stderr, "vdr pack: not a folder: %s\n", args[0].c_str());
+        WriteMessage(stderr, "vdr pack: not a folder: %s\n", args[0].c_str());
         return 1;
     }
     std::string archiveGame;
@@ -53,7 +54,7 @@ int Pack(const std::vector<std::string>& words) {
     } else {
         std::string last = fs::weakly_canonical(fs::absolute(folder, ec), ec).filename().string();
         if (last.empty()) {
-            std::fprintf(stderr, "vdr pack: the folder has no name to name its archive after\n");
+            WriteMessage(stderr, "vdr pack: the folder has no name to name its archive after\n");
             return 1;
         }
         if (!GameName("folder", last, &last)) return 1;
@@ -71,35 +72,35 @@ int Pack(const std::vector<std::string>& words) {
         names.push_back(name);
     }
     if (ec) {
-        std::fprintf(stderr, "vdr pack: cannot list %s\n", args[0].c_str());
+        WriteMessage(stderr, "vdr pack: cannot list %s\n", args[0].c_str());
         return 1;
     }
     std::sort(names.begin(), names.end());
     std::vector<VdrSourceFile> files;
     for (const std::string& name : names) {
         if (name.size() >= kVdrNameSize) {
-            std::fprintf(stderr,
+            WriteMessage(stderr,
                          "vdr pack: file name too long for an archive entry (at most %u characters): %s\n",
                          kVdrNameSize - 1, Windows1252ToUtf8(name).c_str());
             return 1;
         }
     }
     if (names.size() > kVdrMaxEntries) {
-        std::fprintf(stderr, "vdr pack: %zu files, an archive holds at most %u\n", names.size(),
+        WriteMessage(stderr, "vdr pack: %zu files, an archive holds at most %u\n", names.size(),
                      kVdrMaxEntries);
         return 1;
     }
     for (const std::string& name : names) {
         VdrSourceFile f{name, {}};
         if (!ReadAllBytes(folderGame + "\\" + name, &f.bytes)) {
-            std::fprintf(stderr, "vdr pack: cannot read %s\n", Windows1252ToUtf8(name).c_str());
+            WriteMessage(stderr, "vdr pack: cannot read %s\n", Windows1252ToUtf8(name).c_str());
             return 1;
         }
         files.push_back(std::move(f));
     }
     std::string error;
     if (!WriteVdrArchive(archiveGame, files, &error)) {
-        std::fprintf(stderr, "vdr pack: %s\n", Windows1252ToUtf8(error).c_str());
+        WriteMessage(stderr, "vdr pack: %s\n", Windows1252ToUtf8(error).c_str());
         return 1;
     }
     return 0;
@@ -114,7 +115,7 @@ int List(const std::vector<std::string>& words) {
     HANDLE h = CreateFileA(archiveGame.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "vdr list: cannot open %s\n", args[0].c_str());
+        WriteMessage(stderr, "vdr list: cannot open %s\n", args[0].c_str());
         return 1;
     }
     std::vector<VdrEntry> entries(kVdrMaxEntries);
@@ -122,7 +123,7 @@ int List(const std::vector<std::string>& words) {
     bool ok = ReadVdrDirectory(h, entries.data(), kVdrMaxEntries, &count);
     CloseHandle(h);
     if (!ok) {
-        std::fprintf(stderr, "vdr list: not a valid archive: %s\n", args[0].c_str());
+        WriteMessage(stderr, "vdr list: not a valid archive: %s\n", args[0].c_str());
         return 1;
     }
     for (uint32_t i = 0; i < count; ++i) {

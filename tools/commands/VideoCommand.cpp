@@ -1,6 +1,7 @@
 // dravo-tool video make <out> [--size <W>x<H>] [--frames <n>] [--fps <r>] [--tone <Hz>], and the video group
 // whose other subcommands live in their own files.
 #include "platform/PathResolve.h"
+#include "platform/PrintableText.h"
 #include "platform/media/MediaEncoder.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/MediaArguments.h"
@@ -26,7 +27,7 @@ int Make(const std::vector<std::string>& args) {
     const std::string& out = parser.Positional()[0];
     std::string error;
     if (!WriteTestVideo(ResolveGamePath(out), spec, &error)) {
-        std::fprintf(stderr, "video make: %s\n", error.c_str());
+        WriteMessage(stderr, "video make: %s\n", error.c_str());
         return 1;
     }
     return 0;

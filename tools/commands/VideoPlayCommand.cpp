@@ -2,12 +2,15 @@
 // front end's full-window video player over a headless 640 x 480 window on the manual clock, and prints
 // whether it started, the frames presented and the clock time at which it ended.
 #include "platform/HeadlessWindowBackend.h"
+#include "platform/PathResolve.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "platform/media/MediaAudio.h"
 #include "platform/media/MediaBackend.h"
 #include "player/OMBVideo.h"
 #include "tools/commands/MediaArguments.h"
 #include "tools/commands/DravoTool.h"
+#include "tools/commands/FileFault.h"
 #include "tools/commands/ToolArgs.h"
 
 #include <cstdio>
@@ -101,7 +104,13 @@ int Play(const std::vector<std::string>& args) {
     g_Video.SetWindow(window);
     const uint32_t started = g_Video.Play(file.c_str());
     std::printf("play %u\n", started);
+    std::fflush(stdout);
     int status = 1;
+    if (!started) {
+        std::string reason = UnplayableMediaReason(ResolveGamePath(file), true);
+        if (reason.empty()) reason = "the video player could not start";
+        WriteMessage(stderr, "video play: %s: %s\n", file.c_str(), reason.c_str());
+    }
     if (started) {
         IGraphBuilder* graph = g_Video.GetGraphBuilder();
         graph->AddRef(); // the count of presented frames outlives the player's own reference

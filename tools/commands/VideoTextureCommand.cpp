@@ -1,6 +1,10 @@
 // dravo-tool video texture <game path> [--wide 0|1] [--crop 0|1] [--nonpow2 0|1] [--dynamic 0|1]
 // [--playvideos 0|1] [--viewport <W>x<H>] [--release <frame>]: plays a video through the engine's video
 // player on a headless device and prints the textures, the quad, the frames shown and the result.
+#include "engine/EngineMath.h"
+#include "platform/PathResolve.h"
+#include "platform/PrintableText.h"
+#include "tools/commands/FileFault.h"
 #include "tools/commands/MediaArguments.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ToolArgs.h"
@@ -50,6 +54,16 @@ int Texture(const std::vector<std::string>& args) {
     std::printf("quad x %.4f %.4f v %.4f %.4f\n", f.x0, f.x1, f.v0, f.v1);
     std::printf("frames %d\n", f.frames);
     std::printf("result %d\n", r.played ? 1 : 0);
+    std::fflush(stdout);
+    // Nothing shown with videos on: the file is to blame, or else the device.
+    if (!r.played && f.textureWidth == 0 && options.playVideos) {
+        std::string file = options.name;
+        ChangeExtension(file, "WMV");
+        std::string reason = UnplayableMediaReason(ResolveGamePath(file), true);
+        if (reason.empty()) reason = "the video could not be shown on the headless device";
+        WriteMessage(stderr, "video texture: %s: %s\n", file.c_str(), reason.c_str());
+        return 1;
+    }
     return 0;
 }
 

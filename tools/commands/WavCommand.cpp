@@ -1,6 +1,7 @@
 // dravo-tool wav info <file>: loads a WAV file into the front end's sound table on the headless audio
 // device and prints the buffer that was made.
 #include "platform/dsound/DSoundBackend.h"
+#include "platform/PrintableText.h"
 #include "player/OMBSoundSystem.h"
 #include "race/audio/SoundOutput.h"
 #include "tools/commands/DravoTool.h"
@@ -18,7 +19,7 @@ int Info(const std::vector<std::string>& args) {
     DSoundSelectBackend(DSoundBackendKind::Headless);
     IDirectSound8* device = nullptr;
     if (FAILED(DirectSoundCreate8(nullptr, &device, nullptr))) {
-        std::fprintf(stderr, "wav info: no audio device\n");
+        WriteMessage(stderr, "wav info: no audio device\n");
         return 1;
     }
     EngineDirectSound = device;
@@ -36,7 +37,7 @@ int Info(const std::vector<std::string>& args) {
                     unsigned(format.wBitsPerSample), unsigned(caps.dwBufferBytes));
         status = 0;
     } else {
-        std::fprintf(stderr, "wav info: %s was not loaded\n", path.c_str());
+        WriteMessage(stderr, "wav info: %s was not loaded\n", path.c_str());
     }
     g_SoundSystem.ReleaseAll();
     EngineDirectSound = nullptr;

@@ -4,6 +4,7 @@
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "QUIMCommon/NVQ/DataSetLock.h"
+#include "platform/PrintableText.h"
 #include "player/MainWndProc.h"
 #include "engine/VideoTexture.h"
 #include "engine/scenery/TrackSegment.h"
@@ -62,6 +63,7 @@ constexpr int32_t kShotFrames = 3;
 struct JournalOptions {
     fs::path folder, journal, shots;
     uint32_t ms = 16;
+    uint32_t clock = 0; // the manual clock's start
     bool sdl = false;
 };
 
@@ -87,6 +89,8 @@ int ParseJournalArgs(const std::vector<std::string>& args, JournalOptions* o) {
                    o->shots = value;
                    return !value.empty();
                })
+        .Once()
+        .Int("--clock", 0, 0xFFFFFFFFll, &o->clock)
         .Once();
     if (int status = parser.ParseCommand(args, 2)) return status;
     o->sdl = backend == "sdl";
@@ -403,7 +407,7 @@ int RunGame(const JournalOptions& options, std::vector<JournalStep> steps) {
     if (options.sdl) {
         auto sdl = SdlWindowBackend::Create();
         if (!sdl) {
-            std::fprintf(stderr, "demo journal: no SDL display\n");
+            WriteMessage(stderr, "demo journal: no SDL display\n");
             return 1;
         }
         SetWindowBackend(std::move(sdl));
@@ -423,7 +427,7 @@ int RunGame(const JournalOptions& options, std::vector<JournalStep> steps) {
     DSoundSelectBackend(DSoundBackendKind::Headless);
     // As the program's entry does: the videos' stream objects are COM objects.
     CoInitialize(nullptr);
-    UseManualClock(0);
+    UseManualClock(options.clock);
     // Only the frame loop moves the clock: the music thread's turns wait for it instead of running it ahead.
     SetManualClockOwner(true);
 
@@ -440,9 +444,9 @@ int RunGame(const JournalOptions& options, std::vector<JournalStep> steps) {
     for (const std::string& name : gamepads)
         plugged = plugged && keyboard && keyboard->AddGamepad(name);
     if (!keyboard) {
-        std::fprintf(stderr, "demo journal: no SDL input\n");
+        WriteMessage(stderr, "demo journal: no SDL input\n");
     } else if (!plugged) {
-        std::fprintf(stderr, "demo journal: a gamepad could not be plugged in\n");
+        WriteMessage(stderr, "demo journal: a gamepad could not be plugged in\n");
     } else {
         JournalRun run(options, std::move(steps), *keyboard);
         SetEngineCommandObserver(
@@ -482,30 +486,30 @@ int DemoJournal(const std::vector<std::string>& args) {
     const std::string journalName = options.journal.string();
     std::string text, error;
     if (!ReadWholeFile(journalName, &text)) {
-        std::fprintf(stderr, "%s:0: cannot read the file\n", journalName.c_str());
+        WriteMessage(stderr, "%s:0: cannot read the file\n", journalName.c_str());
         return 2;
     }
     std::vector<JournalStep> steps;
     if (!ParseJournal(text, journalName, &steps, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        WriteMessage(stderr, "%s\n", error.c_str());
         return 2;
     }
     for (const JournalStep& s : steps)
         if (s.kind == JournalStep::Kind::Shot && (!options.sdl || options.shots.empty())) {
-            std::fprintf(stderr, "%s:%d: shot needs --backend sdl and --shots <folder>\n",
+            WriteMessage(stderr, "%s:%d: shot needs --backend sdl and --shots <folder>\n",
                          journalName.c_str(), s.line);
             return 2;
         }
     std::error_code ec;
     if (!fs::is_directory(options.folder, ec)) {
-        std::fprintf(stderr, "demo journal: no game folder %s\n", options.folder.string().c_str());
+        WriteMessage(stderr, "demo journal: no game folder %s\n", options.folder.string().c_str());
         return 2;
     }
     if (!options.shots.empty()) {
         fs::create_directories(options.shots, ec);
         options.shots = fs::absolute(options.shots, ec);
         if (!fs::is_directory(options.shots)) {
-            std::fprintf(stderr, "demo journal: cannot make %s\n", options.shots.string().c_str());
+            WriteMessage(stderr, "demo journal: cannot make %s\n", options.shots.string().c_str());
             return 2;
         }
     }
@@ -513,7 +517,7 @@ int DemoJournal(const std::vector<std::string>& args) {
     const fs::path before = fs::current_path(ec);
     fs::current_path(options.folder, ec);
     if (ec) {
-        std::fprintf(stderr, "demo journal: cannot enter %s\n", options.folder.string().c_str());
+        WriteMessage(stderr, "demo journal: cannot enter %s\n", options.folder.string().c_str());
         return 2;
     }
     const int status = RunGame(options, std::move(steps));

@@ -5,7 +5,7 @@
 #include <vector>
 
 constexpr const char* kDemoJournalUsage =
-    "<game folder> <journal> [--backend headless|sdl] [--ms <m>] [--shots <folder>]";
+    "<game folder> <journal> [--backend headless|sdl] [--ms <m>] [--clock <ms>] [--shots <folder>]";
 
 // The arguments after "journal"; 0 when every step passed and the game ended with 0, 1 otherwise, 2 for
 // wrong arguments or a bad journal line.

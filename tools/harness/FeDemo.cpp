@@ -1,6 +1,7 @@
 #include "tools/harness/FeDemo.h"
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "platform/PrintableText.h"
 #include "tools/harness/DemoSources.h"
 #include "tools/formats/FontImage.h"
 #include "tools/harness/RacePlayContent.h"
@@ -35,7 +36,7 @@ RgbaImage LogoImage() {
 }
 
 bool Fail(const std::filesystem::path& path) {
-    std::fprintf(stderr, "fe: cannot write %s\n", path.string().c_str());
+    WriteMessage(stderr, "fe: cannot write %s\n", path.string().c_str());
     return false;
 }
 
@@ -71,14 +72,14 @@ int WriteDemoFrontEnd(const std::string& folder) {
     NVQ::CF_NDDataSet dataSet;
     std::string message;
     if (!BuildDemoDataSet(dataSet, &message)) {
-        std::fprintf(stderr, "fe: %s\n", message.c_str());
+        WriteMessage(stderr, "fe: %s\n", message.c_str());
         return 1;
     }
     if (!dataSet.SaveFile((root / "runtime.nds").string())) return Fail(root / "runtime.nds"), 1;
 
     RgbaImage font;
     if (!MakeFontImage("Liberation Sans", 20, 96, &font, &message)) {
-        std::fprintf(stderr, "fe: %s\n", message.c_str());
+        WriteMessage(stderr, "fe: %s\n", message.c_str());
         return 1;
     }
     if (!WriteTgaFile((root / "Fonts" / "sans.tga").string(), font, 32, true)) return Fail(root / "Fonts"), 1;

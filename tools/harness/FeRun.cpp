@@ -9,6 +9,7 @@
 #include "engine/shell/ShellGlobals.h"
 #include "platform/DebugHostSink.h"
 #include "platform/HeadlessWindowBackend.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/gl/GlDirect3D.h"
@@ -265,11 +266,11 @@ int FeRun(const std::vector<std::string>& args) {
     if (!options.input.empty()) {
         std::string text, error;
         if (!ReadWholeFile(options.input, &text)) {
-            std::fprintf(stderr, "fe run: cannot read %s\n", options.input.c_str());
+            WriteMessage(stderr, "fe run: cannot read %s\n", options.input.c_str());
             return 2;
         }
         if (!ParseFeInput(text, &events, &error)) {
-            std::fprintf(stderr, "fe run: %s: %s\n", options.input.c_str(), error.c_str());
+            WriteMessage(stderr, "fe run: %s: %s\n", options.input.c_str(), error.c_str());
             return 2;
         }
     }
@@ -278,7 +279,7 @@ int FeRun(const std::vector<std::string>& args) {
     if (!options.devices.empty()) {
         std::string error;
         if (!LoadInputScript(options.devices, &deviceScript, &error)) {
-            std::fprintf(stderr, "fe run: %s\n", error.c_str());
+            WriteMessage(stderr, "fe run: %s\n", error.c_str());
             return 2;
         }
     }
@@ -320,7 +321,7 @@ int FeRun(const std::vector<std::string>& args) {
     if (!options.gl) HeadlessConfiguration().sink = &run.printer;
     int status = 0;
     if (!InitDirect3D()) {
-        std::fprintf(stderr, "fe run: no Direct3D device\n");
+        WriteMessage(stderr, "fe run: no Direct3D device\n");
         status = 1;
     } else {
         InitDirectSound();
@@ -361,7 +362,7 @@ int FeRun(const std::vector<std::string>& args) {
         StopMusic();
         ReleaseDirectSound();
         if (!run.Ran()) {
-            std::fprintf(stderr, "fe run: cannot load %s\n", options.project.c_str());
+            WriteMessage(stderr, "fe run: cannot load %s\n", options.project.c_str());
             status = 1;
         }
     }

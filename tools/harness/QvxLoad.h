@@ -5,6 +5,6 @@
 
 #include <string>
 
-// False (after "<tool>: cannot read ..." or "... gives no tokens" on standard error) when the file gives
-// nothing to read.
+// False (after "<tool>: cannot read ...", "... gives no tokens", the line the text breaks at or "the text
+// holds no project" on standard error) when the file is not a project the game would take.
 bool LoadQvxProject(const std::string& path, NVQ::CF_Project& project, const char* tool);

@@ -2,6 +2,7 @@
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "QUIMCommon/NVQ/DataSetLock.h"
+#include "platform/PrintableText.h"
 #include "player/MainWndProc.h"
 #include "engine/Direct3DDevice.h"
 #include "engine/shell/EngineConfig.h"
@@ -53,7 +54,7 @@ int RacePlaySession::Open() {
     opened_ = true;
     if (int status = OpenInputToolSession(&input_)) return status;
     if (!g_Player.GetDataSet().ClearAndLoad(options_.dataSet)) {
-        std::fprintf(stderr, "race play: cannot load %s\n", options_.dataSet.c_str());
+        WriteMessage(stderr, "race play: cannot load %s\n", options_.dataSet.c_str());
         return 1;
     }
 
@@ -61,11 +62,11 @@ int RacePlaySession::Open() {
     g_QuitRequested = 0;
     deviceUp_ = true;
     if (!InitDirect3D()) {
-        std::fprintf(stderr, "race play: no Direct3D device\n");
+        WriteMessage(stderr, "race play: no Direct3D device\n");
         return 1;
     }
     if (!InitDirectSound()) {
-        std::fprintf(stderr, "race play: no sound device\n");
+        WriteMessage(stderr, "race play: no sound device\n");
         return 1;
     }
     InitInput();

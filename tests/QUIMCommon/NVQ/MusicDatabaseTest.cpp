@@ -136,8 +136,15 @@ TEST(MusicDatabase, FailedWriteFailsTheListingAndKeepsTheDatabase) {
          {FileWriteFault::kWrite, FileWriteFault::kFlush, FileWriteFault::kKillBeforeRename}) {
         SCOPED_TRACE(static_cast<int>(fault));
         SetFileWriteFault(fault);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(table_test::RunOne(set, "NDDataSet.ListSoundtracks(85:0:0);"),
                   CF_NDDataSet::kCommandFailed);
+        // Said once, with the file and why: the player's list is there, its numbers are not kept.
+        const std::string told = "the disk is full";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "dravosprint: the music list is shown, but MyMusic\\MyMusic_SongUid_DB.ini could not be "
+                  "written (" +
+                      told + "): the songs' numbers are not kept for the next run\n");
         EXPECT_EQ(table_test::TextAt(set, 85, 6, 2), "MyMusic\\b.mp3");
         EXPECT_EQ(dir.read("MyMusic/MyMusic_SongUid_DB.ini"), good);
     }

@@ -1,4 +1,5 @@
 #include "engine/shell/EngineConfig.h"
+#include "engine/UserMessage.h"
 
 #include "platform/AdapterInfo.h"
 #include "tests/support/TempDir.h"
@@ -196,6 +197,32 @@ TEST(EngineConfig, SampleVolumes) {
     EXPECT_FLOAT_EQ(g_SampleVolumes[SV_KollAutoAuto], 0.0f);
     EXPECT_FLOAT_EQ(g_SampleVolumes[SV_GegnerMotor], 1.5f);
     EXPECT_FLOAT_EQ(g_SampleVolumes[SV_LastGeraeusch], 0.33f);
+}
+
+// A SampleVolumes.ini that is there but does not read as volumes is named once, its bytes as \xNN; a
+// missing one is no fault (the defaults are meant).
+TEST(EngineConfig, ADamagedSampleVolumesIsNamedOnce) {
+    const struct {
+        const char* text;
+        const char* told;
+    } cases[] = {
+        {"[Volumes]\nFahrGeraeusch=50\n", ""},
+        {"\x1b[2J\x01\xff garbage\r\n", "dravosprint: SampleVolumes.ini: is damaged: it has no [Volumes] "
+                                        "entries: the race sounds keep their "
+                                        "default volumes\n"},
+        {"[Volumes]\nFahrGeraeusch=loud\x1b[2J\nGegnerMotor=-5\nKollAutoAuto=12x\n",
+         "dravosprint: SampleVolumes.ini: is damaged: not a whole number of percent: "
+         "FahrGeraeusch=loud\\x1B[2J (read as 0 %), KollAutoAuto=12x (read as 12 %)\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir(true);
+        dir.write("SampleVolumes.ini", c.text);
+        ForgetReportedFiles();
+        testing::internal::CaptureStderr();
+        ReadSampleVolumes();
+        ReadSampleVolumes();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+    }
 }
 
 TEST(EngineConfig, LongWorkingDirectoryStillFindsTheFiles) {
