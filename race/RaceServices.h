@@ -31,6 +31,8 @@ void SetEngineCommandObserver(EngineCommandObserver observer, void* user);
 // Cars outside the race loop (the menu car viewer) and their drawing.
 // Loads a car into the record from a race entry: index -1 is a car shown outside a race. 1 loaded, 0 not.
 int32_t InitCar(CarRecord& record, int32_t index, const RaceCarEntry* entry);
+// The path of the car's body file ("Autos\\<folder>\\<model>.mox"), empty when its type names no folder.
+std::string CarBodyPath(const CarRecord& record);
 // Frees every object slot of the record (each set to -1) and its collision hull.
 void FreeCarObjects(CarRecord& record);
 // The car's lettering and number-plate textures in place of its body's placeholders. Without a record for

@@ -13,7 +13,8 @@ five cameras, each drawing the player's car (the chase cameras) or the road (the
 looks back; Escape opens the pause menu and Escape resumes the race; the pause menu's RESTART starts the
 race again (its countdown pictures are checked too); QUIT RACE returns to the main menu; a second race at
 night (WEATHER one step right) must show the ground in front of the car darker than the day race's first
-picture; the main menu's QUIT ends the game, which must exit with 0.
+picture; training, test drive and a way-point run are each started, must show the car, and are left
+through the pause menu; the main menu's QUIT ends the game, which must exit with 0.
 The sound must hold a click for each key of the menus before and after the race (those of the pause menu
 are reported only: the engine's sound may hide them) and, while driving, the engine: no silence, no run of
 samples at full scale. The race's frames per second (from Mesa's HUD, dumped into a file, never drawn) are
@@ -606,6 +607,41 @@ class PlayTest:
         self.choose("main menu after the night race", lambda shot: shot.scene() < 30)
         self.in_race = False
 
+    def modes_started_and_left(self):
+        """TRAINING, TEST DRIVE and WAY POINTS, each started from the set-up (MODE one step further each
+        time: the set-up keeps it), driven a moment, paused and left with QUIT RACE (below FINISH in
+        training and test drive, which have no end of their own). Begins and ends in the main menu."""
+        for mode, steps, finish in (("TRAINING", 1, True), ("TEST DRIVE", 1, True), ("WAY POINTS", 2, False)):
+            self.step(f"{mode}: started and left")
+            self.choose("race set-up", self.menu)
+            time.sleep(1)
+            for _ in range(steps):
+                self.hold_frames("Right", menu=True)
+            for _ in range(8):  # START is below the PLAYERS row
+                self.press("Down")
+            self.hold_frames("Return", menu=True)
+            self.in_race = True
+            shot = self.wait_for(f"the {mode.lower()} race picture", self.race, 120)
+            self.xdotool("keydown", "Up")
+            time.sleep(1.5)
+            # A car just placed blinks (hidden 0.2 s of every 0.5 s for its first 4 s) and these modes
+            # release it after 1 s: one of the pictures of 0.6 s must show it.
+            end, shots = time.monotonic() + 0.6, []
+            while time.monotonic() < end or not shots:
+                shots.append(self.shot())
+            self.xdotool("keyup", "Up")
+            seen = [car_check(shot) for shot in shots]
+            best = max(range(len(shots)), key=lambda i: seen[i][0])
+            self.save(shots[best], mode.lower().replace(" ", "-"))
+            self.check(f"the car in {mode}", seen[best][0], f"{seen[best][1]} (best of {len(shots)} pictures)",
+                       shots[best])
+            self.pause()
+            for _ in range(4 if finish else 3):
+                self.press("Down")
+            self.choose(f"main menu after {mode}", lambda shot: shot.scene() < 30)
+            self.in_race = False
+            time.sleep(0.5)
+
     def sound_checks(self):
         self.sound.load()
         log(f"{self.sound.frames / RATE:.1f} s of sound written")
@@ -692,6 +728,7 @@ class PlayTest:
         self.in_race = False
         self.step("a night race")
         self.night_race(day)
+        self.modes_started_and_left()
         for _ in range(5):  # QUIT is below REPLAYS
             self.press("Down")
         self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard

@@ -3,11 +3,13 @@
 #include "engine/CubeMap.h"
 #include "engine/Direct3DDevice.h"
 #include "engine/MemoryLog.h"
+#include "engine/UserMessage.h"
 #include "engine/scenery/Scenario.h"
 #include "platform/Thread.h"
 #include "platform/Time.h"
 
 #include <cstring>
+#include <string>
 #include <set>
 
 uint32_t ViewerTicketNext = 1;
@@ -68,8 +70,15 @@ void ViewerLoadThread(ViewerRecord* viewer) {
     static_assert(sizeof entry.PlateText == sizeof car.PlateText);
     std::memcpy(entry.PlateText, car.PlateText, sizeof entry.PlateText);
     entry.PlateText[sizeof entry.PlateText - 1] = '\0';
-    // A car that fails to load is freed at once and not shown.
-    const bool loaded = InitCar(viewer->m_Car, -1, &entry) != 0;
+    // A car that fails to load is freed at once and not shown; so is one without its body, which would show
+    // its wheels alone. Its body file is named to the player once.
+    bool loaded = InitCar(viewer->m_Car, -1, &entry) != 0;
+    if (loaded && viewer->m_Car.BodyObject < 0) {
+        const std::string body = CarBodyPath(viewer->m_Car);
+        if (!body.empty())
+            ReportFileFaultOnce(body, FileFaultReason(body, "is damaged") + ": the car viewer shows no car");
+        loaded = false;
+    }
     if (loaded) {
         CreateCarLabelTexture(viewer->m_Car);
         CreatePlateTexture(viewer->m_Car);

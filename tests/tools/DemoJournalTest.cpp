@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -173,8 +174,8 @@ TEST_F(DemoJournal, WrongArgumentsAndBadLinesExitWithTwo) {
         {"key VK_NOPE\n", "j.jnl:1: unknown key"},
         {"key VK_RETURN 0\n", "j.jnl:1: a count 1..10000"},
         {"hold 13 2\n", "j.jnl:1: hold <vk>"},
-        {"wait dialog\n", "j.jnl:1: wait dialog|event <name> [<s>]"},
-        {"wait frame D_Main\n", "j.jnl:1: wait dialog|event <name> [<s>]"},
+        {"wait dialog\n", "j.jnl:1: wait <s> | dialog|event <name> [<s>]"},
+        {"wait frame D_Main\n", "j.jnl:1: wait <s> | dialog|event <name> [<s>]"},
         {"wait event QuitRace 0\n", "j.jnl:1: a limit in seconds"},
         {"wait dialog D_Main 5 6\n", "j.jnl:1: a limit in seconds"},
         {"expect cell 3:1 \"1\"\n", "j.jnl:1: a cell <t>:<c>:<r>"},
@@ -199,7 +200,8 @@ TEST_F(DemoJournal, WrongArgumentsAndBadLinesExitWithTwo) {
 }
 
 // Keys move the focus and step a value row on their release; hold and release take a frame each; expect
-// checks the focus (with or without its id), cells and commands; close ends the game, which ends with 0.
+// checks the focus (with or without its id), cells and commands; a wait of 0.1 s lasts seven frames of
+// 16 ms; close ends the game, which ends with 0.
 TEST_F(DemoJournal, MenuStepsPassInOrder) {
     const Outcome r = Journal("# the main menu\n"
                               "wait dialog D_Main\n"
@@ -214,12 +216,13 @@ TEST_F(DemoJournal, MenuStepsPassInOrder) {
                               "expect focus E_Main_Quit\n"
                               "release VK_DOWN\n"
                               "wait dialog 100::D_Main 1\n"
+                              "wait 0.1\n"
                               "close\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "step 1 ok frame 0\nstep 2 ok frame 0\nstep 3 ok frame 4\nstep 4 ok frame 4\n"
                      "step 5 ok frame 8\nstep 6 ok frame 8\nstep 7 ok frame 14\nstep 8 ok frame 14\n"
                      "step 9 ok frame 16\nstep 10 ok frame 16\nstep 11 ok frame 18\nstep 12 ok frame 18\n"
-                     "step 13 ok frame 18\nexit 0 frames 19\n");
+                     "step 13 ok frame 25\nstep 14 ok frame 25\nexit 0 frames 26\n");
 }
 
 // The clock may start anywhere (--clock): two runs of one journal are frame-exact, and waits measure the
@@ -393,11 +396,12 @@ TEST(DemoJournalRoad, VideosOffLeaveOutTheIntro) {
     EXPECT_EQ(out.find("failed"), std::string::npos) << out;
 }
 
-// The journals of the other race modes (a split-screen race of two players, a championship to its
-// champion, a mission to its verdict) pass on a copy of the built game.
-TEST(DemoJournalRoad, ModeJournalsPassOnTheBuiltGame) {
+namespace {
+
+// Each of the demo's journals passes on a fresh copy of the built game.
+void DemoJournalsPass(std::initializer_list<const char*> journals) {
     TempDir dir(true);
-    for (const std::string journal : {"split.jnl", "championship.jnl", "mission.jnl"}) {
+    for (const std::string journal : journals) {
         fs::remove_all(dir.path() / "game");
         fs::copy(kBuiltGame, dir.path() / "game", fs::copy_options::recursive);
         const fs::path path = kRoad.parent_path() / journal;
@@ -407,6 +411,21 @@ TEST(DemoJournalRoad, ModeJournalsPassOnTheBuiltGame) {
             << out << dir.read("err.txt");
         EXPECT_EQ(out.find("failed"), std::string::npos) << journal << "\n" << out;
     }
+}
+
+} // namespace
+
+// The journals of the other race modes (a split-screen race of two players, a championship to its
+// champion, a mission to its verdict) pass on a copy of the built game.
+TEST(DemoJournalRoad, ModeJournalsPassOnTheBuiltGame) {
+    DemoJournalsPass({"split.jnl", "championship.jnl", "mission.jnl"});
+}
+
+// The missions that end by themselves: the way-point run against the clock driven gate by gate within its
+// time (MET) and again after the time has run out (MISSED); PURSUIT driven without the driving aid (the
+// mission fixes the realism) through both laps to its verdict.
+TEST(DemoJournalRoad, WayPointAndPursuitMissionsReachTheirVerdicts) {
+    DemoJournalsPass({"waypoint.jnl", "pursuit.jnl"});
 }
 
 // A car body that is cut short would race invisible: the race load fails instead, the menu shows its

@@ -7,6 +7,8 @@
 #include "platform/PrintableText.h"
 #include "player/MainWndProc.h"
 #include "engine/VideoTexture.h"
+#include "engine/Vec3.h"
+#include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/ShellGlobals.h"
@@ -20,6 +22,7 @@
 #include "platform/sdl/SdlWindowBackend.h"
 #include "player/CFR_3DViewer.h"
 #include "player/QUIMPlayer.h"
+#include "race/ai/AiDriver.h"
 #include "race/car/CarRecord.h"
 #include "race/input/ControllerMappings.h"
 #include "race/input/Input.h"
@@ -38,6 +41,7 @@
 #include "tools/commands/WholeFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -54,6 +58,23 @@ constexpr float kDriveTolerance = 1.0f;
 constexpr float kMetresPerUnit = 0.1f;
 // How far ahead in seconds the drive judges the offset.
 constexpr float kDriveLookAhead = 1.0f;
+// The actions the drive holds (steer left, steer right, throttle, brake) and the brake's place among them.
+constexpr int32_t kDriveActions = 4, kDriveBrake = 3;
+// The ratio of the car's projected speed to the speed the plan allows above which the drive brakes.
+constexpr float kDriveBrakeRatio = 1.1f;
+// The bearing of the next way point off the car's heading beyond which the drive steers, and beyond which
+// it lets go of the throttle above the turning speed (radians).
+constexpr float kWayPointBearing = 0.04f;
+constexpr float kWayPointCoastBearing = 0.35f;
+// The speeds of a way-point run (metres a second): on the straight, and through a turn of the road of the
+// sharp angle (radians) or more, in between by the angle; the distance before a way point where the car is
+// to have slowed (metres), the deceleration it plans with and the excess speed at which it brakes.
+constexpr float kWayPointTopSpeed = 26.0f;
+constexpr float kWayPointTurnSpeed = 11.0f;
+constexpr float kWayPointSharpTurn = 1.2f;
+constexpr float kWayPointSlowZone = 12.0f;
+constexpr float kWayPointDeceleration = 5.0f;
+constexpr float kWayPointBrakeMargin = 2.0f;
 // Frames until a key's effect shows: its message reaches the front end at the end of the frame it is sent
 // in, whose next frame runs the scripts it starts.
 constexpr int32_t kSettleFrames = 2;
@@ -228,6 +249,8 @@ private:
             if (phase_ >= kSettleFrames) return Result::Done;
             if (phase_++ == 0) Hold(s.vk, s.kind == JournalStep::Kind::Hold);
             return Result::Pending;
+        case JournalStep::Kind::WaitTime:
+            return Elapsed() >= s.limitMs ? Result::Done : Result::Pending;
         case JournalStep::Kind::WaitDialog: {
             const auto& open = project.GetOpenDialogs();
             if (!open.empty() && SameName(open.back(), s.name)) return Result::Done;
@@ -280,20 +303,60 @@ private:
         return Result::Failed;
     }
 
-    // The keys that a car's port binds to steering left, steering right and the throttle; false when one of
-    // them is no key of the keyboard.
-    static bool DriveKeys(int32_t car, int32_t keys[3]) {
+    // The keys that a car's port binds to steering left, steering right, the throttle and the brake; false
+    // when one of the first three is no key of the keyboard (a brake that is no key stays 0, unused).
+    static bool DriveKeys(int32_t car, int32_t keys[kDriveActions]) {
         const int32_t word = RaceSetup.CarPort[car];
         const int32_t port = word == 0 ? g_DefaultPort : word - 1;
         const InputDevice* device = port >= 0 && port < kInputPortCount ? InputPortDevice[port] : nullptr;
         if (!device) return false;
-        for (int32_t a = 0; a < 3; ++a) {
+        for (int32_t a = 0; a < kDriveActions; ++a) {
             const ActionBinding& b = device->active.action[a];
             const bool key =
                 b.type == kBindingButton && b.device == kBindingKeyboard && b.index > 0 && b.index < 256;
-            if (!key || (keys[a] = JournalVirtualKey(uint8_t(b.index))) == 0) return false;
+            keys[a] = key ? JournalVirtualKey(uint8_t(b.index)) : 0;
+            if (keys[a] == 0 && a != kDriveBrake) return false;
         }
         return true;
+    }
+
+    struct WayPointSteer {
+        bool left = false, right = false, throttle = true, brake = false;
+    };
+
+    // Toward the way point after the last one the car passed: steered while its bearing from the car's
+    // heading exceeds the tolerance. A way-point race has no driving aid to slow the car: the throttle is let
+    // go while the way point lies far off the heading, and near a way point where the road turns the car
+    // slows to a speed for that turn (coasting, braking when well above it).
+    static WayPointSteer SteerToWayPoint(const CarRecord& c) {
+        WayPointSteer steer;
+        const int32_t last = int32_t(WayPointList.size()) - 1;
+        const int32_t next = std::clamp(c.WayPoint + 1, 0, last);
+        const WaterRecord& target = WayPointList[size_t(next)];
+        const WaterRecord& after = WayPointList[size_t(std::min(next + 1, last))];
+        float d[3], e[3], side[3], forward[3];
+        for (int i = 0; i < 3; ++i) {
+            d[i] = target.position[i] - c.Position[i];
+            e[i] = after.position[i] - target.position[i];
+        }
+        Column3(c.Orientation, 0, side);
+        Column3(c.Orientation, 2, forward);
+        const float bearing = std::atan2(Dot3(d, side), Dot3(d, forward));
+        steer.right = bearing > kWayPointBearing;
+        steer.left = bearing < -kWayPointBearing;
+        const float toGo = Length3(d), onward = Length3(e);
+        const float turn = toGo > 0.0f && onward > 0.0f
+                               ? std::acos(std::clamp(Dot3(d, e) / (toGo * onward), -1.0f, 1.0f))
+                               : 0.0f;
+        const float allowed =
+            std::max(kWayPointTurnSpeed, kWayPointTopSpeed - turn * (kWayPointTopSpeed - kWayPointTurnSpeed) /
+                                                                 kWayPointSharpTurn);
+        const float v = c.Speed, metres = toGo * kMetresPerUnit;
+        const bool slowing = v > allowed && metres < kWayPointSlowZone + (v * v - allowed * allowed) /
+                                                                             (2.0f * kWayPointDeceleration);
+        steer.throttle = !slowing && (std::fabs(bearing) < kWayPointCoastBearing || v < kWayPointTurnSpeed);
+        steer.brake = slowing && v > allowed + kWayPointBrakeMargin;
+        return steer;
     }
 
     void ReleaseDriveKeys() {
@@ -304,14 +367,16 @@ private:
 
     // Every player's car: its throttle key held, and its left or right key held while the car will stand
     // more than the tolerance to the other side of the ideal line (the frame's lateral axis points right),
-    // until every one has finished. Before the race runs the cursor-up key is held.
+    // or in a way-point race while the next way point lies off its heading, until every one has finished.
+    // Before the race runs the cursor-up key is held.
     Result Drive(const JournalStep& s) {
-        const bool racing = LoadDone && CarCount > 0 && TrackSegmentCount > 0;
+        const bool wayPoints = CurrentRaceMode() == RaceModeKind::WayPoint && !WayPointList.empty();
+        const bool racing = LoadDone && CarCount > 0 && (TrackSegmentCount > 0 || wayPoints);
         std::vector<int32_t> players;
         if (racing)
             for (int32_t car = 0; car < CarCount && car < kMaxCars; ++car)
                 if (RaceSetup.CarPort[car] >= 0) players.push_back(car);
-        int32_t keys[kMaxCars][3] = {};
+        int32_t keys[kMaxCars][kDriveActions] = {};
         for (int32_t car : players)
             if (!DriveKeys(car, keys[car])) {
                 ReleaseDriveKeys();
@@ -345,14 +410,22 @@ private:
         }
         for (int32_t car : players) {
             const int32_t* k = keys[car];
-            for (int32_t a = 0; a < 3; ++a)
-                driveKeys_.insert(k[a]);
+            for (int32_t a = 0; a < kDriveActions; ++a)
+                if (k[a]) driveKeys_.insert(k[a]);
             if (finished(car)) {
-                for (int32_t a = 0; a < 3; ++a)
-                    Hold(k[a], false);
+                for (int32_t a = 0; a < kDriveActions; ++a)
+                    if (k[a]) Hold(k[a], false);
                 continue;
             }
             const CarRecord& c = Cars[car];
+            if (wayPoints) {
+                const WayPointSteer steer = SteerToWayPoint(c);
+                Hold(k[2], steer.throttle);
+                if (k[3]) Hold(k[3], steer.brake);
+                Hold(k[0], steer.left);
+                Hold(k[1], steer.right);
+                continue;
+            }
             // The offset where the car will be a moment ahead: the steering acts before it overshoots, and
             // in a curve the line ahead counts.
             float ahead[3];
@@ -361,7 +434,12 @@ private:
             TrackPosition track = c.TrackPos;
             FindTrackSegment(track, ahead[0], ahead[1], ahead[2]);
             const float offset = (track.lateral - track.idealOffset) * kMetresPerUnit;
-            Hold(k[2], true);
+            // Without the driving aid nothing slows the car before a corner: the computer driver's speed
+            // plan, run on a copy of the car, says when it comes too fast.
+            CarRecord probe = c;
+            const float ratio = AiPlanSpeed(probe, false);
+            Hold(k[2], !(ratio > 1.0f));
+            if (k[3]) Hold(k[3], ratio > kDriveBrakeRatio);
             Hold(k[0], offset > kDriveTolerance);
             Hold(k[1], offset < -kDriveTolerance);
         }

@@ -121,8 +121,12 @@ std::string ParseStep(const std::vector<Word>& w, JournalStep* step) {
         return "";
     }
     if (verb == "wait") {
+        if (n == 2 && plain(1) && Seconds(w[1].text, &step->limitMs)) {
+            step->kind = JournalStep::Kind::WaitTime;
+            return "";
+        }
         if (n < 3 || !plain(1) || !plain(2) || (w[1].text != "dialog" && w[1].text != "event"))
-            return "wait dialog|event <name> [<s>]";
+            return "wait <s> | dialog|event <name> [<s>]";
         step->kind = w[1].text == "dialog" ? JournalStep::Kind::WaitDialog : JournalStep::Kind::WaitEvent;
         step->name = w[2].text;
         return limit(3) ? "" : "a limit in seconds";

@@ -68,6 +68,17 @@ TEST(MenuCarViewerRenderCar, NoCarAndWrongArguments) {
     std::string out;
     EXPECT_EQ(RunTool("render car none.nds --out none.bmp", &out), 1);
     EXPECT_EQ(out, "target 512x512 size 400x300 car \"\" loaded 0\n");
+    // A car whose body is cut short would show its wheels alone: no car is shown, the file is named.
+    ASSERT_EQ(RunTool("car make Kombi >/dev/null"), 0);
+    const std::string body = dir.read("Autos/Kombi/Kombi.mox");
+    ASSERT_GT(body.size(), 40u);
+    dir.write("Autos/Kombi/Kombi.mox", body.substr(0, 40));
+    WriteCarDataSet("cut.nds", "Kombi", 1);
+    EXPECT_EQ(RunTool("render car cut.nds --out cut.bmp 2> err.txt", &out), 1);
+    EXPECT_EQ(out, "target 512x512 size 400x300 car \"Kombi\" loaded 0\n");
+    EXPECT_NE(dir.read("err.txt").find("Kombi.mox: is damaged: the car viewer shows no car"),
+              std::string::npos)
+        << dir.read("err.txt");
     EXPECT_EQ(RunTool("render car missing.nds --out x.bmp 2>/dev/null"), 1);
     for (const char* args :
          {"render car", "render car none.nds", "render car --out x.bmp",
