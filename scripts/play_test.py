@@ -3,9 +3,9 @@
 
 Usage: play_test.py <game program> <game folder> [<folder for the pictures>]
 
-The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver); the
-copy of the game folder gets music off, so that the sound holds only the game's effects. The run: the main
-menu; OPTIONS turns the rear mirror on; RACE opens the race set-up, whose START starts a race on the demo
+The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver), with
+its music on as shipped. The run: the main menu, listened to for some seconds; OPTIONS turns the music
+volume down and the rear mirror on; RACE opens the race set-up, whose START starts a race on the demo
 circuit; the pictures of the countdown must each show the player's car; the player drives for some seconds
 (keys held over many frames, as a hand does); the pictures while driving must show the mirror holding more
 than sky, and each text of the in-race display inside its box with no stray glyph; F1 steps through the
@@ -16,7 +16,9 @@ night (WEATHER one step right) must show the ground in front of the car darker t
 picture; the main menu's QUIT ends the game, which must exit with 0.
 The sound must hold a click for each key of the menus before and after the race (those of the pause menu
 are reported only: the engine's sound may hide them) and, while driving, the engine: no silence, no run of
-samples at full scale. The race's frames per second (from Mesa's HUD, dumped into a file, never drawn) are
+samples at full scale. The music: the main menu's sound holds the demo songs, each as long as its file, one
+after the other; the music volume turned down in OPTIONS is heard lower at once; the pause menu mutes it
+(the sound options are muted while the race is paused). The race's frames per second (from Mesa's HUD, dumped into a file, never drawn) are
 printed, not checked: speed belongs to the benchmarks.
 
 Each key waits until the screen shows its effect before the next one is pressed: the menus move the focus
@@ -32,6 +34,7 @@ import struct
 import subprocess
 import sys
 import time
+import wave
 import zlib
 
 MENU_LEFT, MENU_RIGHT = (16, 24, 48), (48, 20, 72)  # the menus' background gradient, left to right (RGB)
@@ -42,6 +45,9 @@ POINTER_AT_REST = ("790", "590")
 OPTIONS_MIRROR = (104 / 640, 260 / 480, 344 / 640, 282 / 480)
 OPTIONS_BACK = (104 / 640, 436 / 480, 344 / 640, 458 / 480)
 HUD_BOX = (2, 38, 65)  # the in-race display's value boxes
+OPTIONS_MUSIC = (104 / 640, 92 / 480, 344 / 640, 114 / 480)  # the options menu's MUSIC (volume) label
+DEMO_SONGS = ("MyMusic/DEMO1.WAV", "MyMusic/Demo/DEMO2.WAV")  # the demo's play list
+MENU_LISTEN = 11.0  # seconds: the longest demo song (8 s) and the start of the next one
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 
 
@@ -353,6 +359,54 @@ class Sound:
         return runs
 
 
+def song_envelope(path):
+    """The RMS of each 10-ms window of a 16-bit WAV file, its channels together."""
+    with wave.open(path, "rb") as song:
+        rate, channels = song.getframerate(), song.getnchannels()
+        data = array.array("h", song.readframes(song.getnframes()))
+    if sys.byteorder != "little":
+        data.byteswap()
+    width = rate // 100 * channels
+    return [math.sqrt(sum(map(operator.mul, data[at:at + width], data[at:at + width])) / width) / 32768
+            for at in range(0, len(data) - width + 1, width)]
+
+
+def correlation(envelope, song, lag):
+    """How well a song's envelope matches the sound's envelope from window `lag` on (Pearson's r); 0 where
+    the sound is too quiet to be heard (r alone does not see the level)."""
+    part = envelope[lag:lag + len(song)]
+    if len(part) < len(song) or len(song) < 2 or statistics.fmean(part) < 0.005:
+        return 0.0
+    mean_a, mean_b = statistics.fmean(part), statistics.fmean(song)
+    a = [v - mean_a for v in part]
+    b = [v - mean_b for v in song]
+    norm = math.sqrt(sum(map(operator.mul, a, a)) * sum(map(operator.mul, b, b)))
+    return sum(map(operator.mul, a, b)) / norm if norm > 0 else 0.0
+
+
+def song_heard(envelope, songs, next_part=150):
+    """The song of `songs` (name: envelope) heard whole best in the sound's envelope with room after it for
+    the start of the next one, and that next song, which must start right where the first one ends (the
+    song kept its length): (name, first window, r, name of the next song, its r), or None when no song is
+    heard whole. A song's bars repeat, so the best match is taken, not the first good one."""
+    best = None
+    for name, song in songs.items():
+        for lag in range(0, len(envelope) - len(song) - next_part - 2):
+            r = correlation(envelope, song, lag)
+            if r >= 0.8 and (not best or r > best[2]):
+                best = (name, lag, r)
+    if not best:
+        return None
+    name, lag, r = best
+    end, following = lag + len(songs[name]), (None, 0.0)
+    for other, song in songs.items():
+        for at in range(end - 3, end + 4):
+            match = correlation(envelope, song[:next_part], at)
+            if match > following[1]:
+                following = (other, match)
+    return name, lag, r, following[0], following[1]
+
+
 class Waited(Exception):
     """What the awaited screen did not show in time."""
 
@@ -364,11 +418,6 @@ class PlayTest:
         self.menu_keys = []  # (key, sound position at its press, at its release, in a race) of the menu keys
         self.in_race = False
         self.started = time.monotonic()
-        config = os.path.join(folder, "Config.ini")
-        with open(config, "rb") as text:
-            lines = text.read().replace(b"MusicEnable=1", b"MusicEnable=0")
-        with open(config, "wb") as text:
-            text.write(lines)
         self.sound = Sound(os.path.join(folder, "sound.raw"))
         self.hud_dir = os.path.join(folder, "mesa-hud")
         os.makedirs(self.hud_dir, exist_ok=True)
@@ -642,16 +691,72 @@ class PlayTest:
         runs = self.sound.clipping_runs()
         self.check("no clipping", runs == 0, f"{runs} runs of 4 samples at full scale")
 
+    def listen_to_menu(self):
+        """The main menu as it starts, no key pressed: its music (the first song and the next one's start)."""
+        start = self.sound.position()
+        time.sleep(MENU_LISTEN)
+        self.menu_listened = (start, self.sound.position())
+
+    def music_volume_down(self):
+        """OPTIONS: MUSIC turned down from the demo's 60 to 20; the sound before and after is measured."""
+        self.focus_row("MUSIC", OPTIONS_MUSIC)
+        time.sleep(1.2)
+        before = self.sound.position()
+        for _ in range(4):
+            self.hold_frames("Left", menu=True)
+        after = self.sound.position()
+        time.sleep(1.5)
+        self.music_turned = (before, after)
+
+    def listen_to_pause(self):
+        """The pause menu for a second: the race's sound options are muted, the music with them."""
+        start = self.sound.position()
+        time.sleep(1.0)
+        self.pause_listened = (start, self.sound.position())
+
+    def music_checks(self):
+        if not hasattr(self.sound, "samples"):
+            self.sound.load()
+        start, end = self.menu_listened
+        seconds = self.sound.windows(start + RATE, end, RATE)
+        heard = sum(1 for level in seconds if level >= 0.005)
+        self.check("music in the main menu", seconds and heard >= 0.8 * len(seconds),
+                   f"{heard} of {len(seconds)} one-second windows hold sound, RMS "
+                   f"{' '.join(f'{level:.3f}' for level in seconds)}")
+        songs = {os.path.basename(path): song_envelope(os.path.join(self.folder, path)) for path in DEMO_SONGS}
+        found = song_heard(self.sound.windows(0, end, RATE // 100), songs)
+        if found:
+            name, lag, r, following, r_next = found
+            length = len(songs[name]) / 100
+            seen = (f"{name} heard whole from {lag / 100:.2f} s for {length:.2f} s (r {r:.2f}), then "
+                    f"{following} (r {r_next:.2f})")
+            self.check("the demo song and its length", r >= 0.9 and r_next >= 0.9, seen)
+        else:
+            self.check("the demo song and its length", False, "no demo song heard whole in the main menu")
+        # The volume: 20 of 100 against 60, 10^(-7.2 / 20) = 0.44 of the level before; both medians of 50-ms
+        # windows (the keys' clicks are short).
+        before, after = self.music_turned
+        loud = statistics.median(self.sound.windows(before - 3 * RATE // 2, before, RATE // 20) or [0.0])
+        soft = statistics.median(self.sound.windows(after + RATE // 5, after + 7 * RATE // 5, RATE // 20) or [0.0])
+        self.check("the music volume turned down is heard at once", loud > 0.005 and 0.002 < soft < 0.65 * loud,
+                   f"median RMS {loud:.4f} before, {soft:.4f} after")
+        start, end = self.pause_listened
+        paused = statistics.median(self.sound.windows(start, end, RATE // 20) or [1.0])
+        self.check("the music muted in the pause menu", paused < 0.002, f"median RMS {paused:.4f}")
+
     def step(self, name):
         log(f"{name} ({time.monotonic() - self.started:.1f} s)")
 
     def run(self):
         self.step("main menu")
         self.save(self.wait_for("main menu", self.menu, 60), "menu")
+        self.step("main menu: its music")
+        self.listen_to_menu()
         self.press("Down")
-        self.step("OPTIONS: the mirror on")
+        self.step("OPTIONS: the music volume down, the mirror on")
         self.choose("options", self.menu)
         time.sleep(0.5)
+        self.music_volume_down()
         self.focus_row("MIRROR", OPTIONS_MIRROR)
         before = self.shot()
         self.hold_frames("Right", menu=True)
@@ -678,6 +783,7 @@ class PlayTest:
         self.cameras()
         self.step("pause, resume")
         self.save(self.pause(), "pause")
+        self.listen_to_pause()
         self.resume()
         self.step("RESTART")
         self.pause()
@@ -704,6 +810,8 @@ class PlayTest:
             self.abort(f"the game exited with {status}")
         self.step("the sound")
         self.sound_checks()
+        self.step("the music")
+        self.music_checks()
         log(f"done in {time.monotonic() - self.started:.1f} s")
         if self.failures:
             for failure in self.failures:
