@@ -5,21 +5,22 @@ Usage: play_test.py <game program> <game folder> [<folder for the pictures>]
 
 The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver), with
 its music on as shipped. The run: the main menu, listened to for some seconds; OPTIONS turns the music
-volume down and the rear mirror on; RACE opens the race set-up, whose START starts a race on the demo
-circuit; the pictures of the countdown must each show the player's car; the player drives for some seconds
-(keys held over many frames, as a hand does); the pictures while driving must show the mirror holding more
-than sky, and each text of the in-race display inside its box with no stray glyph; F1 steps through the
-five cameras, each drawing the player's car (the chase cameras) or the road (the others), also while Space
-looks back; Escape opens the pause menu and Escape resumes the race; the pause menu's RESTART starts the
-race again (its countdown pictures are checked too); QUIT RACE returns to the main menu; a second race at
-night (WEATHER one step right) must show the ground in front of the car darker than the day race's first
-picture; the main menu's QUIT ends the game, which must exit with 0.
-The sound must hold a click for each key of the menus before and after the race (those of the pause menu
-are reported only: the engine's sound may hide them) and, while driving, the engine: no silence, no run of
-samples at full scale. The music: the main menu's sound holds the demo songs, each as long as its file, one
-after the other; the music volume turned down in OPTIONS is heard lower at once; the pause menu mutes it
-(the sound options are muted while the race is paused). The race's frames per second (from Mesa's HUD, dumped into a file, never drawn) are
-printed, not checked: speed belongs to the benchmarks.
+volume down and the rear mirror on; MUSIC chooses the second song and plays it twice; RACE opens the race
+set-up, whose START starts a race on the demo circuit; the pictures of the countdown must each show the
+player's car; the player drives for some seconds (keys held over many frames, as a hand does); the pictures
+while driving must show the mirror holding more than sky, and each text of the in-race display inside its
+box with no stray glyph; F1 steps through the five cameras, each drawing the player's car (the chase
+cameras) or the road (the others), also while Space looks back; Escape opens the pause menu and Escape
+resumes the race; the pause menu's RESTART starts the race again (its countdown pictures are checked too);
+QUIT RACE returns to the main menu; a second race at night (WEATHER one step right) must show the ground in
+front of the car darker than the day race's first picture; the main menu's QUIT ends the game, which must
+exit with 0. The sound must hold a click for each key of the menus before and after the race (those of the
+pause menu are reported only: the engine's sound may hide them) and, while driving, the engine: no silence,
+no run of samples at full scale. The music: the main menu's sound holds a demo song whole, and the next
+song starts where it ends (the song kept its length); the music volume turned down in OPTIONS is heard
+lower at once; the song chosen in MUSIC is heard after each PLAY; the pause menu mutes it (the race's sound
+options are muted while it is paused). The race's frames per second (from Mesa's HUD, dumped into a file,
+never drawn) are printed, not checked: speed belongs to the benchmarks.
 
 Each key waits until the screen shows its effect before the next one is pressed: the menus move the focus
 once per frame, so on a slow machine two quick presses would count as one. A failed check of a picture or
@@ -48,6 +49,10 @@ HUD_BOX = (2, 38, 65)  # the in-race display's value boxes
 OPTIONS_MUSIC = (104 / 640, 92 / 480, 344 / 640, 114 / 480)  # the options menu's MUSIC (volume) label
 DEMO_SONGS = ("MyMusic/DEMO1.WAV", "MyMusic/Demo/DEMO2.WAV")  # the demo's play list
 MENU_LISTEN = 11.0  # seconds: the longest demo song (8 s) and the start of the next one
+# Rows of the music menu's second song, PLAY and BACK.
+MUSIC_SONG2 = (104 / 640, 176 / 480, 344 / 640, 196 / 480)
+MUSIC_PLAY = (104 / 640, 378 / 480, 344 / 640, 400 / 480)
+MUSIC_BACK = (104 / 640, 404 / 480, 344 / 640, 426 / 480)
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 
 
@@ -348,6 +353,17 @@ class Sound:
     def windows(self, start, end, width):
         """The RMS of each window of `width` frames in [start, end)."""
         return [self.rms(at, width) for at in range(max(start, 0), min(end, self.frames) - width + 1, width)]
+
+    def edges(self, start, end, width):
+        """The RMS of each window's sample-to-sample steps, as `windows` lays them: a click stands out of the
+        music there, whose notes rise more slowly."""
+        out = []
+        for at in range(max(start, 0), min(end, self.frames) - width + 1, width):
+            part = self.samples[CHANNELS * at:CHANNELS * (at + width)]
+            back = CHANNELS * max(at - 1, 0)
+            steps = list(map(operator.sub, part, self.samples[back:back + len(part)]))
+            out.append(math.sqrt(sum(map(operator.mul, steps, steps)) / len(steps)))
+        return out
 
     def clipping_runs(self, length=4):
         """Runs of `length` samples in a row of one channel at full scale (the mixer clamps to +-1)."""
@@ -659,12 +675,15 @@ class PlayTest:
         self.sound.load()
         log(f"{self.sound.frames / RATE:.1f} s of sound written")
         # A click: a 10-ms window at least three times as loud as the 200 ms before it (whatever else plays),
+        # or whose sample-to-sample steps are four times theirs (a click landing on a note of the music),
         # between its key's press and 1.5 s after its release; each click answers one key, in order.
         width = RATE // 100
         levels = self.sound.windows(0, self.sound.frames, width)
+        edges = self.sound.edges(0, self.sound.frames, width)
         onsets, before, last = [], 20, -2
         for i in range(before, len(levels)):
-            if levels[i] >= max(0.01, 3 * statistics.median(levels[i - before:i])):
+            if (levels[i] >= max(0.01, 3 * statistics.median(levels[i - before:i])) or
+                    edges[i] >= max(0.006, 4 * statistics.median(edges[i - before:i]))):
                 if last < i - 1:
                     onsets.append(i)
                 last = i
@@ -708,6 +727,25 @@ class PlayTest:
         time.sleep(1.5)
         self.music_turned = (before, after)
 
+    def force_song(self):
+        """MUSIC: the second song chosen, then PLAY twice, 2.5 s apart: each time the chosen song starts
+        again from its beginning (no song of the shuffle could start twice so soon)."""
+        for _ in range(3):  # MUSIC is below RACE, OPTIONS and CONTROLS
+            self.press("Down")
+        self.choose("music menu", self.menu)
+        time.sleep(0.5)
+        self.focus_row("the second song", MUSIC_SONG2)
+        self.hold_frames("Return", menu=True, most=1.0)
+        self.focus_row("PLAY", MUSIC_PLAY)
+        self.forced_at = []
+        for _ in range(2):
+            pressed = self.sound.position()
+            self.hold_frames("Return", menu=True, most=1.0)
+            self.forced_at.append((pressed, self.sound.position()))
+            time.sleep(2.5)
+        self.focus_row("BACK", MUSIC_BACK)
+        self.choose("main menu", self.menu)
+
     def listen_to_pause(self):
         """The pause menu for a second: the race's sound options are muted, the music with them."""
         start = self.sound.position()
@@ -723,7 +761,8 @@ class PlayTest:
         self.check("music in the main menu", seconds and heard >= 0.8 * len(seconds),
                    f"{heard} of {len(seconds)} one-second windows hold sound, RMS "
                    f"{' '.join(f'{level:.3f}' for level in seconds)}")
-        songs = {os.path.basename(path): song_envelope(os.path.join(self.folder, path)) for path in DEMO_SONGS}
+        songs = {os.path.basename(path): song_envelope(os.path.join(self.folder, path))
+                 for path in DEMO_SONGS}
         found = song_heard(self.sound.windows(0, end, RATE // 100), songs)
         if found:
             name, lag, r, following, r_next = found
@@ -733,12 +772,28 @@ class PlayTest:
             self.check("the demo song and its length", r >= 0.9 and r_next >= 0.9, seen)
         else:
             self.check("the demo song and its length", False, "no demo song heard whole in the main menu")
+        # The forced song: the first second of a song from each PLAY's press until 1.5 s after its release,
+        # the same song both times (the two windows lie closer than the shortest song: the shuffle alone
+        # cannot start a song in both).
+        starts = []
+        for pressed, released in self.forced_at:
+            last = (released - pressed) // (RATE // 100) + 150
+            envelope = self.sound.windows(pressed, released + 5 * RATE // 2, RATE // 100)
+            starts.append(max((correlation(envelope, song[:100], lag), name, lag / 100)
+                              for name, song in songs.items() for lag in range(last + 1)))
+        same = len({name for _, name, _ in starts}) == 1
+        self.check("the song forced in the music menu starts at each PLAY",
+                   same and all(r >= 0.9 for r, _, _ in starts),
+                   "; ".join(f"{name} starts {delay:.2f} s after PLAY (r {r:.2f})"
+                             for r, name, delay in starts))
         # The volume: 20 of 100 against 60, 10^(-7.2 / 20) = 0.44 of the level before; both medians of 50-ms
         # windows (the keys' clicks are short).
         before, after = self.music_turned
         loud = statistics.median(self.sound.windows(before - 3 * RATE // 2, before, RATE // 20) or [0.0])
-        soft = statistics.median(self.sound.windows(after + RATE // 5, after + 7 * RATE // 5, RATE // 20) or [0.0])
-        self.check("the music volume turned down is heard at once", loud > 0.005 and 0.002 < soft < 0.65 * loud,
+        soft = statistics.median(
+            self.sound.windows(after + RATE // 5, after + 7 * RATE // 5, RATE // 20) or [0.0])
+        self.check("the music volume turned down is heard at once",
+                   loud > 0.005 and 0.002 < soft < 0.65 * loud,
                    f"median RMS {loud:.4f} before, {soft:.4f} after")
         start, end = self.pause_listened
         paused = statistics.median(self.sound.windows(start, end, RATE // 20) or [1.0])
@@ -768,6 +823,8 @@ class PlayTest:
             self.check("the options", False, str(waited), before)
         self.focus_row("BACK", OPTIONS_BACK)
         self.choose("main menu", self.menu)
+        self.step("MUSIC: the second song forced")
+        self.force_song()
         self.step("RACE: the set-up, START")
         self.choose("race set-up", self.menu)
         time.sleep(1)
