@@ -9,6 +9,7 @@
 #include "race/audio/SoundOutput.h"
 
 #include <algorithm>
+#include <atomic>
 
 uint8_t RumbleOption[4] = {};
 int32_t PortOptionValue[4] = {};
@@ -28,6 +29,9 @@ int32_t DetailLevel = 0;
 float SoundVolumes[3] = {};
 
 namespace {
+
+// Set by MuteSoundOptions, cleared by ApplySoundVolumes; the loading thread may apply the volumes too.
+std::atomic<bool> g_soundOptionsMuted{false};
 
 int32_t Option(NVQ::CF_NDDataSet& ds, const cells::Cell& cell) {
     return ds.GetCell(cell).GetLong();
@@ -110,6 +114,7 @@ void WriteOptionsToFrontEnd() {
 void ApplySoundVolumes() {
     NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
     DataSetLock::Guard hold(ds.GetLock());
+    g_soundOptionsMuted.store(false);
     SetSoundVolumes(float(Option(ds, cells::kEffectsVolume)) * 0.01f,
                     float(Option(ds, cells::kMusicVolume)) * 0.01f,
                     float(Option(ds, cells::kThirdVolume)) * 0.01f);
@@ -117,6 +122,14 @@ void ApplySoundVolumes() {
 }
 
 void MuteSoundOptions() {
+    g_soundOptionsMuted.store(true);
     SetSoundVolumes(0.0f, 0.0f, 0.0f);
     SetSoundOutputMute(true);
+}
+
+float MusicOptionVolume() {
+    if (g_soundOptionsMuted.load()) return 0.0f;
+    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+    DataSetLock::Guard hold(ds.GetLock());
+    return float(Option(ds, cells::kMusicVolume)) * 0.01f;
 }

@@ -3,22 +3,25 @@
 
 Usage: play_test.py <game program> <game folder> [<folder for the pictures>]
 
-The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver); the
-copy of the game folder gets music off, so that the sound holds only the game's effects. The run: the main
-menu; OPTIONS turns the rear mirror on; RACE opens the race set-up, whose START starts a race on the demo
-circuit; the pictures of the countdown must each show the player's car; the player drives for some seconds
-(keys held over many frames, as a hand does); the pictures while driving must show the mirror holding more
-than sky, and each text of the in-race display inside its box with no stray glyph; F1 steps through the
-five cameras, each drawing the player's car (the chase cameras) or the road (the others), also while Space
-looks back; Escape opens the pause menu and Escape resumes the race; the pause menu's RESTART starts the
-race again (its countdown pictures are checked too); QUIT RACE returns to the main menu; a second race at
-night (WEATHER one step right) must show the ground in front of the car darker than the day race's first
-picture; training, test drive and a way-point run are each started, must show the car, and are left
-through the pause menu; the main menu's QUIT ends the game, which must exit with 0.
-The sound must hold a click for each key of the menus before and after the race (those of the pause menu
-are reported only: the engine's sound may hide them) and, while driving, the engine: no silence, no run of
-samples at full scale. The race's frames per second (from Mesa's HUD, dumped into a file, never drawn) are
-printed, not checked: speed belongs to the benchmarks.
+The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver), with
+its music on as shipped. The run: the main menu, listened to for some seconds; OPTIONS turns the music
+volume down and the rear mirror on; MUSIC chooses the second song and plays it twice; RACE opens the race
+set-up, whose START starts a race on the demo circuit; the pictures of the countdown must each show the
+player's car; the player drives for some seconds (keys held over many frames, as a hand does); the pictures
+while driving must show the mirror holding more than sky, and each text of the in-race display inside its
+box with no stray glyph; F1 steps through the five cameras, each drawing the player's car (the chase
+cameras) or the road (the others), also while Space looks back; Escape opens the pause menu and Escape
+resumes the race; the pause menu's RESTART starts the race again (its countdown pictures are checked too);
+QUIT RACE returns to the main menu; a second race at night (WEATHER one step right) must show the ground in
+front of the car darker than the day race's first picture; training, test drive and a way-point run are
+each started, must show the car, and are left through the pause menu; the main menu's QUIT ends the game,
+which must exit with 0. The sound must hold a click for each key of the menus before and after the race
+(those of the pause menu are reported only: the engine's sound may hide them) and, while driving, the
+engine: no silence, no run of samples at full scale. The music: the main menu's sound holds a demo song whole, and the next
+song starts where it ends (the song kept its length); the music volume turned down in OPTIONS is heard
+lower at once; the song chosen in MUSIC is heard after each PLAY; the pause menu mutes it (the race's sound
+options are muted while it is paused). The race's frames per second (from Mesa's HUD, dumped into a file,
+never drawn) are printed, not checked: speed belongs to the benchmarks.
 
 Each key waits until the screen shows its effect before the next one is pressed: the menus move the focus
 once per frame, so on a slow machine two quick presses would count as one. A failed check of a picture or
@@ -33,6 +36,7 @@ import struct
 import subprocess
 import sys
 import time
+import wave
 import zlib
 
 MENU_LEFT, MENU_RIGHT = (16, 24, 48), (48, 20, 72)  # the menus' background gradient, left to right (RGB)
@@ -43,6 +47,13 @@ POINTER_AT_REST = ("790", "590")
 OPTIONS_MIRROR = (104 / 640, 260 / 480, 344 / 640, 282 / 480)
 OPTIONS_BACK = (104 / 640, 436 / 480, 344 / 640, 458 / 480)
 HUD_BOX = (2, 38, 65)  # the in-race display's value boxes
+OPTIONS_MUSIC = (104 / 640, 92 / 480, 344 / 640, 114 / 480)  # the options menu's MUSIC (volume) label
+DEMO_SONGS = ("MyMusic/DEMO1.WAV", "MyMusic/Demo/DEMO2.WAV")  # the demo's play list
+MENU_LISTEN = 11.0  # seconds: the longest demo song (8 s) and the start of the next one
+# Rows of the music menu's second song, PLAY and BACK.
+MUSIC_SONG2 = (104 / 640, 176 / 480, 344 / 640, 196 / 480)
+MUSIC_PLAY = (104 / 640, 378 / 480, 344 / 640, 400 / 480)
+MUSIC_BACK = (104 / 640, 404 / 480, 344 / 640, 426 / 480)
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 
 
@@ -191,7 +202,12 @@ def camera_check(shot, camera):
         return share >= 0.05, f"{100 * share:.0f} % of the middle shows car paint"
     pixels = list(shot.region(*ROAD_BAND))
     share = sum(1 for p in pixels if ground(p) and max(p) - min(p) < 80) / len(pixels)
-    return share >= 0.30, f"{100 * share:.0f} % of the band below the horizon shows road or grass"
+    seen = f"{100 * share:.0f} % of the band below the horizon shows road or grass"
+    if camera == "hood":
+        # The hood camera draws the player's car: turned round, its body may fill much of the picture.
+        paint = paint_share(shot, CAR_BOX)
+        return share >= 0.30 or paint >= 0.05, f"{seen}, {100 * paint:.0f} % of the middle car paint"
+    return share >= 0.30, seen
 
 
 def components(cells):
@@ -344,6 +360,17 @@ class Sound:
         """The RMS of each window of `width` frames in [start, end)."""
         return [self.rms(at, width) for at in range(max(start, 0), min(end, self.frames) - width + 1, width)]
 
+    def edges(self, start, end, width):
+        """The RMS of each window's sample-to-sample steps, as `windows` lays them: a click stands out of the
+        music there, whose notes rise more slowly."""
+        out = []
+        for at in range(max(start, 0), min(end, self.frames) - width + 1, width):
+            part = self.samples[CHANNELS * at:CHANNELS * (at + width)]
+            back = CHANNELS * max(at - 1, 0)
+            steps = list(map(operator.sub, part, self.samples[back:back + len(part)]))
+            out.append(math.sqrt(sum(map(operator.mul, steps, steps)) / len(steps)))
+        return out
+
     def clipping_runs(self, length=4):
         """Runs of `length` samples in a row of one channel at full scale (the mixer clamps to +-1)."""
         runs = 0
@@ -352,6 +379,60 @@ class Sound:
             for value in (1.0, -1.0):
                 runs += data.count(struct.pack("<f", value) * length)
         return runs
+
+
+def smoothed(levels, count=5):
+    """The RMS over `count` windows in a row, one value per window: an envelope that does not depend on
+    where the windows fall on a drum's attack."""
+    return [math.sqrt(sum(v * v for v in levels[i:i + count]) / count) for i in range(len(levels) - count + 1)]
+
+
+def song_envelope(path):
+    """The smoothed RMS of each 10-ms window of a 16-bit WAV file, its channels together."""
+    with wave.open(path, "rb") as song:
+        rate, channels = song.getframerate(), song.getnchannels()
+        data = array.array("h", song.readframes(song.getnframes()))
+    if sys.byteorder != "little":
+        data.byteswap()
+    width = rate // 100 * channels
+    parts = (data[at:at + width] for at in range(0, len(data) - width + 1, width))
+    return smoothed([math.sqrt(sum(map(operator.mul, part, part)) / width) / 32768 for part in parts])
+
+
+def correlation(envelope, song, lag):
+    """How well a song's envelope matches the sound's envelope from window `lag` on (Pearson's r); 0 where
+    the sound is too quiet to be heard (r alone does not see the level)."""
+    part = envelope[lag:lag + len(song)]
+    if len(part) < len(song) or len(song) < 2 or statistics.fmean(part) < 0.005:
+        return 0.0
+    mean_a, mean_b = statistics.fmean(part), statistics.fmean(song)
+    a = [v - mean_a for v in part]
+    b = [v - mean_b for v in song]
+    norm = math.sqrt(sum(map(operator.mul, a, a)) * sum(map(operator.mul, b, b)))
+    return sum(map(operator.mul, a, b)) / norm if norm > 0 else 0.0
+
+
+def song_heard(envelope, songs, next_part=150):
+    """The song of `songs` (name: envelope) heard whole best in the sound's envelope with room after it for
+    the start of the next one, and that next song, which must start right where the first one ends (the
+    song kept its length): (name, first window, r, name of the next song, its r), or None when no song is
+    heard whole. A song's bars repeat, so the best match is taken, not the first good one."""
+    best = None
+    for name, song in songs.items():
+        for lag in range(0, len(envelope) - len(song) - next_part - 2):
+            r = correlation(envelope, song, lag)
+            if r >= 0.8 and (not best or r > best[2]):
+                best = (name, lag, r)
+    if not best:
+        return None
+    name, lag, r = best
+    end, following = lag + len(songs[name]), (None, 0.0)
+    for other, song in songs.items():
+        for at in range(end - 3, end + 4):
+            match = correlation(envelope, song[:next_part], at)
+            if match > following[1]:
+                following = (other, match)
+    return name, lag, r, following[0], following[1]
 
 
 class Waited(Exception):
@@ -365,11 +446,6 @@ class PlayTest:
         self.menu_keys = []  # (key, sound position at its press, at its release, in a race) of the menu keys
         self.in_race = False
         self.started = time.monotonic()
-        config = os.path.join(folder, "Config.ini")
-        with open(config, "rb") as text:
-            lines = text.read().replace(b"MusicEnable=1", b"MusicEnable=0")
-        with open(config, "wb") as text:
-            text.write(lines)
         self.sound = Sound(os.path.join(folder, "sound.raw"))
         self.hud_dir = os.path.join(folder, "mesa-hud")
         os.makedirs(self.hud_dir, exist_ok=True)
@@ -646,12 +722,15 @@ class PlayTest:
         self.sound.load()
         log(f"{self.sound.frames / RATE:.1f} s of sound written")
         # A click: a 10-ms window at least three times as loud as the 200 ms before it (whatever else plays),
+        # or whose sample-to-sample steps are four times theirs (a click landing on a note of the music),
         # between its key's press and 1.5 s after its release; each click answers one key, in order.
         width = RATE // 100
         levels = self.sound.windows(0, self.sound.frames, width)
+        edges = self.sound.edges(0, self.sound.frames, width)
         onsets, before, last = [], 20, -2
         for i in range(before, len(levels)):
-            if levels[i] >= max(0.01, 3 * statistics.median(levels[i - before:i])):
+            if (levels[i] >= max(0.01, 3 * statistics.median(levels[i - before:i])) or
+                    edges[i] >= max(0.006, 4 * statistics.median(edges[i - before:i]))):
                 if last < i - 1:
                     onsets.append(i)
                 last = i
@@ -678,16 +757,107 @@ class PlayTest:
         runs = self.sound.clipping_runs()
         self.check("no clipping", runs == 0, f"{runs} runs of 4 samples at full scale")
 
+    def listen_to_menu(self):
+        """The main menu as it starts, no key pressed: its music (the first song and the next one's start)."""
+        start = self.sound.position()
+        time.sleep(MENU_LISTEN)
+        self.menu_listened = (start, self.sound.position())
+
+    def music_volume_down(self):
+        """OPTIONS: MUSIC turned down from the demo's 60 to 20; the sound before and after is measured."""
+        self.focus_row("MUSIC", OPTIONS_MUSIC)
+        time.sleep(1.2)
+        before = self.sound.position()
+        for _ in range(4):
+            self.hold_frames("Left", menu=True)
+        after = self.sound.position()
+        time.sleep(1.5)
+        self.music_turned = (before, after)
+
+    def force_song(self):
+        """MUSIC: the second song chosen, then PLAY twice, 2.5 s apart: the chosen song is heard after each."""
+        for _ in range(3):  # MUSIC is below RACE, OPTIONS and CONTROLS
+            self.press("Down")
+        self.choose("music menu", self.menu)
+        time.sleep(0.5)
+        self.focus_row("the second song", MUSIC_SONG2)
+        self.hold_frames("Return", menu=True, most=1.0)
+        self.focus_row("PLAY", MUSIC_PLAY)
+        self.forced_at = []
+        for _ in range(2):
+            pressed = self.sound.position()
+            self.hold_frames("Return", menu=True, most=1.0)
+            self.forced_at.append((pressed, self.sound.position()))
+            time.sleep(2.5)
+        self.focus_row("BACK", MUSIC_BACK)
+        self.choose("main menu", self.menu)
+
+    def listen_to_pause(self):
+        """The pause menu for a second: the race's sound options are muted, the music with them."""
+        start = self.sound.position()
+        time.sleep(1.0)
+        self.pause_listened = (start, self.sound.position())
+
+    def music_checks(self):
+        if not hasattr(self.sound, "samples"):
+            self.sound.load()
+        start, end = self.menu_listened
+        seconds = self.sound.windows(start + RATE, end, RATE)
+        heard = sum(1 for level in seconds if level >= 0.005)
+        self.check("music in the main menu", seconds and heard >= 0.8 * len(seconds),
+                   f"{heard} of {len(seconds)} one-second windows hold sound, RMS "
+                   f"{' '.join(f'{level:.3f}' for level in seconds)}")
+        songs = {os.path.basename(path): song_envelope(os.path.join(self.folder, path))
+                 for path in DEMO_SONGS}
+        found = song_heard(smoothed(self.sound.windows(0, end, RATE // 100)), songs)
+        if found:
+            name, lag, r, following, r_next = found
+            length = (len(songs[name]) + 4) / 100
+            seen = (f"{name} heard whole from {lag / 100:.2f} s for {length:.2f} s (r {r:.2f}), then "
+                    f"{following} (r {r_next:.2f})")
+            self.check("the demo song and its length", r >= 0.9 and r_next >= 0.9, seen)
+        else:
+            self.check("the demo song and its length", False, "no demo song heard whole in the main menu")
+        # The forced song: a bar of the chosen song from each PLAY's press until 1.5 s after its release,
+        # the same song both times. Its first notes lie under the click of PLAY, and its bars repeat: this
+        # finds the song heard, not the moment it started.
+        starts = []
+        for pressed, released in self.forced_at:
+            last = (released - pressed) // (RATE // 100) + 150
+            envelope = smoothed(self.sound.windows(pressed, released + 5 * RATE // 2, RATE // 100))
+            starts.append(max((correlation(envelope, song[:100], lag), name, lag / 100)
+                              for name, song in songs.items() for lag in range(last + 1)))
+        same = len({name for _, name, _ in starts}) == 1
+        self.check("the song chosen in the music menu is heard at each PLAY",
+                   same and all(r >= 0.9 for r, _, _ in starts),
+                   "; ".join(f"{name} heard {delay:.2f} s after PLAY (r {r:.2f})"
+                             for r, name, delay in starts))
+        # The volume: 20 of 100 against 60, 10^(-7.2 / 20) = 0.44 of the level before; both medians of 50-ms
+        # windows (the keys' clicks are short).
+        before, after = self.music_turned
+        loud = statistics.median(self.sound.windows(before - 3 * RATE // 2, before, RATE // 20) or [0.0])
+        soft = statistics.median(
+            self.sound.windows(after + RATE // 5, after + 7 * RATE // 5, RATE // 20) or [0.0])
+        self.check("the music volume turned down is heard at once",
+                   loud > 0.005 and 0.002 < soft < 0.65 * loud,
+                   f"median RMS {loud:.4f} before, {soft:.4f} after")
+        start, end = self.pause_listened
+        paused = statistics.median(self.sound.windows(start, end, RATE // 20) or [1.0])
+        self.check("the music muted in the pause menu", paused < 0.002, f"median RMS {paused:.4f}")
+
     def step(self, name):
         log(f"{name} ({time.monotonic() - self.started:.1f} s)")
 
     def run(self):
         self.step("main menu")
         self.save(self.wait_for("main menu", self.menu, 60), "menu")
+        self.step("main menu: its music")
+        self.listen_to_menu()
         self.press("Down")
-        self.step("OPTIONS: the mirror on")
+        self.step("OPTIONS: the music volume down, the mirror on")
         self.choose("options", self.menu)
         time.sleep(0.5)
+        self.music_volume_down()
         self.focus_row("MIRROR", OPTIONS_MIRROR)
         before = self.shot()
         self.hold_frames("Right", menu=True)
@@ -699,6 +869,8 @@ class PlayTest:
             self.check("the options", False, str(waited), before)
         self.focus_row("BACK", OPTIONS_BACK)
         self.choose("main menu", self.menu)
+        self.step("MUSIC: the second song forced")
+        self.force_song()
         self.step("RACE: the set-up, START")
         self.choose("race set-up", self.menu)
         time.sleep(1)
@@ -714,6 +886,7 @@ class PlayTest:
         self.cameras()
         self.step("pause, resume")
         self.save(self.pause(), "pause")
+        self.listen_to_pause()
         self.resume()
         self.step("RESTART")
         self.pause()
@@ -741,6 +914,8 @@ class PlayTest:
             self.abort(f"the game exited with {status}")
         self.step("the sound")
         self.sound_checks()
+        self.step("the music")
+        self.music_checks()
         log(f"done in {time.monotonic() - self.started:.1f} s")
         if self.failures:
             for failure in self.failures:

@@ -96,6 +96,6 @@ MusicTitle NextMusicTitle() {
 }
 
 void UpdateMusicVolume() {
-    const int32_t db = VolumeToDecibels(SoundVolumes[1] * 0.66f);
+    const int32_t db = VolumeToDecibels(MusicOptionVolume() * 0.66f);
     if (MusicVolumeDb.exchange(db) != db) MusicVolumeChanged.store(1);
 }

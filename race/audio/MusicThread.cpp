@@ -2,6 +2,7 @@
 // and gives up when more titles fail to open than twice the play list holds.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
+#include "engine/UserMessage.h"
 #include "engine/shell/EngineConfig.h"
 #include "platform/Com.h"
 #include "platform/Thread.h"
@@ -32,6 +33,12 @@ void LeaveThread() {
     CoUninitialize();
     if (MusicObserver* o = g_observer.load()) o->ThreadEnded();
     MusicAlive.store(0);
+}
+
+// A title of the list that gives no sound is named to the player, once per path in the game's life: the
+// shuffle brings it back, and it is skipped each time.
+void ReportUnplayable(const std::string& path) {
+    ReportFileFaultOnce(path, FileFaultReason(path, "cannot be played") + ": the music skips it");
 }
 
 void ApplyVolume() {
@@ -78,6 +85,7 @@ void MusicThread() {
                     o->TitleOpened(title.path, title.forced ? -1 : title.index, title.forced,
                                    int32_t(s->format.nSamplesPerSec), int32_t(s->format.nChannels));
             } else {
+                if (title.listed) ReportUnplayable(title.path);
                 ++failures;
                 if (MusicObserver* o = g_observer.load()) o->TitleFailed(title.path, failures);
                 if (int64_t(failures) > 2 * int64_t(PlayListSize)) {
@@ -89,6 +97,7 @@ void MusicThread() {
         }
         if (MusicStream* s = MusicCurrentStream; s && !PumpMusicTitle(*s)) {
             if (MusicObserver* o = g_observer.load()) o->TitleEnded(s->path, s->framesWritten);
+            if (s->framesWritten == 0) ReportUnplayable(s->path);
             CloseMusicTitle(s);
             MusicCurrentStream = nullptr;
         }

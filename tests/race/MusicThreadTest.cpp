@@ -1,4 +1,5 @@
 // The music thread on the headless device, in lock-step with the test on the manual clock.
+#include "engine/UserMessage.h"
 #include "engine/shell/EngineConfig.h"
 #include "platform/Com.h"
 #include "platform/Thread.h"
@@ -95,7 +96,9 @@ protected:
         session.emplace(64);
         ASSERT_TRUE(InitDirectSound());
         ASSERT_TRUE(SoundOn);
-        SoundVolumes[1] = 1.0f;
+        // The volumes as a new process has them: none applied yet, not muted.
+        g_Player.GetDataSet().Reset();
+        ApplySoundVolumes();
     }
 
     void TearDown() override {
@@ -303,6 +306,69 @@ TEST_F(MusicThreadTest, VolumeFollowsTheOptionsWithinOneTurn) {
     session->Turn();
     session->Turn();
     EXPECT_EQ(session->volumes.size(), applied);
+}
+
+TEST_F(MusicThreadTest, FirstTitlePlaysAtTheOptionVolumeBeforeAnyVolumeCommand) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths(), 0, 60));
+    // The menus start the play list before anything applied the volumes.
+    Exec("StartPlayList");
+    session->RunFor(1000);
+    const int32_t optionDb = VolumeToDecibels(0.6f * 0.66f);
+    ASSERT_FALSE(session->volumes.empty());
+    EXPECT_EQ(session->volumes.front(), optionDb);
+    EXPECT_EQ(BufferVolume(), optionDb);
+    int32_t peak = 0;
+    for (size_t i = size_t(std::max<int64_t>(session->firstWriteFrame, 0)) * 2; i < session->rendered.size();
+         ++i)
+        peak = std::max(peak, std::abs(int32_t(session->rendered[i])));
+    EXPECT_GT(peak, 4000);
+    // Started while the options are muted (the pause menu), the music stays silent until they are applied.
+    MuteSoundOptions();
+    Exec("StartPlayList");
+    session->RunFor(200);
+    EXPECT_EQ(BufferVolume(), VolumeToDecibels(0.0f));
+    Exec("SoundVolume");
+    session->RunFor(100);
+    EXPECT_EQ(BufferVolume(), optionDb);
+}
+
+TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceAndSkipped) {
+    WriteMusicFixture(kSongs[0]);
+    dir.write("MyMusic/noise.mp3", "this is text, not sound");
+    // A wave file whose data chunk is empty: nothing to hear.
+    std::string empty = std::string("RIFF") + std::string("\x24\0\0\0", 4) + "WAVEfmt " +
+                        std::string("\x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0", 20) +
+                        "data" + std::string(4, '\0');
+    dir.write("MyMusic/empty.wav", empty);
+    const std::vector<std::string> list{kSongs[0].path, "MyMusic\\noise.mp3", "MyMusic\\gone.ogg",
+                                        "MyMusic\\empty.wav"};
+    LoadDataSet(MusicDataSetText(list, list));
+    ForgetReportedFiles();
+    testing::internal::CaptureStderr();
+    Exec("StartPlayList");
+    for (int turn = 0; turn < 4000 && session->Settle() && session->titles < 6; ++turn)
+        session->Turn();
+    Exec("StopMusic");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    std::map<std::string, int> picked;
+    for (const std::string& line : session->lines)
+        for (const std::string& path : list)
+            if (line.rfind("open ", 0) == 0 || line.rfind("fail ", 0) == 0)
+                if (line.find("\"" + path + "\"") != std::string::npos) ++picked[path];
+    EXPECT_GE(picked[list[1]] + picked[list[2]] + picked[list[3]], 4); // each comes back in the shuffle
+    EXPECT_EQ(count("dravosprint: MyMusic\\noise.mp3: cannot be played: the music skips it\n"), 1u);
+    EXPECT_EQ(count("dravosprint: MyMusic\\gone.ogg: is missing: the music skips it\n"), 1u);
+    EXPECT_EQ(count("dravosprint: MyMusic\\empty.wav: cannot be played: the music skips it\n"), 1u);
+    EXPECT_EQ(count(std::string("dravosprint: ") + kSongs[0].path), 0u);
+    EXPECT_GE(picked[kSongs[0].path], 2); // the good one plays on
+    ExpectStoppedClean();
 }
 
 TEST_F(MusicThreadTest, PlayTrackRestartsWithTheForcedTitleThenTheShuffle) {

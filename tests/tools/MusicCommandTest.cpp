@@ -26,7 +26,7 @@ TEST(MusicCommand, PlaysTheShuffleForTenSeconds) {
     std::string out;
     ASSERT_EQ(RunTool("music play music.nds 2>/dev/null", &out), 0);
     EXPECT_EQ(out, "start 0\n"
-                   "volume 0 -9000\n"
+                   "volume 0 -270\n"
                    "open 0 \"MyMusic\\Album\\Song1.mp3\" index 0 source 44100 2\n"
                    "end 1300 \"MyMusic\\Album\\Song1.mp3\" frames 88200\n"
                    "open 1350 \"MyMusic\\Album\\Song3.wma\" index 2 source 44100 2\n"
