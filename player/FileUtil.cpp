@@ -1,5 +1,6 @@
 #include "player/FileUtil.h"
 
+#include "engine/UserMessage.h"
 #include "platform/FileSystem.h"
 #include "platform/Handle.h"
 #include "platform/LastError.h"
@@ -189,6 +190,10 @@ bool FileUtil::WriteWholeFile(const std::string& name, const uint8_t* first, con
         return false;
     }
     return true;
+}
+
+void FileUtil::NoteTablesNotLoaded(const std::string& name) {
+    NoteFileGoneWithout(name, "not loaded: the menus keep their defaults");
 }
 
 void FileUtil::Nop(const std::string&, uint32_t, uint32_t, uint32_t) {}

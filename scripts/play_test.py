@@ -11,6 +11,8 @@ circuit; the pictures of the countdown must each show the player's car; the play
 than sky, and each text of the in-race display inside its box with no stray glyph; Escape opens the pause
 menu and Escape resumes the race; the pause menu's RESTART starts the race again (its countdown pictures
 are checked too); QUIT RACE returns to the main menu, whose QUIT ends the game, which must exit with 0.
+The game is started again: OPTIONS must still show the mirror on (kept in the player's own file), and
+Escape must leave OPTIONS for the main menu, whose QUIT ends the game again.
 The sound must hold a click for each key of the menus before and after the race (those of the pause menu
 are reported only: the engine's sound may hide them) and, while driving, the engine: no silence, no run of
 samples at full scale. The race's frames per second (from Mesa's HUD, dumped into a file, never drawn) are
@@ -38,6 +40,9 @@ POINTER_AT_REST = ("790", "590")
 # Rows of the options menu's MIRROR and BACK labels (the menu's 640 x 480 layout as fractions).
 OPTIONS_MIRROR = (104 / 640, 260 / 480, 344 / 640, 282 / 480)
 OPTIONS_BACK = (104 / 640, 436 / 480, 344 / 640, 458 / 480)
+# The mirror's value beside its label, and the main menu's band under its title (blue to green).
+OPTIONS_MIRROR_VALUE = (0.55, OPTIONS_MIRROR[1], 0.80, OPTIONS_MIRROR[3])
+MAIN_BAND = (10 / 640, 100 / 480, 60 / 640, 140 / 480)
 HUD_BOX = (2, 38, 65)  # the in-race display's value boxes
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 
@@ -345,6 +350,7 @@ class PlayTest:
         # The pointer stays off the window from the start: hovering an entry would move the mouse port's focus.
         subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
         self.log = open(os.path.join(folder, "game.log"), "wb")
+        self.program, self.env = game, env
         self.game = subprocess.Popen([game], cwd=folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
                                 "Dravosprint"], capture_output=True, text=True).stdout.split()
@@ -563,6 +569,57 @@ class PlayTest:
         runs = self.sound.clipping_runs()
         self.check("no clipping", runs == 0, f"{runs} runs of 4 samples at full scale")
 
+    @staticmethod
+    def main_menu(shot):
+        """The main menu: a menu with its blue band under the title."""
+        band = list(shot.region(*MAIN_BAND))
+        return PlayTest.menu(shot) and sum(1 for r, g, b in band if b > 120 and r < 60) > len(band) // 2
+
+    def quit_from_main(self):
+        """QUIT from the main menu (five rows below RACE, where the focus starts); the game must exit with 0."""
+        for _ in range(5):
+            self.press("Down")
+        self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard
+        try:
+            status = self.game.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.abort("the game did not quit")
+        self.log.close()
+        if status != 0:
+            self.abort(f"the game exited with {status}")
+
+    def restart(self):
+        """The game started again in the same folder, as a player does the next day."""
+        self.log = open(os.path.join(self.folder, "game-again.log"), "wb")
+        subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
+        self.game = subprocess.Popen([self.program], cwd=self.folder, env=self.env, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+        found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                "Dravosprint"], capture_output=True, text=True).stdout.split()
+        if not found:
+            self.abort("the window did not open again")
+        self.window = found[0]
+
+    def kept_options(self, mirror_on):
+        """After a new start OPTIONS shows the mirror as it was set; Escape leaves OPTIONS."""
+        self.restart()
+        self.wait_for("main menu after the new start", self.main_menu, 60)
+        self.press("Down")
+        self.choose("options", lambda shot: self.menu(shot) and not self.main_menu(shot))
+        time.sleep(0.5)
+        self.focus_row("MIRROR", OPTIONS_MIRROR)
+        shown = list(self.shot().region(*OPTIONS_MIRROR_VALUE))
+        self.check("the mirror kept on after a new start", shown == mirror_on,
+                   "the mirror's value as set before" if shown == mirror_on else "another value", self.shot())
+        self.step("Escape leaves OPTIONS")
+        self.hold_frames("Escape", menu=True)
+        try:
+            self.save(self.wait_for("main menu after Escape", self.main_menu, 10), "escape-options")
+            self.check("Escape leaves OPTIONS", True, "the main menu")
+        except Waited as waited:
+            self.check("Escape leaves OPTIONS", False, str(waited), self.shot())
+        self.quit_from_main()
+
     def step(self, name):
         log(f"{name} ({time.monotonic() - self.started:.1f} s)")
 
@@ -576,10 +633,12 @@ class PlayTest:
         self.focus_row("MIRROR", OPTIONS_MIRROR)
         before = self.shot()
         self.hold_frames("Right", menu=True)
-        value = (0.55, OPTIONS_MIRROR[1], 0.80, OPTIONS_MIRROR[3])
+        value = OPTIONS_MIRROR_VALUE
+        mirror_on = None
         try:
-            self.wait_for("the mirror's value to change",
-                          lambda shot: list(shot.region(*value)) != list(before.region(*value)), 10)
+            changed = self.wait_for("the mirror's value to change",
+                                    lambda shot: list(shot.region(*value)) != list(before.region(*value)), 10)
+            mirror_on = list(changed.region(*value))
         except Waited as waited:
             self.check("the options", False, str(waited), before)
         self.focus_row("BACK", OPTIONS_BACK)
@@ -609,18 +668,11 @@ class PlayTest:
             self.press("Down")
         self.choose("main menu after the race", lambda shot: shot.scene() < 30)
         self.in_race = False
-        for _ in range(5):  # QUIT is below REPLAYS
-            self.press("Down")
-        self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard
-        try:
-            status = self.game.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.abort("the game did not quit")
-        self.log.close()
-        if status != 0:
-            self.abort(f"the game exited with {status}")
+        self.quit_from_main()
         self.step("the sound")
         self.sound_checks()
+        self.step("OPTIONS kept: the game started again")
+        self.kept_options(mirror_on)
         log(f"done in {time.monotonic() - self.started:.1f} s")
         if self.failures:
             for failure in self.failures:
