@@ -1,5 +1,6 @@
 #include "player/FileUtil.h"
 
+#include "engine/UserMessage.h"
 #include "platform/FileSystem.h"
 #include "platform/Handle.h"
 #include "platform/LastError.h"
@@ -178,6 +179,10 @@ bool FileUtil::WriteWholeFile(const std::string& name, const uint8_t* first, con
     // Earlier versions wrote through "<name>.part"; one a killed copy left behind goes with this write.
     DeleteFileA((path + ".part").c_str());
     return WriteAllBytes(path, first, static_cast<size_t>(end - first));
+}
+
+void FileUtil::NoteTablesNotLoaded(const std::string& name) {
+    NoteFileGoneWithout(name, "not loaded: the menus keep their defaults");
 }
 
 void FileUtil::Nop(const std::string&, uint32_t, uint32_t, uint32_t) {}

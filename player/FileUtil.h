@@ -53,6 +53,10 @@ public:
     // Deletes a folder and everything below it; a symbolic link is removed, never followed. A trailing
     // separator is ignored. The result is that of removing the folder itself.
     static bool DeleteTree(const std::string& path);
+    // A data-set file whose tables the scripts could not load, so that the menus go on with their own: a
+    // damaged one is named once on standard error, a missing one (a player's file before its first save)
+    // once in the log.
+    static void NoteTablesNotLoaded(const std::string& name);
     // A relative path without ".." components, drive or root, at most kMaxPath bytes.
     static bool IsSafeRelativePath(const std::string& path);
     // One non-empty path component: not "." or "..", free of \ / : * ? " < > |.

@@ -15,7 +15,6 @@ uint8_t g_ClearRepeaters = 0;
 
 namespace {
 
-constexpr uint32_t kRepeatMs = 150;
 // Direction d (1 left, 2 right, 3 up, 4 down) has this event code; its repeat entry is d - 1.
 constexpr uint8_t kDirectionCode[5] = {0, 11, 12, 9, 10};
 

@@ -23,6 +23,11 @@ struct PadState {
 
 namespace PadInput {
 
+// A held direction repeats every kRepeatMs, the first time kFirstRepeatMs after it was pressed; the
+// keyboard's held keys are paced the same in the menus.
+constexpr uint32_t kRepeatMs = 150;
+constexpr uint32_t kFirstRepeatMs = 2 * kRepeatMs;
+
 // Takes the four active words (non-zero: a controller on that port; pointer-wide, as the poll may pass its
 // device pointers) and records; the current ones become the previous ones. A port that was active and is
 // no longer sets the pad-lost flag.

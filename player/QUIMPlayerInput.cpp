@@ -3,6 +3,8 @@
 #include "player/QUIMPlayer.h"
 #include "player/QUIMPlayerimpl.h"
 
+#include "platform/Time.h"
+
 namespace {
 
 // The keyboard event code of a virtual key, 0 for a key without one.
@@ -139,12 +141,25 @@ void CQUIMPlayerimpl::DebugKey(WPARAM key) {
     }
 }
 
-void CQUIMPlayerimpl::KeyDown(WPARAM key) {
+bool CQUIMPlayerimpl::TakeRepeat(WPARAM key) {
+    if (key >= m_keyDownAt.size()) return true;
+    const uint32_t now = GetTickCount();
+    if (now - m_keyDownAt[key] < PadInput::kFirstRepeatMs || now - m_keyRepeatAt[key] < PadInput::kRepeatMs)
+        return false;
+    m_keyRepeatAt[key] = now;
+    return true;
+}
+
+void CQUIMPlayerimpl::KeyDown(WPARAM key, bool repeated) {
     if (processor.GetEditControl().IsEditing()) {
         if (key < m_keysTakenByEdit.size()) m_keysTakenByEdit.set(key);
         EditKey(key);
         return;
     }
+    if (!repeated && key < m_keyDownAt.size()) m_keyDownAt[key] = m_keyRepeatAt[key] = GetTickCount();
+    // A key held a little longer than a tap: a repeat (or a second key-down) this soon would move the
+    // highlight a second row.
+    if (repeated && !TakeRepeat(key)) return;
     if (project.AreDebugKeysEnabled()) DebugKey(key);
     if (const uint8_t code = KeyCode(key)) PostKey(code, 2, 1);
 }
@@ -190,7 +205,7 @@ int CQUIMPlayerimpl::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
-        KeyDown(wParam);
+        KeyDown(wParam, (bits & (1u << 30)) != 0);
         return 0;
     case WM_KEYUP:
         KeyUp(wParam);

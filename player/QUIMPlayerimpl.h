@@ -8,7 +8,9 @@
 #include "player/CFR_3DViewer.h"
 #include "platform/WinUser.h"
 
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,16 @@ private:
     void EditKey(WPARAM key);
     // The debug keys (EnableDebugKeys), before the key table.
     void DebugKey(WPARAM key);
-    void KeyDown(WPARAM key);
+    // repeated: the window system's repeat of a key held down (bit 30 of the message's lParam).
+    void KeyDown(WPARAM key, bool repeated);
     void KeyUp(WPARAM key);
+    // Whether a held key's repeated key-down becomes a menu event: the menus pace a held key as they pace a
+    // pad's held direction, whatever the keyboard's own repeat (or a key-down sent twice) would do.
+    bool TakeRepeat(WPARAM key);
 
     // Keys whose key-down the edit control took: their key-up is swallowed too.
     std::bitset<256> m_keysTakenByEdit;
+    // Per key: when it went down and when its last repeat was taken (GetTickCount milliseconds).
+    std::array<uint32_t, 256> m_keyDownAt{};
+    std::array<uint32_t, 256> m_keyRepeatAt{};
 };

@@ -3,25 +3,26 @@
 
 Usage: play_test.py <game program> <game folder> [<folder for the pictures>]
 
-The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver), with
-its music on as shipped. The run: the main menu, listened to for some seconds; OPTIONS turns the music
-volume down and the rear mirror on; MUSIC chooses the second song and plays it twice; RACE opens the race
-set-up, whose START starts a race on the demo circuit; the pictures of the countdown must each show the
-player's car; the player drives for some seconds (keys held over many frames, as a hand does); the pictures
-while driving must show the mirror holding more than sky, and each text of the in-race display inside its
-box with no stray glyph; F1 steps through the five cameras, each drawing the player's car (the chase
-cameras) or the road (the others), also while Space looks back; Escape opens the pause menu and Escape
-resumes the race; the pause menu's RESTART starts the race again (its countdown pictures are checked too);
-QUIT RACE returns to the main menu; a second race at night (WEATHER one step right) must show the ground in
-front of the car darker than the day race's first picture; training, test drive and a way-point run are
-each started, must show the car, and are left through the pause menu; the main menu's QUIT ends the game,
-which must exit with 0. The sound must hold a click for each key of the menus before and after the race
-(those of the pause menu are reported only: the engine's sound may hide them) and, while driving, the
-engine: no silence, no run of samples at full scale. The music: the main menu's sound holds a demo song whole, and the next
-song starts where it ends (the song kept its length); the music volume turned down in OPTIONS is heard
-lower at once; the song chosen in MUSIC is heard after each PLAY; the pause menu mutes it (the race's sound
-options are muted while it is paused). The race's frames per second (from Mesa's HUD, dumped into a file,
-never drawn) are printed, not checked: speed belongs to the benchmarks.
+The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver), with its
+music on as shipped. The run: the main menu, listened to for some seconds; OPTIONS turns the music volume down
+and the rear mirror on; MUSIC chooses the second song and plays it twice; RACE opens the race set-up, whose
+START starts a race on the demo circuit; the pictures of the countdown must each show the player's car; the
+player drives for some seconds (keys held over many frames, as a hand does); the pictures while driving must
+show the mirror holding more than sky, and each text of the in-race display inside its box with no stray
+glyph; F1 steps through the five cameras, each drawing the player's car (the chase cameras) or the road (the
+others), also while Space looks back; Escape opens the pause menu and Escape resumes the race; the pause
+menu's RESTART starts the race again (its countdown pictures are checked too); QUIT RACE returns to the main
+menu; a second race at night (WEATHER one step right) must show the ground in front of the car darker than the
+day race's first picture; training, test drive and a way-point run are each started, must show the car, and
+are left through the pause menu; the main menu's QUIT ends the game, which must exit with 0. The game is
+started again: OPTIONS must still show the mirror on (kept in the player's own file), and Escape must leave
+OPTIONS for the main menu, whose QUIT ends the game again. The sound must hold a click for each key of the
+menus before and after the race (those of the pause menu are reported only: the engine's sound may hide them)
+and, while driving, the engine: no silence, no run of samples at full scale. The music: the main menu's sound
+holds a demo song whole, and the next song starts where it ends (the song kept its length); the music volume
+turned down in OPTIONS is heard lower at once; the song chosen in MUSIC is heard after each PLAY; the pause
+menu mutes it (the race's sound options are muted while it is paused). The race's frames per second (from
+Mesa's HUD, dumped into a file, never drawn) are printed, not checked: speed belongs to the benchmarks.
 
 Each key waits until the screen shows its effect before the next one is pressed: the menus move the focus
 once per frame, so on a slow machine two quick presses would count as one. A failed check of a picture or
@@ -46,6 +47,9 @@ POINTER_AT_REST = ("790", "590")
 # Rows of the options menu's MIRROR and BACK labels (the menu's 640 x 480 layout as fractions).
 OPTIONS_MIRROR = (104 / 640, 260 / 480, 344 / 640, 282 / 480)
 OPTIONS_BACK = (104 / 640, 436 / 480, 344 / 640, 458 / 480)
+# The mirror's value beside its label, and the main menu's band under its title (blue to green).
+OPTIONS_MIRROR_VALUE = (0.55, OPTIONS_MIRROR[1], 0.80, OPTIONS_MIRROR[3])
+MAIN_BAND = (10 / 640, 100 / 480, 60 / 640, 140 / 480)
 HUD_BOX = (2, 38, 65)  # the in-race display's value boxes
 OPTIONS_MUSIC = (104 / 640, 92 / 480, 344 / 640, 114 / 480)  # the options menu's MUSIC (volume) label
 DEMO_SONGS = ("MyMusic/DEMO1.WAV", "MyMusic/Demo/DEMO2.WAV")  # the demo's play list
@@ -455,6 +459,7 @@ class PlayTest:
         # The pointer stays off the window from the start: hovering an entry would move the mouse port's focus.
         subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
         self.log = open(os.path.join(folder, "game.log"), "wb")
+        self.program, self.env = game, env
         self.game = subprocess.Popen([game], cwd=folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
                                 "Dravosprint"], capture_output=True, text=True).stdout.split()
@@ -845,6 +850,57 @@ class PlayTest:
         paused = statistics.median(self.sound.windows(start, end, RATE // 20) or [1.0])
         self.check("the music muted in the pause menu", paused < 0.002, f"median RMS {paused:.4f}")
 
+    @staticmethod
+    def main_menu(shot):
+        """The main menu: a menu with its blue band under the title."""
+        band = list(shot.region(*MAIN_BAND))
+        return PlayTest.menu(shot) and sum(1 for r, g, b in band if b > 120 and r < 60) > len(band) // 2
+
+    def quit_from_main(self):
+        """QUIT from the main menu (five rows below RACE, where the focus starts); the game must exit with 0."""
+        for _ in range(5):
+            self.press("Down")
+        self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard
+        try:
+            status = self.game.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.abort("the game did not quit")
+        self.log.close()
+        if status != 0:
+            self.abort(f"the game exited with {status}")
+
+    def restart(self):
+        """The game started again in the same folder, as a player does the next day."""
+        self.log = open(os.path.join(self.folder, "game-again.log"), "wb")
+        subprocess.run(["xdotool", "mousemove", *POINTER_AT_REST], check=True)
+        self.game = subprocess.Popen([self.program], cwd=self.folder, env=self.env, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+        found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                "Dravosprint"], capture_output=True, text=True).stdout.split()
+        if not found:
+            self.abort("the window did not open again")
+        self.window = found[0]
+
+    def kept_options(self, mirror_on):
+        """After a new start OPTIONS shows the mirror as it was set; Escape leaves OPTIONS."""
+        self.restart()
+        self.wait_for("main menu after the new start", self.main_menu, 60)
+        self.press("Down")
+        self.choose("options", lambda shot: self.menu(shot) and not self.main_menu(shot))
+        time.sleep(0.5)
+        self.focus_row("MIRROR", OPTIONS_MIRROR)
+        shown = list(self.shot().region(*OPTIONS_MIRROR_VALUE))
+        self.check("the mirror kept on after a new start", shown == mirror_on,
+                   "the mirror's value as set before" if shown == mirror_on else "another value", self.shot())
+        self.step("Escape leaves OPTIONS")
+        self.hold_frames("Escape", menu=True)
+        try:
+            self.save(self.wait_for("main menu after Escape", self.main_menu, 10), "escape-options")
+            self.check("Escape leaves OPTIONS", True, "the main menu")
+        except Waited as waited:
+            self.check("Escape leaves OPTIONS", False, str(waited), self.shot())
+        self.quit_from_main()
+
     def step(self, name):
         log(f"{name} ({time.monotonic() - self.started:.1f} s)")
 
@@ -861,10 +917,12 @@ class PlayTest:
         self.focus_row("MIRROR", OPTIONS_MIRROR)
         before = self.shot()
         self.hold_frames("Right", menu=True)
-        value = (0.55, OPTIONS_MIRROR[1], 0.80, OPTIONS_MIRROR[3])
+        value = OPTIONS_MIRROR_VALUE
+        mirror_on = None
         try:
-            self.wait_for("the mirror's value to change",
-                          lambda shot: list(shot.region(*value)) != list(before.region(*value)), 10)
+            changed = self.wait_for("the mirror's value to change",
+                                    lambda shot: list(shot.region(*value)) != list(before.region(*value)), 10)
+            mirror_on = list(changed.region(*value))
         except Waited as waited:
             self.check("the options", False, str(waited), before)
         self.focus_row("BACK", OPTIONS_BACK)
@@ -902,20 +960,13 @@ class PlayTest:
         self.step("a night race")
         self.night_race(day)
         self.modes_started_and_left()
-        for _ in range(5):  # QUIT is below REPLAYS
-            self.press("Down")
-        self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard
-        try:
-            status = self.game.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.abort("the game did not quit")
-        self.log.close()
-        if status != 0:
-            self.abort(f"the game exited with {status}")
+        self.quit_from_main()
         self.step("the sound")
         self.sound_checks()
         self.step("the music")
         self.music_checks()
+        self.step("OPTIONS kept: the game started again")
+        self.kept_options(mirror_on)
         log(f"done in {time.monotonic() - self.started:.1f} s")
         if self.failures:
             for failure in self.failures:

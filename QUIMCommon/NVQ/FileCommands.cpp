@@ -56,9 +56,17 @@ int32_t Load(TableCommandRun& run) {
     return TableCommandRun::kOk;
 }
 
+// Every table of the file replaces the stored table of its id. A file that does not read whole changes
+// nothing: half of it loaded would mix its tables with the ones it was to replace (the player's kept
+// settings with the shipped defaults). Such a file is named (FileUtil::NoteTablesNotLoaded).
 int32_t MergeTables(TableCommandRun& run) {
     const std::string name = FileName(run);
     if (!FileUtil::IsSafeRelativePath(name)) return TableCommandRun::kOk;
+    CF_NDDataSet whole;
+    if (!whole.LoadFile(name)) {
+        FileUtil::NoteTablesNotLoaded(name);
+        return TableCommandRun::kOk;
+    }
     const CellAddress standard = run.set.GetStandardAddress();
     run.set.LoadFile(name);
     run.set.SetStandardAddress(standard);

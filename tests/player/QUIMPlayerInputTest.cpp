@@ -5,6 +5,7 @@
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
 #include "platform/FileSystem.h"
+#include "platform/Time.h"
 #include "player/QUIMPlayer.h"
 #include "tests/QUIMCommon/NVQ/CellTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -107,6 +108,31 @@ TEST(QUIMPlayerInput, KeyTableAndMouseMessages) {
     EXPECT_EQ(y, 0x45);
     EXPECT_EQ(z, 0);
     EXPECT_TRUE(TakePosted().empty());
+}
+
+// A key held down: the window system's repeats (lParam bit 30) reach the menus no sooner than a pad's held
+// direction repeats, 300 ms after the press and then every 150 ms, so that a key held a little longer than
+// a tap moves the highlight one row, however short the keyboard's own repeat delay.
+TEST(QUIMPlayerInput, HeldKeyRepeatsAtTheMenusPace) {
+    LoadPlayer("EnableDebugKeys(false);");
+    UseManualClock(1000);
+    const LPARAM repeat = LPARAM(1) << 30;
+    struct Step {
+        DWORD advance;
+        UINT message;
+        LPARAM lParam;
+        size_t posted;
+    } steps[] = {{0, WM_KEYDOWN, 0, 1},       {100, WM_KEYDOWN, repeat, 0}, {150, WM_KEYDOWN, repeat, 0},
+                 {60, WM_KEYDOWN, repeat, 1}, {100, WM_KEYDOWN, repeat, 0}, {60, WM_KEYDOWN, repeat, 1},
+                 {10, WM_KEYUP, repeat, 1},   {10, WM_KEYDOWN, 0, 1},       {10, WM_KEYDOWN, repeat, 0}};
+    DWORD at = 0;
+    for (const Step& step : steps) {
+        AdvanceManualClock(step.advance);
+        at += step.advance;
+        Send(step.message, VK_DOWN, step.lParam);
+        EXPECT_EQ(TakePosted().size(), step.posted) << "at " << at << " ms";
+    }
+    UseRealClock();
 }
 
 TEST(QUIMPlayerInput, DebugKeys) {

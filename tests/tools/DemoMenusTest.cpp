@@ -46,6 +46,11 @@ const std::vector<Cell> kRumbleCells = {{64, 3, 0, "0"},
                                         {240, 2, 2, "\"[64:3:[64:1:1]]\""},
                                         {240, 2, 3, "\"[202:2:[64:3:[64:1:1]]]\""}};
 
+// What the player's own file keeps beside the options (table 241, as shipped).
+const std::vector<Cell> kKeptCells = {{241, 1, 0, "0"},    {241, 1, 4, "0"},    {241, 2, 0, "\"\""},
+                                      {241, 2, 2, "\"\""}, {241, 3, 0, "\"\""}, {241, 3, 6, "\"\""},
+                                      {241, 4, 0, "0"},    {241, 4, 1, "2"}};
+
 std::string SparseTables(const std::vector<Cell>& cells) {
     std::map<int, std::map<int, std::vector<const Cell*>>> tables;
     for (const Cell& c : cells)
@@ -67,20 +72,19 @@ std::string SparseTables(const std::vector<Cell>& cells) {
     return text + "}\n";
 }
 
-// A small project around the options, controls and music menus: the shared resources and scripts (the
-// controls' BACK as it goes when the players' menu did not open them), and a main menu whose button opens
-// `dialog`.
-std::string MenuProjectText(const std::string& dialog) {
+// A small project around the options, controls and music menus and the scripts that keep the player's
+// settings: the shared resources and scripts (the controls' BACK as it goes when the players' menu did not
+// open them), and a main menu whose button opens `dialog`; its opening runs `mainInit` too.
+std::string MenuProjectText(const std::string& dialog, const std::string& mainInit) {
     std::string body, hierarchy;
     std::vector<fs::path> fragments;
-    for (const char* name : {"controls.qvt", "music.qvt", "options.qvt"})
+    for (const char* name : {"controls.qvt", "music.qvt", "options.qvt", "150_kept.qvt"})
         fragments.push_back(kSources / "frontend" / name);
     for (const fs::path& path : fragments) {
         const std::string text = test_support::ReadWholeFile(path);
         const size_t split = text.find("\n@hierarchy\n");
-        EXPECT_NE(split, std::string::npos) << path;
-        body += text.substr(0, split + 1);
-        hierarchy += text.substr(split + 12);
+        body += text.substr(0, split == std::string::npos ? text.size() : split + 1);
+        if (split != std::string::npos) hierarchy += text.substr(split + 12);
     }
     return "Project Dravosprint\n{\n"
            "  DatensetPfad(\"demo.nds\"); stdTable(100:1:0); StartDialog(100::D_Main);\n"
@@ -96,7 +100,9 @@ std::string MenuProjectText(const std::string& dialog) {
            "  Script 11::S_FocusOut { caller.Farbe(255,255,255); }\n"
            "  Script 12::S_ToMain { 5::R_Back.Play(); ChangeDialog(100::D_Main); }\n"
            "  Script 20003::S_Modes_ControlsBack { 5::R_Back.Play(); ChangeDialog(100::D_Main); }\n"
-           "  Script 13::S_MainInit { SetzeFokus(101::E_Main_Go, 1); }\n"
+           "  Script 13::S_MainInit { SetzeFokus(101::E_Main_Go, 1); " +
+           mainInit +
+           " }\n"
            "  Script 14::S_Go { ChangeDialog(" +
            dialog +
            "); }\n"
@@ -112,17 +118,18 @@ std::string MenuProjectText(const std::string& dialog) {
 // The game folder with the media and music groups, the data set and the project opening `dialog`.
 struct MenuFolder {
     TempDir dir{true};
-    explicit MenuFolder(const std::string& dialog) {
+    explicit MenuFolder(const std::string& dialog, const std::string& mainInit = "") {
         EXPECT_EQ(RunTool("demo build game --only media,music > /dev/null"), 0);
         fs::current_path("game");
         std::vector<Cell> cells = kFixtureCells;
         cells.insert(cells.end(), kRumbleCells.begin(), kRumbleCells.end());
+        cells.insert(cells.end(), kKeptCells.begin(), kKeptCells.end());
         std::ofstream("fixture.tbl") << SparseTables(cells);
         EXPECT_EQ(RunTool("demo tables FrontEnd/demo.nds fixture.tbl '" +
                           (kSources / "data/texts.tbl").string() + "' '" +
                           (kSources / "data/music_controls.tbl").string() + "'"),
                   0);
-        std::ofstream("FrontEnd/test.qvx") << MenuProjectText(dialog);
+        std::ofstream("FrontEnd/test.qvx") << MenuProjectText(dialog, mainInit);
     }
 };
 
@@ -315,7 +322,7 @@ TEST(DemoMenus, ControlsBindSaveAndDefaults) {
             std::vector<std::string>{"VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN"},
         &cells, "--devices keys.txt");
     EXPECT_NE(out.find(" SavePortInfos\n"), std::string::npos) << out;
-    EXPECT_EQ(MenuCellText(cells, 100, 2, 11), "");
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 11), "CONTROLS SAVED");
     const std::string mappings = test_support::ReadWholeFile("CtrlMappings.ini");
     for (const char* line : {"Action00_Index=30\r\n", "DeadZone=50\r\n", "AutoRueck=0\r\n"})
         EXPECT_NE(mappings.find(line), std::string::npos) << line << mappings;
@@ -341,6 +348,72 @@ TEST(DemoMenus, ControlsBindSaveAndDefaults) {
     EXPECT_NE(out.find(" SavePortInfos\n"), std::string::npos) << out;
     EXPECT_EQ(MenuCellLong(cells, 3, 1, 15), 1);
     EXPECT_EQ(MenuCellText(cells, 100, 2, 11), "COULD NOT SAVE THE CONTROLS");
+}
+
+// Escape and Backspace leave each menu as its BACK does, from any row; leaving the controls saves the
+// bindings, and leaving the options or the music saves the player's own file.
+TEST(DemoMenus, EscapeAndBackspaceLeaveEachMenu) {
+    MenuFolder folder("100::D_Main");
+    for (const char* dialog : {"5000::D_Options", "6000::D_Controls", "7000::D_Music"}) {
+        std::ofstream("FrontEnd/test.qvx") << MenuProjectText(dialog, "");
+        for (const char* key : {"VK_ESCAPE", "VK_BACK"}) {
+            SCOPED_TRACE(std::string(dialog) + " " + key);
+            fs::remove("FrontEnd/Player.nds");
+            NVQ::CF_NDDataSet cells;
+            const std::string out = RunMenu({"VK_RETURN", "VK_DOWN", key}, &cells);
+            EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
+            const bool controls = std::string(dialog) == "6000::D_Controls";
+            EXPECT_EQ(CountOf(out, " SavePortInfos\n"), controls ? 1u : 0u) << out;
+            EXPECT_EQ(fs::exists("FrontEnd/Player.nds"), !controls);
+        }
+    }
+}
+
+// A binding left with BACK is saved, not lost; SAVE and BACK say when the bindings cannot be written, and
+// BACK then keeps the menu open once, so that the message is seen; leaving again goes.
+TEST(DemoMenus, ControlsLeftWithBackKeepTheirBindings) {
+    MenuFolder folder("6000::D_Controls");
+    std::ofstream("keys.txt") << "device keyboard name=\"Keyboard\"\n"
+                                 "poll\nkey 0x1E 1\npoll\nkey 0x1E 0\npoll\npoll\n";
+    NVQ::CF_NDDataSet cells;
+    std::string out = RunMenu({"VK_RETURN", "VK_RETURN", "", "VK_ESCAPE"}, &cells, "--devices keys.txt");
+    EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
+    EXPECT_NE(test_support::ReadWholeFile("CtrlMappings.ini").find("Action00_Index=30\r\n"),
+              std::string::npos);
+
+    fs::remove("CtrlMappings.ini");
+    fs::create_directory("CtrlMappings.ini");
+    out = RunMenu({"VK_RETURN", "VK_ESCAPE"}, &cells, "--devices keys.txt");
+    EXPECT_NE(out.find("dialogs 6000::D_Controls\n"), std::string::npos) << out;
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 11), "COULD NOT SAVE THE CONTROLS");
+    out = RunMenu({"VK_RETURN", "VK_ESCAPE", "VK_BACK"}, &cells, "--devices keys.txt");
+    EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
+    EXPECT_EQ(CountOf(out, " SavePortInfos\n"), 1u) << out;
+}
+
+// The options set are kept in the player's own file and come back at the next start; the shipped data set
+// stays as shipped. A damaged file is named once on standard error and the defaults stay.
+TEST(DemoMenus, OptionsKeptAcrossStarts) {
+    MenuFolder folder("5000::D_Options", "24001::S_Kept_Load;");
+    const std::string shipped = test_support::ReadWholeFile("FrontEnd/demo.nds");
+    NVQ::CF_NDDataSet cells;
+    // MIRROR is the eighth row: on, then Escape.
+    std::string out = RunMenu(std::vector<std::string>{"VK_RETURN"} + Repeat("VK_DOWN", 7) +
+                                  std::vector<std::string>{"VK_RIGHT", "VK_ESCAPE"},
+                              &cells);
+    EXPECT_EQ(MenuCellLong(cells, 64, 1, 5), 2);
+    ASSERT_TRUE(fs::exists("FrontEnd/Player.nds"));
+    EXPECT_EQ(test_support::ReadWholeFile("FrontEnd/demo.nds"), shipped);
+
+    RunMenu({}, &cells);
+    EXPECT_EQ(MenuCellLong(cells, 64, 1, 5), 2);
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 6), "ON");
+
+    fs::resize_file("FrontEnd/Player.nds", fs::file_size("FrontEnd/Player.nds") - 3);
+    out = RunMenu({}, &cells, "2> told.txt");
+    EXPECT_EQ(MenuCellLong(cells, 64, 1, 5), 1);
+    EXPECT_EQ(test_support::ReadWholeFile("told.txt"),
+              "dravosprint: FrontEnd\\Player.nds: is damaged: not loaded: the menus keep their defaults\n");
 }
 
 // Music: the songs listed from the folder at the opening, then the play-list check; on and off stop and

@@ -1,4 +1,5 @@
 #include "TableCommandTestSupport.h"
+#include "engine/UserMessage.h"
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "player/FileUtil.h"
@@ -71,6 +72,37 @@ TEST(FileCommands, SaveMergeAndDumpRoundTrip) {
 
 // A save that fails at any step of its write, or is killed before its rename, fails the command and
 // leaves the file as the last good save wrote it; the next save removes the killed one's temporary file.
+// A file of two tables cut inside its second loads neither: the first would otherwise replace its table
+// while the second kept the old one. The damaged file is named once on standard error; a missing one is
+// not (a player's file before its first save), and nothing changes either way.
+TEST(FileCommands, MergeTablesLoadsAWholeFileOrNothing) {
+    TempDir dir(true);
+    g_FileUtil.Clear();
+    ForgetReportedFiles();
+    CF_NDDataSet saved = SmallSet();
+    AddTable(saved, 2, {table_test::Longs(1, {7, 8, 9})});
+    saved.GetCell(CellAddress(1, 1, 1)).SetLong(50);
+    saved.GetCell(CellAddress(2, 1, 1)).SetLong(60);
+    ASSERT_TRUE(saved.SaveFile("kept.dat"));
+    fs::resize_file("kept.dat", fs::file_size("kept.dat") - 6);
+
+    CF_NDDataSet set = SmallSet();
+    AddTable(set, 2, {table_test::Longs(1, {1})});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunOne(set, "NDDataSet.MergeTables(\"kept.dat\");"), 0);
+    EXPECT_EQ(RunOne(set, "NDDataSet.MergeTables(\"kept.dat\");"), 0);
+    EXPECT_EQ(RunOne(set, "NDDataSet.MergeTables(\"never.dat\");"), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LongAt(set, 1, 1, 1), 1);
+    EXPECT_EQ(LongAt(set, 2, 1, 1), 1);
+    EXPECT_EQ(told, "dravosprint: kept.dat: is damaged: not loaded: the menus keep their defaults\n");
+
+    ASSERT_TRUE(saved.SaveFile("kept.dat"));
+    EXPECT_EQ(RunOne(set, "NDDataSet.MergeTables(\"kept.dat\");"), 0);
+    EXPECT_EQ(LongAt(set, 1, 1, 1), 50);
+    EXPECT_EQ(LongAt(set, 2, 1, 1), 60);
+}
+
 TEST(FileCommands, FailedSaveFailsTheCommandAndKeepsTheOldFile) {
     TempDir dir(true);
     g_FileUtil.Clear();
