@@ -65,6 +65,8 @@ bool CF_Project::IsIdUsed(int32_t id) const {
 void CF_Project::RebuildUsedIds() {
     // Collected unordered, then sorted once into a flat run: one allocation, however many ids.
     m_usedIds.clear();
+    // One id a script, event and object at least: the run rarely grows while it is collected.
+    m_usedIds.reserve(1 + m_objects.size() + GetScripts().size() + GetEvents().size() + GetLists().size());
     CollectUsedIds(m_usedIds);
     std::sort(m_usedIds.begin(), m_usedIds.end());
     m_usedIds.erase(std::unique(m_usedIds.begin(), m_usedIds.end()), m_usedIds.end());

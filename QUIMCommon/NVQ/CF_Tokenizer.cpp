@@ -293,7 +293,9 @@ std::string_view CutAtNul(std::string_view text) {
 struct ScanResult {
     // expectedDistinct sizes the numbering table.
     ScanResult(bool markCompoundIds, TokenSequence& out, size_t expectedDistinct)
-        : markCompoundIds(markCompoundIds), numbers(expectedDistinct), out(out) {}
+        : markCompoundIds(markCompoundIds), numbers(expectedDistinct), out(out) {
+        distinct.reserve(expectedDistinct);
+    }
 
     // The text must hold no NUL (see CutAtNul).
     void Add(std::string_view text, uint16_t type) {
