@@ -9,9 +9,8 @@ namespace NVQ {
 
 class TokenEntry {
 public:
-    // Texts up to this many characters are stored inline, without an allocation: every keyword, number
-    // and most names (a compound id such as "1234::Start").
-    static constexpr size_t kMaxInlineLength = 15;
+    // Texts up to this many characters are stored inline, without an allocation.
+    static constexpr size_t kMaxInlineLength = 7;
 
     TokenEntry() { m_inline[0] = '\0'; }                                      // empty text, type 0
     explicit TokenEntry(uint16_t type) : m_type(type) { m_inline[0] = '\0'; } // empty text

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <utility>
 
 using namespace NVQ;
@@ -14,24 +13,23 @@ TEST(TokenEntry, ShortTextsInlineLongTextsOwnedAndCopiedDeeply) {
     EXPECT_STREQ(empty.GetText(), "");
     EXPECT_EQ(empty.GetType(), 0);
 
-    const std::string longest(TokenEntry::kMaxInlineLength, '7'), tooLong = longest + "8";
-    TokenEntry entry(longest.c_str(), 2);
+    TokenEntry entry("1234567", 2);
     EXPECT_TRUE(entry.IsInline());
-    entry.SetText(tooLong.c_str());
+    entry.SetText("12345678");
     EXPECT_FALSE(entry.IsInline());
     TokenEntry copy = entry;
     EXPECT_NE(copy.GetText(), entry.GetText());
-    EXPECT_EQ(copy.GetText(), tooLong);
+    EXPECT_STREQ(copy.GetText(), "12345678");
     EXPECT_EQ(copy.GetType(), 2);
 
     // Setting a text from its own storage, and back to a short text.
     entry.SetText(entry.GetText() + 2);
-    EXPECT_EQ(entry.GetText(), tooLong.substr(2));
+    EXPECT_STREQ(entry.GetText(), "345678");
     EXPECT_TRUE(entry.IsInline());
     test_support::AssignToItself(copy);
-    EXPECT_EQ(copy.GetText(), tooLong);
+    EXPECT_STREQ(copy.GetText(), "12345678");
     TokenEntry moved = std::move(copy);
-    EXPECT_EQ(moved.GetText(), tooLong);
+    EXPECT_STREQ(moved.GetText(), "12345678");
     entry.SetText('x');
     EXPECT_STREQ(entry.GetText(), "x");
     entry.SetText(nullptr);
