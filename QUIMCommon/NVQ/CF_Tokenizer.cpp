@@ -301,7 +301,7 @@ struct ScanResult {
     void Add(std::string_view text, uint16_t type) {
         // Only an integer can begin a compound id; anything else goes on at once unless one is pending.
         if (markCompoundIds && (pendingCount != 0 || type == TT_INTEGER))
-            Hold({text, type});
+            Hold(text, type);
         else
             Number({text, type});
     }
@@ -357,9 +357,12 @@ private:
 
     // Holds tokens while they can still become integer, ":", ":", identifier; the first of a run that
     // cannot goes on alone and the rest are looked at again.
-    void Hold(const RawToken& token) {
+    void Hold(std::string_view text, uint16_t type) {
         static constexpr uint16_t kPattern[4] = {TT_INTEGER, TT_COLON, TT_COLON, TT_IDENTIFIER};
-        pending[pendingCount++] = token;
+        // Field by field: a token built on the stack and copied whole stalls the store on every integer.
+        pending[pendingCount].text = text;
+        pending[pendingCount].type = type;
+        ++pendingCount;
         for (;;) {
             size_t k = 0;
             while (k < pendingCount && pending[k].type == kPattern[k])
