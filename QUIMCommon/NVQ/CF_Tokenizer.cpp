@@ -38,6 +38,20 @@ std::map<std::string, CF_TokenInfo>& KeywordMap() {
     return map;
 }
 
+// The `left` (1 to 7) bytes at p as one number, first byte lowest, read in at most two loads: bytes copied
+// one by one into a stack word and read back whole would stall that read on the stores.
+uint64_t TailWord(const char* p, size_t left) {
+    if (left >= 4) {
+        // Two overlapping four-byte reads; where they overlap they hold the same bytes.
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + left - 4, 4);
+        return low | uint64_t(high) << (8 * (left - 4));
+    }
+    const auto byte = [p](size_t k) { return uint64_t(static_cast<unsigned char>(p[k])) << (8 * k); };
+    return byte(0) | byte(left / 2) | byte(left - 1);
+}
+
 // Hashes a token's text and type together: eight bytes at a time, multiplied through.
 uint64_t HashToken(std::string_view text, uint16_t type) {
     constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
@@ -51,9 +65,7 @@ uint64_t HashToken(std::string_view text, uint16_t type) {
         h ^= h >> 32;
     }
     if (left) {
-        uint64_t word = 0;
-        std::memcpy(&word, p, left);
-        h = (h ^ word) * kMultiplier;
+        h = (h ^ TailWord(p, left)) * kMultiplier;
         h ^= h >> 32;
     }
     h *= 0xC4CEB9FE1A85EC53ull;
