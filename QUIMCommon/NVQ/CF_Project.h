@@ -67,7 +67,7 @@ public:
     // name that is not one identifier token, an object that is not named, a name in use, and the project's
     // own name or any name of its trees. Otherwise the result of RenameReferences.
     virtual bool RenameObject(CF_Object* object, const std::string& newName);
-    // Empties the used-id set and refills it with CollectUsedIds.
+    // Empties the used ids and refills them with CollectUsedIds.
     virtual void RebuildUsedIds();
     // The parent of the name's entry, element hierarchy first; "" when neither tree holds the name.
     virtual std::string GetParentName(const std::string& name) const;
@@ -132,7 +132,8 @@ public:
     const EventTable& GetEventTable() const { return m_eventTable; }
     const std::list<std::string>& GetOpenDialogs() const { return m_openDialogs; }
     int32_t GetOpenDialogCount() const { return static_cast<int32_t>(m_openDialogs.size()); }
-    const std::set<int32_t>& GetUsedIds() const { return m_usedIds; }
+    // Ascending, each id once.
+    const std::vector<int32_t>& GetUsedIds() const { return m_usedIds; }
     CF_NDDataSet& GetDataSet() { return m_dataSet; }
     const CF_NDDataSet& GetDataSet() const { return m_dataSet; }
     DisplaySettings& GetDisplaySettings() { return m_display; }
@@ -192,7 +193,7 @@ private:
     Hierarchy m_resourceHierarchy;
     CF_NDDataSet m_dataSet;
     std::list<std::string> m_openDialogs;
-    std::set<int32_t> m_usedIds;
+    std::vector<int32_t> m_usedIds; // ascending, each id once
     std::string m_datensetPfad;
     std::string m_startDialog;
     std::string m_ressourcenPfad;

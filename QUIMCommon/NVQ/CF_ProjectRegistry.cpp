@@ -63,18 +63,22 @@ bool CF_Project::IsIdUsed(int32_t id) const {
 }
 
 void CF_Project::RebuildUsedIds() {
-    // Collected unordered, then sorted once: the set is built from a sorted run in linear time.
-    std::vector<int32_t> ids;
-    CollectUsedIds(ids);
-    std::sort(ids.begin(), ids.end());
-    m_usedIds = std::set<int32_t>(ids.begin(), std::unique(ids.begin(), ids.end()));
+    // Collected unordered, then sorted once into a flat run: one allocation, however many ids.
+    m_usedIds.clear();
+    // One id a script, event and object at least: the run rarely grows while it is collected.
+    m_usedIds.reserve(1 + m_objects.size() + GetScripts().size() + GetEvents().size() + GetLists().size());
+    CollectUsedIds(m_usedIds);
+    std::sort(m_usedIds.begin(), m_usedIds.end());
+    m_usedIds.erase(std::unique(m_usedIds.begin(), m_usedIds.end()), m_usedIds.end());
 }
 
 int32_t CF_Project::NewId() {
     int32_t id = 1;
-    for (auto it = m_usedIds.lower_bound(1); it != m_usedIds.end() && *it == id && id < INT32_MAX; ++it)
+    auto it = std::lower_bound(m_usedIds.begin(), m_usedIds.end(), 1);
+    for (; it != m_usedIds.end() && *it == id && id < INT32_MAX; ++it)
         ++id;
-    m_usedIds.insert(id);
+    // it stands at the first used id above the new one (or where id already stands, at INT32_MAX).
+    if (it == m_usedIds.end() || *it != id) m_usedIds.insert(it, id);
     return id;
 }
 

@@ -38,6 +38,20 @@ std::map<std::string, CF_TokenInfo>& KeywordMap() {
     return map;
 }
 
+// The `left` (1 to 7) bytes at p as one number, first byte lowest, read in at most two loads: bytes copied
+// one by one into a stack word and read back whole would stall that read on the stores.
+uint64_t TailWord(const char* p, size_t left) {
+    if (left >= 4) {
+        // Two overlapping four-byte reads; where they overlap they hold the same bytes.
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + left - 4, 4);
+        return low | uint64_t(high) << (8 * (left - 4));
+    }
+    const auto byte = [p](size_t k) { return uint64_t(static_cast<unsigned char>(p[k])) << (8 * k); };
+    return byte(0) | byte(left / 2) | byte(left - 1);
+}
+
 // Hashes a token's text and type together: eight bytes at a time, multiplied through.
 uint64_t HashToken(std::string_view text, uint16_t type) {
     constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
@@ -51,9 +65,7 @@ uint64_t HashToken(std::string_view text, uint16_t type) {
         h ^= h >> 32;
     }
     if (left) {
-        uint64_t word = 0;
-        std::memcpy(&word, p, left);
-        h = (h ^ word) * kMultiplier;
+        h = (h ^ TailWord(p, left)) * kMultiplier;
         h ^= h >> 32;
     }
     h *= 0xC4CEB9FE1A85EC53ull;
@@ -293,13 +305,15 @@ std::string_view CutAtNul(std::string_view text) {
 struct ScanResult {
     // expectedDistinct sizes the numbering table.
     ScanResult(bool markCompoundIds, TokenSequence& out, size_t expectedDistinct)
-        : markCompoundIds(markCompoundIds), numbers(expectedDistinct), out(out) {}
+        : markCompoundIds(markCompoundIds), numbers(expectedDistinct), out(out) {
+        distinct.reserve(expectedDistinct);
+    }
 
     // The text must hold no NUL (see CutAtNul).
     void Add(std::string_view text, uint16_t type) {
         // Only an integer can begin a compound id; anything else goes on at once unless one is pending.
         if (markCompoundIds && (pendingCount != 0 || type == TT_INTEGER))
-            Hold({text, type});
+            Hold(text, type);
         else
             Number({text, type});
     }
@@ -355,9 +369,12 @@ private:
 
     // Holds tokens while they can still become integer, ":", ":", identifier; the first of a run that
     // cannot goes on alone and the rest are looked at again.
-    void Hold(const RawToken& token) {
+    void Hold(std::string_view text, uint16_t type) {
         static constexpr uint16_t kPattern[4] = {TT_INTEGER, TT_COLON, TT_COLON, TT_IDENTIFIER};
-        pending[pendingCount++] = token;
+        // Field by field: a token built on the stack and copied whole stalls the store on every integer.
+        pending[pendingCount].text = text;
+        pending[pendingCount].type = type;
+        ++pendingCount;
         for (;;) {
             size_t k = 0;
             while (k < pendingCount && pending[k].type == kPattern[k])

@@ -15,10 +15,14 @@ size_t TokenTable::Size() {
 
 void TokenTable::Assign(std::vector<TokenEntry> entries) {
     s_entries = std::move(entries);
+    s_types.resize(s_entries.size());
+    for (size_t id = 0; id < s_entries.size(); ++id)
+        s_types[id] = s_entries[id].GetType();
 }
 
 void TokenTable::Clear() {
     std::vector<TokenEntry>().swap(s_entries);
+    std::vector<uint16_t>().swap(s_types);
 }
 
 } // namespace NVQ

@@ -16,8 +16,9 @@ public:
     static const TokenEntry& Lookup(TokenId id) {
         return id < s_entries.size() ? s_entries[id] : DefaultEntry();
     }
-    // Shorthands for Lookup(id).GetType() and Lookup(id).GetText().
-    static uint16_t TypeOf(TokenId id) { return Lookup(id).GetType(); }
+    // Shorthands for Lookup(id).GetType() and Lookup(id).GetText(). Types come from a compact copy of their
+    // own (two bytes an id), which the parsers' scans read far more often than texts.
+    static uint16_t TypeOf(TokenId id) { return id < s_types.size() ? s_types[id] : uint16_t(TT_NONE); }
     static const char* TextOf(TokenId id) { return Lookup(id).GetText(); }
     static size_t Size();
 
@@ -30,6 +31,8 @@ private:
 
     // Read on every token the parser looks at: inline, and constant-initialised (empty) before any use.
     static inline constinit std::vector<TokenEntry> s_entries;
+    // s_entries[id].GetType() for every id.
+    static inline constinit std::vector<uint16_t> s_types;
 };
 
 } // namespace NVQ

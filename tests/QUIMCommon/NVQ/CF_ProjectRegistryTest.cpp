@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 using namespace NVQ;
 using namespace NVQ::test;
 
@@ -32,18 +36,18 @@ TEST(CF_Project, NumericIdsAndNewId) {
         for (const char* name : c.names)
             AddNamed<CF_Folder>(project, name);
         project.RebuildUsedIds();
-        const std::set<int32_t> before = project.GetUsedIds();
+        const std::vector<int32_t> before = project.GetUsedIds();
         EXPECT_EQ(project.NewId(), c.next);
-        std::set<int32_t> after = before;
+        std::set<int32_t> after(before.begin(), before.end());
         after.insert(c.next);
-        EXPECT_EQ(project.GetUsedIds(), after);
+        EXPECT_EQ(project.GetUsedIds(), std::vector<int32_t>(after.begin(), after.end()));
     }
 
     CF_Project project;
     AddNamed<CF_Folder>(project, "1::A");
     project.RebuildUsedIds();
     EXPECT_EQ(project.MakeCompoundId("Title"), "2::Title");
-    EXPECT_EQ(project.GetUsedIds().count(2), 1u);
+    EXPECT_EQ(std::count(project.GetUsedIds().begin(), project.GetUsedIds().end(), 2), 1);
     EXPECT_EQ(project.MakeCompoundId("Title"), "3::Title");
 }
 
@@ -53,7 +57,7 @@ TEST(CF_Project, UsedIdsAndNames) {
     BuildSampleProject(project);
     project.RebuildUsedIds();
     // The project's name, every object, the scripts and events of the objects and of the project itself.
-    EXPECT_EQ(project.GetUsedIds(), (std::set<int32_t>{1, 2, 3, 4, 5, 6, 8, 10, 11, 40}));
+    EXPECT_EQ(project.GetUsedIds(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 8, 10, 11, 40}));
     for (int32_t id : {1, 2, 3, 10, 11, 40})
         EXPECT_TRUE(project.IsIdUsed(id)) << id;
     EXPECT_FALSE(project.IsIdUsed(7));
@@ -180,7 +184,7 @@ TEST(CF_Project, RemoveObjectTakesItsSubtree) {
     EXPECT_EQ(project.GetElementHierarchy().at("Projekt").Children, std::vector<std::string>{"6::Options"});
     EXPECT_EQ(project.GetResourceHierarchy().at("Projekt").Children, std::vector<std::string>{"8::Font"});
     EXPECT_NE(project.FindObject("6::Options"), nullptr);
-    EXPECT_EQ(project.GetUsedIds(), (std::set<int32_t>{0, 1, 2, 6, 8}));
+    EXPECT_EQ(project.GetUsedIds(), (std::vector<int32_t>{0, 1, 2, 6, 8}));
 }
 
 TEST(CF_Project, OpenAndCloseDialogs) {
@@ -226,7 +230,7 @@ TEST(CF_Project, LoadFromTextReadsTheFirstProjectBlock) {
     EXPECT_EQ(project.GetStartDialog(), "");
     EXPECT_EQ(project.GetScripts().count("51::Go"), 1u);
     EXPECT_EQ(project.GetEvents().at("52::OnKey").EventID, (EventId{4, 13, 2}));
-    EXPECT_EQ(project.GetUsedIds(), (std::set<int32_t>{50, 51, 52}));
+    EXPECT_EQ(project.GetUsedIds(), (std::vector<int32_t>{50, 51, 52}));
 
     // Written back through the project's Print.
     std::ostringstream os;

@@ -134,7 +134,7 @@ TEST(CF_ProjectText, DeepHierarchyLinesAreClippedToLevel49) {
 TEST(CF_ProjectText, LoadFromTextWorksOncePerRun) {
     CF_Project project;
     Load(project, "Project P { Box 1::A { } Hierarchie { 1::A } }");
-    EXPECT_EQ(project.GetUsedIds(), (std::set<int32_t>{0, 1}));
+    EXPECT_EQ(project.GetUsedIds(), (std::vector<int32_t>{0, 1}));
     EXPECT_FALSE(project.LoadFromText("Project Q { Box 2::B { } }"));
     EXPECT_TRUE(project.GetObjects().empty());
     EXPECT_TRUE(project.GetElementHierarchy().empty());

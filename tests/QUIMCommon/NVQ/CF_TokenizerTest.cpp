@@ -182,6 +182,10 @@ TEST(CF_Tokenizer, LookupPastTheEndGivesTheDefaultEntry) {
         EXPECT_STREQ(TokenTable::TextOf(id), "");
     }
     EXPECT_EQ(&TokenTable::Lookup(10), &TokenTable::Lookup(65535));
+    // An emptied table keeps neither texts nor types of the ids it had.
+    TokenTable::Clear();
+    EXPECT_EQ(TokenTable::TypeOf(0), TT_NONE);
+    EXPECT_STREQ(TokenTable::TextOf(0), "");
 }
 
 TEST(CF_Tokenizer, RefusesMoreDistinctTokensThanIdsCanName) {
