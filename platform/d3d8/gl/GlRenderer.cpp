@@ -8,8 +8,10 @@
 #include "platform/d3d8/headless/HeadlessTexture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -21,6 +23,7 @@ constexpr size_t kHeldViewport = 0, kHeldWorldView = 4, kHeldProj = 20, kHeldTex
                  kHeldLights = 89, kHeldLightFloats = 200, kHeldFactor = kHeldLights + kHeldLightFloats,
                  kHeldFog = kHeldFactor + 4, kHeldAlphaRef = kHeldFog + 5, kHeldFloats = kHeldAlphaRef + 1;
 constexpr uint64_t kEvictAfterFrames = 600;
+std::atomic<bool> g_DropsRepeatedFrames{true};
 
 // The cache entry of a resource; made anew (its GL object deleted) when the resource at that address is
 // not the one the entry was made for.
@@ -171,7 +174,18 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<GlContext> contex
     return renderer;
 }
 
-GlRenderer::GlRenderer(std::unique_ptr<GlContext> context) : context_(std::move(context)) {}
+GlRenderer::GlRenderer(std::unique_ptr<GlContext> context) : context_(std::move(context)) {
+    // DRAVO_GL_EVERY_DRAW=1 draws as plainly as can be: each draw its own GL call, every frame drawn (to
+    // tell a fault of joining or dropping from one of the driver).
+    const char* plain = std::getenv("DRAVO_GL_EVERY_DRAW");
+    const bool everyDraw = plain && std::strcmp(plain, "1") == 0;
+    joinsDraws_ = !everyDraw;
+    repeated_.SetEnabled(g_DropsRepeatedFrames.load() && !everyDraw);
+}
+
+void GlRenderer::SetDropsRepeatedFramesByDefault(bool drop) {
+    g_DropsRepeatedFrames.store(drop);
+}
 
 bool GlRenderer::Init() {
     glGenVertexArrays(1, &vao_);
@@ -219,6 +233,7 @@ GlRenderer::~GlRenderer() {
         glDeleteSync(fence);
     for (Sampler& s : samplers_)
         glDeleteSamplers(1, &s.id);
+    if (fragmentQuery_) glDeleteQueries(1, &fragmentQuery_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
 }
@@ -893,6 +908,21 @@ void GlRenderer::DrawHeld() {
     }
 }
 
+bool GlRenderer::SetCountsFragments(bool count) {
+    context_->MakeCurrent();
+    if (count && !epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query") && epoxy_gl_version() < 46)
+        return false;
+    if (count && !fragmentQuery_) glGenQueries(1, &fragmentQuery_);
+    countsFragments_ = count;
+    return true;
+}
+
+void GlRenderer::CountFragments() {
+    if (!countsFragments_ || counting_) return;
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, fragmentQuery_);
+    counting_ = true;
+}
+
 void GlRenderer::SetDropsRepeatedFrames(bool drop) {
     DrawHeld();
     repeated_.SetEnabled(drop);
@@ -905,6 +935,7 @@ void GlRenderer::ForgetFrames() {
 void GlRenderer::ClearNow(const D3D8ClearRecord& clear) {
     context_->MakeCurrent();
     FlushDraws();
+    CountFragments();
     int w, h;
     if (!BindTarget(clear.renderTarget, currentDepth_, &w, &h)) return;
     GLbitfield bits = 0;
@@ -945,6 +976,7 @@ void GlRenderer::ClearNow(const D3D8ClearRecord& clear) {
 
 void GlRenderer::DrawNow(const D3D8DrawRecord& draw) {
     context_->MakeCurrent();
+    CountFragments();
     ++frame_.deviceDraws;
     if (draw.type >= D3DPT_TRIANGLELIST) frame_.triangles += draw.primitiveCount;
     if (joinsDraws_ && Joins(draw)) {
@@ -1082,6 +1114,7 @@ void GlRenderer::SetJoinsDraws(bool join) {
 void GlRenderer::TextNow(const D3D8TextRecord& text) {
     context_->MakeCurrent();
     FlushDraws();
+    CountFragments();
     int w, h;
     IDirect3DSurface8* target = lastTarget_ ? lastTarget_ : backBuffer_;
     if (!BindTarget(target, currentDepth_, &w, &h)) return;
@@ -1117,6 +1150,13 @@ void GlRenderer::OnPresent() {
     }
     context_->MakeCurrent();
     FlushDraws();
+    if (counting_) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        GLuint64 fragments = 0;
+        glGetQueryObjectui64v(fragmentQuery_, GL_QUERY_RESULT, &fragments);
+        frame_.fragments = fragments;
+        counting_ = false;
+    }
     if (context_->HasWindow()) {
         GLuint source = ResolvedBackBuffer();
         int dw = 0, dh = 0;

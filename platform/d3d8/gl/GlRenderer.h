@@ -32,6 +32,7 @@ public:
         uint64_t bufferStorage = 0; // buffer storage the driver had to make (and clear)
         uint64_t programsBuilt = 0;
         uint64_t repeated = 0; // 1: the frame repeated the last one shown and was neither drawn nor shown
+        uint64_t fragments = 0; // fragment shader invocations, while counted (SetCountsFragments)
     };
 
     // Takes over a current context; null when it lacks what the renderer needs.
@@ -56,8 +57,13 @@ public:
     // Whether consecutive draws that share their buffers and every state go to OpenGL as one call (on
     // unless turned off, as benchmarks do for the reference).
     void SetJoinsDraws(bool join);
-    // Whether frames that repeat the last one shown are dropped (on unless turned off).
+    // Whether frames that repeat the last one shown are dropped (on unless turned off); the default of
+    // renderers made from now on (benchmarks measure the game without it for reference).
     void SetDropsRepeatedFrames(bool drop);
+    static void SetDropsRepeatedFramesByDefault(bool drop);
+    // Counts the fragment shader invocations of each frame drawn, where the driver offers the pipeline
+    // statistics query (false where it does not). The count waits for the GPU at the frame's end.
+    bool SetCountsFragments(bool count);
     // Drops the frame in progress and forgets the last one shown (before a Reset).
     void ForgetFrames();
     // Frames dropped as repeats since the renderer was made.
@@ -150,6 +156,8 @@ private:
     void TextNow(const D3D8TextRecord& text);
     // Draws the records held while the frame repeated the last one shown.
     void DrawHeld();
+    // Starts counting the frame's fragments at its first clear, draw or text (when counted).
+    void CountFragments();
     bool TextureCurrent(IDirect3DBaseTexture8* texture) const;
     bool BufferCurrent(const HeadlessResource* resource, const HeadlessBufferStorage& storage) const;
     // Issues the open batch; called before anything changes the GL state it was opened with.
@@ -205,6 +213,8 @@ private:
     GlDrawBatch batch_;
     GlRepeatedFrame repeated_;
     uint64_t repeatedFrames_ = 0;
+    GLuint fragmentQuery_ = 0;
+    bool countsFragments_ = false, counting_ = false;
     bool joinsDraws_ = true;
     GLuint videoProgram_ = 0, videoTexture_ = 0, videoVao_ = 0;
 };
