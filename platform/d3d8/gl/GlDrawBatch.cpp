@@ -17,12 +17,16 @@ bool SameLayout(const D3D8VertexLayout& a, const D3D8VertexLayout& b) {
 
 } // namespace
 
-bool SameDrawState(const D3D8StateSnapshot& a, const D3D8StateSnapshot& b) {
+bool SameDrawState(const D3D8StateSnapshot& a, const D3D8StateSnapshot& b, bool anyWorld) {
+    static_assert(D3DTS_WORLD == 0);
+    const size_t from = anyWorld ? 1 : 0;
     if (a.renderTarget != b.renderTarget || a.depthStencil != b.depthStencil || a.textures != b.textures ||
         a.vertexShader != b.vertexShader || a.pixelShader != b.pixelShader ||
         a.renderStates != b.renderStates || a.stageStates != b.stageStates ||
-        !SameBytes(a.transforms, b.transforms) || !SameBytes(a.viewport, b.viewport) ||
-        !SameBytes(a.material, b.material) || a.lights.size() != b.lights.size())
+        std::memcmp(a.transforms.data() + from, b.transforms.data() + from,
+                    (a.transforms.size() - from) * sizeof(D3DMATRIX)) != 0 ||
+        !SameBytes(a.viewport, b.viewport) || !SameBytes(a.material, b.material) ||
+        a.lights.size() != b.lights.size())
         return false;
     for (size_t i = 0; i < a.lights.size(); ++i) {
         const D3D8LightSlot &x = a.lights[i], &y = b.lights[i];
@@ -34,8 +38,13 @@ bool SameDrawState(const D3D8StateSnapshot& a, const D3D8StateSnapshot& b) {
 bool GlDrawBatch::Matches(const D3D8DrawRecord& draw) const {
     // Draws of copied vertices are streamed one by one; only draws from the device's buffers join.
     if (!open_ || !draw.vertexBuffer || !draw.vertices.empty()) return false;
+    // A draw of its own matrices needs a place in the program's arrays.
+    const bool perDraw = worldViewAt_ >= 0;
+    if (perDraw && counts_.size() >= size_t(kPerDrawWorld)) return false;
+    const bool anyWorld = perDraw && !draw.layout.transformed;
     return draw.vertexBuffer == vertexBuffer_ && draw.indexBuffer == indexBuffer_ && draw.stride == stride_ &&
-           draw.type == type_ && SameLayout(draw.layout, layout_) && SameDrawState(draw.state, state_);
+           draw.type == type_ && SameLayout(draw.layout, layout_) &&
+           SameDrawState(draw.state, state_, anyWorld);
 }
 
 void GlDrawBatch::Add(const D3D8DrawRecord& draw, GLenum mode, GLenum indexType) {
@@ -62,9 +71,20 @@ void GlDrawBatch::Add(const D3D8DrawRecord& draw, GLenum mode, GLenum indexType)
     }
 }
 
+void GlDrawBatch::SetWorld(const float worldView[16], const float normalMat[9]) {
+    if (worldViewAt_ < 0) return;
+    worldViews_.insert(worldViews_.end(), worldView, worldView + 16);
+    normalMats_.insert(normalMats_.end(), normalMat, normalMat + 9);
+}
+
 bool GlDrawBatch::Issue() {
     if (!open_) return false;
     const GLsizei n = GLsizei(counts_.size());
+    // The first draw's matrices are set already (the program holds them as every draw's first).
+    if (n > 1 && worldViewAt_ >= 0 && worldViews_.size() == size_t(n) * 16) {
+        glUniformMatrix4fv(worldViewAt_, n, GL_FALSE, worldViews_.data());
+        if (normalAt_ >= 0) glUniformMatrix3fv(normalAt_, n, GL_FALSE, normalMats_.data());
+    }
     if (indexed_ && n == 1)
         glDrawElementsBaseVertex(mode_, counts_[0], indexType_, offsets_[0], firsts_[0]);
     else if (indexed_)
@@ -77,6 +97,9 @@ bool GlDrawBatch::Issue() {
     counts_.clear();
     firsts_.clear();
     offsets_.clear();
+    worldViews_.clear();
+    normalMats_.clear();
+    worldViewAt_ = normalAt_ = -1;
     vertexBuffer_ = indexBuffer_ = nullptr;
     return true;
 }

@@ -65,6 +65,13 @@ void NormalMatrix(const D3DMATRIX& m, float out[9]) {
         out[k] = cof[k] / det;
 }
 
+// The world-view matrix of a state, and its normal matrix.
+void WorldMatrices(const D3D8StateSnapshot& st, D3DXMATRIX* worldView, float normal[9]) {
+    const D3DXMATRIX world(st.transforms[D3DTS_WORLD]), view(st.transforms[D3DTS_VIEW]);
+    D3DXMatrixMultiply(worldView, &world, &view);
+    NormalMatrix(*worldView, normal);
+}
+
 void TransformPoint(const D3DVECTOR& v, const D3DMATRIX& m, float out[3]) {
     for (int j = 0; j < 3; ++j)
         out[j] = v.x * m.m[0][j] + v.y * m.m[1][j] + v.z * m.m[2][j] + m.m[3][j];
@@ -210,6 +217,8 @@ bool GlRenderer::Init() {
     filterCaps_ = ChooseGlFilterCaps(name ? reinterpret_cast<const char*>(name) : "", anisotropic_,
                                      maxAnisotropy, AnisotropyRequested());
     RememberGlFilterCaps(filterCaps_);
+    // Draws of other world transforms join where a shader can tell the draws of a multi-draw call apart.
+    if (epoxy_has_gl_extension("GL_ARB_shader_draw_parameters")) perDrawWorld_ = GlDrawBatch::kPerDrawWorld;
     text_ = std::make_unique<GlTextRenderer>();
     return glGetError() == GL_NO_ERROR;
 }
@@ -460,7 +469,7 @@ GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
     auto it = programs_.find(bytes);
     if (it != programs_.end()) return it->second;
     Program p;
-    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key));
+    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key, perDrawWorld_));
     GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
     p.id = glCreateProgram();
     glAttachShader(p.id, vs);
@@ -524,12 +533,10 @@ void GlRenderer::SetUniforms(Program& p, const D3D8StateSnapshot& st, const GlSh
     if (fresh(kHeldViewport, viewport, 4)) glUniform4fv(p.viewport, 1, viewport);
     if (!key.transformed) {
         D3DXMATRIX wv;
-        const D3DXMATRIX world(st.transforms[D3DTS_WORLD]), view(st.transforms[D3DTS_VIEW]);
-        D3DXMatrixMultiply(&wv, &world, &view);
+        float nm[9];
+        WorldMatrices(st, &wv, nm);
         if (fresh(kHeldWorldView, &wv.m[0][0], 16)) {
             glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
-            float nm[9];
-            NormalMatrix(wv, nm);
             glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
         }
         const float* proj = &st.transforms[D3DTS_PROJECTION].m[0][0];
@@ -996,6 +1003,7 @@ void GlRenderer::DrawNow(const D3D8DrawRecord& draw) {
                      (size_t(draw.startIndex) + draw.vertexCount) * size);
         }
         batch_.Add(draw, Primitive(draw.type), indexType);
+        AddWorld(draw);
         return;
     }
     FlushDraws();
@@ -1051,8 +1059,12 @@ void GlRenderer::DrawNow(const D3D8DrawRecord& draw) {
         BufferOf(indices, indices->Storage(), GL_ELEMENT_ARRAY_BUFFER, size_t(draw.startIndex) * size,
                  (size_t(draw.startIndex) + draw.vertexCount) * size);
     }
-    // The draw opens a batch that the next draws may join.
+    // The draw opens a batch that the next draws may join; with a world-view matrix per draw, draws of
+    // other world transforms too.
+    if (perDrawWorld_ && joinsDraws_ && !key.transformed)
+        batch_.PerDrawWorld(program.worldView, program.normalMat);
     batch_.Add(draw, mode, indexType);
+    AddWorld(draw);
     if (!joinsDraws_) FlushDraws();
 }
 
@@ -1099,6 +1111,14 @@ bool GlRenderer::BufferCurrent(const HeadlessResource* resource, const HeadlessB
     if (!(storage.Usage() & D3DUSAGE_DYNAMIC))
         return entry.generation == storage.Generation() || (storage.Locked() && entry.generation != ~0ull);
     return entry.allocated && (storage.Locked() || entry.rewrites == storage.Rewrites());
+}
+
+void GlRenderer::AddWorld(const D3D8DrawRecord& draw) {
+    if (!perDrawWorld_ || draw.layout.transformed) return;
+    D3DXMATRIX wv;
+    float nm[9];
+    WorldMatrices(draw.state, &wv, nm);
+    batch_.SetWorld(&wv.m[0][0], nm);
 }
 
 void GlRenderer::FlushDraws() {

@@ -31,7 +31,7 @@ public:
         uint64_t bufferBytes = 0;   // bytes of device buffers uploaded
         uint64_t bufferStorage = 0; // buffer storage the driver had to make (and clear)
         uint64_t programsBuilt = 0;
-        uint64_t repeated = 0; // 1: the frame repeated the last one shown and was neither drawn nor shown
+        uint64_t repeated = 0;  // 1: the frame repeated the last one shown and was neither drawn nor shown
         uint64_t fragments = 0; // fragment shader invocations, while counted (SetCountsFragments)
     };
 
@@ -57,6 +57,8 @@ public:
     // Whether consecutive draws that share their buffers and every state go to OpenGL as one call (on
     // unless turned off, as benchmarks do for the reference).
     void SetJoinsDraws(bool join);
+    // Whether draws of other world transforms join too (the driver lets shaders tell the draws apart).
+    bool JoinsOtherWorlds() const { return perDrawWorld_ > 0; }
     // Whether frames that repeat the last one shown are dropped (on unless turned off); the default of
     // renderers made from now on (benchmarks measure the game without it for reference).
     void SetDropsRepeatedFrames(bool drop);
@@ -160,6 +162,8 @@ private:
     void CountFragments();
     bool TextureCurrent(IDirect3DBaseTexture8* texture) const;
     bool BufferCurrent(const HeadlessResource* resource, const HeadlessBufferStorage& storage) const;
+    // Gives the batch the world-view and normal matrices of the draw it took last.
+    void AddWorld(const D3D8DrawRecord& draw);
     // Issues the open batch; called before anything changes the GL state it was opened with.
     void FlushDraws();
     // Binds the vertices of a draw (its vertex buffer, or its copied vertices streamed) and points the
@@ -216,5 +220,6 @@ private:
     GLuint fragmentQuery_ = 0;
     bool countsFragments_ = false, counting_ = false;
     bool joinsDraws_ = true;
+    int perDrawWorld_ = 0; // world-view matrices a program takes, one per draw of a multi-draw (0: one)
     GLuint videoProgram_ = 0, videoTexture_ = 0, videoVao_ = 0;
 };

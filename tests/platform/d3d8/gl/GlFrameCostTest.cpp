@@ -140,6 +140,63 @@ TEST_F(GlFrameCostTest, JoinedDrawsDrawTheSamePicture) {
         resource->Release();
 }
 
+// Draws that differ only in their world transform join where the driver lets a shader tell the draws of a
+// multi-draw call apart: each still lands where its own transform puts it.
+TEST_F(GlFrameCostTest, DrawsOfOtherWorldTransformsJoin) {
+    struct ColourVertex {
+        float x, y, z;
+        D3DCOLOR diffuse;
+    };
+    constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+    const ColourVertex quad[4] = {{0, 0, 0.5f, 0xFF00FFFF},
+                                  {0.25f, 0, 0.5f, 0xFF00FFFF},
+                                  {0.25f, 0.25f, 0.5f, 0xFF00FFFF},
+                                  {0, 0.25f, 0.5f, 0xFF00FFFF}};
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, kFvf, D3DPOOL_MANAGED, &vb),
+              D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, quad, sizeof quad);
+    vb->Unlock();
+    D3DMATRIX identity{};
+    for (int i = 0; i < 4; ++i)
+        identity.m[i][i] = 1;
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    device->SetVertexShader(kFvf);
+    device->SetStreamSource(0, vb, sizeof(ColourVertex));
+    constexpr UINT kDraws = 8;
+    std::vector<D3DCOLOR> pictures[2];
+    uint64_t glDraws[2] = {};
+    for (int joined = 0; joined < 2; ++joined) {
+        Renderer().SetJoinsDraws(joined == 1);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        for (UINT i = 0; i < kDraws; ++i) {
+            D3DMATRIX world = identity;
+            world.m[3][0] = -1.0f + 0.25f * float(i); // along a diagonal
+            world.m[3][1] = -1.0f + 0.25f * float(i);
+            device->SetTransform(D3DTS_WORLD, &world);
+            ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+        }
+        pictures[joined] = Picture();
+        Present();
+        glDraws[joined] = Renderer().LastFrameStats().draws;
+    }
+    EXPECT_EQ(glDraws[0], kDraws);
+    EXPECT_EQ(glDraws[1], Renderer().JoinsOtherWorlds() ? 1u : kDraws);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    // Eight squares of 8 x 8 pixels on the diagonal.
+    size_t lit = 0;
+    for (D3DCOLOR c : pictures[1])
+        lit += (c & 0xFFFFFF) == 0x00FFFF ? 1 : 0;
+    EXPECT_EQ(lit, kDraws * 64);
+    EXPECT_TRUE(NearColour(Pixel(4, 59), 0x00FFFF, 0));
+    EXPECT_TRUE(NearColour(Pixel(60, 3), 0x00FFFF, 0));
+    device->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+}
+
 // A frame whose every clear and draw repeats the last frame shown is neither drawn nor shown again; the
 // back buffer keeps its picture. Whatever changes (vertices, texture contents, a screenshot taken in the
 // middle) draws the frame; so does a frame that draws over the last picture without clearing it first.
