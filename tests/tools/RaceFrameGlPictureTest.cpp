@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -23,10 +24,17 @@ TEST(RaceFrameGlPicture, JoinedDrawsLeaveTheRaceFrameUnchanged) {
             "race play FrontEnd/demo.nds --backend gl --size 400x300 --frames 150 --shot 60:start" + suffix +
             ".bmp --shot 149:race" + suffix + ".bmp > /dev/null");
     };
-    ASSERT_EQ(play(""), 0);
+    const char* outer = std::getenv("DRAVO_GL_EVERY_DRAW");
+    const std::string before = outer ? outer : "";
+    unsetenv("DRAVO_GL_EVERY_DRAW");
+    const int joined = play("");
     setenv("DRAVO_GL_EVERY_DRAW", "1", 1);
     const int plain = play("-plain");
-    unsetenv("DRAVO_GL_EVERY_DRAW");
+    if (outer)
+        setenv("DRAVO_GL_EVERY_DRAW", before.c_str(), 1);
+    else
+        unsetenv("DRAVO_GL_EVERY_DRAW");
+    ASSERT_EQ(joined, 0);
     ASSERT_EQ(plain, 0);
     for (const std::string shot : {"start", "race"}) {
         const std::string joined = test_support::ReadWholeFile(dir.file(shot + ".bmp"));

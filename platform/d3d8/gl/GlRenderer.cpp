@@ -904,7 +904,7 @@ void GlRenderer::OnText(const D3D8TextRecord& text) {
 }
 
 void GlRenderer::DrawHeld() {
-    if (!repeated_.Holding()) return;
+    if (!repeated_.HasHeld()) return;
     for (const GlRepeatedFrame::Record& record : repeated_.Take()) {
         if (const auto* clear = std::get_if<D3D8ClearRecord>(&record))
             ClearNow(*clear);
@@ -944,7 +944,9 @@ void GlRenderer::ClearNow(const D3D8ClearRecord& clear) {
     FlushDraws();
     CountFragments();
     int w, h;
-    if (!BindTarget(clear.renderTarget, currentDepth_, &w, &h)) return;
+    // A clear held for a repeated frame is drawn later, when another depth surface may be bound.
+    IDirect3DSurface8* depth = clear.depthStencil ? clear.depthStencil : currentDepth_;
+    if (!BindTarget(clear.renderTarget, depth, &w, &h)) return;
     GLbitfield bits = 0;
     if (clear.flags & D3DCLEAR_TARGET) {
         float c[4];

@@ -77,6 +77,7 @@ private:
 template <class F> void EachResource(const GlRepeatedFrame::Record& record, F&& use) {
     if (const auto* clear = std::get_if<D3D8ClearRecord>(&record)) {
         use(clear->renderTarget);
+        use(clear->depthStencil);
     } else if (const auto* draw = std::get_if<D3D8DrawRecord>(&record)) {
         use(draw->vertexBuffer);
         use(draw->indexBuffer);
@@ -99,6 +100,7 @@ uint64_t RecordSignature(const D3D8ClearRecord& clear) {
     sig.Mix(clear.stencil);
     sig.Value(clear.viewport);
     sig.Surface(clear.renderTarget);
+    sig.Surface(clear.depthStencil);
     return sig.Result();
 }
 

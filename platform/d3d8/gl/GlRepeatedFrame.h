@@ -44,6 +44,8 @@ public:
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
     bool Holding() const { return holding_; }
+    // Whether records are held that Take has not handed back yet.
+    bool HasHeld() const { return !held_.empty(); }
 
 private:
     void Drop();

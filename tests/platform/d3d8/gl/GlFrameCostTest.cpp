@@ -267,6 +267,42 @@ TEST_F(GlFrameCostTest, FramesThatRepeatTheLastAreNotDrawnAgain) {
     texture->Release();
 }
 
+// Records held while a frame repeated the last one are drawn as they were made: a clear of a render target
+// clears that target's depth surface, though the back buffer's is bound by the time it is drawn.
+TEST_F(GlFrameCostTest, HeldClearsKeepTheirDepthSurface) {
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(
+        device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+        D3D_OK);
+    IDirect3DSurface8 *level = nullptr, *targetDepth = nullptr, *back = nullptr, *backDepth = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(device->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, &targetDepth),
+              D3D_OK);
+    device->GetRenderTarget(&back);
+    device->GetDepthStencilSurface(&backDepth);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    auto frame = [&](D3DCOLOR colour) {
+        device->SetRenderTarget(level, targetDepth);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+        device->SetRenderTarget(back, backDepth);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        Quad(0, 0, 32, 32, colour); // depth 0.5 against the back buffer's depth of 1
+        Present();
+    };
+    device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    Present();
+    frame(0xFFFF0000);
+    frame(0xFF00FF00); // the clears were held, then drawn when the quad differed
+    EXPECT_TRUE(NearColour(Pixel(8, 8), 0x00FF00, 0));
+    EXPECT_TRUE(NearColour(Pixel(48, 48), 0x000000, 0)); // the back buffer's held clear was drawn too
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    for (IUnknown* resource : std::initializer_list<IUnknown*>{level, targetDepth, back, backDepth, target})
+        resource->Release();
+}
+
 // A dynamic buffer rewritten every frame takes storage the GPU has finished with instead of new storage
 // each time, and each frame still draws its own vertices; a second rewrite in one frame leaves the first
 // draw its vertices.
