@@ -24,6 +24,7 @@ public:
         bool gameFolder = false; // the game folder of demo build, not the menu's race
         unsigned width = 640, height = 480;
         int32_t framesPastStart = 400; // manual-clock frames of 16 ms run after the load
+        bool splitScreen = false;      // a split race: one view per car, up to four
     };
     DemoRace() : DemoRace(Setup{}) {}
     explicit DemoRace(const Setup& setup) {
@@ -41,6 +42,7 @@ public:
         if (!ds.ClearAndLoad(setup.gameFolder ? "FrontEnd/demo.nds" : "FrontEnd/runtime.nds")) return;
         ds.GetCellAt(3, 1, 5).SetLong(setup.cars);
         ds.GetCellAt(3, 1, 4).SetLong(99);
+        if (setup.splitScreen) ds.GetCellAt(3, 2, 4).SetText("SplitRace");
         for (int32_t r = 1; r <= 8; ++r) {
             ds.GetCellAt(7, 1, r).SetLong(0);
             ds.GetCellAt(7, 2, r).SetLong(r);

@@ -67,6 +67,7 @@ struct D3D8ClearRecord {
     DWORD stencil = 0;
     D3DVIEWPORT8 viewport{};
     IDirect3DSurface8* renderTarget = nullptr;
+    IDirect3DSurface8* depthStencil = nullptr; // the depth surface bound with it
 };
 
 struct D3D8TextRecord {

@@ -60,6 +60,8 @@ HRESULT GlDevice::TestCooperativeLevel() {
 
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* presentationParameters) {
     FollowWindow();
+    // Records held for a repeated frame keep references that a Reset does not allow.
+    renderer_->ForgetFrames();
     HRESULT hr = inner_->Reset(presentationParameters);
     if (SUCCEEDED(hr)) Configure();
     return hr;

@@ -8,8 +8,10 @@
 #include "platform/d3d8/headless/HeadlessTexture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -21,6 +23,7 @@ constexpr size_t kHeldViewport = 0, kHeldWorldView = 4, kHeldProj = 20, kHeldTex
                  kHeldLights = 89, kHeldLightFloats = 200, kHeldFactor = kHeldLights + kHeldLightFloats,
                  kHeldFog = kHeldFactor + 4, kHeldAlphaRef = kHeldFog + 5, kHeldFloats = kHeldAlphaRef + 1;
 constexpr uint64_t kEvictAfterFrames = 600;
+std::atomic<bool> g_DropsRepeatedFrames{true};
 
 // The cache entry of a resource; made anew (its GL object deleted) when the resource at that address is
 // not the one the entry was made for.
@@ -60,6 +63,13 @@ void NormalMatrix(const D3DMATRIX& m, float out[9]) {
     const float cof[9] = {A, B, C, D, E, F, G, H, I};
     for (int k = 0; k < 9; ++k)
         out[k] = cof[k] / det;
+}
+
+// The world-view matrix of a state, and its normal matrix.
+void WorldMatrices(const D3D8StateSnapshot& st, D3DXMATRIX* worldView, float normal[9]) {
+    const D3DXMATRIX world(st.transforms[D3DTS_WORLD]), view(st.transforms[D3DTS_VIEW]);
+    D3DXMatrixMultiply(worldView, &world, &view);
+    NormalMatrix(*worldView, normal);
 }
 
 void TransformPoint(const D3DVECTOR& v, const D3DMATRIX& m, float out[3]) {
@@ -171,7 +181,18 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<GlContext> contex
     return renderer;
 }
 
-GlRenderer::GlRenderer(std::unique_ptr<GlContext> context) : context_(std::move(context)) {}
+GlRenderer::GlRenderer(std::unique_ptr<GlContext> context) : context_(std::move(context)) {
+    // DRAVO_GL_EVERY_DRAW=1 draws as plainly as can be: each draw its own GL call, every frame drawn (to
+    // tell a fault of joining or dropping from one of the driver).
+    const char* plain = std::getenv("DRAVO_GL_EVERY_DRAW");
+    const bool everyDraw = plain && std::strcmp(plain, "1") == 0;
+    joinsDraws_ = !everyDraw;
+    repeated_.SetEnabled(g_DropsRepeatedFrames.load() && !everyDraw);
+}
+
+void GlRenderer::SetDropsRepeatedFramesByDefault(bool drop) {
+    g_DropsRepeatedFrames.store(drop);
+}
 
 bool GlRenderer::Init() {
     glGenVertexArrays(1, &vao_);
@@ -196,6 +217,8 @@ bool GlRenderer::Init() {
     filterCaps_ = ChooseGlFilterCaps(name ? reinterpret_cast<const char*>(name) : "", anisotropic_,
                                      maxAnisotropy, AnisotropyRequested());
     RememberGlFilterCaps(filterCaps_);
+    // Draws of other world transforms join where a shader can tell the draws of a multi-draw call apart.
+    if (epoxy_has_gl_extension("GL_ARB_shader_draw_parameters")) perDrawWorld_ = GlDrawBatch::kPerDrawWorld;
     text_ = std::make_unique<GlTextRenderer>();
     return glGetError() == GL_NO_ERROR;
 }
@@ -214,15 +237,20 @@ GlRenderer::~GlRenderer() {
     for (auto& [k, r] : renderbuffers_)
         glDeleteRenderbuffers(1, &r.id);
     for (auto& [k, b] : buffers_)
-        glDeleteBuffers(1, &b.id);
+        DeleteBuffer(b);
+    for (auto& [fence, frame] : fences_)
+        glDeleteSync(fence);
     for (Sampler& s : samplers_)
         glDeleteSamplers(1, &s.id);
+    if (fragmentQuery_) glDeleteQueries(1, &fragmentQuery_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
 }
 
 void GlRenderer::Configure(const D3DPRESENT_PARAMETERS& params, IDirect3DSurface8* backBuffer) {
+    repeated_.Reset();
     context_->MakeCurrent();
+    FlushDraws();
     params_ = params;
     backBuffer_ = backBuffer;
     // A Reset succeeds only once every default-pool resource is gone: render targets and depth surfaces
@@ -441,7 +469,7 @@ GlRenderer::Program& GlRenderer::ProgramFor(const GlShaderKey& key) {
     auto it = programs_.find(bytes);
     if (it != programs_.end()) return it->second;
     Program p;
-    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key));
+    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key, perDrawWorld_));
     GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
     p.id = glCreateProgram();
     glAttachShader(p.id, vs);
@@ -505,12 +533,10 @@ void GlRenderer::SetUniforms(Program& p, const D3D8StateSnapshot& st, const GlSh
     if (fresh(kHeldViewport, viewport, 4)) glUniform4fv(p.viewport, 1, viewport);
     if (!key.transformed) {
         D3DXMATRIX wv;
-        const D3DXMATRIX world(st.transforms[D3DTS_WORLD]), view(st.transforms[D3DTS_VIEW]);
-        D3DXMatrixMultiply(&wv, &world, &view);
+        float nm[9];
+        WorldMatrices(st, &wv, nm);
         if (fresh(kHeldWorldView, &wv.m[0][0], 16)) {
             glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &wv.m[0][0]);
-            float nm[9];
-            NormalMatrix(wv, nm);
             glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
         }
         const float* proj = &st.transforms[D3DTS_PROJECTION].m[0][0];
@@ -617,6 +643,9 @@ void GlRenderer::ApplySampler(DWORD stage, const D3D8StateSnapshot& st, GLuint l
 }
 
 void GlRenderer::SetAnisotropyLimit(DWORD limit) {
+    DrawHeld();
+    // Textures filter differently from the next frame on.
+    repeated_.Forget();
     anisotropyLimit_ = limit;
     // Every sampler is set again at its next draw.
     for (Sampler& s : samplers_)
@@ -681,6 +710,8 @@ void GlRenderer::ApplyFixedState(const D3D8StateSnapshot& st, bool transformed) 
 
 GLuint GlRenderer::BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage,
                             GLenum target, size_t begin, size_t end) {
+    auto old = buffers_.find(resource);
+    if (old != buffers_.end() && old->second.serial != resource->Serial()) DeleteBuffer(old->second);
     Buffer& entry = CacheEntry(buffers_, resource, resource->Serial(), glDeleteBuffers);
     entry.lastUsed = frameNumber_;
     if (!entry.id) {
@@ -703,8 +734,13 @@ GLuint GlRenderer::BufferOf(const HeadlessResource* resource, const HeadlessBuff
     if (storage.Locked() && entry.allocated) return entry.id;
     const uint64_t rewrites = storage.Rewrites();
     if (!entry.allocated || entry.rewrites != rewrites) {
-        // Fresh storage: draws queued on the old one keep theirs, and nothing waits for them.
-        glBufferData(target, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
+        // Other storage: draws queued on the old one keep theirs, and nothing waits for them.
+        if (entry.allocated) {
+            RenewStorage(entry, target, bytes.size());
+        } else {
+            glBufferData(target, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
+            ++frame_.bufferStorage;
+        }
         entry.allocated = true;
         entry.rewrites = rewrites;
         entry.valid.clear();
@@ -736,6 +772,54 @@ GLuint GlRenderer::BufferOf(const HeadlessResource* resource, const HeadlessBuff
     it = valid.erase(it, last);
     valid.insert(it, {first, stop});
     return entry.id;
+}
+
+void GlRenderer::RenewStorage(Buffer& entry, GLenum target, size_t size) {
+    constexpr size_t kMostSpare = 6;
+    entry.spare.emplace_back(entry.id, frameNumber_);
+    auto done = [&] {
+        return std::find_if(entry.spare.begin(), entry.spare.end(),
+                            [&](const auto& s) { return s.second < framesDone_; });
+    };
+    auto found = done();
+    if (found == entry.spare.end() && !fences_.empty()) {
+        FenceFrame(); // perhaps the GPU has finished more frames by now
+        found = done();
+    }
+    if (found != entry.spare.end()) {
+        entry.id = found->first;
+        entry.spare.erase(found);
+        glBindBuffer(target, entry.id);
+        return;
+    }
+    if (entry.spare.size() > kMostSpare) {
+        // The oldest goes (the driver keeps it while queued draws read it).
+        glDeleteBuffers(1, &entry.spare.front().first);
+        entry.spare.erase(entry.spare.begin());
+    }
+    glGenBuffers(1, &entry.id);
+    glBindBuffer(target, entry.id);
+    glBufferData(target, GLsizeiptr(size), nullptr, GL_DYNAMIC_DRAW);
+    ++frame_.bufferStorage;
+}
+
+void GlRenderer::DeleteBuffer(Buffer& entry) {
+    glDeleteBuffers(1, &entry.id);
+    for (auto& [id, frame] : entry.spare)
+        glDeleteBuffers(1, &id);
+    entry.spare.clear();
+}
+
+void GlRenderer::FenceFrame() {
+    // Fences signal in order: the frames up to the last one signalled are done.
+    size_t signalled = 0;
+    for (; signalled < fences_.size(); ++signalled) {
+        const GLenum state = glClientWaitSync(fences_[signalled].first, 0, 0);
+        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) break;
+        framesDone_ = fences_[signalled].second + 1;
+        glDeleteSync(fences_[signalled].first);
+    }
+    fences_.erase(fences_.begin(), fences_.begin() + std::ptrdiff_t(signalled));
 }
 
 void GlRenderer::WriteUnsynchronised(GLenum target, size_t offset, const void* bytes, size_t size) {
@@ -801,9 +885,68 @@ void GlRenderer::PointAttributes(const D3D8VertexLayout& l, UINT stride, size_t 
 }
 
 void GlRenderer::OnClear(const D3D8ClearRecord& clear) {
+    if (repeated_.Hold(clear)) return;
+    DrawHeld();
+    ClearNow(clear);
+}
+
+void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
+    if (draw.vertexCount == 0 || draw.layout.position < 0) return;
+    if (repeated_.Hold(draw)) return;
+    DrawHeld();
+    DrawNow(draw);
+}
+
+void GlRenderer::OnText(const D3D8TextRecord& text) {
+    if (repeated_.Hold(text)) return;
+    DrawHeld();
+    TextNow(text);
+}
+
+void GlRenderer::DrawHeld() {
+    if (!repeated_.HasHeld()) return;
+    for (const GlRepeatedFrame::Record& record : repeated_.Take()) {
+        if (const auto* clear = std::get_if<D3D8ClearRecord>(&record))
+            ClearNow(*clear);
+        else if (const auto* draw = std::get_if<D3D8DrawRecord>(&record))
+            DrawNow(*draw);
+        else if (const auto* text = std::get_if<D3D8TextRecord>(&record))
+            TextNow(*text);
+    }
+}
+
+bool GlRenderer::SetCountsFragments(bool count) {
     context_->MakeCurrent();
+    if (count && !epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query") && epoxy_gl_version() < 46)
+        return false;
+    if (count && !fragmentQuery_) glGenQueries(1, &fragmentQuery_);
+    countsFragments_ = count;
+    return true;
+}
+
+void GlRenderer::CountFragments() {
+    if (!countsFragments_ || counting_) return;
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, fragmentQuery_);
+    counting_ = true;
+}
+
+void GlRenderer::SetDropsRepeatedFrames(bool drop) {
+    DrawHeld();
+    repeated_.SetEnabled(drop);
+}
+
+void GlRenderer::ForgetFrames() {
+    repeated_.Reset();
+}
+
+void GlRenderer::ClearNow(const D3D8ClearRecord& clear) {
+    context_->MakeCurrent();
+    FlushDraws();
+    CountFragments();
     int w, h;
-    if (!BindTarget(clear.renderTarget, currentDepth_, &w, &h)) return;
+    // A clear held for a repeated frame is drawn later, when another depth surface may be bound.
+    IDirect3DSurface8* depth = clear.depthStencil ? clear.depthStencil : currentDepth_;
+    if (!BindTarget(clear.renderTarget, depth, &w, &h)) return;
     GLbitfield bits = 0;
     if (clear.flags & D3DCLEAR_TARGET) {
         float c[4];
@@ -840,9 +983,32 @@ void GlRenderer::OnClear(const D3D8ClearRecord& clear) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
-    if (draw.vertexCount == 0 || draw.layout.position < 0) return;
+void GlRenderer::DrawNow(const D3D8DrawRecord& draw) {
     context_->MakeCurrent();
+    CountFragments();
+    ++frame_.deviceDraws;
+    if (draw.type >= D3DPT_TRIANGLELIST) frame_.triangles += draw.primitiveCount;
+    if (joinsDraws_ && Joins(draw)) {
+        // Bytes of a dynamic buffer this draw reads first are uploaded where the batch reads none.
+        auto* vertices = static_cast<HeadlessVertexBuffer*>(draw.vertexBuffer);
+        size_t begin = 0, end = ~size_t(0);
+        if (!draw.indexBuffer) {
+            begin = size_t(draw.firstVertex) * draw.stride;
+            end = begin + size_t(draw.vertexCount) * draw.stride;
+        }
+        BufferOf(vertices, vertices->Storage(), GL_ARRAY_BUFFER, begin, end);
+        GLenum indexType = GL_UNSIGNED_SHORT;
+        if (auto* indices = static_cast<HeadlessIndexBuffer*>(draw.indexBuffer)) {
+            const UINT size = indices->IndexSize();
+            indexType = size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+            BufferOf(indices, indices->Storage(), GL_ELEMENT_ARRAY_BUFFER, size_t(draw.startIndex) * size,
+                     (size_t(draw.startIndex) + draw.vertexCount) * size);
+        }
+        batch_.Add(draw, Primitive(draw.type), indexType);
+        AddWorld(draw);
+        return;
+    }
+    FlushDraws();
     const D3D8StateSnapshot& st = draw.state;
     int w, h;
     if (!BindTarget(st.renderTarget, st.depthStencil, &w, &h)) return;
@@ -883,25 +1049,94 @@ void GlRenderer::OnDraw(const D3D8DrawRecord& draw) {
     const GLenum mode = Primitive(draw.type);
     if (!draw.vertexBuffer || !draw.vertices.empty()) {
         glDrawArrays(mode, 0, GLsizei(draw.vertexCount));
-    } else if (!draw.indexBuffer) {
-        glDrawArrays(mode, GLint(draw.firstVertex), GLsizei(draw.vertexCount));
-    } else {
-        // The device checked every index against the vertex buffer, so the base vertex fits a GLint.
+        ++frame_.draws;
+        return;
+    }
+    GLenum indexType = GL_UNSIGNED_SHORT;
+    if (draw.indexBuffer) {
         auto* indices = dynamic_cast<HeadlessIndexBuffer*>(draw.indexBuffer);
         if (!indices) return;
         const UINT size = indices->IndexSize();
+        indexType = size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         BufferOf(indices, indices->Storage(), GL_ELEMENT_ARRAY_BUFFER, size_t(draw.startIndex) * size,
                  (size_t(draw.startIndex) + draw.vertexCount) * size);
-        glDrawElementsBaseVertex(
-            mode, GLsizei(draw.vertexCount), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-            reinterpret_cast<const void*>(size_t(draw.startIndex) * size), GLint(draw.baseVertex));
     }
-    ++frame_.draws;
-    if (draw.type >= D3DPT_TRIANGLELIST) frame_.triangles += draw.primitiveCount;
+    // The draw opens a batch that the next draws may join; with a world-view matrix per draw, draws of
+    // other world transforms too.
+    if (perDrawWorld_ && joinsDraws_ && !key.transformed)
+        batch_.PerDrawWorld(program.worldView, program.normalMat);
+    batch_.Add(draw, mode, indexType);
+    AddWorld(draw);
+    if (!joinsDraws_) FlushDraws();
 }
 
-void GlRenderer::OnText(const D3D8TextRecord& text) {
+bool GlRenderer::Joins(const D3D8DrawRecord& draw) {
+    if (!batch_.Matches(draw)) return false;
+    const D3D8StateSnapshot& st = draw.state;
+    for (DWORD s = 0; s < D3DTSS_STAGE_COUNT; ++s) {
+        if (st.StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE) break;
+        if (st.textures[s] && !TextureCurrent(st.textures[s])) return false;
+    }
+    auto* vertices = dynamic_cast<HeadlessVertexBuffer*>(draw.vertexBuffer);
+    if (!vertices || !BufferCurrent(vertices, vertices->Storage())) return false;
+    if (!draw.indexBuffer) return true;
+    auto* indices = dynamic_cast<HeadlessIndexBuffer*>(draw.indexBuffer);
+    return indices && BufferCurrent(indices, indices->Storage());
+}
+
+bool GlRenderer::TextureCurrent(IDirect3DBaseTexture8* texture) const {
+    auto found = textures_.find(texture);
+    if (found == textures_.end() || !found->second.id) return false;
+    const Texture& entry = found->second;
+    auto* plain = dynamic_cast<HeadlessTexture*>(texture);
+    auto* cube = plain ? nullptr : dynamic_cast<HeadlessCubeTexture*>(texture);
+    const HeadlessResource* resource = plain ? static_cast<HeadlessResource*>(plain) : cube;
+    if (!resource || entry.serial != resource->Serial()) return false;
+    if (entry.renderTarget) return true;
+    const UINT levels = texture->GetLevelCount(), faces = cube ? 6 : 1;
+    if (entry.generations.size() != size_t(levels) * faces) return false;
+    for (UINT face = 0; face < faces; ++face)
+        for (UINT level = 0; level < levels; ++level) {
+            const HeadlessSurface* s = plain ? plain->Level(level) : cube->FaceLevel(face, level);
+            // As Upload: a locked level keeps what was uploaded.
+            if (s && s->Generation() != entry.generations[size_t(face) * levels + level] && !s->Locked())
+                return false;
+        }
+    return true;
+}
+
+bool GlRenderer::BufferCurrent(const HeadlessResource* resource, const HeadlessBufferStorage& storage) const {
+    auto found = buffers_.find(resource);
+    if (found == buffers_.end() || !found->second.id || found->second.serial != resource->Serial())
+        return false;
+    const Buffer& entry = found->second;
+    if (!(storage.Usage() & D3DUSAGE_DYNAMIC))
+        return entry.generation == storage.Generation() || (storage.Locked() && entry.generation != ~0ull);
+    return entry.allocated && (storage.Locked() || entry.rewrites == storage.Rewrites());
+}
+
+void GlRenderer::AddWorld(const D3D8DrawRecord& draw) {
+    if (!perDrawWorld_ || draw.layout.transformed) return;
+    D3DXMATRIX wv;
+    float nm[9];
+    WorldMatrices(draw.state, &wv, nm);
+    batch_.SetWorld(&wv.m[0][0], nm);
+}
+
+void GlRenderer::FlushDraws() {
+    if (batch_.Issue()) ++frame_.draws;
+}
+
+void GlRenderer::SetJoinsDraws(bool join) {
     context_->MakeCurrent();
+    FlushDraws();
+    joinsDraws_ = join;
+}
+
+void GlRenderer::TextNow(const D3D8TextRecord& text) {
+    context_->MakeCurrent();
+    FlushDraws();
+    CountFragments();
     int w, h;
     IDirect3DSurface8* target = lastTarget_ ? lastTarget_ : backBuffer_;
     if (!BindTarget(target, currentDepth_, &w, &h)) return;
@@ -925,7 +1160,25 @@ GLuint GlRenderer::ResolvedBackBuffer() {
 }
 
 void GlRenderer::OnPresent() {
+    if (!repeated_.Repeats()) DrawHeld();
+    if (repeated_.EndFrame()) {
+        // The picture shown is this frame's already.
+        ++repeatedFrames_;
+        lastFrame_ = Stats{};
+        lastFrame_.repeated = 1;
+        frame_ = Stats{};
+        lastTarget_ = nullptr;
+        return;
+    }
     context_->MakeCurrent();
+    FlushDraws();
+    if (counting_) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        GLuint64 fragments = 0;
+        glGetQueryObjectui64v(fragmentQuery_, GL_QUERY_RESULT, &fragments);
+        frame_.fragments = fragments;
+        counting_ = false;
+    }
     if (context_->HasWindow()) {
         GLuint source = ResolvedBackBuffer();
         int dw = 0, dh = 0;
@@ -942,6 +1195,8 @@ void GlRenderer::OnPresent() {
     } else {
         glFlush();
     }
+    if (fences_.size() < 8) fences_.emplace_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), frameNumber_);
+    FenceFrame();
     ++frameNumber_;
     lastFrame_ = frame_;
     frame_ = Stats{};
@@ -950,7 +1205,9 @@ void GlRenderer::OnPresent() {
 }
 
 void GlRenderer::Finish() {
+    DrawHeld();
     context_->MakeCurrent();
+    FlushDraws();
     glFinish();
 }
 
@@ -986,7 +1243,7 @@ void GlRenderer::Evict() {
     }
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         if (stale(it->second.lastUsed)) {
-            glDeleteBuffers(1, &it->second.id);
+            DeleteBuffer(it->second);
             it = buffers_.erase(it);
         } else {
             ++it;
@@ -1025,7 +1282,9 @@ void GlRenderer::DropDefaultPool() {
 void GlRenderer::ReadBack(IDirect3DSurface8* backBuffer) {
     HeadlessSurface* surface = AsHeadlessSurface(backBuffer);
     if (!surface || backBuffer != backBuffer_) return;
+    DrawHeld();
     context_->MakeCurrent();
+    FlushDraws();
     const UINT w = params_.BackBufferWidth, h = params_.BackBufferHeight;
     if (surface->Desc().Width != w || surface->Desc().Height != h) return;
     std::vector<uint8_t> pixels(size_t(w) * h * 4);

@@ -6,7 +6,9 @@
 // again when their contents have changed (their generation moved on).
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "platform/d3d8/gl/GlContext.h"
+#include "platform/d3d8/gl/GlDrawBatch.h"
 #include "platform/d3d8/gl/GlFilterCaps.h"
+#include "platform/d3d8/gl/GlRepeatedFrame.h"
 #include "platform/d3d8/gl/GlShaderKey.h"
 
 #include <epoxy/gl.h>
@@ -22,11 +24,15 @@ class HeadlessResource;
 class GlRenderer final : public D3D8FrameSink {
 public:
     struct Stats {
-        uint64_t draws = 0;
+        uint64_t draws = 0;       // OpenGL draw calls
+        uint64_t deviceDraws = 0; // the device's draws they carried
         uint64_t triangles = 0;
-        uint64_t stateChanges = 0; // program, texture, sampler, target and fixed-state switches
-        uint64_t bufferBytes = 0;  // bytes of device buffers uploaded
+        uint64_t stateChanges = 0;  // program, texture, sampler, target and fixed-state switches
+        uint64_t bufferBytes = 0;   // bytes of device buffers uploaded
+        uint64_t bufferStorage = 0; // buffer storage the driver had to make (and clear)
         uint64_t programsBuilt = 0;
+        uint64_t repeated = 0;  // 1: the frame repeated the last one shown and was neither drawn nor shown
+        uint64_t fragments = 0; // fragment shader invocations, while counted (SetCountsFragments)
     };
 
     // Takes over a current context; null when it lacks what the renderer needs.
@@ -48,6 +54,22 @@ public:
     // The device's upper bound of every sampler's maximum anisotropy (0 or 1: none); unbounded until set.
     void SetAnisotropyLimit(DWORD limit);
     DWORD AnisotropyLimit() const { return anisotropyLimit_; }
+    // Whether consecutive draws that share their buffers and every state go to OpenGL as one call (on
+    // unless turned off, as benchmarks do for the reference).
+    void SetJoinsDraws(bool join);
+    // Whether draws of other world transforms join too (the driver lets shaders tell the draws apart).
+    bool JoinsOtherWorlds() const { return perDrawWorld_ > 0; }
+    // Whether frames that repeat the last one shown are dropped (on unless turned off); the default of
+    // renderers made from now on (benchmarks measure the game without it for reference).
+    void SetDropsRepeatedFrames(bool drop);
+    static void SetDropsRepeatedFramesByDefault(bool drop);
+    // Counts the fragment shader invocations of each frame drawn, where the driver offers the pipeline
+    // statistics query (false where it does not). The count waits for the GPU at the frame's end.
+    bool SetCountsFragments(bool count);
+    // Drops the frame in progress and forgets the last one shown (before a Reset).
+    void ForgetFrames();
+    // Frames dropped as repeats since the renderer was made.
+    uint64_t RepeatedFrames() const { return repeatedFrames_; }
     // Counters of the frame in progress and of the last presented frame.
     Stats FrameStats() const { return frame_; }
     Stats LastFrameStats() const { return lastFrame_; }
@@ -96,8 +118,10 @@ private:
         uint64_t lastUsed = 0;
     };
     // A vertex or index buffer of the device. A static one is uploaded whole, and again when its contents
-    // changed. A dynamic one gets fresh storage at every lock that may rewrite it, and the bytes a draw
-    // reads are uploaded once until then (see HeadlessBufferStorage::Rewrites).
+    // changed. A dynamic one gets other storage at every lock that may rewrite it, and the bytes a draw
+    // reads are uploaded once until then (see HeadlessBufferStorage::Rewrites). The storage it leaves is
+    // kept, with the frame that last read it, and taken again once the GPU has finished that frame: new
+    // storage costs the driver an allocation and clearing it.
     struct Buffer {
         uint64_t serial = 0;
         GLuint id = 0;
@@ -106,6 +130,7 @@ private:
         bool allocated = false;
         std::vector<std::pair<size_t, size_t>> valid; // dynamic: byte ranges uploaded, sorted and apart
         uint64_t lastUsed = 0;
+        std::vector<std::pair<GLuint, uint64_t>> spare; // dynamic: storage left, and the frame it was in
     };
     struct Sampler {
         GLuint id = 0;
@@ -125,6 +150,22 @@ private:
     void ApplyFixedState(const D3D8StateSnapshot& state, bool transformed);
     void ApplySampler(DWORD stage, const D3D8StateSnapshot& state, GLuint levels);
     void SetUniforms(Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
+    // Whether the draw can join the open batch: it matches it, and drawing it changes neither the storage
+    // of its buffers nor the contents of its textures.
+    bool Joins(const D3D8DrawRecord& draw);
+    void ClearNow(const D3D8ClearRecord& clear);
+    void DrawNow(const D3D8DrawRecord& draw);
+    void TextNow(const D3D8TextRecord& text);
+    // Draws the records held while the frame repeated the last one shown.
+    void DrawHeld();
+    // Starts counting the frame's fragments at its first clear, draw or text (when counted).
+    void CountFragments();
+    bool TextureCurrent(IDirect3DBaseTexture8* texture) const;
+    bool BufferCurrent(const HeadlessResource* resource, const HeadlessBufferStorage& storage) const;
+    // Gives the batch the world-view and normal matrices of the draw it took last.
+    void AddWorld(const D3D8DrawRecord& draw);
+    // Issues the open batch; called before anything changes the GL state it was opened with.
+    void FlushDraws();
     // Binds the vertices of a draw (its vertex buffer, or its copied vertices streamed) and points the
     // attributes at them; false when they cannot be drawn.
     bool BindVertices(const D3D8DrawRecord& draw);
@@ -135,6 +176,11 @@ private:
                     size_t begin, size_t end);
     // Copies bytes into the bound buffer at offset, where no queued draw reads.
     static void WriteUnsynchronised(GLenum target, size_t offset, const void* bytes, size_t size);
+    // Takes storage for a dynamic buffer's rewrite: spare storage the GPU is done with, or new.
+    void RenewStorage(Buffer& entry, GLenum target, size_t size);
+    static void DeleteBuffer(Buffer& entry);
+    // Marks the end of the frame for the GPU, and learns which frames it has finished.
+    void FenceFrame();
     void Evict();
     void DropDefaultPool();
     GLuint ResolvedBackBuffer();
@@ -165,6 +211,15 @@ private:
     GLuint currentProgram_ = 0, currentFbo_ = ~0u;
     uint64_t fixedStateKey_ = ~0ull;
     uint64_t frameNumber_ = 0;
+    uint64_t framesDone_ = 0;                         // frames before this one the GPU has finished
+    std::vector<std::pair<GLsync, uint64_t>> fences_; // the ends of frames not known finished, oldest first
     Stats frame_, lastFrame_;
+    GlDrawBatch batch_;
+    GlRepeatedFrame repeated_;
+    uint64_t repeatedFrames_ = 0;
+    GLuint fragmentQuery_ = 0;
+    bool countsFragments_ = false, counting_ = false;
+    bool joinsDraws_ = true;
+    int perDrawWorld_ = 0; // world-view matrices a program takes, one per draw of a multi-draw (0: one)
     GLuint videoProgram_ = 0, videoTexture_ = 0, videoVao_ = 0;
 };

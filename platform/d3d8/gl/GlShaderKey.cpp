@@ -147,18 +147,26 @@ GlShaderKey MakeShaderKey(const D3D8StateSnapshot& st, const D3D8VertexLayout& l
     return k;
 }
 
-std::string VertexShaderSource(const GlShaderKey& k) {
-    std::string s = "#version 330 core\n"
-                    "layout(location = 0) in vec3 aPos;\n"
-                    "layout(location = 1) in float aRhw;\n"
-                    "layout(location = 2) in vec3 aNormal;\n"
-                    "layout(location = 3) in vec4 aDiffuse;\n"
-                    "layout(location = 4) in vec4 aSpecular;\n";
+std::string VertexShaderSource(const GlShaderKey& k, int perDrawWorld) {
+    const bool perDraw = perDrawWorld > 0 && !k.transformed;
+    std::string s = "#version 330 core\n";
+    if (perDraw) s += "#extension GL_ARB_shader_draw_parameters : require\n";
+    s += "layout(location = 0) in vec3 aPos;\n"
+         "layout(location = 1) in float aRhw;\n"
+         "layout(location = 2) in vec3 aNormal;\n"
+         "layout(location = 3) in vec4 aDiffuse;\n"
+         "layout(location = 4) in vec4 aSpecular;\n";
     for (int i = 0; i < D3D8VertexLayout::kMaxTexSets; ++i)
         s += "layout(location = " + N(5 + i) + ") in vec4 aTex" + N(i) + ";\n";
-    Put(s, "uniform mat4 uWorldView;\n"
-           "uniform mat4 uProj;\n"
-           "uniform mat3 uNormalMat;\n"
+    if (perDraw) {
+        s += "uniform mat4 uWorldView[" + N(perDrawWorld) + "];\n";
+        s += "uniform mat3 uNormalMat[" + N(perDrawWorld) + "];\n";
+        s += "#define WORLD_VIEW uWorldView[gl_DrawIDARB]\n#define NORMAL_MAT uNormalMat[gl_DrawIDARB]\n";
+    } else {
+        s += "uniform mat4 uWorldView;\nuniform mat3 uNormalMat;\n";
+        s += "#define WORLD_VIEW uWorldView\n#define NORMAL_MAT uNormalMat\n";
+    }
+    Put(s, "uniform mat4 uProj;\n"
            "uniform vec4 uViewport;\n"
            "uniform mat4 uTexMat[2];\n"
            "uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;\n"
@@ -182,15 +190,15 @@ std::string VertexShaderSource(const GlShaderKey& k) {
                "    vec2 ndc = (aPos.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;\n"
                "    gl_Position = vec4(ndc * w, aPos.z * w, w);\n");
     } else {
-        Put(s, "    vec4 eye = uWorldView * vec4(aPos, 1.0);\n"
+        Put(s, "    vec4 eye = WORLD_VIEW * vec4(aPos, 1.0);\n"
                "    viewPos = eye.xyz;\n"
                "    gl_Position = uProj * eye;\n"
                "    gl_Position.y = -gl_Position.y;\n"
                // Direct3D's pixel centres lie on whole window coordinates, OpenGL's half a pixel on.
                "    gl_Position.xy += gl_Position.w / uViewport.zw;\n");
         if (k.hasNormal) {
-            s += k.normalize ? "    normal = normalize(uNormalMat * aNormal);\n"
-                             : "    normal = uNormalMat * aNormal;\n";
+            s += k.normalize ? "    normal = normalize(NORMAL_MAT * aNormal);\n"
+                             : "    normal = NORMAL_MAT * aNormal;\n";
         }
     }
     s += std::string("    vec4 vertDiffuse = ") + (k.hasDiffuse ? "aDiffuse" : "vec4(1.0)") + ";\n";

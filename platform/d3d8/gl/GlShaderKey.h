@@ -38,5 +38,7 @@ struct GlShaderKey {
 GlShaderKey MakeShaderKey(const D3D8StateSnapshot& state, const D3D8VertexLayout& layout,
                           const uint8_t textureKinds[D3DTSS_STAGE_COUNT]);
 // GLSL 3.30 sources of the program for the key.
-std::string VertexShaderSource(const GlShaderKey& key);
+// With `perDrawWorld` above 0, the world-view and normal matrices are arrays of that many, one per draw of
+// a multi-draw call (indexed by its draw id).
+std::string VertexShaderSource(const GlShaderKey& key, int perDrawWorld = 0);
 std::string FragmentShaderSource(const GlShaderKey& key);

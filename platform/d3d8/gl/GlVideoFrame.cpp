@@ -57,7 +57,11 @@ bool GlRenderer::DrawVideoFrame(const RECT& rect, int32_t clientWidth, int32_t c
                                 const uint32_t* pixels, int32_t width, int32_t height) {
     if (!context_->HasWindow() || clientWidth <= 0 || clientHeight <= 0 || width <= 0 || height <= 0)
         return false;
+    DrawHeld();
+    // The window shows the video now, not the last frame: the next frame is drawn.
+    repeated_.Forget();
     context_->MakeCurrent();
+    FlushDraws();
     if (!videoProgram_) {
         videoProgram_ = LinkGlProgram(kFrameVertex, kFrameFragment);
         glGenTextures(1, &videoTexture_);

@@ -207,6 +207,7 @@ HRESULT HeadlessDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
     record.stencil = stencil;
     record.viewport = state_.viewport;
     record.renderTarget = state_.renderTarget;
+    record.depthStencil = state_.depthStencil;
     if ((flags & D3DCLEAR_TARGET) && keepsCopies_) {
         // Clears stay inside the viewport.
         HeadlessSurface* target = AsHeadlessSurface(state_.renderTarget);
