@@ -1,9 +1,12 @@
 // CtrlMappings.ini read at input start-up for a keyboard, a gamepad and a wheel, then every port polled
 // and evaluated with all inputs at rest and then all pressed, and the bindings' names built. (Saving is left
 // out: it writes each key through a synced file replacement, which would make a run slow.)
+#include "QUIMCommon/NVQ/CF_Processor.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/ProfileIni.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/InputScript.h"
+#include "player/QUIMPlayer.h"
 #include "race/input/ControllerMappings.h"
 #include "race/input/Input.h"
 #include "race/input/InputPorts.h"
@@ -59,5 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     ShutdownInput();
     devices.Reset();
+    // Each input leaves what it made behind it as the one before left it: libFuzzer scans the whole heap for
+    // leaks after every input whose allocations and frees differ in number, which made a run a few inputs a
+    // second. The port events go, as the front end would take them in its next frame, and the settings
+    // reader, which keeps the file it read last, keeps an empty one.
+    g_Player.GetProcessor().GetMessages().clear();
+    if (!fuzz::WriteScratchFile(kControllerMappingsFile, nullptr, 0)) std::abort();
+    GetPrivateProfileIntA("Fuzz", "Empty", 0, kControllerMappingsFile);
     return 0;
 }

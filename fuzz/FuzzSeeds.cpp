@@ -16,6 +16,7 @@
 #include "tools/formats/SoundFileWriter.h"
 #include "tools/formats/TgaFile.h"
 #include "tools/formats/VdrWriter.h"
+#include "platform/media/MediaEncoder.h"
 #include "demo/generators/DemoTrack.h"
 
 #include <cstdio>
@@ -88,6 +89,46 @@ MoxFileModel Squares(int parts) {
         m.materialIds.push_back(uint32_t(i + 1));
     }
     return m;
+}
+
+// The media seeds, short files of every kind the player opens: the music writer's MP3, Ogg and WMA, a test
+// video with sound and a WAV. The first byte chooses how the target decodes them.
+bool MakeMediaSeeds(std::map<std::string, Seeds>& seeds, const std::filesystem::path& scratch) {
+    std::error_code ignored;
+    std::filesystem::create_directories(scratch, ignored);
+    std::vector<std::string> files;
+    std::string error;
+    MusicSpec music;
+    music.seconds = 0.3;
+    music.rate = 22050;
+    const std::pair<const char*, MusicFormat> songs[] = {
+        {"song.mp3", MusicFormat::Mp3}, {"song.ogg", MusicFormat::Ogg}, {"song.wma", MusicFormat::Wma}};
+    for (const auto& [name, format] : songs) {
+        if (!WriteMusicFile((scratch / name).string(), format, music, &error)) {
+            std::fprintf(stderr, "dravo-fuzz-seeds: %s: %s\n", name, error.c_str());
+            return false;
+        }
+        files.push_back(name);
+    }
+    TestVideoSpec video;
+    video.width = 32;
+    video.height = 24;
+    video.frames = 6;
+    video.toneHz = 440;
+    if (!WriteTestVideo((scratch / "video.wmv").string(), video, &error)) {
+        std::fprintf(stderr, "dravo-fuzz-seeds: video.wmv: %s\n", error.c_str());
+        return false;
+    }
+    files.push_back("video.wmv");
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::ifstream in(scratch / files[i], std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in || bytes.str().empty()) return false;
+        seeds["MediaFile"].push_back(std::string(1, char(i)) + bytes.str());
+    }
+    seeds["MediaFile"].push_back('\x81' + WavBytes(SineSamples(2000, 440.0, 8000)));
+    return true;
 }
 
 // The seeds of the later readers: the game's own writers where it has them, the demo's texts otherwise.
@@ -252,7 +293,8 @@ int main(int argc, char** argv) {
     }
     std::map<std::string, Seeds> seeds;
     const std::filesystem::path scratch = std::filesystem::path(argv[1]) / ".writers";
-    if (!MakeSeeds(seeds) || !MakeMoreSeeds(seeds, argv[2], scratch)) {
+    if (!MakeSeeds(seeds) || !MakeMoreSeeds(seeds, argv[2], scratch) ||
+        !MakeMediaSeeds(seeds, scratch / "media")) {
         std::fprintf(stderr, "dravo-fuzz-seeds: a writer refused its input\n");
         return 1;
     }

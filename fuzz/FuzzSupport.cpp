@@ -16,11 +16,20 @@ struct Folders {
     std::string scratch;
 };
 
+// Shared memory where the system has it: the game syncs every file it replaces to its disk, which costs
+// far more than the rest of an input (readers that write their settings back ran a few inputs a second).
+std::filesystem::path ScratchBase() {
+    const char* memory = "/dev/shm";
+    std::error_code ignored;
+    if (std::filesystem::is_directory(memory, ignored) && ::access(memory, W_OK | X_OK) == 0) return memory;
+    return std::filesystem::temp_directory_path();
+}
+
 const Folders& MakeFolders() {
     static const Folders folders = [] {
         Folders made;
         made.home = ::open(".", O_RDONLY | O_DIRECTORY);
-        made.scratch = (std::filesystem::temp_directory_path() / "dravo-fuzz-XXXXXX").string();
+        made.scratch = (ScratchBase() / "dravo-fuzz-XXXXXX").string();
         if (made.home < 0 || !::mkdtemp(made.scratch.data())) {
             std::perror("dravo fuzz: cannot make a scratch folder");
             std::abort();

@@ -7,8 +7,9 @@
 
 namespace fuzz {
 
-// While it lives, a fresh temporary folder (made once per process) is the working directory. libFuzzer
-// reads and writes its corpus by paths relative to the directory it started in, so each run goes back there.
+// While it lives, a fresh temporary folder (made once per process, in shared memory where there is one) is
+// the working directory. libFuzzer reads and writes its corpus by paths relative to the directory it
+// started in, so each run goes back there.
 class ScratchFolder {
 public:
     ScratchFolder();

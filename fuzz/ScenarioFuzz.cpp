@@ -46,12 +46,24 @@ void AskAndDraw() {
     g_Device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+// The device's three cube maps made 8 texels a side with two levels: each load paints them texel by texel,
+// and at their own 64 texels that took three quarters of an input's time. The painting is the same at any
+// size.
+bool ShrinkCubeMaps() {
+    for (IDirect3DCubeTexture8** cube : {&g_CubeSky, &g_CubeEnv, &g_CubeObject}) {
+        if (*cube) (*cube)->Release();
+        *cube = nullptr;
+        if (FAILED(g_Device->CreateCubeTexture(8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube))) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::ScratchFolder scratch;
     static const std::vector<std::string> originals = fuzz::WriteFuzzScenario(".");
-    static const bool device = OpenSceneryDevice(kSide, kSide, false);
+    static const bool device = OpenSceneryDevice(kSide, kSide, false) && ShrinkCubeMaps();
     if (originals.empty() || !device) std::abort();
     if (size < 1) return 0;
     const std::vector<std::string>& files = fuzz::ScenarioFuzzFiles();

@@ -6,7 +6,8 @@ usage() {
 Usage: bash scripts/test.sh
 
 Installs the Debian packages that are missing (scripts/install-deps.sh), then builds and tests as CI does:
-  build           GCC Release, benchmarks built (not run): the build users make; every test.
+  build           GCC Release, benchmarks built (not run): the build users make; every test, and the unit
+                  tests once more as one process in a shuffled order.
   build-sanitize  Clang -O1 with AddressSanitizer + UBSan and the libFuzzer targets: every test but the
                   whole-game journeys (label "journey"), the unit tests in shards of one process each
                   (DRAVO_TEST_SHARDS), and each fuzz target over its seeds and saved reproducers.
@@ -19,7 +20,9 @@ Each step under Xvfb is skipped with a message when xvfb-run, xdotool or xwd is 
 prints its wall time ("== stage: N s").
 
 Environment:
-  DRAVO_JOBS=N   parallel build and test jobs (default: the number of processors)
+  DRAVO_JOBS=N           parallel build and test jobs (default: the number of processors)
+  GTEST_RANDOM_SEED=N    the order of the Release build's one-process test run, shuffled (default: a
+                         random seed, printed before the Release tests)
 USAGE
 }
 case "${1:-}" in
@@ -57,6 +60,9 @@ stage() {
 
 stage "Release configure" configure build -DCMAKE_BUILD_TYPE=Release -DDRAVO_BENCH=ON
 stage "Release build" cmake --build build -j "$jobs"
+# The one-process run (AllTestsInOneProcess) takes the tests in an order shuffled with this seed.
+export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
+echo "one-process test order: GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED"
 stage "Release tests" run_tests build
 
 # Line tables are all the sanitizers' reports need; full debug information only adds to every compile.

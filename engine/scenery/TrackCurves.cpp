@@ -215,7 +215,8 @@ void GradeTrackCurves() {
         }
         if (apex.radius != 0.0f) r = 1.0f / ((1.0f / apex.radius + 1.0f / r) * 0.5f);
         if (!std::isfinite(r)) r = 0.0f;
-        const int32_t g = std::min(int32_t(std::floor(std::sqrt(std::fabs(r)) * 0.16025642f + 0.25f)), 2);
+        // Capped as a float: a huge radius read from a file would not fit the integer.
+        const int32_t g = int32_t(std::min(std::floor(std::sqrt(std::fabs(r)) * 0.16025642f + 0.25f), 2.0f));
         s.grade = int16_t(apex.radius <= 0.0f ? -(3 - g) : 3 - g);
     }
 }

@@ -79,6 +79,8 @@ struct MediaFile::Impl {
     int64_t lastVideoMs = -1;
     int64_t frameMs = 40;
     int32_t outRate = 0, outChannels = 0, outBits = 16;
+    // The decoded sound the resampler was made for: its sample format, rate and number of channels.
+    int swrFormat = -1, swrRate = 0, swrChannels = 0;
     int64_t audioFramesOut = 0;
     MediaFileInfo info;
 
@@ -176,7 +178,17 @@ struct MediaFile::Impl {
                                    &in, AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
         ff.av_channel_layout_uninit(&in);
         ff.av_channel_layout_uninit(&out);
+        swrFormat = frame->format;
+        swrRate = frame->sample_rate;
+        swrChannels = frame->ch_layout.nb_channels;
         return r >= 0 && ff.swr_init(swr) >= 0;
+    }
+
+    // A stream may change its sample format, rate or channels midway: the resampler made for the old
+    // sound would read planes the new frame does not have.
+    bool ResamplerFitsFrame() const {
+        return swr && frame->format == swrFormat && frame->sample_rate == swrRate &&
+               frame->ch_layout.nb_channels == swrChannels;
     }
 
     // Converts `count` input samples (null input drains the resampler) and appends them; false on failure.
@@ -333,7 +345,9 @@ MediaRead MediaFile::NextAudio(std::vector<uint8_t>* out, bool readOn) {
     for (;;) {
         const int r = ff.avcodec_receive_frame(m.audio, m.frame);
         if (r == 0) {
-            if (!m.swr && !m.MakeResampler()) {
+            // The sound the old resampler still holds comes before the new frame's.
+            if (!m.ResamplerFitsFrame() &&
+                ((m.swr && !m.Resample(nullptr, 0, out)) || !m.MakeResampler())) {
                 ff.av_frame_unref(m.frame);
                 return MediaRead::Error;
             }

@@ -21,7 +21,17 @@
 
 namespace {
 
+// What a test leaves in the shell's globals goes with it: the configuration it set or a run of WinMain
+// read, and the handle of the window the run destroyed (a later device would be refused on it).
+struct ShellGlobalsRestored {
+    ~ShellGlobalsRestored() {
+        g_MainWindow = nullptr;
+        g_Config = EngineConfig{};
+    }
+};
+
 TEST(WinMain, WindowRectangleCases) {
+    const ShellGlobalsRestored restored;
     HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
     backend->SetFrameMetrics(WindowFrameMetrics{1, 3, 4, 19, 2, 19}); // frame 5 each side, 24 on top
     struct Case {
@@ -70,6 +80,7 @@ void ResetCursorCount() {
 
 // One whole run: configuration, window, message pump, the game's main routine and the tear-down.
 TEST(WinMain, RunsAndTearsDown) {
+    const ShellGlobalsRestored restored;
     TempDir dir(true);
     SetInstanceLockFolder(dir.path().string());
     SetDefaultAdapterIdentifier(0x1002, 0x4e48);
@@ -104,6 +115,7 @@ TEST(WinMain, RunsAndTearsDown) {
 }
 
 TEST(WinMain, FullScreenHidesTheCursor) {
+    const ShellGlobalsRestored restored;
     TempDir dir(true);
     SetInstanceLockFolder(dir.path().string());
     HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();

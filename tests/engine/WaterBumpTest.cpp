@@ -16,7 +16,10 @@ namespace {
 
 class WaterBumpTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(OpenToolDevice()); }
+    void SetUp() override {
+        ASSERT_TRUE(OpenToolDevice());
+        g_CurrentView = &g_RenderViews[0]; // the race frame's view, whose viewport the redraw restores
+    }
     void TearDown() override {
         if (g_InScene) EndFrameAndPresent(); // the next test's device starts outside a scene
         ReleaseWaterBump();

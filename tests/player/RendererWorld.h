@@ -4,6 +4,7 @@
 #include "QUIMCommon/NVQ/CF_Element.h"
 #include "engine/Direct3DDevice.h"
 #include "engine/shell/EngineConfig.h"
+#include "engine/shell/ShellGlobals.h"
 #include "platform/Time.h"
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
@@ -77,6 +78,7 @@ struct RendererWorld : NVQ::test::ScriptWorld {
         g_Config.Windowed = 1;
         g_Config.Xres = 640;
         g_Config.Yres = 480;
+        g_MainWindow = nullptr; // a window an earlier test destroyed would refuse the device
         // A player loaded with logging off (an earlier test) leaves the placeholders off.
         NVQ::g_MissingResourceSwitch = 1;
         NVQ::CF_3DObjectViewer::SetDebugDrawFlag(false);

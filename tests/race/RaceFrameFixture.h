@@ -33,6 +33,7 @@ protected:
         g_Config.Windowed = 1;
         g_Config.Xres = 640;
         g_Config.Yres = 480;
+        g_MainWindow = nullptr; // a window an earlier test destroyed would refuse the device
         UseManualClock(1000);
         ASSERT_TRUE(InitDirect3D());
         NoLine();

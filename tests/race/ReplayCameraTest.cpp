@@ -37,6 +37,11 @@ protected:
         Cars[0].Position[2] = d;
     }
     void SetUp() override {
+        // No track line but the one a test lays itself.
+        TrackSegments.clear();
+        TrackSegmentCount = 0;
+        TrackClosed = 0;
+        RoadLength = 0.0f;
         ReplayPlayback.FirstPlacement = true;
         ReplayPlayback.ManualCamera = false;
         ReplayPlayback.CameraMode = 1;

@@ -57,6 +57,9 @@ protected:
         }
         EXPECT_TRUE(CloseLoaderThread());
         EXPECT_EQ(LoadDone, 1);
+        // The loader is joined here, not by a frame, so no frame starts the lost-port count down: one an
+        // earlier race left running would find this pad-less race's port lost and pause it.
+        PortCheckDelay = 0.0f;
         std::vector<ReplaySample> written;
         for (int32_t i = 0; i < frames; ++i) {
             AdvanceManualClock(16);

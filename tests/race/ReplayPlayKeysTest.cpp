@@ -6,6 +6,7 @@
 #include "engine/scenery/TrackSegment.h"
 #include "engine/shell/ShellGlobals.h"
 #include "race/audio/Mixer.h"
+#include "race/car/CarRecord.h"
 #include "race/frame/RaceEvents.h"
 #include "race/RaceServices.h"
 #include "tests/race/DataSetCells.h"
@@ -29,7 +30,10 @@ protected:
         o.RaceMode = 2;
         o.Name = "oval";
         WriteReplayFixture("ReplayRec/last", MakeReplayFixture(o));
-        // The loaded race the recording belongs to.
+        // The loaded race the recording belongs to, its cars fresh: the replay camera is placed from the
+        // followed car's track position, and one an earlier race left would make it cut at once.
+        for (CarRecord& car : Cars)
+            car = CarRecord{};
         CarCount = 2;
         RaceSetup.Variant = 0;
         RaceSetup.RaceMode = 2;

@@ -105,6 +105,19 @@ TEST_F(TrackCurveTest, ChicaneGrades) {
     }
 }
 
+// A radius read from a file may be huge yet finite. Without a real curve on the track every segment links
+// to segment 0, and grades by its radius: the gentlest grade (1 or -1), not one from an overflowed integer.
+TEST_F(TrackCurveTest, HugeRadiusGradesAsTheGentlestCurve) {
+    for (float radius : {8e22f, -8e22f, 3e38f}) {
+        SCOPED_TRACE(radius);
+        StraightTrack(20);
+        TrackSegments[0].geoRadius = TrackSegments[0].radius = radius;
+        GradeTrackCurves();
+        EXPECT_EQ(TrackSegments[5].apexLink, 0);
+        EXPECT_EQ(TrackSegments[5].grade, radius > 0.0f ? 1 : -1);
+    }
+}
+
 // On a closed track the same chicane across the start line: the first curve before the line, the second
 // 20 m on behind it.
 TEST_F(TrackCurveTest, ChicaneAcrossTheStartLine) {
