@@ -1,6 +1,7 @@
 #pragma once
 // The game's input over scripted headless devices: a script's device lines make the devices, tests set
 // their states on the headless backend between polls.
+#include "engine/shell/ShellGlobals.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/InputScript.h"
 #include "race/input/Input.h"
@@ -19,6 +20,8 @@ protected:
         GetHeadlessInput().Reset();
         // Only a polled keyboard refreshes the key states: without one they stay as a new process has them.
         std::memset(g_KeyState, 0, sizeof g_KeyState);
+        // A quit asked for by an earlier test would end every input wait at its first poll.
+        g_QuitRequested = 0;
     }
     void TearDown() override {
         ShutdownInput();

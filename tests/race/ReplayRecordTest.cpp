@@ -52,6 +52,9 @@ protected:
         ResetPylons();
         TrackObjects.clear();
         ObjPositions.clear();
+        // An earlier race may have left the particle pool full or split among several views.
+        ClearParticlesAndSkids();
+        ViewCount = 1;
         g_RenderViews[0].Camera = CameraRecord{{0, 50, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     }
     void TearDown() override {
