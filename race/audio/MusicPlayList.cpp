@@ -48,9 +48,9 @@ int32_t PickFromSchedule() {
 
 } // namespace
 
-void InitPlayList() {
+void InitPlayList(NVQ::CF_NDDataSet& ds) {
     EngineDebugPrint("Initializing PlayList...\n");
-    const int32_t size = FrontEndDataSet().CopyRowCount(kPlayListTable, cells::kPlayListIdColumn) - 1;
+    const int32_t size = ds.CopyRowCount(kPlayListTable, cells::kPlayListIdColumn) - 1;
     if (size == PlayListSize) {
         EngineDebugPrint("  -> No change ?\n");
         return;
@@ -81,7 +81,7 @@ MusicTitle NextMusicTitle() {
     }
     if (PlayListChanged) {
         PlayListChanged = 0;
-        InitPlayList();
+        InitPlayList(ds);
     }
     if (PlayListSize < 1) {
         title.path = "XXX";

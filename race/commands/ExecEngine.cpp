@@ -145,9 +145,9 @@ void CacheMusicReady(CF_NDDataSet& ds) {
     ds.GetCell(cells::kMusicCacheReady).SetLong(1);
 }
 
-void StartPlayList(CF_NDDataSet&) {
+void StartPlayList(CF_NDDataSet& ds) {
     StopMusic();
-    InitPlayList();
+    InitPlayList(ds);
     StartMusic();
 }
 
