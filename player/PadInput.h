@@ -3,23 +3,11 @@
 // each frame; the previous ones are kept for the press and release tests. Also the two switches that the
 // script statement "FilterPorts" writes.
 #include "QUIMCommon/NVQ/QueuedMessage.h"
+#include "race/FrontEnd.h"       // PadInput::SetPadStates, the input poll's hand-over
+#include "race/input/PadState.h" // the pad record
 
 #include <array>
 #include <cstdint>
-
-// One pad's record as the input poll delivers it. The two accessors read the race's input port tables.
-struct PadState {
-    // The device mode of port 0..3; 0 for any other number.
-    static uint32_t Get(int32_t port);
-    // Whether a device is assigned to port 0..3; false for any other number.
-    static bool IsActive(int32_t port);
-
-    uint32_t changeStamp = 0; // equal to the previous record's: the pad is unchanged
-    uint32_t buttons = 0;     // menu bits 0x0002 to 0x1000
-    int16_t stickX = 0;       // positive to the right
-    int16_t stickY = 0;       // positive up
-    uint32_t unused = 0;
-};
 
 namespace PadInput {
 
@@ -27,11 +15,6 @@ namespace PadInput {
 // keyboard's held keys are paced the same in the menus.
 constexpr uint32_t kRepeatMs = 150;
 constexpr uint32_t kFirstRepeatMs = 2 * kRepeatMs;
-
-// Takes the four active words (non-zero: a controller on that port; pointer-wide, as the poll may pass its
-// device pointers) and records; the current ones become the previous ones. A port that was active and is
-// no longer sets the pad-lost flag.
-void SetPadStates(const uintptr_t active[4], const PadState states[4]);
 
 extern std::array<uintptr_t, 4> g_PreviousActive;
 extern std::array<uintptr_t, 4> g_CurrentActive;

@@ -7,6 +7,7 @@
 #include "player/FileUtil.h"       // g_FileUtil: the scripts' file and folder commands
 #include "player/OMBSoundSystem.h" // g_SoundSystem: the front end's sound resources
 #include "player/PadInput.h"       // pad records: the race's input poll, the scripts' pad tables
+#include "race/FrontEnd.h"         // what the race uses of the player, RunFrontEnd
 
 #include <cstdint>
 #include <list>
@@ -134,10 +135,7 @@ public:
 void SetFrontEndObserver(FrontEndObserver* observer);
 FrontEndObserver* GetFrontEndObserver();
 
-// The front end's whole run: loads the project named by the command line ("FrontEnd\runtime.qvx" when it
-// is empty), runs the frame loop until the program quits, and unloads. False when the project could not be
-// loaded (the reason is on standard error); what the load made is unloaded then too. The game main calls it
-// once.
-bool RunFrontEnd();
+// RunFrontEnd, the front end's whole run, is declared with what the race uses of the player
+// (race/FrontEnd.h).
 // The program's one frame loop; it ends when a script runs Exit or g_QuitRequested is set.
 void FrontEndMainLoop();

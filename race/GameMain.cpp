@@ -5,7 +5,7 @@
 #include "engine/MtlMaterial.h"
 #include "platform/FileSystem.h"
 #include "platform/media/MediaAudio.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/audio/Music.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/input/Input.h"
@@ -32,7 +32,7 @@ bool StartGame() {
 void ShutdownGame() {
     // A race load still running ends before the devices it uses go.
     CloseLoaderThread();
-    g_Player.Unload();
+    UnloadFrontEnd();
     FreeTextBuffer();
     ShutdownInput();
     StopMusic();

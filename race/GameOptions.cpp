@@ -2,7 +2,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
 #include "engine/scenery/Weather.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/input/Input.h"
 #include "race/audio/Music.h"
 #include "race/frame/RaceState.h"
@@ -69,8 +69,7 @@ void SetSoundVolumes(float effects, float music, float third) {
 
 } // namespace
 
-void ReadOptionsFromFrontEnd() {
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+void ReadOptionsFromFrontEnd(NVQ::CF_NDDataSet& ds) {
     DataSetLock::Guard hold(ds.GetLock());
     for (int32_t p = 1; p <= 4; ++p) {
         const uint32_t row = uint32_t(p);
@@ -98,11 +97,10 @@ void ReadOptionsFromFrontEnd() {
     ViewRangeQuality = DetailLevel;
     RaceSetup.OpponentPerformance = Option(ds, cells::kOpponentPerformance);
     RaceSetup.Realism = Option(ds, cells::kRealism);
-    ApplySoundVolumes();
+    ApplySoundVolumes(ds);
 }
 
-void WriteOptionsToFrontEnd() {
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+void WriteOptionsToFrontEnd(NVQ::CF_NDDataSet& ds) {
     DataSetLock::Guard hold(ds.GetLock());
     for (int32_t p = 1; p <= 4; ++p)
         ds.GetCellAt(cells::kOptionTable, cells::kPortCameraColumn, p).SetLong(PlusOne(CameraMode[p]));
@@ -111,8 +109,7 @@ void WriteOptionsToFrontEnd() {
     ds.GetCell(cells::kOpponentPerformance).SetLong(RaceSetup.OpponentPerformance);
 }
 
-void ApplySoundVolumes() {
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+void ApplySoundVolumes(NVQ::CF_NDDataSet& ds) {
     DataSetLock::Guard hold(ds.GetLock());
     g_soundOptionsMuted.store(false);
     SetSoundVolumes(float(Option(ds, cells::kEffectsVolume)) * 0.01f,
@@ -129,7 +126,7 @@ void MuteSoundOptions() {
 
 float MusicOptionVolume() {
     if (g_soundOptionsMuted.load()) return 0.0f;
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+    NVQ::CF_NDDataSet& ds = FrontEndDataSet();
     DataSetLock::Guard hold(ds.GetLock());
     return float(Option(ds, cells::kMusicVolume)) * 0.01f;
 }

@@ -5,6 +5,10 @@
 // change them at the same time.
 #include <cstdint>
 
+namespace NVQ {
+class CF_NDDataSet;
+} // namespace NVQ
+
 // Per controller port 0..3: rumble on, and the port's integer of the input devices (64,4,p) as stored.
 extern uint8_t RumbleOption[4];
 extern int32_t PortOptionValue[4];
@@ -26,13 +30,15 @@ extern int32_t DetailLevel;      // 0..2
 // The effects, music and third sound volume, 0..1 (percent / 100).
 extern float SoundVolumes[3];
 
+// The functions that take a data set read or write the front end's (FrontEndDataSet, race/FrontEnd.h),
+// handed down by callers that hold it already; each takes its lock.
 // Reads table 64 into the options, the race set-up's realism and opponents' performance, and the
 // scenery's switches, then ApplySoundVolumes.
-void ReadOptionsFromFrontEnd();
+void ReadOptionsFromFrontEnd(NVQ::CF_NDDataSet& ds);
 // Writes the camera modes, the mirror and the opponents' performance back into table 64.
-void WriteOptionsToFrontEnd();
+void WriteOptionsToFrontEnd(NVQ::CF_NDDataSet& ds);
 // The three volumes from table 64, the music volume updated, the sound output unmuted.
-void ApplySoundVolumes();
+void ApplySoundVolumes(NVQ::CF_NDDataSet& ds);
 // The three volumes 0, the music volume updated, the sound output muted.
 void MuteSoundOptions();
 // The music volume 0..1 as the options give it now: the music cell of table 64 x 0.01, 0 while muted. The
@@ -40,4 +46,4 @@ void MuteSoundOptions();
 float MusicOptionVolume();
 // Marks the play-list rows of table 84 whose titles the music database 85 no longer holds (column 5: 1
 // remove, 0 keep).
-void CheckPlayList();
+void CheckPlayList(NVQ::CF_NDDataSet& ds);

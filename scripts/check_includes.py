@@ -4,7 +4,8 @@
 Folders are ordered platform < engine (with engine/scenery, engine/shell) < race < player < app, with
 QUIMCommon/NVQ above platform and below race; a folder's rooms (race/frame, race/audio ...) belong to it. A
 folder includes its own folder and the lower ones; it reaches a higher folder only through that folder's
-services headers. platform/ includes nothing of the game. tools/ and demo/ (the demo generators) include the
+services headers. platform/ includes nothing of the game, and race/ and engine/ include nothing of player/: the
+race declares what it uses of the player in race/FrontEnd.h and player/ defines it. tools/ and demo/ (the demo generators) include the
 game folders, each other and themselves, but not app/.
 
 The services headers are read from the repository's map, docs/ARCHITECTURE.md: the backticked paths in the
@@ -33,6 +34,9 @@ SERVICES_DOC = "docs/ARCHITECTURE.md"
 SERVICES_COLUMN = "services header"
 # Folders whose headers lower folders may not see even through services headers.
 SEALED = {"platform"}
+# Lower folders and the higher folders whose headers they include none of, services headers included: the
+# race declares what it uses of the player in race/FrontEnd.h, and player/ defines it.
+NO_HEADERS_OF = {"engine": {"player"}, "race": {"player"}}
 # Folders outside the game library and the folders they may include: the tool and the demo generators use
 # every game folder but the program entry.
 OUTSIDE_GAME = {
@@ -104,6 +108,9 @@ def check_include(folder, target, services):
         return "includes must name a game folder from the repository root (%s)" % ", ".join(MAY_INCLUDE)
     if top == folder or top in MAY_INCLUDE[folder]:
         return None
+    if top in NO_HEADERS_OF.get(folder, ()):
+        return "%s includes no %s header, services headers included (race/FrontEnd.h declares what the race " \
+            "uses of the player)" % (folder, top)
     if target in services and folder not in SEALED:
         return None
     if folder in SEALED:

@@ -3,7 +3,6 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
 #include "engine/EngineDebugPrint.h"
-#include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 
 #include <algorithm>
@@ -22,8 +21,7 @@ void SortById(IdRows& pairs) {
 
 } // namespace
 
-void CheckPlayList() {
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+void CheckPlayList(NVQ::CF_NDDataSet& ds) {
     DataSetLock::Guard hold(ds.GetLock());
     const int32_t databaseRows =
         ds.GetColumn(cells::kMusicDatabaseTable, cells::kMusicAlbumColumn).GetRowCount() - 1;

@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+namespace NVQ {
+class CF_NDDataSet;
+} // namespace NVQ
+
 constexpr DWORD kMusicBufferBytes = 0x20000;
 constexpr int32_t kMusicBufferFrames = 32768;  // 16-bit stereo frames in the ring
 constexpr DWORD kMusicChunkBytes = 8192;       // one decode
@@ -68,7 +72,9 @@ struct MusicTitle {
     bool listed = false; // false for the empty play list's "XXX", which is never opened
 };
 
-void InitPlayList();
+// Builds the play-list schedule from the rows of table 84 of the front end's data set (read through its
+// copying accessors, so from any thread); unchanged when the number of titles is.
+void InitPlayList(NVQ::CF_NDDataSet& ds);
 MusicTitle NextMusicTitle();
 void StartMusic();
 void StopMusic();

@@ -4,7 +4,7 @@
 #include "engine/SharedCells.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/Random.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/GameOptions.h"
 #include "race/audio/Music.h"
 #include "race/audio/SoundOutput.h"
@@ -48,9 +48,9 @@ int32_t PickFromSchedule() {
 
 } // namespace
 
-void InitPlayList() {
+void InitPlayList(NVQ::CF_NDDataSet& ds) {
     EngineDebugPrint("Initializing PlayList...\n");
-    const int32_t size = g_Player.GetDataSet().CopyRowCount(kPlayListTable, cells::kPlayListIdColumn) - 1;
+    const int32_t size = ds.CopyRowCount(kPlayListTable, cells::kPlayListIdColumn) - 1;
     if (size == PlayListSize) {
         EngineDebugPrint("  -> No change ?\n");
         return;
@@ -65,7 +65,7 @@ void InitPlayList() {
 }
 
 MusicTitle NextMusicTitle() {
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+    NVQ::CF_NDDataSet& ds = FrontEndDataSet();
     MusicTitle title;
     if (ForcedMusicTitle != 0) {
         const int32_t row = ForcedMusicTitle;
@@ -81,7 +81,7 @@ MusicTitle NextMusicTitle() {
     }
     if (PlayListChanged) {
         PlayListChanged = 0;
-        InitPlayList();
+        InitPlayList(ds);
     }
     if (PlayListSize < 1) {
         title.path = "XXX";

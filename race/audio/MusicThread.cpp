@@ -7,7 +7,7 @@
 #include "platform/Com.h"
 #include "platform/Thread.h"
 #include "platform/Time.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/audio/Music.h"
 #include "race/audio/SoundOutput.h"
 
@@ -139,7 +139,7 @@ void StopMusic() {
     if (g_hooks.stopping) g_hooks.stopping(g_hooks.user);
     {
         // The thread may be waiting for the data set's lock in its title request.
-        DataSetLock::Released released(g_Player.GetDataSet().GetLock());
+        DataSetLock::Released released(FrontEndDataSet().GetLock());
         JoinThread(MusicThreadHandle);
     }
     if (MusicThreadHandle.joinable()) MusicThreadHandle.detach(); // StopMusic on the music thread itself

@@ -1,7 +1,7 @@
 #include "race/car/CarType.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/car/CarFiles.h"
 #include "race/car/CarRecord.h"
 #include "race/RaceServices.h"
@@ -26,7 +26,7 @@ constexpr int32_t kPlateStyles = 12;
 // the car type beside the main thread).
 class RowReader {
 public:
-    RowReader(uint32_t table, int32_t row) : m_ds(g_Player.GetDataSet()), m_table(table), m_row(row) {}
+    RowReader(uint32_t table, int32_t row) : m_ds(FrontEndDataSet()), m_table(table), m_row(row) {}
     CellValue Cell(uint32_t column) const {
         return m_ds.CopyCell(CellAddress(m_table, column, uint32_t(m_row)));
     }

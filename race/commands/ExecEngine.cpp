@@ -5,7 +5,7 @@
 #include "engine/SharedCells.h"
 #include "engine/VideoTexture.h"
 #include "platform/Time.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/physics/ClipContact.h"
 #include "race/commands/EngineCommands.h"
 #include "race/GameMain.h"
@@ -69,7 +69,7 @@ void PCName(CF_NDDataSet& ds) {
 void Nothing(CF_NDDataSet&) {}
 
 void Rumble(CF_NDDataSet& ds) {
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(ds);
     const int32_t p = PortFromCell(ds, cells::kSelectedPort);
     if (p < 0 || p >= 4) return;
     if (RumbleOption[p]) {
@@ -87,20 +87,20 @@ void ZufallsWetter(CF_NDDataSet& ds) {
     ds.GetCell(cells::kRandomWeather).SetLong(PickRandomWeather() + 1);
 }
 
-void LoadEngine(CF_NDDataSet&) {
+void LoadEngine(CF_NDDataSet& ds) {
     if (!LoadEngineAllowed) {
         EngineDebugPrint("*** ERROR: 2nd LoadEngine rejected ! ***");
         return;
     }
     LoadEngineAllowed = 0;
-    FillRaceSetup();
+    FillRaceSetup(ds);
     RaceSetup.OpponentPerformanceAtStart = RaceSetup.OpponentPerformance;
     StartRaceLoading(RaceSetup);
 }
 
-void RaceResults(CF_NDDataSet&) {
+void RaceResults(CF_NDDataSet& ds) {
     ComputeRaceResults();
-    WriteOptionsToFrontEnd();
+    WriteOptionsToFrontEnd(ds);
 }
 
 void LoadReplay(CF_NDDataSet& ds) {
@@ -111,7 +111,7 @@ void LoadReplay(CF_NDDataSet& ds) {
     }
     LoadEngineAllowed = 0;
     SelectPort(PortFromCell(ds, cells::kSelectedPort));
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(ds);
     char path[32];
     std::snprintf(path, sizeof path, "Replays\\Replay%i.rpy", SavedReplayCounter);
     ReplayMode = 1;
@@ -119,7 +119,7 @@ void LoadReplay(CF_NDDataSet& ds) {
     SavedReplayCounter = SavedReplayCounter >= 7 ? 1 : SavedReplayCounter + 1;
 }
 
-void UnLoadEngine(CF_NDDataSet&) {
+void UnLoadEngine(CF_NDDataSet& ds) {
     if (EngineState == 0) {
         EngineDebugPrint(" Shutting down Engine_Race...\n");
         EngineDebugPrint("CollResNumMax: %i\n", int(CollResNumMax));
@@ -130,24 +130,24 @@ void UnLoadEngine(CF_NDDataSet&) {
         ReplayMode = 0;
     }
     EngineDebugPrint("\n--- Unloadengine abgeschlossen ! ---\n\n");
-    ApplySoundVolumes();
+    ApplySoundVolumes(ds);
 }
 
-void SoundVolume(CF_NDDataSet&) {
-    ApplySoundVolumes();
+void SoundVolume(CF_NDDataSet& ds) {
+    ApplySoundVolumes(ds);
 }
 
-void CheckPlayListCommand(CF_NDDataSet&) {
-    CheckPlayList();
+void CheckPlayListCommand(CF_NDDataSet& ds) {
+    CheckPlayList(ds);
 }
 
 void CacheMusicReady(CF_NDDataSet& ds) {
     ds.GetCell(cells::kMusicCacheReady).SetLong(1);
 }
 
-void StartPlayList(CF_NDDataSet&) {
+void StartPlayList(CF_NDDataSet& ds) {
     StopMusic();
-    InitPlayList();
+    InitPlayList(ds);
     StartMusic();
 }
 
@@ -170,7 +170,7 @@ void PlayVideoCommand(CF_NDDataSet& ds) {
     ds.GetCell(cells::kVideoFailed).SetLong(played ? 0 : 1);
 }
 
-void ReplayAfterRace(CF_NDDataSet&) {
+void ReplayAfterRace(CF_NDDataSet& ds) {
     if (EngineState != 0 || Loading || !LoadDone) return;
     CloseReplayRecording();
     ResetPylonsAndSounds();
@@ -185,7 +185,7 @@ void ReplayAfterRace(CF_NDDataSet&) {
     CameraCycling = 0;
     PauseIdle = 0.0f;
     EngineState = 1;
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(ds);
 }
 
 struct EngineCommand {
@@ -237,7 +237,7 @@ int32_t ExecEngine(const char* command) {
     if (EngineCommandObserver observer = g_commandObserver.load(std::memory_order_acquire))
         observer(command ? command : "", g_commandObserverUser.load(std::memory_order_acquire));
     if (!command) return 0;
-    CF_NDDataSet& ds = g_Player.GetDataSet();
+    CF_NDDataSet& ds = FrontEndDataSet();
     DataSetLock::Guard hold(ds.GetLock());
     for (const EngineCommand& c : kCommands)
         if (strcasecmp(command, c.name) == 0) {

@@ -1,20 +1,20 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/RaceServices.h"
 
 int32_t CopyFrontEndCellLong(uint32_t table, uint32_t column, uint32_t row) {
-    return g_Player.GetDataSet().CopyCell(CellAddress(table, column, row)).GetLong();
+    return FrontEndDataSet().CopyCell(CellAddress(table, column, row)).GetLong();
 }
 
 bool CopyFrontEndCellText(uint32_t table, uint32_t column, uint32_t row, std::string* text) {
     bool found = false;
-    const CellValue value = g_Player.GetDataSet().CopyCell(CellAddress(table, column, row), &found);
+    const CellValue value = FrontEndDataSet().CopyCell(CellAddress(table, column, row), &found);
     *text = found ? value.GetText() : "";
     return found;
 }
 
-FrontEndLockReleased::FrontEndLockReleased() : m_Levels(g_Player.GetDataSet().GetLock().ReleaseAll()) {}
+FrontEndLockReleased::FrontEndLockReleased() : m_Levels(FrontEndDataSet().GetLock().ReleaseAll()) {}
 
 FrontEndLockReleased::~FrontEndLockReleased() {
-    g_Player.GetDataSet().GetLock().Reacquire(m_Levels);
+    FrontEndDataSet().GetLock().Reacquire(m_Levels);
 }

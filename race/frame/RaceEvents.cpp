@@ -2,7 +2,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/SharedCells.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/GameOptions.h"
 #include "race/audio/SoundOutput.h"
 #include "race/car/CarRecord.h"
@@ -19,7 +19,7 @@ void* g_EventObserverUser = nullptr;
 void StoreLong(const cells::Cell& cell, int32_t value) {
     CellValue v;
     v.SetLong(value);
-    g_Player.GetDataSet().StoreCell(cell, v);
+    FrontEndDataSet().StoreCell(cell, v);
 }
 
 // The one way an event reaches the front end: the name into (3,2,1), the observer told, the engine event
@@ -27,10 +27,10 @@ void StoreLong(const cells::Cell& cell, int32_t value) {
 void PostRaceEvent(const char* name) {
     CellValue v;
     v.SetText(name);
-    g_Player.GetDataSet().StoreCell(cells::kEventName, v);
+    FrontEndDataSet().StoreCell(cells::kEventName, v);
     EngineDebugPrint("\n--- Event an FrontEnd, \"%s\" ! ---\n\n", name);
     if (g_EventObserver) g_EventObserver(name, g_EventObserverUser);
-    g_Player.PostEngineEvent();
+    PostFrontEndEngineEvent();
 }
 
 // In a training race the menus show the player's completed laps.
@@ -44,7 +44,7 @@ void StoreTrainingLaps() {
 void OpenMenuEvent() {
     Paused = 1;
     MuteSoundOptions();
-    WriteOptionsToFrontEnd();
+    WriteOptionsToFrontEnd(FrontEndDataSet());
 }
 
 } // namespace
@@ -70,7 +70,7 @@ void SendEventQuitRace() {
     StoreTrainingLaps();
     Paused = 1;
     SetSoundOutputMute(true);
-    WriteOptionsToFrontEnd();
+    WriteOptionsToFrontEnd(FrontEndDataSet());
     PostRaceEvent("QuitRace");
 }
 

@@ -5,7 +5,7 @@
 #include "engine/RenderView.h"
 #include "engine/scenery/ScenePreload.h"
 #include "platform/Time.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/frame/RaceState.h"
@@ -26,7 +26,7 @@ bool LoaderRunning() {
 
 // Joins the finished loading thread without holding the front end's cells from anyone.
 void JoinLoaderThread() {
-    DataSetLock::Released wait(g_Player.GetDataSet().GetLock());
+    DataSetLock::Released wait(FrontEndDataSet().GetLock());
     CloseLoaderThread();
 }
 
@@ -80,7 +80,7 @@ int32_t PhysicsSubSteps(float frameTime) {
 
 void RunEngineFrame() {
     // The race reads and writes the front end's cells as the scripts do.
-    DataSetLock::Guard hold(g_Player.GetDataSet().GetLock());
+    DataSetLock::Guard hold(FrontEndDataSet().GetLock());
     UpdateRumble();
 
     if (LoaderRunning()) return;

@@ -6,7 +6,7 @@
 #include "engine/shell/EngineConfig.h"
 #include "engine/shell/ShellGlobals.h"
 #include "platform/Time.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/car/CarFiles.h"
 #include "race/car/CarType.h"
 #include "race/GameOptions.h"
@@ -34,13 +34,13 @@ constexpr int32_t kKeyF5 = 0x74;
 constexpr float kPlaceHereHeight = 30.0f;
 
 int32_t ReadCell(const cells::Cell& cell) {
-    return g_Player.GetDataSet().GetCell(cell).GetLong();
+    return FrontEndDataSet().GetCell(cell).GetLong();
 }
 
 void WriteCell(const cells::Cell& cell, int32_t value) {
     CellValue v;
     v.SetLong(value);
-    g_Player.GetDataSet().StoreCell(cell, v);
+    FrontEndDataSet().StoreCell(cell, v);
 }
 
 void StopAllRumble() {
@@ -109,7 +109,7 @@ void ResumeRace() {
     PauseIdle = 0.0f;
     // The cycling camera hands the view back to the player's car.
     if (!SplitRace()) g_RenderViews[0].CameraCar = CameraCar = std::clamp(PlayerCar, 0, kMaxCars - 1);
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(FrontEndDataSet());
     ReadSampleVolumes();
     ApplyWeatherPreset();
     const int32_t cars = RaceCars();

@@ -2,7 +2,6 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/SharedCells.h"
-#include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 #include "race/input/Input.h"
 #include "race/frame/RaceState.h"
@@ -114,15 +113,14 @@ void FillEntries(NVQ::CF_NDDataSet& ds, RaceSetupRecord& setup) {
 
 } // namespace
 
-void FillRaceSetup() {
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+void FillRaceSetup(NVQ::CF_NDDataSet& ds) {
     DataSetLock::Guard hold(ds.GetLock());
     RaceSetupRecord& setup = RaceSetup;
     const auto mailbox = [&](const cells::Cell& cell) { return ds.GetCell(cell).GetLong(); };
     // 1. Weather; 2. the selected port and the options.
     setup.WeatherMode = int32_t(std::clamp<int64_t>(int64_t(mailbox(cells::kWeatherMode)) - 1, 0, 3));
     SelectPort(int32_t(uint32_t(ds.GetCell(cells::kSelectedPort).GetLong()) - 1u));
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(ds);
     // 3. Cars and laps: the entry, port and car tables hold eight cars.
     setup.NumCars = mailbox(cells::kNumCars);
     if (setup.NumCars < 1) setup.NumCars = 6;

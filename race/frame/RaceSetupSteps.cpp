@@ -9,6 +9,7 @@
 #include "engine/scenery/Weather.h"
 #include "race/physics/CarPhysics.h"
 #include "race/car/CarType.h"
+#include "race/FrontEnd.h"
 #include "race/GameOptions.h"
 #include "race/hud/Hud.h"
 #include "race/audio/Mixer.h"
@@ -145,7 +146,7 @@ void SetupRace(const RaceSetupRecord& setup) {
     // The camera starts on its car: no cycling, and the camera mode counts as changed.
     CameraCycling = 0;
     PreviousCameraMode = -1;
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(FrontEndDataSet());
     for (int32_t i = 0; i < CarCount; ++i)
         ComputeCarPhysics(Cars[i]);
 }

@@ -26,7 +26,7 @@ void AssignPorts() {
         message.primary = {2, 0, 0}; // a gamepad came up on this pad number
         message.param = 1;
         message.port = uint8_t(p + 1);
-        g_Player.PostEvent(message);
+        PostFrontEndEvent(message);
     }
 }
 

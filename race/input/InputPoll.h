@@ -1,7 +1,8 @@
 #pragma once
 // The pieces of the per-frame input update, each in its own file: reading the devices, evaluating a port
 // into its control record and pad record, and driving a slot's force feedback.
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h" // PadInput::SetPadStates
+#include "race/input/PadState.h"
 #include "race/input/Input.h"
 
 // The slot a device record sits in.

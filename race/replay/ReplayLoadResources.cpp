@@ -7,6 +7,7 @@
 #include "engine/scenery/RotorTexture.h"
 #include "engine/scenery/Weather.h"
 #include "race/physics/CarPhysics.h"
+#include "race/FrontEnd.h"
 #include "race/GameOptions.h"
 #include "race/audio/Mixer.h"
 #include "race/frame/RaceEvents.h"
@@ -40,7 +41,7 @@ void LoadReplayResources() {
     }
     ResetRaceFrameState();
     Paused = 0;
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(FrontEndDataSet());
 }
 
 void QuitReplay() {

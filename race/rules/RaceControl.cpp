@@ -5,7 +5,7 @@
 #include "engine/SharedCells.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/GameOptions.h"
 #include "race/rules/RaceControlTables.h"
 #include "race/frame/RaceFrameParts.h"
@@ -55,7 +55,7 @@ void PrepareRace() {
     ScoringOn = s.WithOpponents;
     FixedOpponentPerformance = 0;
 
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+    NVQ::CF_NDDataSet& ds = FrontEndDataSet();
     const CellValue record =
         ds.CopyCell(CellAddress(cells::kTrackTable, cells::kRecordTimeColumn, uint32_t(s.TrackRecordRow)));
     s.RecordTime = float(record.GetLong()) * 0.01f;

@@ -4,7 +4,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/SharedCells.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/GameOptions.h"
 #include "race/rules/RaceControl.h"
 #include "race/car/CarRecord.h"
@@ -18,7 +18,7 @@
 namespace {
 
 NVQ::CF_NDDataSet& Data() {
-    return g_Player.GetDataSet();
+    return FrontEndDataSet();
 }
 
 // Cells of the entry table (row i for car i - 1) and of the mailbox.

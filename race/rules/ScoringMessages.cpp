@@ -1,6 +1,6 @@
 // The scoring's message texts: rows of the data set's standard table shown on a car's display.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
-#include "player/QUIMPlayer.h"
+#include "race/FrontEnd.h"
 #include "race/rules/Scoring.h"
 
 #include <cctype>
@@ -10,7 +10,7 @@
 bool ReadStandardText(int32_t row, char* out, size_t size) {
     if (!out || size == 0) return false;
     out[0] = 0;
-    NVQ::CF_NDDataSet& ds = g_Player.GetDataSet();
+    NVQ::CF_NDDataSet& ds = FrontEndDataSet();
     CellAddress address;
     {
         DataSetLock::Guard hold(ds.GetLock());

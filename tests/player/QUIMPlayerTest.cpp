@@ -23,6 +23,7 @@ TEST(QUIMPlayer, PostsEventsIntoTheSchedulersList) {
     EXPECT_EQ(messages.front().port, 0);
     EXPECT_EQ(messages.back().port, 3);
     EXPECT_EQ(&g_Player.GetDataSet(), &g_Player.GetProject().GetDataSet());
+    EXPECT_EQ(&FrontEndDataSet(), &g_Player.GetDataSet()); // the race's way to it: the same one
     EXPECT_EQ(g_Player.GetProcessor().GetParent(), &g_Player.GetProject());
     EXPECT_EQ(g_FrontEndInputEnable, 1);
 }

@@ -253,15 +253,15 @@ TEST_F(EnginePortCommandsTest, RumbleDrivesThePortsDevice) {
 TEST_F(EnginePortCommandsTest, OptionsKeepEachPortsAutomaticReverse) {
     Start("device keyboard\ndevice gamepad\n");
     InputPortDevice[1]->active.AutoRueck = 0;
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(g_Player.GetDataSet());
     EXPECT_EQ(AutoReverse[1], 1); // the defaults set it
     EXPECT_EQ(AutoReverse[2], 0);
     EXPECT_EQ(AutoReverse[3], 0); // no device
     EXPECT_EQ(AutoReverse[0], 0); // no selected port yet
     SelectPort(0);
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(g_Player.GetDataSet());
     EXPECT_EQ(AutoReverse[0], 1);
     SelectPort(1);
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(g_Player.GetDataSet());
     EXPECT_EQ(AutoReverse[0], 0);
 }

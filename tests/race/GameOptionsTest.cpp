@@ -32,7 +32,7 @@ TEST(GameOptions, ReadsTable64IntoTheEngine) {
     SetCell(64, 1, 13, 80);
     SetCell(64, 1, 14, 50);
     SetCell(64, 1, 15, 20);
-    ReadOptionsFromFrontEnd();
+    ReadOptionsFromFrontEnd(g_Player.GetDataSet());
     const uint8_t rumble[4] = {0, 1, 0, 0};
     for (int32_t p = 0; p < 4; ++p) {
         EXPECT_EQ(RumbleOption[p], rumble[p]);
@@ -72,7 +72,7 @@ TEST(GameOptions, ReadsTable64IntoTheEngine) {
         SetCell(64, 1, 21, c.cell);
         SetCell(64, 1, 6, c.cell);
         SetCell(64, 6, 1, c.cell);
-        ReadOptionsFromFrontEnd();
+        ReadOptionsFromFrontEnd(g_Player.GetDataSet());
         EXPECT_EQ(DetailLevel, c.detail) << c.cell;
         EXPECT_GE(DrivingAidLevel, 0) << c.cell;
     }
@@ -89,14 +89,14 @@ TEST(GameOptions, WritesCameraMirrorAndPerformanceBack) {
             SetCell(64, 1, p, 0);
         for (int32_t p = 1; p <= 4; ++p)
             SetCell(64, 6, p, 0);
-        WriteOptionsToFrontEnd();
+        WriteOptionsToFrontEnd(g_Player.GetDataSet());
         EXPECT_EQ(CellLong(64, 1, 5), mirror ? 2 : 1);
         EXPECT_EQ(CellLong(64, 1, 10), 1);
         for (int32_t p = 1; p <= 4; ++p)
             EXPECT_EQ(CellLong(64, 6, p), p + 1);
         EXPECT_EQ(CellLong(64, 1, 4), 66);
         // What is written reads back the same.
-        ReadOptionsFromFrontEnd();
+        ReadOptionsFromFrontEnd(g_Player.GetDataSet());
         EXPECT_EQ(MirrorOption, mirror);
         EXPECT_EQ(CameraMode[3], 3);
     }
@@ -106,7 +106,7 @@ TEST(GameOptions, MuteZeroesTheVolumesAndApplyRestoresThem) {
     SetCell(64, 1, 13, 100);
     SetCell(64, 1, 14, 100);
     SetCell(64, 1, 15, 100);
-    ApplySoundVolumes();
+    ApplySoundVolumes(g_Player.GetDataSet());
     const int32_t loud = MusicVolumeDb;
     EXPECT_FLOAT_EQ(SoundVolumes[1], 1.0f);
     MuteSoundOptions();
@@ -115,12 +115,12 @@ TEST(GameOptions, MuteZeroesTheVolumesAndApplyRestoresThem) {
     EXPECT_EQ(EffectVolumeFactor, 0.0f);
     EXPECT_EQ(MusicVolumeDb, VolumeToDecibels(0.0f));
     MusicVolumeChanged = 0;
-    ApplySoundVolumes();
+    ApplySoundVolumes(g_Player.GetDataSet());
     EXPECT_EQ(MusicVolumeDb, loud);
     EXPECT_EQ(MusicVolumeChanged, 1);
     // An unchanged volume flags nothing.
     MusicVolumeChanged = 0;
-    ApplySoundVolumes();
+    ApplySoundVolumes(g_Player.GetDataSet());
     EXPECT_EQ(MusicVolumeChanged, 0);
 }
 
@@ -180,13 +180,13 @@ TEST(CheckPlayList, MarksTitlesTheDatabaseNoLongerHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WritePlayList(c.playList, c.database);
-        CheckPlayList();
+        CheckPlayList(g_Player.GetDataSet());
         EXPECT_EQ(Marks(c.playList.size()), c.marks);
     }
     // An empty play list changes nothing.
     WritePlayList({}, {{1, 0}});
     SetCell(84, 5, 1, 7);
     g_Player.GetDataSet().GetColumn(84, 1).Resize(1);
-    CheckPlayList();
+    CheckPlayList(g_Player.GetDataSet());
     EXPECT_EQ(CellLong(84, 5, 1), 7);
 }

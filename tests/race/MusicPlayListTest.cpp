@@ -73,7 +73,7 @@ TEST_F(MusicPlayList, RebuildWithTheSameSizeKeepsTheSchedule) {
     NextMusicTitle();
     const auto before = PlayListSchedule;
     testing::internal::CaptureStderr();
-    InitPlayList();
+    InitPlayList(g_Player.GetDataSet());
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log, "Initializing PlayList...\n  -> No change ?\n");
     ASSERT_EQ(PlayListSchedule.size(), before.size());

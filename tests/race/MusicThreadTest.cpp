@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(SoundOn);
         // The volumes as a new process has them: none applied yet, not muted.
         g_Player.GetDataSet().Reset();
-        ApplySoundVolumes();
+        ApplySoundVolumes(g_Player.GetDataSet());
     }
 
     void TearDown() override {

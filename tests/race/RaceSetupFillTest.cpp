@@ -31,7 +31,7 @@ void WriteBasicRace() {
 
 void FillSetup() {
     RaceSetup = RaceSetupRecord{};
-    FillRaceSetup();
+    FillRaceSetup(g_Player.GetDataSet());
 }
 
 } // namespace

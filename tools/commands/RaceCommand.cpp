@@ -5,6 +5,7 @@
 #include "race/car/CarRecord.h"
 #include "race/input/Input.h"
 #include "race/frame/RaceState.h"
+#include "player/QUIMPlayer.h"
 #include "race/frame/RaceSetupFill.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/EngineToolSession.h"
@@ -104,7 +105,7 @@ int Setup(const std::vector<std::string>& args) {
         return 1;
     }
     if (int status = session.StartInput()) return status;
-    FillRaceSetup();
+    FillRaceSetup(g_Player.GetDataSet());
     PrintSetup(RaceSetup);
     PrintOptions();
     return 0;

@@ -457,7 +457,7 @@ int RaceRun(const std::vector<std::string>& args) {
         return 1;
     }
     if (int status = session.StartInput()) return status;
-    FillRaceSetup();
+    FillRaceSetup(g_Player.GetDataSet());
     RaceSetup.OpponentPerformanceAtStart = RaceSetup.OpponentPerformance;
     PlayerCar = RaceSetup.PlayerEntry;
     ScenarioLoadOptions load;

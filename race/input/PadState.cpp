@@ -1,4 +1,5 @@
-#include "player/PadInput.h"
+// The two accessors of the pad record: they read the race's input port tables.
+#include "race/input/PadState.h"
 
 #include "race/input/InputPorts.h"
 
