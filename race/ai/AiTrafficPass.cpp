@@ -31,6 +31,27 @@ float CornerToward(int32_t from, int32_t to) {
     return r;
 }
 
+// Whether a candidate may be passed: it is beside the corridor (with room for its body and 3 m), and it is
+// ahead and closing and slower than the plan, or it was a candidate to pass before (memory above 0).
+bool MayPass(const TrafficCandidate& c, float memory, float planSpeed, const TrafficCorridor& corridor) {
+    const float minX = corridor.minX, maxX = corridor.maxX;
+    const bool near = c.lineOffset >= minX - c.clearance - 3.0f && c.lineOffset <= maxX + c.clearance + 3.0f;
+    const bool closing = (c.dz > 0.0f && c.relative < 0.0f) || memory > 0.0f;
+    const bool slower = c.along < planSpeed || memory > 0.0f;
+    return near && closing && slower;
+}
+
+// The rank of a candidate to pass (the lowest is passed): its gap over the relative speed, halved for a car
+// that was a candidate before; 0 without a gap.
+float PassRank(const TrafficCandidate& c, float memory) {
+    float rank = 0.0f;
+    if (c.gap > 0.0f) {
+        rank = c.gap / (c.relative + (c.relative < 0.0f ? -0.001f : 0.001f));
+        if (memory > 0.0f) rank *= 0.5f;
+    }
+    return rank;
+}
+
 PassOpenings OpeningsBeside(const TrafficCandidate& c, const TrafficCorridor& corridor) {
     PassOpenings o;
     o.leftRoom = std::max(corridor.minX, c.leftRoom);
@@ -83,18 +104,13 @@ bool ChoosePassSide(const CarRecord& car, const TrafficCandidate& c, const PassO
 
 int32_t ChoosePassCandidate(TrafficStep& step, const TrafficCorridor& corridor, bool* urgent) {
     CarRecord& car = step.car;
-    const float minX = corridor.minX, maxX = corridor.maxX;
     int32_t pass = -1;
     float best = 0.0f;
     for (int32_t n = 0; n < step.count; ++n) {
         const TrafficCandidate& c = step.list[n];
         float& memory = car.PassMemory[c.car];
         const float before = memory;
-        const bool near =
-            c.lineOffset >= minX - c.clearance - 3.0f && c.lineOffset <= maxX + c.clearance + 3.0f;
-        const bool closing = (c.dz > 0.0f && c.relative < 0.0f) || before > 0.0f;
-        const bool slower = c.along < car.PlanSpeed || before > 0.0f;
-        if (!(near && closing && slower)) continue;
+        if (!MayPass(c, before, car.PlanSpeed, corridor)) continue;
         float g = c.gap - step.follow;
         const float closingSpeed = std::min(c.relative, 0.0f);
         const float need = g <= 0.1f ? 0.0f : closingSpeed * closingSpeed / (2.0f * g) / step.grip;
@@ -109,11 +125,7 @@ int32_t ChoosePassCandidate(TrafficStep& step, const TrafficCorridor& corridor, 
         }
         if (c.dz < memory || memory == 0.0f) memory = c.dz;
         if (need > 0.9f) *urgent = true;
-        float rank = 0.0f;
-        if (c.gap > 0.0f) {
-            rank = c.gap / (c.relative + (c.relative < 0.0f ? -0.001f : 0.001f));
-            if (before > 0.0f) rank *= 0.5f;
-        }
+        const float rank = PassRank(c, before);
         if (pass < 0 || rank < best) {
             pass = n;
             best = rank;
