@@ -211,6 +211,7 @@ TrafficStep::TrafficStep(CarRecord& driven, bool evadingBefore, AiSituation* dec
     count = FindCandidates(car, s, list);
 }
 
+// The phases in their order: each reads what the ones before it set on the car.
 void AiTraffic(CarRecord& car, bool wasEvading, AiSituation* situation) {
     TrafficStep step(car, wasEvading, situation);
     ForgetPassMemory(step);
