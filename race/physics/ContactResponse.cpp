@@ -1,5 +1,6 @@
 // The car body as one rigid body: velocities of body points and impulses on the body.
 #include "race/physics/CarPhysicsStages.h"
+#include "race/physics/RigidBodyImpulses.h"
 
 namespace {
 
@@ -37,26 +38,16 @@ void ContactPointResponse(const CarRecord& car, const float point[3], const floa
 
 void PreviewImpulses(const CarRecord& car, const ImpulseEntry* list, int32_t count, float f,
                      float velocity[3], float angularVelocity[3]) {
-    float sum[3] = {}, torque[3] = {};
-    for (int32_t i = 0; i < count; ++i) {
-        float impulse[3], arm[3], t[3];
-        for (int k = 0; k < 3; ++k)
-            impulse[k] = list[i].Force[k] * f;
-        LeverArm(car, list[i].Point, arm);
-        Cross3(arm, impulse, t);
-        for (int k = 0; k < 3; ++k) {
-            sum[k] += impulse[k];
-            torque[k] += t[k];
-        }
-    }
-    const float mass = SafeMass(car), inertia = SafeInertia(car);
-    float body[3];
-    MulMatTVec(car.Orientation, torque, body);
-    for (int k = 0; k < 3; ++k)
-        velocity[k] = car.Velocity[k] + sum[k] / mass;
-    angularVelocity[0] = car.AngularVelocity[0] + body[0] / (inertia * 0.97f);
-    angularVelocity[1] = car.AngularVelocity[1] + body[1] / inertia;
-    angularVelocity[2] = car.AngularVelocity[2] - body[2] / (inertia * 0.6f);
+    float com[3];
+    MulMatVec(car.Orientation, car.CentreOfMass, com);
+    // The body's spin about its first axis takes 0.97, about its third 0.6 of its inertia.
+    const float inertia = SafeInertia(car);
+    const RigidBodyMotion body{car.Orientation,
+                               car.Velocity,
+                               car.AngularVelocity,
+                               SafeMass(car),
+                               {inertia * 0.97f, inertia, inertia * 0.6f}};
+    PreviewBodyImpulses(body, com, list, count, f, velocity, angularVelocity);
 }
 
 void ApplyImpulses(CarRecord& car, const ImpulseEntry* list, int32_t count, float f) {

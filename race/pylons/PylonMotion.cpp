@@ -1,6 +1,7 @@
 // A pylon as one rigid body: point velocities, impulses, a push at one point and the answer to its
 // ground contacts. The spin is kept in body axes, the third one counted the other way round, as the car's.
 #include "race/physics/CarPhysicsStages.h"
+#include "race/physics/RigidBodyImpulses.h"
 #include "race/pylons/Pylons.h"
 
 #include <algorithm>
@@ -40,27 +41,15 @@ void PylonPointVelocity(const Pylon& pylon, const float arm[3], const float velo
 
 void PreviewPylonImpulses(const Pylon& pylon, const ImpulseEntry* list, int32_t count, float f,
                           float velocity[3], float angularVelocity[3]) {
-    float sum[3] = {}, torque[3] = {};
-    for (int32_t i = 0; i < count; ++i) {
-        float impulse[3], arm[3], t[3];
-        for (int k = 0; k < 3; ++k) {
-            impulse[k] = list[i].Force[k] * f;
-            arm[k] = list[i].Point[k] * 0.1f;
-        }
-        Cross3(arm, impulse, t);
-        for (int k = 0; k < 3; ++k) {
-            sum[k] += impulse[k];
-            torque[k] += t[k];
-        }
-    }
-    const float mass = SafePylonMass(pylon), inertia = SafePylonInertia(pylon);
-    float body[3];
-    MulMatTVec(pylon.rotation, torque, body);
-    for (int k = 0; k < 3; ++k)
-        velocity[k] = pylon.velocity[k] + sum[k] / mass;
-    angularVelocity[0] = pylon.angularVelocity[0] + body[0] / inertia;
-    angularVelocity[1] = pylon.angularVelocity[1] + body[1] / inertia;
-    angularVelocity[2] = pylon.angularVelocity[2] - body[2] / inertia;
+    // The Points are lever arms from the centre of mass already.
+    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    const float inertia = SafePylonInertia(pylon);
+    const RigidBodyMotion body{pylon.rotation,
+                               pylon.velocity,
+                               pylon.angularVelocity,
+                               SafePylonMass(pylon),
+                               {inertia, inertia, inertia}};
+    PreviewBodyImpulses(body, centre, list, count, f, velocity, angularVelocity);
 }
 
 void ApplyPylonImpulses(Pylon& pylon, const ImpulseEntry* list, int32_t count, float f) {

@@ -3,7 +3,9 @@
 // device keeps resources, locks, pools and state as Direct3D does and hands every clear, draw, text and
 // present over with the full state in force; the renderer turns them into OpenGL on the thread that
 // draws. Resources made on loader threads stay in memory until a draw first uses them, and are uploaded
-// again when their contents have changed (their generation moved on).
+// again when their contents have changed (their generation moved on). Its parts: GlRenderer.cpp (life,
+// frames, presenting), GlRenderState.cpp, GlUniforms.cpp, GlDraw.cpp, GlTextures.cpp, GlBuffers.cpp and
+// GlVideoFrame.cpp.
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "platform/d3d8/gl/GlContext.h"
 #include "platform/d3d8/gl/GlDrawBatch.h"
@@ -137,31 +139,37 @@ private:
         DWORD values[7] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
     };
 
+    // Life and frames (GlRenderer.cpp).
     explicit GlRenderer(std::unique_ptr<GlContext> context);
     bool Init();
     void CreateBackBuffer();
     void DestroyBackBuffer();
+    // Draws the records held while the frame repeated the last one shown.
+    void DrawHeld();
+    // Starts counting the frame's fragments at its first clear, draw or text (when counted).
+    void CountFragments();
+    void Evict();
+    void DropDefaultPool();
+    GLuint ResolvedBackBuffer();
+
+    // Render targets, samplers and fixed state (GlRenderState.cpp).
     // Binds the framebuffer of a render target (with its depth surface); the target's size, or false.
     bool BindTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth, int* width, int* height);
     GLuint DepthRenderbuffer(IDirect3DSurface8* depth);
-    Texture* TextureOf(IDirect3DBaseTexture8* texture);
-    void Upload(Texture& entry, IDirect3DBaseTexture8* texture);
-    Program& ProgramFor(const GlShaderKey& key);
     void ApplyFixedState(const D3D8StateSnapshot& state, bool transformed);
     void ApplySampler(DWORD stage, const D3D8StateSnapshot& state, GLuint levels);
+
+    // Programs and uniforms (GlUniforms.cpp).
+    Program& ProgramFor(const GlShaderKey& key);
     void SetUniforms(Program& program, const D3D8StateSnapshot& state, const GlShaderKey& key);
+
+    // Clears, draws and text (GlDraw.cpp).
     // Whether the draw can join the open batch: it matches it, and drawing it changes neither the storage
     // of its buffers nor the contents of its textures.
     bool Joins(const D3D8DrawRecord& draw);
     void ClearNow(const D3D8ClearRecord& clear);
     void DrawNow(const D3D8DrawRecord& draw);
     void TextNow(const D3D8TextRecord& text);
-    // Draws the records held while the frame repeated the last one shown.
-    void DrawHeld();
-    // Starts counting the frame's fragments at its first clear, draw or text (when counted).
-    void CountFragments();
-    bool TextureCurrent(IDirect3DBaseTexture8* texture) const;
-    bool BufferCurrent(const HeadlessResource* resource, const HeadlessBufferStorage& storage) const;
     // Gives the batch the world-view and normal matrices of the draw it took last.
     void AddWorld(const D3D8DrawRecord& draw);
     // Issues the open batch; called before anything changes the GL state it was opened with.
@@ -170,6 +178,14 @@ private:
     // attributes at them; false when they cannot be drawn.
     bool BindVertices(const D3D8DrawRecord& draw);
     void PointAttributes(const D3D8VertexLayout& layout, UINT stride, size_t offset);
+
+    // Textures (GlTextures.cpp).
+    Texture* TextureOf(IDirect3DBaseTexture8* texture);
+    void Upload(Texture& entry, IDirect3DBaseTexture8* texture);
+    bool TextureCurrent(IDirect3DBaseTexture8* texture) const;
+
+    // Buffers and the frames the GPU finished (GlBuffers.cpp).
+    bool BufferCurrent(const HeadlessResource* resource, const HeadlessBufferStorage& storage) const;
     // Binds the buffer object holding a device buffer's bytes to target, with the bytes from `begin` to
     // `end` (those the draw reads) as the device buffer holds them now.
     GLuint BufferOf(const HeadlessResource* resource, const HeadlessBufferStorage& storage, GLenum target,
@@ -181,10 +197,8 @@ private:
     static void DeleteBuffer(Buffer& entry);
     // Marks the end of the frame for the GPU, and learns which frames it has finished.
     void FenceFrame();
-    void Evict();
-    void DropDefaultPool();
-    GLuint ResolvedBackBuffer();
-    template <class T> void Set(T& cached, T value, void (*apply)(T));
+
+    // The full-window video's program, texture and vertex array go (GlVideoFrame.cpp).
     void ReleaseVideoFrame();
 
     std::unique_ptr<GlContext> context_;
