@@ -8,6 +8,7 @@
 #include "QUIMCommon/NVQ/CF_Text.h"
 #include "platform/Time.h"
 #include "player/DX8Font.h"
+#include "player/ViewerVertices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,6 @@
 namespace NVQ {
 
 namespace {
-
-struct TexturedVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-    float u, v;
-};
 
 // The scales of one text pass.
 struct TextScales {
@@ -67,7 +62,7 @@ CF_Element* CF_3DObjectViewer::EmbeddedElement(const CF_Text* text, const std::s
 
 void CF_3DObjectViewer::SetTextRenderStates() {
     if (!m_Device) return;
-    m_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    m_Device->SetVertexShader(kTexturedFvf);
     m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     m_Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
