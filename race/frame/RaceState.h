@@ -119,6 +119,7 @@ inline CameraModeKind ChosenCameraMode(int32_t car) {
     constexpr int32_t words = int32_t(sizeof CameraMode / sizeof CameraMode[0]);
     return word >= 0 && word < words ? CameraModeKind(CameraMode[word]) : CameraModeKind::NearChase;
 }
+
 // 0 race, 1 replay.
 extern HandOverFlag<int32_t> EngineState;
 // Index of the car the camera follows.
