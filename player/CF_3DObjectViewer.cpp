@@ -9,6 +9,7 @@
 #include "QUIMCommon/NVQ/CF_Text.h"
 #include "QUIMCommon/NVQ/TextNumbers.h"
 #include "engine/scenery/MenuCarViewer.h"
+#include "player/ViewerVertices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,22 +22,11 @@ namespace {
 
 uint8_t g_DebugDrawFlag = 0;
 
-struct ColourVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-};
-struct TexturedVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-    float u, v;
-};
 struct ScreenVertex {
     float x, y, z, rhw;
     D3DCOLOR colour;
     float u, v;
 };
-constexpr DWORD kColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-constexpr DWORD kTexturedFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // A colour component: truncated toward zero and masked to 8 bits.

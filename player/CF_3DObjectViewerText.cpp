@@ -8,6 +8,7 @@
 #include "QUIMCommon/NVQ/CF_Text.h"
 #include "platform/Time.h"
 #include "player/DX8Font.h"
+#include "player/ViewerVertices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +16,6 @@
 namespace NVQ {
 
 namespace {
-
-// One corner of a letter's quad (the same layout as the object viewer's textured vertices).
-struct LetterVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-    float u, v;
-};
 
 // The scales of one text pass.
 struct TextScales {
@@ -68,7 +62,7 @@ CF_Element* CF_3DObjectViewer::EmbeddedElement(const CF_Text* text, const std::s
 
 void CF_3DObjectViewer::SetTextRenderStates() {
     if (!m_Device) return;
-    m_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    m_Device->SetVertexShader(kTexturedFvf);
     m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     m_Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
@@ -239,19 +233,19 @@ void CF_3DObjectViewer::LayoutAndDrawText(CF_Text* text, CF_Font* font, CDX8Font
                 const TextureTile& tile = letter->m_Tile;
                 const float u0 = tile.m_UOffset, v0 = tile.m_VOffset;
                 const float u1 = u0 + tile.m_UScale, v1 = v0 + tile.m_VScale;
-                LetterVertex quad[4] = {{left, y, 0, q[0], u0, v0},
-                                        {left + cellW, y, 0, q[1], u1, v0},
-                                        {left, y + cellH, 0, q[2], u0, v1},
-                                        {left + cellW, y + cellH, 0, q[3], u1, v1}};
+                TexturedVertex quad[4] = {{left, y, 0, q[0], u0, v0},
+                                          {left + cellW, y, 0, q[1], u1, v0},
+                                          {left, y + cellH, 0, q[2], u0, v1},
+                                          {left + cellW, y + cellH, 0, q[3], u1, v1}};
                 // The caret blinks: 600 ms faint, 600 ms at the text's alpha.
                 if (c == static_cast<unsigned char>(CEditControl::kCaret) && caretText == text &&
                     caretIndex == i) {
                     const uint32_t alpha = std::min(textAlpha, blink) << 24;
-                    for (LetterVertex& vertex : quad)
+                    for (TexturedVertex& vertex : quad)
                         vertex.colour = (vertex.colour & 0xFFFFFFu) | alpha;
                 }
                 m_Device->SetTexture(0, tile.m_Texture);
-                m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LetterVertex));
+                m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
                 x += float(letter->m_Width) * scale.spacing;
             }
             ++i;

@@ -1,21 +1,9 @@
 // The viewer's drawing operations: plain text, lines, rectangles, and letters of texture fonts.
 #include "player/D3DViewer.h"
 #include "player/DX8Font.h"
+#include "player/ViewerVertices.h"
 
 namespace {
-
-struct ColourVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-};
-constexpr DWORD kColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE; // 0x42
-
-struct TexturedVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-    float u, v;
-};
-constexpr DWORD kTexturedFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1; // 0x142
 
 constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;
 

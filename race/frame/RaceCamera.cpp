@@ -1,8 +1,9 @@
 // The camera of a race view: the rear mirror, the camera circling a car, and the five camera modes
-// (0 bumper, 1 near chase, 2 far chase, 3 cockpit, 4 hood), each looking back while the player asks.
+// (CameraModeKind: bumper, near chase, far chase, cockpit, hood), each looking back while the player asks.
 #include "engine/EngineMath.h"
 #include "engine/Vec3.h"
 #include "race/GameOptions.h"
+#include "race/frame/CameraChoice.h"
 #include "race/input/Input.h"
 #include "race/frame/RaceFrameParts.h"
 #include "race/car/CarRecord.h"
@@ -100,19 +101,20 @@ void OrbitCamera(RenderView& view, CarRecord& car) {
     PreviousCameraMode = -1;
 }
 
-// Modes 0 and 4: fixed on the body, at the bumper or on the hood.
-void BodyCamera(RenderView& view, const CarRecord& car, int32_t mode) {
+// The bumper and hood views: fixed on the body, at the bumper or on the hood.
+void BodyCamera(RenderView& view, const CarRecord& car, CameraModeKind mode) {
     float* frame = view.Camera.Frame;
     std::memcpy(frame, car.Orientation, sizeof view.Camera.Frame);
     if (car.MirroredCockpit) {
         SetFrameColumn(frame, 0, -FrameColumn(frame, 0));
         SetFrameColumn(frame, 2, -FrameColumn(frame, 2));
     }
-    const float up = car.ModelValues[mode == 0 ? kBumperUp : kHoodUp];
-    const float forward = car.ModelValues[mode == 0 ? kBumperForward : kHoodForward];
+    const bool bumper = mode == CameraModeKind::Bumper;
+    const float up = car.ModelValues[bumper ? kBumperUp : kHoodUp];
+    const float forward = car.ModelValues[bumper ? kBumperForward : kHoodForward];
     StoreVec3(view.Camera.Position,
           LoadVec3(car.Position) + up * FrameColumn(frame, 1) + forward * FrameColumn(frame, 2));
-    if (mode == 4)
+    if (mode == CameraModeKind::Hood)
         Turn(frame, ForwardTilt(car), std::clamp(car.SideAcceleration * 0.015f, -0.05f, 0.05f),
              SideTilt(car));
 }
@@ -127,8 +129,9 @@ Vec3 ContactNormal(const CarRecord& car) {
     return std::isfinite(n.x + n.y + n.z) ? n : Vec3{0.0f, 1.0f, 0.0f};
 }
 
-// Modes 1 and 2: behind the car, trailing its path; looking back, as far ahead of the car, facing it.
-void ChaseCamera(RenderView& view, CarRecord& car, int32_t mode, bool back) {
+// The near and far chase views: behind the car, trailing its path; looking back, as far ahead of the car,
+// facing it.
+void ChaseCamera(RenderView& view, CarRecord& car, CameraModeKind mode, bool back) {
     float distance = car.ModelValues[kChaseDistance];
     if (!(distance > 0.0f)) distance = 1.0f;
     float height = car.ModelValues[kChaseHeight];
@@ -136,7 +139,7 @@ void ChaseCamera(RenderView& view, CarRecord& car, int32_t mode, bool back) {
         distance *= 2.0f;
         height *= 2.0f;
     }
-    if (mode == 2) {
+    if (mode == CameraModeKind::FarChase) {
         distance *= 1.35f;
         height *= 1.25f;
     }
@@ -179,10 +182,10 @@ void ChaseCamera(RenderView& view, CarRecord& car, int32_t mode, bool back) {
         SetFrameColumn(frame, 2, forward);
     }
     StoreVec3(view.Camera.Position, base + height * FrameColumn(frame, 1));
-    if (!car.MirroredCockpit) Turn(frame, mode == 1 ? 0.15f : 0.22f, 0.0f, 0.0f);
+    if (!car.MirroredCockpit) Turn(frame, mode == CameraModeKind::NearChase ? 0.15f : 0.22f, 0.0f, 0.0f);
 }
 
-// Mode 3: at the seat, turned by the player's look and the car's sway.
+// The cockpit view: at the seat, turned by the player's look and the car's sway.
 void CockpitCamera(RenderView& view, const CarRecord& car, int32_t port) {
     const float* o = car.Orientation;
     const float* seat = car.SeatPointCar;
@@ -200,16 +203,6 @@ void CockpitCamera(RenderView& view, const CarRecord& car, int32_t port) {
     Turn(view.Camera.Frame, a, b, SideTilt(car));
 }
 
-// The mode the car's view shows: its port's camera mode, 1 for a computer car; a finished car keeps only
-// the chase and cockpit views, and a car without cockpit shows the bumper view instead.
-int32_t ViewMode(const CarRecord& car, int32_t port) {
-    int32_t mode = port >= 0 ? CameraMode[port] : 1;
-    const bool finished = (car.Flags & kCarFinished) != 0;
-    if (finished && mode != 1 && mode != 2 && mode != 3) mode = 1;
-    if (mode == 3 && car.CockpitObject < 0) mode = finished ? 1 : 0;
-    return mode;
-}
-
 } // namespace
 
 void UpdateCamera(RenderView& view) {
@@ -224,18 +217,18 @@ void UpdateCamera(RenderView& view) {
         OrbitCamera(view, car);
     } else {
         const int32_t port = PortWord(index);
-        const int32_t mode = ViewMode(car, port);
-        if (mode < 0 || mode > 4) {
-            PreviousCameraMode = mode;
+        const CameraModeKind mode = ViewCameraMode(index, car);
+        if (!KnownCameraMode(mode)) {
+            PreviousCameraMode = int32_t(mode);
             return;
         }
         // A player holding look back sees behind the car in every mode; a finished car takes no more
         // controls, so its last look back is not held.
         const bool back = port >= 0 && car.LookBack != 0 && !(car.Flags & kCarFinished);
-        if (mode == 1 || mode == 2) {
+        if (mode == CameraModeKind::NearChase || mode == CameraModeKind::FarChase) {
             ChaseCamera(view, car, mode, back);
         } else {
-            if (mode == 3)
+            if (mode == CameraModeKind::Cockpit)
                 CockpitCamera(view, car, port);
             else
                 BodyCamera(view, car, mode);
@@ -245,11 +238,12 @@ void UpdateCamera(RenderView& view) {
         // A split race keeps its layout's plane width; one global mode cannot tell its views' changes.
         if (SplitRace()) {
             view.FocalFactor = 0.9f;
-        } else if (mode != PreviousCameraMode) {
-            view.FocalFactor = mode == 3 ? 0.7f : 0.9f;
-            view.BaseWidthFactor = mode == 3 ? 1.25f : 2.0f;
+        } else if (int32_t(mode) != PreviousCameraMode) {
+            const bool cockpit = mode == CameraModeKind::Cockpit;
+            view.FocalFactor = cockpit ? 0.7f : 0.9f;
+            view.BaseWidthFactor = cockpit ? 1.25f : 2.0f;
         }
-        PreviousCameraMode = mode;
+        PreviousCameraMode = int32_t(mode);
     }
     // Broken car values never reach the camera.
     if (!CameraIsFinite(view.Camera)) view.Camera = previous;

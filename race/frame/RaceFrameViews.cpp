@@ -11,6 +11,7 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/SceneryFrame.h"
 #include "race/car/CarDraw.h"
+#include "race/frame/CameraChoice.h"
 #include "race/hud/Cockpit.h"
 #include "race/GameOptions.h"
 #include "race/hud/Hud.h"
@@ -71,17 +72,16 @@ bool MirrorPass(const CarRecord& cameraCar) {
 bool CarDrawn(const RenderView& view, int32_t index, const CarRecord& car) {
     if (view.Mirror) return index != view.CameraCar;
     if (index != view.CameraCar || Finished(car) || CameraCycling) return true;
-    const int32_t word = PortWord(index);
     // A computer car's camera is the near chase.
-    const int32_t mode = word >= 0 ? CameraMode[word] : 1;
-    return mode == 1 || mode == 2 || (mode == 4 && car.CockpitObject >= 0);
+    const CameraModeKind mode = ViewCameraMode(index, car);
+    return mode == CameraModeKind::NearChase || mode == CameraModeKind::FarChase ||
+           (mode == CameraModeKind::Hood && car.CockpitObject >= 0);
 }
 
 // The cockpit of an unfinished camera car in the cockpit view.
 bool CockpitDrawn(const RenderView& view, const CarRecord& car) {
     if (view.Mirror || CameraCycling || FreeCamera || Finished(car) || car.CockpitObject < 0) return false;
-    const int32_t word = PortWord(view.CameraCar);
-    return word >= 0 && CameraMode[word] == 3;
+    return ViewCameraMode(view.CameraCar, car) == CameraModeKind::Cockpit;
 }
 
 // The arrow in front of the camera points from the car toward its next way point.

@@ -8,6 +8,7 @@
 #include "race/GameOptions.h"
 #include "race/pylons/Pylons.h"
 #include "race/rules/RaceControl.h"
+#include "race/frame/CameraChoice.h"
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceFrameParts.h"
@@ -49,18 +50,24 @@ bool DrivingAidApplies(const CarRecord& car) {
            CurrentRaceMode() != RaceModeKind::Sightseeing && !MissionLimits && !TestCentre;
 }
 
+// A player's controls, then the camera key, before any other part of the step reads the camera mode.
+void DrivePlayerCar(CarRecord& car) {
+    ApplyPlayerControls(car);
+    HandleCameraKey(car);
+}
+
 void DriveCar(int32_t index, CarRecord& car) {
     if (CurrentRaceMode() == RaceModeKind::WayPoint) {
         if (PortWord(index) < 0) {
             car.Throttle = 0.0f;
             car.Brake = 1.0f;
         } else {
-            ApplyPlayerControls(car);
+            DrivePlayerCar(car);
         }
         return;
     }
     if (HumanDriven(index, car)) {
-        ApplyPlayerControls(car);
+        DrivePlayerCar(car);
         if (DrivingAidApplies(car)) {
             AiPlanSpeed(car, false);
             AiThrottleBrake(car);

@@ -14,16 +14,6 @@
 
 namespace {
 
-constexpr int32_t kCockpitCamera = 3;
-
-// The camera mode of the car's port; computer cars show the chase view's display.
-int32_t PortCameraMode(const CarRecord& car) {
-    const int32_t index = car.Index;
-    if (index < 0 || index >= kMaxCars) return 1;
-    const int32_t port = RaceSetup.CarPort[index];
-    return port >= 0 && port < 5 ? CameraMode[port] : 1;
-}
-
 float RevFraction(const CarRecord& car) {
     return car.RevLimit > 0.0f ? car.EngineRpm / car.RevLimit : 0.0f;
 }
@@ -38,7 +28,8 @@ void DrawWholeTexture(IDirect3DTexture8* texture, float x, float y, float width,
 
 void DrawTacho(const CarRecord& car, const HudView& view, const char* speed) {
     const int32_t R = view.R, B = view.B;
-    if (PortCameraMode(car) == kCockpitCamera) {
+    // The chosen camera: computer cars show the chase view's display.
+    if (ChosenCameraMode(car.Index) == CameraModeKind::Cockpit) {
         DrawWholeTexture(TachoPanelTexture, float(R - 128), float(B - 64), 128.0f, 64.0f);
         HudOverlay.Arc(RevFraction(car), R - 128, B - 64);
     } else {

@@ -1,6 +1,7 @@
 // A human player's controller values become the car's driving controls: steering shaped by controller
 // kind and limited by speed with a counter-steering assist, squared pedals, automatic reverse, gears and
-// hand brake by button, grid hold, the camera view and putting the car back on the track.
+// hand brake by button, grid hold and putting the car back on the track. The camera key is the race
+// frame's (HandleCameraKey).
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysicsStages.h"
 
@@ -17,8 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kGearUp = 0x1, kGearDown = 0x2, kNextCamera = 0x4, kLookBack = 0x8, kReset = 0x10,
-                   kHandBrake = 0x80;
+constexpr uint32_t kGearUp = 0x1, kGearDown = 0x2, kLookBack = 0x8, kReset = 0x10, kHandBrake = 0x80;
 
 float Sign(float v) {
     return v < 0.0f ? -1.0f : (v > 0.0f ? 1.0f : 0.0f);
@@ -204,9 +204,5 @@ void ApplyPlayerControls(CarRecord& car) {
         car.Brake = 1.0f;
     }
 
-    if (pressedNow & kNextCamera) {
-        CameraMode[word] += 1;
-        if (CameraMode[word] > 4) CameraMode[word] = 0;
-    }
     if (reset) ResetOnTrack(car);
 }

@@ -4,7 +4,6 @@
 #include "engine/Random.h"
 #include "engine/scenery/Weather.h"
 #include "race/physics/CarPhysicsStages.h"
-#include "race/GameOptions.h"
 #include "race/frame/RaceState.h"
 
 #include <cstring>
@@ -14,13 +13,6 @@ namespace {
 constexpr uint32_t kSnowColour = 0x909090;
 // A step emits at most this many particles per wheel, however fast the wheel spins.
 constexpr int32_t kMaxParticlesPerStep = 64;
-
-// The camera mode of the car's player word; -1 for a computer car.
-int32_t CameraModeOf(const CarRecord& car) {
-    if (car.Index < 0 || car.Index >= kMaxCars) return -1;
-    const int32_t word = RaceSetup.CarPort[car.Index];
-    return word >= 0 && word < 5 ? CameraMode[word] : -1;
-}
 
 // What one wheel throws: its colour base, amount, the speeds across and along it and the speed S.
 struct Spray {
@@ -32,18 +24,22 @@ struct Spray {
 // the front wheels throw nothing in the views from the car's front.
 bool WheelSpray(const CarRecord& car, int i, const PhysicsStepLocal& local, bool snow, Spray* out) {
     const WheelContact& ground = car.WheelContacts[i];
-    const int32_t camera = i < 2 ? CameraModeOf(car) : -1;
-    const float r = i < 2 ? car.FrontTyreRadius : car.RearTyreRadius;
+    // The chosen camera; a computer car's near chase hides no wheel.
+    const CameraModeKind camera = ChosenCameraMode(car.Index);
+    const bool front = i < 2;
+    const bool cockpit = front && camera == CameraModeKind::Cockpit;
+    const bool bumper = front && camera == CameraModeKind::Bumper;
+    const float r = front ? car.FrontTyreRadius : car.RearTyreRadius;
     const float v = car.WheelLongSpeed[i], rim = r * 0.1f * car.WheelSpin[i];
     if (snow) {
-        if (SurfaceOfContact(ground).MarksFlag() == 0 || camera == 0 || camera == 3) return false;
+        if (SurfaceOfContact(ground).MarksFlag() == 0 || cockpit || bumper) return false;
         const float y = std::sqrt(std::fabs(rim * v));
         const float outwards = i % 2 == 0 ? -0.33f : 0.33f;
         *out = {kSnowColour, 1.0f, outwards * y + car.WheelLatSpeed[i], v * 3.0f, y * 0.5f};
         return true;
     }
     const float amount = local.Particle[i];
-    if (!(amount > 0.0f) || camera == 3) return false;
+    if (!(amount > 0.0f) || cockpit) return false;
     const float longitudinal = v - rim, lateral = car.WheelLatSpeed[i];
     *out = {ground.Colour, amount, lateral, longitudinal,
             std::sqrt(longitudinal * longitudinal + lateral * lateral)};

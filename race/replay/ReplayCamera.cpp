@@ -18,10 +18,11 @@
 void ResetReplayCameraScheduler() {
     ReplayPlaybackState& p = ReplayPlayback;
     const int32_t waits[4] = {1, 2, 3, 4};
-    const int32_t modes[4] = {1, 3, 4, 2};
+    constexpr ReplayCameraKind modes[4] = {ReplayCameraKind::HighWide, ReplayCameraKind::HighTele,
+                                           ReplayCameraKind::Roadside, ReplayCameraKind::HighClose};
     for (int i = 0; i < 4; ++i) {
         p.SchedulerWait[i] = waits[i];
-        p.SchedulerMode[i] = modes[i];
+        p.SchedulerMode[i] = int32_t(modes[i]);
     }
 }
 
@@ -100,8 +101,9 @@ void PlaceCameraSegment(ReplayPlaybackState& p, const CarRecord& car, float d, i
 }
 
 // The camera's height and side offset from its segment for the mode.
-void CameraOffsets(int32_t mode, int32_t segmentIndex, const TrackSegment& segment, float* h, float* s) {
-    if (mode == 4) {
+void CameraOffsets(ReplayCameraKind mode, int32_t segmentIndex, const TrackSegment& segment, float* h,
+                   float* s) {
+    if (mode == ReplayCameraKind::Roadside) {
         *h = 2.0f;
         *s = 0.0f;
         if (TestCentre) {
@@ -133,13 +135,15 @@ void UpdateReplayCamera() {
     RenderView& view = g_RenderViews[0];
     const int32_t count = SegmentCount();
     if (count < 1) {
-        p.CameraMode = 0;
+        p.CameraMode = int32_t(ReplayCameraKind::Recorded);
         RecordedCamera(view);
         return;
     }
     const int32_t carIndex = CameraCar >= 0 && CameraCar < kMaxCars ? CameraCar : 0;
     const CarRecord& car = Cars[carIndex];
-    if (p.CameraMode < 1 || p.CameraMode > 4) p.CameraMode = 1;
+    if (p.CameraMode < int32_t(ReplayCameraKind::HighWide) ||
+        p.CameraMode > int32_t(ReplayCameraKind::Roadside))
+        p.CameraMode = int32_t(ReplayCameraKind::HighWide);
     p.CameraSegment = std::clamp(p.CameraSegment, 0, count - 1);
 
     float d = 0.0f;
@@ -159,7 +163,7 @@ void UpdateReplayCamera() {
         PlaceCameraSegment(p, car, d, count);
     }
 
-    const int32_t mode = p.CameraMode;
+    const ReplayCameraKind mode = ReplayCameraKind(p.CameraMode);
     const TrackSegment& segment = TrackSegments[size_t(p.CameraSegment)];
     float h = 0.0f, s = 0.0f;
     CameraOffsets(mode, p.CameraSegment, segment, &h, &s);
@@ -172,11 +176,12 @@ void UpdateReplayCamera() {
                s * FrameColumn(segment.frame, 0);
     Vec3 look = target - eye;
     const float distance = Length(look);
-    if (mode != 4 && segment.raise == 0 && std::isfinite(distance)) {
+    const bool roadside = mode == ReplayCameraKind::Roadside;
+    if (!roadside && segment.raise == 0 && std::isfinite(distance)) {
         eye = eye + (0.025f * distance) * up;
         look = target - eye;
     }
-    if (mode == 4) look.y = 0.0f;
+    if (roadside) look.y = 0.0f;
 
     // A camera on the car or broken car values keep the last frame.
     const float length = Length(look);
@@ -186,19 +191,19 @@ void UpdateReplayCamera() {
         MatrixFromDirection(view.Camera.Frame, look.x, look.y, look.z);
     const float far = std::isfinite(distance) ? distance : 0.0f;
     switch (mode) {
-    case 1:
+    case ReplayCameraKind::HighWide:
         view.FocalFactor = far / 70.0f + 0.2f;
         view.BaseWidthFactor = 2.0f;
         break;
-    case 2:
+    case ReplayCameraKind::HighClose:
         view.FocalFactor = far / 30.0f + 0.2f;
         view.BaseWidthFactor = 2.0f;
         break;
-    case 3:
+    case ReplayCameraKind::HighTele:
         view.FocalFactor = 5.0f;
         view.BaseWidthFactor = 2.0f;
         break;
-    default:
+    default: // the roadside camera
         view.FocalFactor = 1.5f;
         view.BaseWidthFactor = 1.0f;
         break;

@@ -185,7 +185,7 @@ bool OpenReplay(const char* path, int32_t check) {
     OpenPyloStream(path, whole);
 
     p.PlayHead = RaceModeKind(h.RaceMode) == RaceModeKind::Race ? 4.0f : 0.0f;
-    p.CameraMode = 1;
+    p.CameraMode = int32_t(ReplayCameraKind::HighWide);
     p.CameraSegment = 0;
     p.FirstPlacement = true;
     p.Speed = 1.0f;

@@ -68,7 +68,10 @@ bool HandleReplayKey(ReplayPlaybackState& p, int32_t key) {
         RestartPlayback(p);
         break;
     case kKeyF1:
-        p.CameraMode = p.CameraMode >= 1 && p.CameraMode < 4 ? p.CameraMode + 1 : 1;
+        p.CameraMode = p.CameraMode >= int32_t(ReplayCameraKind::HighWide) &&
+                               p.CameraMode < int32_t(ReplayCameraKind::Roadside)
+                           ? p.CameraMode + 1
+                           : int32_t(ReplayCameraKind::HighWide);
         p.ManualCamera = true;
         break;
     case kKeyF2:

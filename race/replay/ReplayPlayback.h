@@ -16,6 +16,18 @@ constexpr uint32_t kReplayPyloWindow = 0x14000;
 // The PYLO buffer starts at this file offset (within the frame index).
 constexpr uint32_t kReplayPyloBufferStart = 0x10000;
 
+// The replay's cameras, as ReplayPlaybackState::CameraMode and the camera scheduler hold them: the pose
+// the race recorded (no track line loaded), three cameras high beside the road whose lens follows the
+// car's distance (wide, close) or stays long, and a low camera at the road's edge. F1 steps through the
+// four trackside cameras in this order.
+enum class ReplayCameraKind : int32_t {
+    Recorded = 0,
+    HighWide = 1,
+    HighClose = 2,
+    HighTele = 3,
+    Roadside = 4
+};
+
 // One replay stream read back: its file, its buffer and the part of the file the buffer holds.
 struct ReplayStream {
     HANDLE File = INVALID_HANDLE_VALUE;
@@ -57,7 +69,7 @@ struct ReplayPlaybackState {
     uint32_t FrameSize = 0;
     uint32_t HeaderSize = 0;
     uint32_t SceneryVariant = 0;
-    int32_t CameraMode = 1;
+    int32_t CameraMode = int32_t(ReplayCameraKind::HighWide); // a ReplayCameraKind
     bool ManualCamera = false;
     int32_t CameraSegment = 0;
     bool FirstPlacement = true;

@@ -140,7 +140,6 @@ protected:
         for (auto& s : g_PlayerControls)
             s = PlayerControlState{};
         AutoReverse[1] = 0;
-        CameraMode[1] = 0;
         GameMode = 0;
     }
     PlayerControlState& In() { return g_PlayerControls[1]; }
@@ -173,7 +172,7 @@ TEST_F(CarPhysicsControls, SteeringShapesAndRanges) {
     EXPECT_FLOAT_EQ(padRange, 0.6f);
 }
 
-TEST_F(CarPhysicsControls, GearsPedalsGridAndCamera) {
+TEST_F(CarPhysicsControls, GearsPedalsAndGrid) {
     // Gear up released once, however many sub-steps follow.
     car_.Gear = 1;
     In().pressed = 0;
@@ -209,11 +208,6 @@ TEST_F(CarPhysicsControls, GearsPedalsGridAndCamera) {
     ApplyPlayerControls(car_);
     EXPECT_FLOAT_EQ(car_.Throttle, 0.0f);
     EXPECT_FLOAT_EQ(car_.Brake, 1.0f);
-    // Camera mode 4 + 1 is 0.
-    CameraMode[1] = 4;
-    In().pressed = In().changed = 0x4;
-    ApplyPlayerControls(car_);
-    EXPECT_EQ(CameraMode[1], 0);
     // Computer mark cleared; a computer car's controls are left alone.
     car_.Flags = kCarComputerDriven;
     RaceSetup.CarPort[0] = -1;

@@ -11,6 +11,7 @@
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
 #include "race/car/CarType.h"
+#include "race/frame/CameraChoice.h"
 #include "race/physics/CollisionEvents.h"
 #include "race/GameOptions.h"
 #include "race/input/Input.h"
@@ -378,6 +379,7 @@ void SetControls(CarRecord& car, const CarLine& line, const Controls& h, uint32_
         p.ffActive = uint8_t(h.ff.value_or(0));
         p.connected = 1;
         ApplyPlayerControls(car);
+        HandleCameraKey(car); // the camera mode decides which wheels throw particles
         return;
     }
     car.SteerControl = h.steer.value_or(0.0f);

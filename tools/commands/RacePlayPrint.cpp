@@ -35,9 +35,7 @@ int32_t SubSteps() {
 // The camera mode a view's car is followed in: its port's mode, 1 for a computer car, -1 while cycling.
 int32_t ViewMode(const RenderView& view) {
     if (CameraCycling) return -1;
-    const int32_t car = view.CameraCar;
-    const int32_t word = car >= 0 && car < kMaxCars ? RaceSetup.CarPort[car] : -1;
-    return word >= 0 && word <= 4 ? CameraMode[word] : 1;
+    return int32_t(ChosenCameraMode(view.CameraCar));
 }
 
 void PrintView(uint32_t frame, int32_t index) {

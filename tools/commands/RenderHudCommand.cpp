@@ -152,15 +152,16 @@ uint32_t BrakeColour(const CarRecord& car) {
     return 0;
 }
 
-// The camera car of a normal view is drawn only from outside (port camera modes 1, 2 and 4).
+// The camera car of a normal view is drawn only from outside (the chase and hood views).
 bool CarShownInView(const CarRecord& car, const RenderView& view) {
     if (car.Index != view.CameraCar) return true;
     if (view.Mirror) return false;
     if (car.Flags & kCarFinished) return true;
     const int32_t port = RaceSetup.CarPort[std::clamp(car.Index, 0, kMaxCars - 1)];
     if (port < 0 || port > 4) return FreeCamera != 0;
-    const int32_t mode = CameraMode[port];
-    return mode == 1 || mode == 2 || mode == 4;
+    const CameraModeKind mode = CameraModeKind(CameraMode[port]);
+    return mode == CameraModeKind::NearChase || mode == CameraModeKind::FarChase ||
+           mode == CameraModeKind::Hood;
 }
 
 // The device's draws of the frame so far (the OpenGL device keeps them in its headless core).
@@ -243,9 +244,8 @@ void DrawPass(int32_t v, bool scenario) {
     const int32_t index = view.CameraCar;
     if (!view.Mirror && index >= 0 && index < CarCount) {
         const CarRecord& car = Cars[index];
-        const int32_t port = RaceSetup.CarPort[index];
-        const int32_t mode = port >= 0 && port <= 4 ? CameraMode[port] : 1;
-        if (!(car.Flags & kCarFinished) && mode == 3) DrawCockpit(car);
+        if (!(car.Flags & kCarFinished) && ChosenCameraMode(index) == CameraModeKind::Cockpit)
+            DrawCockpit(car);
     }
     EmptyRenderQueue();
     if (!view.Mirror) {
@@ -385,7 +385,7 @@ int RenderHud(const std::vector<std::string>& args) {
         RaceSetup.CarPort[i] = -1;
     // Every port starts in the chase view.
     for (int32_t& mode : CameraMode)
-        mode = 1;
+        mode = int32_t(CameraModeKind::NearChase);
     CarCount = 0;
     PlayerCar = CameraCar = 0;
     FrameTime = 0.0f;

@@ -1,5 +1,6 @@
 #include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/ObjectLog.h"
+#include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "QUIMCommon/NVQ/TokenizerTestHooks.h"
 #include "tests/support/Numbered.h"
@@ -14,6 +15,13 @@ using namespace NVQ;
 namespace {
 
 using Token = std::pair<uint16_t, std::string>;
+
+// Keyword types are handed out in registration order, once per process. The game's own keywords go first,
+// so that a test's keywords never take a type that a fresh process (the game, dravo-tool) gives to one of
+// them, whatever test runs first.
+void GameKeywordsFirst() {
+    RegisterAllKeywords();
+}
 
 std::vector<Token> Tokens(const std::string& text, bool compound = true) {
     ResetTokenizerForTests();
@@ -35,6 +43,7 @@ struct TokenCase {
 } // namespace
 
 TEST(CF_Tokenizer, TokenCases) {
+    GameKeywordsFirst();
     CF_Tokenizer registrar(true);
     const uint16_t farbe = registrar.AddKeyword(CF_TokenInfo("Farbton"));
     const std::vector<TokenCase> cases = {
@@ -107,6 +116,7 @@ TEST(CF_Tokenizer, BrokenStringIsReportedToTheTokenLog) {
 }
 
 TEST(CF_Tokenizer, KeywordTypesAndColours) {
+    GameKeywordsFirst();
     CF_Tokenizer tokenizer(false);
     // New texts take the next keyword types in turn; a known text keeps its type. (In a fresh process the
     // first keyword gets TT_FIRST_KEYWORD; other tests may have registered keywords before this one.)
@@ -134,6 +144,7 @@ TEST(CF_Tokenizer, KeywordTypesAndColours) {
 // Keywords registered here stay registered for the rest of the process: the texts are ones no other test
 // tokenises.
 TEST(CF_Tokenizer, SymbolTrieTakesTheLongestWalkWithoutFallback) {
+    GameKeywordsFirst();
     CF_Tokenizer tokenizer(true);
     uint16_t arrow = tokenizer.AddKeyword(CF_TokenInfo("<~"));
     tokenizer.AddKeyword(CF_TokenInfo("=~~="));
@@ -143,6 +154,7 @@ TEST(CF_Tokenizer, SymbolTrieTakesTheLongestWalkWithoutFallback) {
 }
 
 TEST(CF_Tokenizer, IdsFollowEntryOrderAndShareEqualTokens) {
+    GameKeywordsFirst();
     CF_Tokenizer tokenizer(true);
     uint16_t kw = tokenizer.AddKeyword(CF_TokenInfo("bq"));
     ResetTokenizerForTests();
