@@ -3,7 +3,7 @@
 // session they share.
 #include "platform/input/InputScript.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <memory>
 

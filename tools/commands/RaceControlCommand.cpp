@@ -19,8 +19,8 @@
 #include "tools/harness/EngineToolSession.h"
 #include "tools/commands/RacePlayPrint.h"
 #include "tools/commands/ScenarioCommand.h"
-#include "tools/commands/TextArguments.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/TextArguments.h"
+#include "tools/common/ToolArgs.h"
 
 #include <algorithm>
 #include <cmath>

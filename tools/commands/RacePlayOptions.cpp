@@ -2,9 +2,9 @@
 
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/FeInput.h"
-#include "tools/commands/SizeArgument.h"
-#include "tools/commands/TextArguments.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/SizeArgument.h"
+#include "tools/common/TextArguments.h"
+#include "tools/common/ToolArgs.h"
 
 namespace {
 

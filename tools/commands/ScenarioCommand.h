@@ -2,7 +2,7 @@
 // dravo-tool scenario <subcommand> ...: the scenario writer and inspectors on the game's own loader.
 // The queries of "scenario query" register themselves, so other files can add theirs.
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstddef>
 #include <functional>

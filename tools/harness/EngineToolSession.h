@@ -3,7 +3,7 @@
 // started on the headless backend over an input script's devices (or none), polled five times so that the
 // ports are assigned.
 #include "tools/commands/InputCommand.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <string>
 #include <vector>
