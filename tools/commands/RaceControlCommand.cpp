@@ -17,7 +17,7 @@
 #include "race/frame/RaceSetupFill.h"
 #include "race/rules/Scoring.h"
 #include "tools/harness/EngineToolSession.h"
-#include "tools/commands/RacePlayPrint.h"
+#include "tools/harness/RacePlayPrint.h"
 #include "tools/commands/ScenarioCommand.h"
 #include "tools/common/TextArguments.h"
 #include "tools/common/ToolArgs.h"

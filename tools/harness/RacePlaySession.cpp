@@ -21,7 +21,7 @@
 #include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/audio/SoundOutput.h"
-#include "tools/commands/RacePlayPrint.h"
+#include "tools/harness/RacePlayPrint.h"
 #include "tools/harness/RacePlayReplay.h"
 #include "tools/harness/ToolWindow.h"
 

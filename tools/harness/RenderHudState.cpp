@@ -9,7 +9,7 @@
 #include "race/rules/RaceControlTables.h"
 #include "race/RaceServices.h"
 #include "race/rules/Scoring.h"
-#include "tools/commands/ScenarioCommand.h"
+#include "tools/harness/ScenarioLoad.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "tools/commands/RacePlayOptions.h"
+#include "tools/harness/RacePlayOptions.h"
 
-#include "tools/commands/DravoTool.h"
+#include "tools/common/ToolUsage.h"
 #include "tools/harness/FeInput.h"
 #include "tools/common/SizeArgument.h"
 #include "tools/common/TextArguments.h"
