@@ -7,7 +7,7 @@
 #include "platform/Time.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "race/frame/RaceState.h"
-#include "tools/commands/ScenarioCommand.h"
+#include "tools/harness/ScenarioLoad.h"
 #include "tools/formats/ScenarioWriter.h"
 #include "tools/harness/SceneryRender.h"
 #include "tools/formats/StdStuffWriter.h"

@@ -30,15 +30,6 @@ void MatMul3x3(const float* a, const float* b, float* out) {
         out[i] = r[i];
 }
 
-void TransposeMatrix(float* out, const float* m) {
-    float r[16];
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            r[row * 4 + col] = m[col * 4 + row];
-    for (int i = 0; i < 16; ++i)
-        out[i] = r[i];
-}
-
 void Matrix3To4(float* out, const float* m) {
     BuildWorldMatrix(out, 0.0f, 0.0f, 0.0f, 1.0f, m);
 }

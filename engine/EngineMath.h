@@ -17,7 +17,6 @@ bool CameraIsFinite(const CameraRecord& camera);
 
 void MatMul4x4(float* out, const float* a, const float* b);
 void MatMul3x3(const float* a, const float* b, float* out);
-void TransposeMatrix(float* out, const float* m);
 // 4x4 whose upper 3x3 holds the frame's columns as rows; out[3][3] = 1.
 void Matrix3To4(float* out, const float* m);
 // Like Matrix3To4 with the 3x3 part scaled, and (x, y, z) as translation.

@@ -66,13 +66,3 @@ void QuickSortPairs(SortPair* pairs, int32_t n) {
         }
     }
 }
-
-void SortPairsByFloat(FloatSortPair* pairs, int32_t n) {
-    for (int32_t i = 1; i < n; ++i) {
-        FloatSortPair p = pairs[i];
-        int32_t j = i;
-        for (; j > 0 && pairs[j - 1].Key > p.Key; --j)
-            pairs[j] = pairs[j - 1];
-        pairs[j] = p;
-    }
-}

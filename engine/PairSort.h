@@ -7,14 +7,7 @@ struct SortPair {
     int32_t Value;
 };
 
-struct FloatSortPair {
-    float Key;
-    int32_t Value;
-};
-
 // Ascending by key (not stable).
 void QuickSortPairs(SortPair* pairs, int32_t n);
 // Ascending by key, stable; returns the last (largest) key, 0 for no pairs.
 int32_t InsertionSortPairs(SortPair* pairs, int32_t n);
-// Ascending by key, stable.
-void SortPairsByFloat(FloatSortPair* pairs, int32_t n);

@@ -10,7 +10,7 @@
 #include "engine/scenery/Weather.h"
 #include "fuzz/FuzzScenario.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/commands/ScenarioCommand.h"
+#include "tools/harness/ScenarioLoad.h"
 #include "tools/harness/SceneryRender.h"
 
 #include <cstdlib>

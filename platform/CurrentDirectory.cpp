@@ -2,11 +2,9 @@
 
 #include "platform/CodePage1252.h"
 #include "platform/LastError.h"
-#include "platform/PathResolve.h"
 
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 DWORD GetCurrentDirectory(DWORD bufferLength, char* buffer) {
     std::error_code ec;
@@ -21,9 +19,4 @@ DWORD GetCurrentDirectory(DWORD bufferLength, char* buffer) {
     if (!buffer || dir.size() + 1 > bufferLength) return static_cast<DWORD>(dir.size() + 1);
     std::memcpy(buffer, dir.c_str(), dir.size() + 1);
     return static_cast<DWORD>(dir.size());
-}
-
-BOOL SetCurrentDirectory(const char* path) {
-    if (!path || !*path) return FALSE;
-    return ::chdir(ResolveGamePath(path).c_str()) == 0 ? TRUE : FALSE;
 }

@@ -7,12 +7,3 @@
 // size needed (with the zero) is returned; 0 on failure (ERROR_NO_UNICODE_TRANSLATION when the folder's name
 // has no Windows-1252 form).
 DWORD GetCurrentDirectory(DWORD bufferLength, char* buffer);
-// Changes the current directory; the path is a game path resolved against the disk. FALSE on failure.
-BOOL SetCurrentDirectory(const char* path);
-
-inline DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
-    return GetCurrentDirectory(bufferLength, buffer);
-}
-inline BOOL SetCurrentDirectoryA(const char* path) {
-    return SetCurrentDirectory(path);
-}

@@ -397,16 +397,6 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
     return static_cast<DWORD>(upos & 0xFFFFFFFFu);
 }
 
-BOOL SetEndOfFile(HANDLE file) {
-    auto* object = LookupHandleAs<FileObject>(file);
-    if (!object) return Fail(ERROR_INVALID_HANDLE);
-    if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-    if (Killed()) return Fail(ERROR_DISK_FULL);
-    off_t pos = ::lseek(object->fd, 0, SEEK_CUR);
-    if (pos < 0 || ::ftruncate(object->fd, pos) != 0) return Fail(ErrorFromErrno(errno, ""));
-    return TRUE;
-}
-
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
     auto* object = LookupHandleAs<FileObject>(file);
     struct stat st;
@@ -471,10 +461,6 @@ BOOL MoveFileExA(const char* existing, const char* target, DWORD flags) {
         return TRUE;
     }
     return Fail(ErrorFromErrno(errno, to));
-}
-
-BOOL MoveFileA(const char* existing, const char* target) {
-    return MoveFileExA(existing, target, 0);
 }
 
 BOOL CreateDirectoryA(const char* name, void* /*security*/) {

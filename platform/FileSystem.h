@@ -85,8 +85,6 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytes
 // Moves the file pointer; with distanceHigh the distance is 64-bit and the high half of the new position
 // is written back. INVALID_SET_FILE_POINTER (ERROR_NEGATIVE_SEEK) for a position before the start.
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
-// The file ends at the current file pointer.
-BOOL SetEndOfFile(HANDLE file);
 // Low 32 bits of the size; the high half goes to sizeHigh when given.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL FlushFileBuffers(HANDLE file);
@@ -96,7 +94,6 @@ BOOL DeleteFileA(const char* name);
 // Renames a file or directory. Without MOVEFILE_REPLACE_EXISTING an existing target fails with
 // ERROR_ALREADY_EXISTS; with it an existing file is replaced in one step.
 BOOL MoveFileExA(const char* existing, const char* target, DWORD flags);
-BOOL MoveFileA(const char* existing, const char* target);
 // ERROR_ALREADY_EXISTS when the folder exists, ERROR_PATH_NOT_FOUND when its parent does not.
 BOOL CreateDirectoryA(const char* name, void* security);
 BOOL RemoveDirectoryA(const char* name);
@@ -119,33 +116,11 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
 // Calendar fields of a file time (years 1601..30827).
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 
-inline HANDLE CreateFile(const char* name, DWORD access, DWORD shareMode, void* security, DWORD disposition,
-                         DWORD flagsAndAttributes, HANDLE templateFile) {
-    return CreateFileA(name, access, shareMode, security, disposition, flagsAndAttributes, templateFile);
-}
 inline BOOL DeleteFile(const char* name) {
     return DeleteFileA(name);
 }
-inline BOOL MoveFileEx(const char* existing, const char* target, DWORD flags) {
-    return MoveFileExA(existing, target, flags);
-}
-inline BOOL MoveFile(const char* existing, const char* target) {
-    return MoveFileA(existing, target);
-}
-inline BOOL CreateDirectory(const char* name, void* security) {
-    return CreateDirectoryA(name, security);
-}
-inline BOOL RemoveDirectory(const char* name) {
-    return RemoveDirectoryA(name);
-}
 inline DWORD GetFileAttributes(const char* name) {
     return GetFileAttributesA(name);
-}
-inline HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATAA* data) {
-    return FindFirstFileA(pattern, data);
-}
-inline BOOL FindNextFile(HANDLE search, WIN32_FIND_DATAA* data) {
-    return FindNextFileA(search, data);
 }
 
 // Whole-file helpers. ReadAllBytes fails on a missing file or a read error.
@@ -177,10 +152,10 @@ void SetFileReadObserver(FileReadObserver observer);
 
 // Test hook for write failures, as a full disk gives them (ERROR_DISK_FULL). The fault fires once, at the
 // nth call of its kind from now on (1: the next one), and is then cleared: a WriteFile (nothing written),
-// a FlushFileBuffers, the close of a file opened for writing (CloseHandle), or a MoveFileExA/MoveFileA.
+// a FlushFileBuffers, the close of a file opened for writing (CloseHandle), or a MoveFileExA.
 // kKillBeforeRename stops the nth WriteAllBytes between its close and its rename as a killed process
 // would: it fails and leaves its temporary file. kKill stops the process at its nth change to the disk (a
-// file opened for writing, a WriteFile, FlushFileBuffers, SetEndOfFile, MoveFileExA/MoveFileA, DeleteFileA,
+// file opened for writing, a WriteFile, FlushFileBuffers, MoveFileExA, DeleteFileA,
 // CreateDirectoryA, RemoveDirectoryA or SyncFolderOf): that change and every later one fails with nothing
 // done, as nothing more reaches the disk after a kill, until kNone clears the fault. kNone clears the fault.
 enum class FileWriteFault { kNone, kWrite, kFlush, kClose, kRename, kKillBeforeRename, kKill };

@@ -34,17 +34,8 @@ std::map<uintptr_t, COLORREF>& g_brushes = Tables().brushes;
 std::map<uintptr_t, LogicalFont>& g_fonts = Tables().fonts;
 uintptr_t g_nextGdiId = 0x20010;
 
-// Stock brushes have fixed handles below the made ones.
-constexpr uintptr_t kStockBase = 0x1F000;
-constexpr COLORREF kStockColours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                      RGB(64, 64, 64), RGB(0, 0, 0)};
-
 bool BrushColour(HBRUSH brush, COLORREF* colour) {
     uintptr_t id = IdFromHandle(brush);
-    if (id >= kStockBase && id < kStockBase + std::size(kStockColours)) {
-        *colour = kStockColours[id - kStockBase];
-        return true;
-    }
     std::lock_guard<std::mutex> lock(g_gdiMutex);
     auto it = g_brushes.find(id);
     if (it == g_brushes.end()) return false;
@@ -98,14 +89,8 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
     return HandleFromId<HBRUSH>(id);
 }
 
-HGDIOBJ GetStockObject(int object) {
-    if (object < WHITE_BRUSH || object > BLACK_BRUSH) return nullptr;
-    return HandleFromId<HGDIOBJ>(kStockBase + static_cast<uintptr_t>(object));
-}
-
 BOOL DeleteObject(HGDIOBJ object) {
     uintptr_t id = IdFromHandle(object);
-    if (id >= kStockBase && id < kStockBase + std::size(kStockColours)) return TRUE;
     std::lock_guard<std::mutex> lock(g_gdiMutex);
     return g_brushes.erase(id) || g_fonts.erase(id) ? TRUE : FALSE;
 }

@@ -46,7 +46,3 @@ inline DWORD GetPrivateProfileStringA(const char* section, const char* key, cons
                                       char* buffer, DWORD size, const char* fileName) {
     return GetPrivateProfileString(section, key, defaultValue, buffer, size, fileName);
 }
-inline BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                       const char* fileName) {
-    return WritePrivateProfileString(section, key, value, fileName);
-}

@@ -24,19 +24,3 @@ BOOL PathRemoveFileSpecA(char* path);
 // Adds a backslash unless the path is empty or already ends in one. Returns the address of the
 // terminating NUL, or null when the backslash would not fit MAX_PATH.
 char* PathAddBackslashA(char* path);
-
-inline BOOL PathIsRelative(const char* path) {
-    return PathIsRelativeA(path);
-}
-inline BOOL PathCanonicalize(char* destination, const char* source) {
-    return PathCanonicalizeA(destination, source);
-}
-inline BOOL PathAppend(char* path, const char* more) {
-    return PathAppendA(path, more);
-}
-inline BOOL PathRemoveFileSpec(char* path) {
-    return PathRemoveFileSpecA(path);
-}
-inline char* PathAddBackslash(char* path) {
-    return PathAddBackslashA(path);
-}

@@ -14,12 +14,6 @@ constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
 
-constexpr int WHITE_BRUSH = 0;
-constexpr int LTGRAY_BRUSH = 1;
-constexpr int GRAY_BRUSH = 2;
-constexpr int DKGRAY_BRUSH = 3;
-constexpr int BLACK_BRUSH = 4;
-
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -34,9 +28,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 HBRUSH CreateSolidBrush(COLORREF colour);
-HGDIOBJ GetStockObject(int object);
-// Deletes a brush made by CreateSolidBrush or a font made by CreateFontA; stock objects are left alone
-// (TRUE).
+// Deletes a brush made by CreateSolidBrush or a font made by CreateFontA.
 BOOL DeleteObject(HGDIOBJ object);
 
 constexpr int FW_NORMAL = 400;
@@ -47,12 +39,6 @@ constexpr int FW_BOLD = 700;
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, const char* faceName);
-inline HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                        DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                        DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* faceName) {
-    return CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                       outPrecision, clipPrecision, quality, pitchAndFamily, faceName);
-}
 
 // Brushes and fonts made and not yet deleted (leak checks).
 int32_t LiveBrushCount();

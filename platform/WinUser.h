@@ -295,13 +295,11 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int command); // whether the window was visible before
-BOOL IsWindowVisible(HWND window);
 BOOL SetForegroundWindow(HWND window);
 // The window that has the keyboard: the desktop's focus with the SDL backend (null when it is elsewhere),
 // the last window SetForegroundWindow raised with the headless one.
 HWND GetForegroundWindow();
 BOOL BringWindowToTop(HWND window);
-BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
@@ -309,7 +307,6 @@ int GetSystemMetrics(int index);
 // Top-level window of this program with that class and title (either may be null to match any).
 HWND FindWindow(const char* className, const char* windowName);
 int GetClassName(HWND window, char* buffer, int size);
-int GetWindowText(HWND window, char* buffer, int size);
 
 // Window data. GWLP_WNDPROC replaces the window's procedure (subclassing) and returns the previous one;
 // 0 for a bad window, index or null procedure. CallWindowProcA calls a saved procedure.
@@ -350,13 +347,3 @@ int32_t LiveIconCount();
 // Shows the text to the user and returns the button chosen; without a desktop it goes to standard error
 // and the first button is taken.
 int MessageBox(HWND window, const char* text, const char* caption, UINT type);
-
-inline HWND FindWindowA(const char* className, const char* windowName) {
-    return FindWindow(className, windowName);
-}
-inline LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return SendMessage(window, message, wParam, lParam);
-}
-inline int MessageBoxA(HWND window, const char* text, const char* caption, UINT type) {
-    return MessageBox(window, text, caption, type);
-}

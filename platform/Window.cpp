@@ -224,11 +224,6 @@ BOOL ShowWindow(HWND window, int command) {
     return was ? TRUE : FALSE;
 }
 
-BOOL IsWindowVisible(HWND window) {
-    WindowRegistry::WindowInfo info;
-    return WindowRegistry::Lookup(window, &info) && info.visible ? TRUE : FALSE;
-}
-
 BOOL SetForegroundWindow(HWND window) {
     if (!IsWindow(window) || !GetWindowBackend().RaiseWindow(window)) return FALSE;
     std::lock_guard<std::mutex> lock(g_windowMutex);
@@ -246,13 +241,6 @@ HWND GetForegroundWindow() {
 BOOL BringWindowToTop(HWND window) {
     if (!IsWindow(window)) return FALSE;
     GetWindowBackend().RaiseWindow(window);
-    return TRUE;
-}
-
-BOOL GetWindowRect(HWND window, RECT* rect) {
-    WindowRegistry::WindowInfo info;
-    if (!rect || !WindowRegistry::Lookup(window, &info)) return FALSE;
-    *rect = info.windowRect;
     return TRUE;
 }
 
@@ -322,15 +310,6 @@ HWND FindWindow(const char* className, const char* windowName) {
 int GetClassName(HWND window, char* buffer, int size) {
     WindowRegistry::WindowInfo info;
     return WindowRegistry::Lookup(window, &info) ? CopyName(info.className, buffer, size) : 0;
-}
-
-int GetWindowText(HWND window, char* buffer, int size) {
-    WindowRegistry::WindowInfo info;
-    if (!WindowRegistry::Lookup(window, &info)) {
-        if (buffer && size > 0) buffer[0] = '\0';
-        return 0;
-    }
-    return CopyName(info.title, buffer, size);
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {

@@ -52,7 +52,7 @@ protected:
     bool m_DebugLinesVisible = true;
     uint32_t m_DebugLineLimit = kDebugLineLimit;
     std::list<std::string> m_DebugLines;
-    CD3DViewerCompanion* m_TextCompanion = nullptr; // owned
+    DeviceCompanion* m_TextCompanion = nullptr; // owned
     D3DXMATRIX m_LogicalScale;
 };
 

@@ -46,9 +46,9 @@ struct AdapterRecord {
 };
 
 // A device companion object, released and deleted with the text font.
-class CD3DViewerCompanion {
+class DeviceCompanion {
 public:
-    virtual ~CD3DViewerCompanion() = default;
+    virtual ~DeviceCompanion() = default;
     virtual void Release() = 0;
 };
 
@@ -177,7 +177,7 @@ protected:
     bool m_Wireframe = false;
     bool m_Initialised = false;
     std::map<TextureKey, std::unique_ptr<TextureRecord>> m_Textures;
-    std::vector<CDX8Font*> m_Fonts;                        // owned
-    std::map<uint32_t, CD3DViewerCompanion*> m_Companions; // owned; nothing makes one
+    std::vector<CDX8Font*> m_Fonts;                    // owned
+    std::map<uint32_t, DeviceCompanion*> m_Companions; // owned; nothing makes one
     D3DXMATRIX m_World, m_View, m_Projection;
 };

@@ -1,13 +1,11 @@
 #include "player/TimeStamp.h"
 #include "platform/Time.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
 
-char g_StampBuffer[64];   // room for any 16-bit field values
-char g_TraceBuffer[1024]; // the length the kernel's formatter allows
+char g_StampBuffer[64]; // room for any 16-bit field values
 
 } // namespace
 
@@ -18,15 +16,4 @@ const char* GetTimeStamp() {
                   unsigned(now.wDay), unsigned(now.wMonth), unsigned(now.wYear), unsigned(now.wHour),
                   unsigned(now.wMinute), unsigned(now.wSecond), unsigned(now.wMilliseconds));
     return g_StampBuffer;
-}
-
-const char* DebugTrace(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    if (format)
-        std::vsnprintf(g_TraceBuffer, sizeof g_TraceBuffer, format, args);
-    else
-        g_TraceBuffer[0] = '\0';
-    va_end(args);
-    return GetTimeStamp();
 }

@@ -1,5 +1,5 @@
 #include "demo/generators/DemoFrontEndText.h"
-#include "tools/commands/TextArguments.h"
+#include "tools/common/TextArguments.h"
 
 #include <algorithm>
 #include <cstdlib>

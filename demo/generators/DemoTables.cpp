@@ -2,7 +2,7 @@
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tools/formats/NddsText.h"
-#include "tools/commands/TextArguments.h"
+#include "tools/common/TextArguments.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "platform/media/MediaFile.h"
 #include "tools/formats/RgbaImage.h"
 #include "tools/formats/StrokeFont.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/WholeFile.h"
 #include "demo/generators/DemoContent.h"
 #include "demo/generators/DemoSynth.h"
 #include "demo/generators/DemoTrack.h"

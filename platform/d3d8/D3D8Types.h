@@ -319,19 +319,7 @@ constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
 constexpr DWORD D3DFVF_TEX0 = 0x000;
 constexpr DWORD D3DFVF_TEX1 = 0x100;
 constexpr DWORD D3DFVF_TEX2 = 0x200;
-// Per-set coordinate sizes in two bits each from bit 16: 0 two floats, 1 three, 2 four, 3 one.
-constexpr DWORD D3DFVF_TEXCOORDSIZE1(DWORD set) {
-    return 3u << (set * 2 + 16);
-}
-constexpr DWORD D3DFVF_TEXCOORDSIZE2(DWORD set) {
-    return 0u << (set * 2 + 16);
-}
-constexpr DWORD D3DFVF_TEXCOORDSIZE3(DWORD set) {
-    return 1u << (set * 2 + 16);
-}
-constexpr DWORD D3DFVF_TEXCOORDSIZE4(DWORD set) {
-    return 2u << (set * 2 + 16);
-}
+// Per-set coordinate sizes sit in two bits each from bit 16: 0 two floats, 1 three, 2 four, 3 one.
 
 // ---- Vertex shader declarations (fixed-function input mapping only) ----
 // Tokens: stream selection, register binding and the end marker. Shader handles are odd numbers so that

@@ -197,7 +197,6 @@ struct IDirectSoundBuffer : IUnknown {
     virtual HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) = 0;
     virtual HRESULT GetFormat(WAVEFORMATEX* format, DWORD sizeAllocated, DWORD* sizeWritten) = 0;
     virtual HRESULT GetVolume(LONG* volume) = 0;
-    virtual HRESULT GetPan(LONG* pan) = 0;
     virtual HRESULT GetFrequency(DWORD* frequency) = 0;
     virtual HRESULT GetStatus(DWORD* status) = 0;
     // Maps bytes [offset, offset + bytes) of the ring; a range past the end wraps into the second region.
@@ -211,7 +210,6 @@ struct IDirectSoundBuffer : IUnknown {
     virtual HRESULT SetFrequency(DWORD frequency) = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT Unlock(void* audioPtr1, DWORD audioBytes1, void* audioPtr2, DWORD audioBytes2) = 0;
-    virtual HRESULT Restore() = 0;
 };
 using LPDIRECTSOUNDBUFFER = IDirectSoundBuffer*;
 

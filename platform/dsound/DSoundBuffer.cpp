@@ -113,13 +113,6 @@ public:
         *volume = s_.volume;
         return DS_OK;
     }
-    HRESULT GetPan(LONG* pan) override {
-        if (!pan) return DSERR_INVALIDPARAM;
-        std::lock_guard lock(device_->mutex);
-        if (!(s_.flags & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
-        *pan = s_.pan;
-        return DS_OK;
-    }
     HRESULT GetFrequency(DWORD* frequency) override {
         if (!frequency) return DSERR_INVALIDPARAM;
         std::lock_guard lock(device_->mutex);
@@ -232,8 +225,6 @@ public:
         s_.playing = false;
         return DS_OK;
     }
-
-    HRESULT Restore() override { return DS_OK; }
 
 private:
     std::shared_ptr<DSoundDevice> device_;

@@ -107,9 +107,6 @@ constexpr DWORD DIJOFS_Z = 8;
 constexpr DWORD DIJOFS_RX = 12;
 constexpr DWORD DIJOFS_RY = 16;
 constexpr DWORD DIJOFS_RZ = 20;
-constexpr DWORD DIJOFS_SLIDER(int n) {
-    return 24 + 4 * DWORD(n);
-}
 constexpr DWORD DIJOFS_POV(int n) {
     return 32 + 4 * DWORD(n);
 }
@@ -252,7 +249,6 @@ struct IDirectInputEffect : IUnknown {
 struct IDirectInputDevice8 : IUnknown {
     virtual HRESULT GetCapabilities(DIDEVCAPS* caps) = 0;
     virtual HRESULT GetObjectInfo(DIDEVICEOBJECTINSTANCE* info, DWORD object, DWORD how) = 0;
-    virtual HRESULT GetDeviceInfo(DIDEVICEINSTANCE* instance) = 0;
     virtual HRESULT SetProperty(REFGUID property, const DIPROPHEADER* header) = 0;
     virtual HRESULT Acquire() = 0;
     virtual HRESULT Unacquire() = 0;

@@ -42,12 +42,6 @@ HRESULT DirectInputDevice::GetObjectInfo(DIDEVICEOBJECTINSTANCE* info, DWORD obj
     return FindInputObject(info_, object, info) ? DI_OK : DIERR_OBJECTNOTFOUND;
 }
 
-HRESULT DirectInputDevice::GetDeviceInfo(DIDEVICEINSTANCE* instance) {
-    if (!instance || instance->dwSize != sizeof(DIDEVICEINSTANCE)) return DIERR_INVALIDPARAM;
-    FillDeviceInstance(info_, instance);
-    return DI_OK;
-}
-
 HRESULT DirectInputDevice::SetProperty(REFGUID property, const DIPROPHEADER* header) {
     if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER) || header->dwSize != sizeof(DIPROPDWORD))
         return DIERR_INVALIDPARAM;

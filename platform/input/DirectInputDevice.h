@@ -11,7 +11,6 @@ public:
 
     HRESULT GetCapabilities(DIDEVCAPS* caps) override;
     HRESULT GetObjectInfo(DIDEVICEOBJECTINSTANCE* info, DWORD object, DWORD how) override;
-    HRESULT GetDeviceInfo(DIDEVICEINSTANCE* instance) override;
     HRESULT SetProperty(REFGUID property, const DIPROPHEADER* header) override;
     HRESULT Acquire() override;
     HRESULT Unacquire() override;

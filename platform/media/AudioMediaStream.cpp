@@ -39,13 +39,6 @@ public:
         return hr;
     }
 
-    HRESULT GetAudioData(IAudioData** audio) override {
-        if (!audio) return E_INVALIDARG;
-        data_->AddRef();
-        *audio = data_;
-        return S_OK;
-    }
-
 private:
     ~AudioStreamSample() override {
         data_->Release();
@@ -60,12 +53,6 @@ private:
 class AudioMediaStream final : public ComObject<IAudioMediaStream, IID_IMediaStream, IID_IAudioMediaStream> {
 public:
     explicit AudioMediaStream(std::shared_ptr<StreamCore> core) : core_(std::move(core)) {}
-
-    HRESULT GetInformation(MSPID* purposeId, STREAM_TYPE* type) override {
-        if (purposeId) *purposeId = MSPID_PrimaryAudio;
-        if (type) *type = STREAMTYPE_READ;
-        return S_OK;
-    }
 
     HRESULT GetFormat(WAVEFORMATEX* format) override {
         if (!format) return E_INVALIDARG;

@@ -92,7 +92,6 @@ struct IDirectDrawSurface : IUnknown {
     // the distance between rows. One lock at a time.
     virtual HRESULT Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, HANDLE event) = 0;
     virtual HRESULT Unlock(void* rectOrPointer) = 0;
-    virtual HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) = 0;
 };
 using LPDIRECTDRAWSURFACE = IDirectDrawSurface*;
 

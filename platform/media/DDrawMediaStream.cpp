@@ -34,15 +34,6 @@ public:
         return core_->UpdateVideo(bits, pitch, rect_);
     }
 
-    HRESULT GetSurface(IDirectDrawSurface** surface, RECT* clipped) override {
-        if (surface) {
-            surface_->AddRef();
-            *surface = surface_;
-        }
-        if (clipped) *clipped = rect_;
-        return S_OK;
-    }
-
 private:
     ~DDrawStreamSample() override {
         surface_->Release();
@@ -59,12 +50,6 @@ class DDrawMediaStream final
     : public ComObject<IDirectDrawMediaStream, IID_IMediaStream, IID_IDirectDrawMediaStream> {
 public:
     explicit DDrawMediaStream(std::shared_ptr<StreamCore> core) : core_(std::move(core)) {}
-
-    HRESULT GetInformation(MSPID* purposeId, STREAM_TYPE* type) override {
-        if (purposeId) *purposeId = MSPID_PrimaryVideo;
-        if (type) *type = STREAMTYPE_READ;
-        return S_OK;
-    }
 
     HRESULT GetFormat(DDSURFACEDESC* current, void** palette, DDSURFACEDESC* desired, DWORD* flags) override {
         if (palette) *palette = nullptr;

@@ -52,12 +52,6 @@ public:
         return DD_OK;
     }
 
-    HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) override {
-        if (!desc || desc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
-        *desc = desc_;
-        return DD_OK;
-    }
-
     void Bits(uint8_t** bits, int32_t* pitch, DWORD* width, DWORD* height) {
         *bits = pixels_.data();
         *pitch = int32_t(width_ * 4);

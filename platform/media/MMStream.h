@@ -87,13 +87,10 @@ struct IStreamSample : IUnknown {
     virtual HRESULT Update(DWORD flags, HANDLE event, void* apcFunction, uintptr_t apcData) = 0;
 };
 
-struct IMediaStream : IUnknown {
-    virtual HRESULT GetInformation(MSPID* purposeId, STREAM_TYPE* type) = 0;
-};
+struct IMediaStream : IUnknown {};
 
 struct IMultiMediaStream : IUnknown {
     virtual HRESULT GetMediaStream(REFMSPID purposeId, IMediaStream** mediaStream) = 0;
-    virtual HRESULT GetState(STREAM_STATE* state) = 0;
     virtual HRESULT SetState(STREAM_STATE newState) = 0;
 };
 
@@ -104,9 +101,7 @@ struct IAMMultiMediaStream : IMultiMediaStream {
     virtual HRESULT OpenFile(LPCWSTR fileName, DWORD flags) = 0;
 };
 
-struct IDirectDrawStreamSample : IStreamSample {
-    virtual HRESULT GetSurface(IDirectDrawSurface** surface, RECT* clipped) = 0;
-};
+struct IDirectDrawStreamSample : IStreamSample {};
 
 struct IDirectDrawMediaStream : IMediaStream {
     // The frame size and the 32-bit RGB format samples receive.
@@ -129,9 +124,7 @@ struct IAudioData : IMemoryData {
     virtual HRESULT SetFormat(const WAVEFORMATEX* format) = 0;
 };
 
-struct IAudioStreamSample : IStreamSample {
-    virtual HRESULT GetAudioData(IAudioData** audio) = 0;
-};
+struct IAudioStreamSample : IStreamSample {};
 
 struct IAudioMediaStream : IMediaStream {
     // The file's sound as 16-bit PCM at its own rate, its channels folded to at most two.

@@ -101,13 +101,6 @@ public:
         return S_OK;
     }
 
-    HRESULT GetState(STREAM_STATE* state) override {
-        if (!state) return E_INVALIDARG;
-        std::lock_guard lock(core_->mutex);
-        *state = core_->running ? STREAMSTATE_RUN : STREAMSTATE_STOP;
-        return S_OK;
-    }
-
     HRESULT SetState(STREAM_STATE state) override {
         std::lock_guard lock(core_->mutex);
         if (!core_->file) return MS_E_NOTINIT;

@@ -1,4 +1,5 @@
 #include "engine/EngineMath.h"
+#include "tests/support/TransposeMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +74,11 @@ TEST(EngineMath, TransposeAndMatrix3To4) {
     float m[16], t[16];
     for (int i = 0; i < 16; ++i)
         m[i] = float(i);
-    TransposeMatrix(t, m);
+    test_support::TransposeMatrix(t, m);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(t[r * 4 + c], m[c * 4 + r]);
-    TransposeMatrix(m, m);
+    test_support::TransposeMatrix(m, m);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(m[i], t[i]);
 

@@ -1,4 +1,5 @@
 #include "engine/PairSort.h"
+#include "tests/support/SortPairsByFloat.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,9 @@ TEST(PairSort, QuickSortExtremeKeys) {
 }
 
 TEST(PairSort, SortPairsByFloatIsStable) {
-    std::vector<FloatSortPair> pairs = {{2.5f, 0}, {-1.0f, 1}, {2.5f, 2}, {0.0f, 3}, {-1.0f, 4}, {1e30f, 5}};
-    SortPairsByFloat(pairs.data(), int32_t(pairs.size()));
+    std::vector<test_support::FloatSortPair> pairs = {{2.5f, 0}, {-1.0f, 1}, {2.5f, 2},
+                                                      {0.0f, 3}, {-1.0f, 4}, {1e30f, 5}};
+    test_support::SortPairsByFloat(pairs.data(), int32_t(pairs.size()));
     const int32_t expected[] = {1, 4, 3, 0, 2, 5};
     for (size_t i = 0; i < pairs.size(); ++i)
         EXPECT_EQ(pairs[i].Value, expected[i]) << i;

@@ -1,5 +1,6 @@
 #include "player/SimpleFile.h"
 #include "player/TimeStamp.h"
+#include "tests/support/DebugTrace.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -60,7 +61,7 @@ TEST(TimeStampTest, FormatsTheLocalTime) {
     const SYSTEMTIME when{2026, 3, 6, 7, 9, 5, 3, 42};
     SetManualLocalTime(&when);
     EXPECT_STREQ(GetTimeStamp(), "07.03.2026 09.05.03.042");
-    EXPECT_STREQ(DebugTrace("%d frames", 12), "07.03.2026 09.05.03.042");
+    EXPECT_STREQ(test_support::DebugTrace("%d frames", 12), "07.03.2026 09.05.03.042");
     const SYSTEMTIME later{2031, 12, 0, 31, 23, 59, 59, 999};
     SetManualLocalTime(&later);
     EXPECT_STREQ(GetTimeStamp(), "31.12.2031 23.59.59.999");

@@ -10,7 +10,7 @@
 #include "race/frame/RaceState.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
-#include "tools/commands/ScenarioCommand.h"
+#include "tools/harness/ScenarioLoad.h"
 #include "demo/generators/DemoTrack.h"
 #include "demo/generators/DemoTrackBuild.h"
 

@@ -1,4 +1,5 @@
 #include "tools/formats/DxtEncoder.h"
+#include "tests/support/DecodeDxt.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -27,9 +28,9 @@ TEST(DxtEncoder, BlockSizesAndEdgePadding) {
 TEST(DxtEncoder, SolidColoursSurviveExactly) {
     // Colours whose 5/6/5-bit forms expand back to themselves.
     RgbaImage img(4, 4, 0xFF08C3FFu);
-    EXPECT_EQ(DecodeDxt(EncodeDxt1(img), 4, 4, false).pixels, img.pixels);
+    EXPECT_EQ(test_support::DecodeDxt(EncodeDxt1(img), 4, 4, false).pixels, img.pixels);
     RgbaImage half(4, 4, 0x8008C3FFu);
-    EXPECT_EQ(DecodeDxt(EncodeDxt5(half), 4, 4, true).pixels, half.pixels);
+    EXPECT_EQ(test_support::DecodeDxt(EncodeDxt5(half), 4, 4, true).pixels, half.pixels);
 }
 
 TEST(DxtEncoder, GradientsAlongALineStayClose) {
@@ -39,8 +40,8 @@ TEST(DxtEncoder, GradientsAlongALineStayClose) {
             img.at(x, y) = (static_cast<uint32_t>(x * 36) << 24) |
                            (static_cast<uint32_t>((x + y) * 16) << 16) |
                            (static_cast<uint32_t>((x + y) * 12) << 8) | 0x40u;
-    EXPECT_LE(MaxChannelError(DecodeDxt(EncodeDxt1(img), 8, 8, false), img, false), 24);
-    const RgbaImage back = DecodeDxt(EncodeDxt5(img), 8, 8, true);
+    EXPECT_LE(MaxChannelError(test_support::DecodeDxt(EncodeDxt1(img), 8, 8, false), img, false), 24);
+    const RgbaImage back = test_support::DecodeDxt(EncodeDxt5(img), 8, 8, true);
     EXPECT_LE(MaxChannelError(back, img, false), 24);
     for (size_t i = 0; i < img.pixels.size(); ++i)
         EXPECT_LE(std::abs(static_cast<int>(back.pixels[i] >> 24) - static_cast<int>(img.pixels[i] >> 24)),
@@ -52,7 +53,7 @@ TEST(DxtEncoder, TwoColourBlockUsesItsEndPoints) {
     for (int32_t x = 2; x < 4; ++x)
         for (int32_t y = 0; y < 4; ++y)
             img.at(x, y) = 0xFFFFFFFFu;
-    EXPECT_EQ(DecodeDxt(EncodeDxt1(img), 4, 4, false).pixels, img.pixels);
+    EXPECT_EQ(test_support::DecodeDxt(EncodeDxt1(img), 4, 4, false).pixels, img.pixels);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -5,7 +5,7 @@
 #include "platform/media/MediaEncoder.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/MediaArguments.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <cstdlib>

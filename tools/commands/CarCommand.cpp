@@ -12,8 +12,8 @@
 #include "tools/formats/CarWriter.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/EngineToolSession.h"
-#include "tools/commands/TextArguments.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/TextArguments.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolDevice.h"
 
 #include <algorithm>

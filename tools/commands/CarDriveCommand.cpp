@@ -19,10 +19,10 @@
 #include "race/RaceServices.h"
 #include "tools/harness/EngineToolSession.h"
 #include "tools/commands/ScenarioCommand.h"
-#include "tools/commands/TextArguments.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/TextArguments.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolDevice.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>

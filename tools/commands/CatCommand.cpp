@@ -2,7 +2,7 @@
 #include "engine/GameFile.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <vector>

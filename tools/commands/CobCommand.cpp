@@ -2,10 +2,10 @@
 // dravo-tool cob info <game path>
 #include "race/physics/CollisionHull.h"
 #include "platform/PrintableText.h"
-#include "tools/commands/TextArguments.h"
+#include "tools/common/TextArguments.h"
 #include "tools/formats/CobWriter.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cerrno>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "tools/harness/DemoJournal.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/ToolArgs.h"
+#include "tools/common/WholeFile.h"
 #include "demo/generators/DemoContent.h"
 #include "demo/generators/DemoTables.h"
 

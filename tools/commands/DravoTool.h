@@ -8,6 +8,8 @@
 // "dravo-tool <words> "; lines after its first are details, printed indented.
 // A word may be registered once: a clash (or a subcommand of no group) makes every run fail with
 // kToolRegistryBroken.
+#include "tools/common/ToolUsage.h"
+
 #include <string>
 #include <vector>
 
@@ -29,8 +31,3 @@ constexpr int kToolRegistryBroken = 70;
 
 // Runs dravo-tool with argv as given to main; returns the exit status.
 int RunDravoTool(int argc, char** argv);
-
-// For the running command: its usage on standard error and the exit status for wrong arguments (2);
-// ToolUsageError prints "dravo-tool <words>: <message>" first.
-int ToolUsage();
-int ToolUsageError(const std::string& message);

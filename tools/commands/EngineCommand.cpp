@@ -19,7 +19,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/FileFault.h"
 #include "tools/harness/EngineToolSession.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdint>
 #include <cstdio>

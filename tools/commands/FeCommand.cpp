@@ -3,7 +3,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/FeDemo.h"
 #include "tools/harness/FeRun.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 namespace fe_command {
 namespace {

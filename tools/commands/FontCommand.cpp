@@ -8,7 +8,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/FontImage.h"
 #include "tools/formats/TgaFile.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolViewer.h"
 
 #include <algorithm>

@@ -10,7 +10,8 @@
 #include "race/input/Input.h"
 #include "race/input/InputPorts.h"
 #include "race/RaceServices.h"
-#include "tools/commands/InputCommand.h"
+#include "tools/commands/DravoTool.h"
+#include "tools/harness/InputToolSession.h"
 #include "tools/commands/InputPortStatements.h"
 
 #include <charconv>

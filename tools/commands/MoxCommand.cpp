@@ -4,9 +4,9 @@
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/MoxText.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolDevice.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/WholeFile.h"
 
 #include <cerrno>
 #include <cmath>

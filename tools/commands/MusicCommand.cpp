@@ -13,7 +13,7 @@
 #include "tools/commands/FileFault.h"
 #include "tools/harness/MusicSession.h"
 #include "tools/formats/SoundFileWriter.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,8 +6,8 @@
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/NddsText.h"
-#include "tools/commands/ToolArgs.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/ToolArgs.h"
+#include "tools/common/WholeFile.h"
 
 #include <cstdio>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include "platform/d3d8/D3D8FrameSink.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/OverlayDevice.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cerrno>
 #include <cstdio>

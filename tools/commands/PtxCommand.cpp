@@ -7,7 +7,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/PtxWriter.h"
 #include "tools/formats/TgaFile.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolDevice.h"
 
 #include <cstdio>

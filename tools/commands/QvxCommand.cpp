@@ -10,7 +10,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/QvxDraw.h"
 #include "tools/harness/QvxLoad.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <memory>

@@ -21,8 +21,8 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/DrawRecordPrinter.h"
 #include "tools/harness/QvxLoad.h"
-#include "tools/commands/SizeArgument.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/SizeArgument.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "race/frame/RaceSetupFill.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/EngineToolSession.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <string>

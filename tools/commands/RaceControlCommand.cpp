@@ -17,10 +17,10 @@
 #include "race/frame/RaceSetupFill.h"
 #include "race/rules/Scoring.h"
 #include "tools/harness/EngineToolSession.h"
-#include "tools/commands/RacePlayPrint.h"
+#include "tools/harness/RacePlayPrint.h"
 #include "tools/commands/ScenarioCommand.h"
-#include "tools/commands/TextArguments.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/TextArguments.h"
+#include "tools/common/ToolArgs.h"
 
 #include <algorithm>
 #include <cmath>

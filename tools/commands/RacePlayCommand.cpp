@@ -1,7 +1,7 @@
 // dravo-tool race play: a race run from the data set's cells as the game runs it, frame by frame, its
 // events, engine state, views, cars and sounds printed.
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/RacePlayOptions.h"
+#include "tools/harness/RacePlayOptions.h"
 #include "tools/harness/RacePlaySession.h"
 
 namespace race_play_command {

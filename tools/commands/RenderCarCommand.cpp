@@ -13,8 +13,8 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ScenarioCommand.h"
 #include "tools/harness/SceneryRender.h"
-#include "tools/commands/SizeArgument.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/SizeArgument.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <cstring>

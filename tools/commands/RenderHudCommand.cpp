@@ -36,9 +36,9 @@
 #include "tools/harness/RenderHudState.h"
 #include "tools/commands/ScenarioCommand.h"
 #include "tools/harness/SceneryRender.h"
-#include "tools/commands/SizeArgument.h"
-#include "tools/commands/ToolArgs.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/SizeArgument.h"
+#include "tools/common/ToolArgs.h"
+#include "tools/common/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>

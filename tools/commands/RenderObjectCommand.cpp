@@ -15,7 +15,7 @@
 #include "tools/formats/MoxText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/SceneryRender.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cerrno>
 #include <cmath>

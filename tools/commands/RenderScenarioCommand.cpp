@@ -9,7 +9,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ScenarioCommand.h"
 #include "tools/harness/SceneryRender.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <optional>

@@ -5,8 +5,8 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/ReplayFiles.h"
 #include "tools/commands/ReplayInfo.h"
-#include "tools/commands/TextArguments.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/TextArguments.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <optional>

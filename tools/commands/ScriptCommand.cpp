@@ -15,7 +15,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/QvxLoad.h"
 #include "tools/harness/ScriptRunText.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "tools/commands/DravoTool.h"
 #include "platform/PrintableText.h"
 #include "tools/formats/StdStuffWriter.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 #include "platform/d3d8/D3D8FormatInfo.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolViewer.h"
 
 #include <cstdio>

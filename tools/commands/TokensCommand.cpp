@@ -7,8 +7,8 @@
 #include "QUIMCommon/NVQ/TokenTable.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/ToolArgs.h"
+#include "tools/common/WholeFile.h"
 
 #include <cstdio>
 #include <string>

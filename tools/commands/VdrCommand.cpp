@@ -5,7 +5,7 @@
 #include "platform/PathResolve.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/formats/VdrWriter.h"
 
 #include <algorithm>

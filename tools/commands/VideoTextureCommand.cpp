@@ -7,7 +7,7 @@
 #include "tools/commands/FileFault.h"
 #include "tools/commands/MediaArguments.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/harness/VideoTextureRun.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "player/OMBSoundSystem.h"
 #include "race/audio/SoundOutput.h"
 #include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <cstdio>
 

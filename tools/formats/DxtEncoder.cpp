@@ -72,20 +72,6 @@ void EncodeColourBlock(const std::array<uint32_t, 16>& block, std::string& out) 
     PutU32(out, indices);
 }
 
-std::array<int, 8> AlphaPalette(int a0, int a1) {
-    std::array<int, 8> p{a0, a1, 0, 0, 0, 0, 0, 0};
-    if (a0 > a1) {
-        for (int i = 1; i <= 6; ++i)
-            p[i + 1] = ((7 - i) * a0 + i * a1) / 7;
-    } else {
-        for (int i = 1; i <= 4; ++i)
-            p[i + 1] = ((5 - i) * a0 + i * a1) / 5;
-        p[6] = 0;
-        p[7] = 255;
-    }
-    return p;
-}
-
 void EncodeAlphaBlock(const std::array<uint32_t, 16>& block, std::string& out) {
     int lo = 255, hi = 0;
     for (uint32_t p : block) {
@@ -93,7 +79,7 @@ void EncodeAlphaBlock(const std::array<uint32_t, 16>& block, std::string& out) {
         lo = std::min(lo, a);
         hi = std::max(hi, a);
     }
-    const std::array<int, 8> palette = AlphaPalette(hi, lo);
+    const std::array<int, 8> palette = DxtAlphaPalette(hi, lo);
     uint64_t indices = 0;
     if (hi != lo)
         for (int i = 0; i < 16; ++i) {
@@ -130,51 +116,16 @@ std::string EncodeDxt5(const RgbaImage& image) {
     return Encode(image, true);
 }
 
-RgbaImage DecodeDxt(const std::string& blocks, int32_t width, int32_t height, bool dxt5) {
-    RgbaImage image(width, height);
-    const int32_t bw = std::max(1, (width + 3) / 4), bh = std::max(1, (height + 3) / 4);
-    const size_t blockSize = dxt5 ? 16 : 8;
-    auto byte = [&](size_t i) {
-        return i < blocks.size() ? static_cast<uint32_t>(static_cast<uint8_t>(blocks[i])) : 0u;
-    };
-    for (int32_t by = 0; by < bh; ++by)
-        for (int32_t bx = 0; bx < bw; ++bx) {
-            size_t pos = (static_cast<size_t>(by) * bw + bx) * blockSize;
-            std::array<int, 16> alpha;
-            alpha.fill(255);
-            if (dxt5) {
-                const auto palette =
-                    AlphaPalette(static_cast<int>(byte(pos)), static_cast<int>(byte(pos + 1)));
-                uint64_t bits = 0;
-                for (int i = 0; i < 6; ++i)
-                    bits |= static_cast<uint64_t>(byte(pos + 2 + i)) << (8 * i);
-                for (int i = 0; i < 16; ++i)
-                    alpha[i] = palette[(bits >> (3 * i)) & 7];
-                pos += 8;
-            }
-            const uint16_t c0 = static_cast<uint16_t>(byte(pos) | (byte(pos + 1) << 8));
-            const uint16_t c1 = static_cast<uint16_t>(byte(pos + 2) | (byte(pos + 3) << 8));
-            const uint32_t idx =
-                byte(pos + 4) | (byte(pos + 5) << 8) | (byte(pos + 6) << 16) | (byte(pos + 7) << 24);
-            const Rgb e0 = Unpack565(c0), e1 = Unpack565(c1);
-            std::array<Rgb, 4> palette = {e0, e1, Rgb{}, Rgb{}};
-            std::array<int, 4> paletteAlpha = {255, 255, 255, 255};
-            if (c0 > c1 || dxt5) {
-                palette[2] = {(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3};
-                palette[3] = {(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3};
-            } else {
-                palette[2] = {(e0.r + e1.r) / 2, (e0.g + e1.g) / 2, (e0.b + e1.b) / 2};
-                paletteAlpha[3] = 0;
-            }
-            for (int i = 0; i < 16; ++i) {
-                const int32_t x = bx * 4 + i % 4, y = by * 4 + i / 4;
-                if (x >= width || y >= height) continue;
-                const uint32_t k = (idx >> (2 * i)) & 3;
-                const int a = dxt5 ? alpha[i] : paletteAlpha[k];
-                const Rgb& c = palette[k];
-                image.at(x, y) = (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
-                                 (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
-            }
-        }
-    return image;
+std::array<int, 8> DxtAlphaPalette(int a0, int a1) {
+    std::array<int, 8> p{a0, a1, 0, 0, 0, 0, 0, 0};
+    if (a0 > a1) {
+        for (int i = 1; i <= 6; ++i)
+            p[i + 1] = ((7 - i) * a0 + i * a1) / 7;
+    } else {
+        for (int i = 1; i <= 4; ++i)
+            p[i + 1] = ((5 - i) * a0 + i * a1) / 5;
+        p[6] = 0;
+        p[7] = 255;
+    }
+    return p;
 }

@@ -34,11 +34,10 @@
 #include "race/frame/RaceState.h"
 #include "tools/harness/DemoJournalKeys.h"
 #include "tools/harness/DemoJournalScript.h"
-#include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolRaceLoad.h"
 #include "tools/harness/ToolWindow.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>

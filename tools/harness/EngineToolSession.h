@@ -2,8 +2,8 @@
 // What dravo-tool race and engine share: the player's data set loaded from a file, and the game's input
 // started on the headless backend over an input script's devices (or none), polled five times so that the
 // ports are assigned.
-#include "tools/commands/InputCommand.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/harness/InputToolSession.h"
+#include "tools/common/ToolArgs.h"
 
 #include <string>
 #include <vector>

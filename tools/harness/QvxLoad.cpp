@@ -4,7 +4,7 @@
 #include "QUIMCommon/NVQ/ProjectTextCheck.h"
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
 #include "platform/PrintableText.h"
-#include "tools/commands/WholeFile.h"
+#include "tools/common/WholeFile.h"
 
 #include <cstdio>
 

@@ -21,7 +21,7 @@
 #include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/audio/SoundOutput.h"
-#include "tools/commands/RacePlayPrint.h"
+#include "tools/harness/RacePlayPrint.h"
 #include "tools/harness/RacePlayReplay.h"
 #include "tools/harness/ToolWindow.h"
 
@@ -33,11 +33,11 @@ namespace {
 constexpr const char* kRacePlayWindowClass = "DravoRacePlay";
 
 // The frame whose events are being printed, and whether they are.
-uint32_t g_EventFrame = 0;
+uint32_t g_PlayEventFrame = 0;
 bool g_PrintEvents = true;
 
 void OnEvent(const char* name, void* user) {
-    if (g_PrintEvents) PrintRacePlayEvent(g_EventFrame, name);
+    if (g_PrintEvents) PrintRacePlayEvent(g_PlayEventFrame, name);
     if (std::strcmp(name, "QuitRace") == 0) static_cast<RacePlaySession*>(user)->RaceEnded();
 }
 
@@ -76,7 +76,7 @@ int RacePlaySession::Open() {
     RaceSetup.OpponentPerformance = 90;
     g_PrintEvents = options_.print;
     SetRaceEventObserver(OnEvent, this);
-    if (options_.replay && options_.print) WatchReplayFetches(&g_EventFrame);
+    if (options_.replay && options_.print) WatchReplayFetches(&g_PlayEventFrame);
     return 0;
 }
 
@@ -126,7 +126,7 @@ void RacePlaySession::SaveShot(const std::string& path) const {
 bool RacePlaySession::Step() {
     if (stopped_ || frame_ >= options_.frames) return false;
     ++frame_;
-    g_EventFrame = frame_;
+    g_PlayEventFrame = frame_;
     AdvanceManualClock(options_.ms);
     if (auto keys = options_.keys.find(frame_); keys != options_.keys.end())
         for (int32_t vk : keys->second) {

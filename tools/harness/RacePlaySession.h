@@ -2,8 +2,8 @@
 // One run of dravo-tool race play: the game's devices started as the game main starts them (headless, or
 // the surfaceless OpenGL device), the data set loaded, and engine frames run on the manual clock with the
 // options' keys, script polls, menu answers and engine commands. Tests drive it frame by frame.
-#include "tools/commands/InputCommand.h"
-#include "tools/commands/RacePlayOptions.h"
+#include "tools/harness/InputToolSession.h"
+#include "tools/harness/RacePlayOptions.h"
 
 #include <functional>
 

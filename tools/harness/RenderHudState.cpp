@@ -9,7 +9,7 @@
 #include "race/rules/RaceControlTables.h"
 #include "race/RaceServices.h"
 #include "race/rules/Scoring.h"
-#include "tools/commands/ScenarioCommand.h"
+#include "tools/harness/ScenarioLoad.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -203,7 +203,7 @@ int32_t Scenario(const std::vector<std::string>& w, HudStateResult* r) {
 }
 
 // InitCar from the entry, placed at the origin (or the scenario's start) on its wheels.
-int32_t CarType(int32_t i, const std::vector<std::string>& w, HudStateResult* r) {
+int32_t ReadCarType(int32_t i, const std::vector<std::string>& w, HudStateResult* r) {
     RaceCarEntry entry{};
     int64_t v = 0;
     if (w.size() < 4 || !ParseToolInt(w[3], 1, INT32_MAX, &v)) return 2;
@@ -240,11 +240,11 @@ int32_t CarType(int32_t i, const std::vector<std::string>& w, HudStateResult* r)
     return 0;
 }
 
-int32_t CarLine(const std::vector<std::string>& w, HudStateResult* r) {
+int32_t ReadCarLine(const std::vector<std::string>& w, HudStateResult* r) {
     int64_t v = 0;
     if (w.size() < 3 || !ParseToolInt(w[1], 0, kMaxCars - 1, &v)) return 2;
     const int32_t i = int32_t(v);
-    if (w[2] == "type") return CarType(i, w, r);
+    if (w[2] == "type") return ReadCarType(i, w, r);
     if (i >= CarCount) return 2; // fields of a car that was not set up
     if (w[2] == "message") {
         if (w.size() != 4) return 2;
@@ -322,7 +322,7 @@ HudStateResult ApplyHudState(const std::string& text) {
         } else if (w[0] == "scenario") {
             status = Scenario(w, &r);
         } else if (w[0] == "car") {
-            status = CarLine(w, &r);
+            status = ReadCarLine(w, &r);
         } else if (w[0] == "set") {
             status = SetLine(w, &r);
         } else if (w[0] == "passing") {

@@ -57,16 +57,6 @@ HRESULT HeadlessCubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
     return surface ? surface->GetDesc(desc) : D3DERR_INVALIDCALL;
 }
 
-HRESULT HeadlessCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,
-                                               IDirect3DSurface8** surface) {
-    if (!surface) return D3DERR_INVALIDCALL;
-    HeadlessSurface* found = FaceLevel(face, level);
-    if (!found) return D3DERR_INVALIDCALL;
-    found->AddRef();
-    *surface = found;
-    return D3D_OK;
-}
-
 HRESULT HeadlessCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* lockedRect,
                                       const RECT* rect, DWORD flags) {
     HeadlessSurface* surface = FaceLevel(face, level);

@@ -1,9 +1,8 @@
 #pragma once
-// dravo-tool input: subcommands over the input layer ("list" and "state" are in InputCommand.cpp), and the
-// session they share.
+// The input session the tools open: an input script's devices on a backend, and DirectInput on them. The
+// "input" subcommands, "input ports" and the engine and race harnesses share it.
 #include "platform/input/InputScript.h"
-#include "tools/commands/DravoTool.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <memory>
 

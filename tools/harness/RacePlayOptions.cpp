@@ -1,10 +1,10 @@
-#include "tools/commands/RacePlayOptions.h"
+#include "tools/harness/RacePlayOptions.h"
 
-#include "tools/commands/DravoTool.h"
+#include "tools/common/ToolUsage.h"
 #include "tools/harness/FeInput.h"
-#include "tools/commands/SizeArgument.h"
-#include "tools/commands/TextArguments.h"
-#include "tools/commands/ToolArgs.h"
+#include "tools/common/SizeArgument.h"
+#include "tools/common/TextArguments.h"
+#include "tools/common/ToolArgs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/commands/WholeFile.h"
+#include "tools/common/WholeFile.h"
 
 #include <cstdio>
 

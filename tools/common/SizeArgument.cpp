@@ -1,4 +1,4 @@
-#include "tools/commands/SizeArgument.h"
+#include "tools/common/SizeArgument.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "tools/commands/RacePlayPrint.h"
+#include "tools/harness/RacePlayPrint.h"
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/ObjectPool.h"

@@ -1,4 +1,4 @@
-#include "tools/commands/TextArguments.h"
+#include "tools/common/TextArguments.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "tools/commands/ToolArgs.h"
-#include "tools/commands/DravoTool.h"
+#include "tools/common/ToolArgs.h"
+#include "tools/common/ToolUsage.h"
 
 #include <algorithm>
 #include <cerrno>

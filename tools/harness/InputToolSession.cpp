@@ -1,0 +1,60 @@
+#include "tools/harness/InputToolSession.h"
+
+#include "platform/PrintableText.h"
+#include "platform/input/HeadlessInput.h"
+#include "platform/input/SdlInputScript.h"
+
+#include <cstdio>
+#include <string>
+
+InputToolSession::~InputToolSession() {
+    if (input) input->Release();
+    target.reset();
+    InputSelectBackend(InputBackendKind::Default);
+}
+
+void AddInputToolOptions(ToolArgs& parser, InputToolSession* session) {
+    auto backendGiven = std::make_shared<bool>(false);
+    parser
+        .Value("--script",
+               [session, backendGiven](const std::string& v) {
+                   session->scriptPath = v;
+                   if (!*backendGiven) session->backend = InputBackendKind::Headless;
+                   return true;
+               })
+        .Value("--backend", [session, backendGiven](const std::string& v) {
+            if (v != "headless" && v != "sdl") return false;
+            session->backend = v == "sdl" ? InputBackendKind::Sdl : InputBackendKind::Headless;
+            *backendGiven = true;
+            return true;
+        });
+}
+
+int OpenInputToolSession(InputToolSession* session) {
+    InputSelectBackend(session->backend);
+    if (!session->scriptPath.empty()) {
+        std::string error;
+        if (!LoadInputScript(session->scriptPath, &session->script, &error)) {
+            WriteMessage(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        if (session->backend == InputBackendKind::Sdl) {
+            session->target = SdlInputScriptTarget::Create(nullptr);
+        } else {
+            GetHeadlessInput().Reset();
+            session->target = std::make_unique<HeadlessInputScriptTarget>();
+        }
+        if (!session->target || !InstallInputScriptDevices(session->script, *session->target)) {
+            WriteMessage(stderr, "input: the script's devices cannot be made on this backend\n");
+            return 1;
+        }
+    }
+    void* object = nullptr;
+    HRESULT hr = DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8, &object, nullptr);
+    if (FAILED(hr)) {
+        WriteMessage(stderr, "DirectInput8Create(): %s\n", DXGetErrorString8(hr));
+        return 1;
+    }
+    session->input = static_cast<IDirectInput8*>(object);
+    return 0;
+}
