@@ -17,7 +17,7 @@
 #include "race/physics/CarPhysics.h"
 #include "race/car/CarType.h"
 #include "race/physics/CollisionHull.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"
 #include "tools/formats/CobWriter.h"

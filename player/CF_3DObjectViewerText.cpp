@@ -16,7 +16,7 @@ namespace NVQ {
 
 namespace {
 
-struct TexturedVertex {
+struct GlyphVertex {
     float x, y, z;
     D3DCOLOR colour;
     float u, v;
@@ -238,7 +238,7 @@ void CF_3DObjectViewer::LayoutAndDrawText(CF_Text* text, CF_Font* font, CDX8Font
                 const TextureTile& tile = letter->m_Tile;
                 const float u0 = tile.m_UOffset, v0 = tile.m_VOffset;
                 const float u1 = u0 + tile.m_UScale, v1 = v0 + tile.m_VScale;
-                TexturedVertex quad[4] = {{left, y, 0, q[0], u0, v0},
+                GlyphVertex quad[4] = {{left, y, 0, q[0], u0, v0},
                                           {left + cellW, y, 0, q[1], u1, v0},
                                           {left, y + cellH, 0, q[2], u0, v1},
                                           {left + cellW, y + cellH, 0, q[3], u1, v1}};
@@ -246,11 +246,11 @@ void CF_3DObjectViewer::LayoutAndDrawText(CF_Text* text, CF_Font* font, CDX8Font
                 if (c == static_cast<unsigned char>(CEditControl::kCaret) && caretText == text &&
                     caretIndex == i) {
                     const uint32_t alpha = std::min(textAlpha, blink) << 24;
-                    for (TexturedVertex& vertex : quad)
+                    for (GlyphVertex& vertex : quad)
                         vertex.colour = (vertex.colour & 0xFFFFFFu) | alpha;
                 }
                 m_Device->SetTexture(0, tile.m_Texture);
-                m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
+                m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(GlyphVertex));
                 x += float(letter->m_Width) * scale.spacing;
             }
             ++i;

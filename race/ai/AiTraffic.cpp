@@ -3,7 +3,7 @@
 #include "engine/EngineDebugPrint.h"
 #include "race/ai/AiDriverParts.h"
 #include "race/physics/CarPhysicsStages.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "engine/SharedCells.h"
 #include "engine/EngineDebugPrint.h"
 #include "player/QUIMPlayer.h"
-#include "race/GameOptions.h"
+#include "race/audio/Music.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,17 +3,13 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/input/Input.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/frame/RaceViews.h"
 #include "race/input/Rumble.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-uint8_t FreeCamera = 0;
-float FreeCameraTarget[3] = {};
-float FreeCameraDistance = 0.0f;
 
 namespace {
 

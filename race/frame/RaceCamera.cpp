@@ -2,11 +2,12 @@
 // (0 bumper, 1 near chase, 2 far chase, 3 cockpit, 4 hood), each looking back while the player asks.
 #include "engine/EngineMath.h"
 #include "engine/Vec3.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/input/Input.h"
-#include "race/frame/RaceFrameParts.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceFrameParts.h"
+#include "race/input/PortWords.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/frame/RaceViews.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceLifeCycle.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayPlayback.h"
 #include "race/replay/ReplayRecord.h"
 #include "race/input/Rumble.h"

@@ -5,7 +5,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/GameOptions.h"
 #include "race/input/Input.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,10 +7,10 @@
 #include "engine/EngineMath.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/input/Input.h"
 #include "race/audio/Mixer.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstring>

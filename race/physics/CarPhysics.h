@@ -2,7 +2,7 @@
 // The car's controls and its physics step: controller values become steering and pedals, and each
 // sub-step moves the body on its four sprung wheels, drives them through the drive train and solves the
 // tyre forces. Main thread only; nothing here allocates or draws random numbers.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 #include "engine/shell/EngineConfig.h"
 #include "race/physics/CollisionEvents.h"
 #include "race/audio/Mixer.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/rules/Scoring.h"
 
 #include <algorithm>

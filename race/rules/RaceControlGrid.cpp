@@ -6,8 +6,8 @@
 #include "engine/scenery/Weather.h"
 #include "race/car/CarFiles.h" // PlaceCar
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // In-race scoring: points for overtaking and drifts, penalties for mishaps, short cuts and unfair contact,
 // each shown as a message on the car's display.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include "race/physics/CollisionEvents.h"
 #include "race/physics/CollisionHull.h"
 #include "race/physics/ContactDamage.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/race/SoundTestSupport.h"
 #include "tools/formats/CobWriter.h"

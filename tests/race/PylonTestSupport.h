@@ -8,7 +8,7 @@
 #include "race/physics/CollisionHull.h"
 #include "race/audio/Mixer.h"
 #include "race/pylons/Pylons.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/audio/SoundOutput.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/ScenarioFixtures.h"

@@ -6,7 +6,7 @@
 #include "engine/scenery/TrackSegment.h"
 #include "engine/shell/ShellGlobals.h"
 #include "race/audio/Mixer.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/frame/RaceEvents.h"
 #include "race/RaceServices.h"
 #include "tests/race/DataSetCells.h"

@@ -2,7 +2,7 @@
 #include "race/hud/TachoTextures.h"
 
 #include "engine/Direct3DDevice.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/hud/Hud.h"
 #include "race/RaceServices.h"
 #include "tests/support/TempDir.h"

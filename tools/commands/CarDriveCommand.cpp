@@ -12,7 +12,7 @@
 #include "race/physics/CarPhysics.h"
 #include "race/car/CarType.h"
 #include "race/physics/CollisionEvents.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/input/Input.h"
 #include "race/pylons/Pylons.h"
 #include "race/RaceServices.h"

@@ -4,7 +4,7 @@
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
 #include "race/car/CarFiles.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/rules/RaceControl.h"
 #include "race/rules/RaceControlTables.h"
 #include "race/RaceServices.h"
