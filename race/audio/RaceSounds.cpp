@@ -10,7 +10,6 @@
 #include "race/input/PortWords.h"
 #include "race/state/CarRecord.h"
 #include "race/state/RaceState.h"
-#include "race/frame/RaceViews.h"
 #include "race/audio/SoundOutput.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include "engine/UserMessage.h"
 #include "platform/Time.h"
 #include "race/physics/CollisionHull.h"
-#include "race/frame/RaceLifeCycle.h"
 #include "race/state/CarRecord.h"
 #include "race/state/RaceState.h"
 

@@ -13,6 +13,8 @@
 bool LoadCarFiles(CarRecord& record, bool noShare);
 // The game path of the car's body, "Autos\<model>\<model>.mox"; "" when the model name names no folder.
 std::string CarBodyPath(const CarRecord& record);
+// The car's body back to its undamaged shape.
+void RestoreCarBody(CarRecord& car);
 // Loads the cockpit and the driver's arms once; nothing while the cockpit is loaded.
 void LoadCockpit(CarRecord& record);
 // The size the object loader builds a wheel model to, for the front or the rear axle.

@@ -1,4 +1,5 @@
 #include "race/car/CarType.h"
+#include "race/physics/CarPhysics.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
 #include "player/QUIMPlayer.h"

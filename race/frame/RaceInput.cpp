@@ -9,6 +9,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/car/CarFiles.h"
 #include "race/car/CarType.h"
+#include "race/physics/CarPhysics.h"
 #include "race/GameOptions.h"
 #include "race/hud/Hud.h"
 #include "race/pylons/Pylons.h"

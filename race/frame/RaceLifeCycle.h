@@ -47,6 +47,3 @@ void RemoveRaceScenario();
 // that step as a failing file would. Set it only while no load runs.
 using RaceLoadStepHook = bool (*)(const char* step, int32_t index, void* user);
 void SetRaceLoadStepHook(RaceLoadStepHook hook, void* user);
-
-// The car's body back to its undamaged shape.
-void RestoreCarBody(CarRecord& car);

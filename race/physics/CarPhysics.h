@@ -22,6 +22,11 @@ void CarPhysicsStep(CarRecord& car, float dt);
 // Sets the pose to where the step's motion leads t seconds after the step's start.
 void ReintegratePose(CarRecord& car, float t);
 
+// Derives the record's physics constants from its CarType, its objects and the race set-up's driving-aid
+// setting. Overwrites every value it derives, so it may run again after option changes or a restart.
+void ComputeCarPhysics(CarRecord& record);
+// The driving-aid percentage the record's physics use (the set-up's realism, or the mission's).
+int32_t DrivingAidPercent(const CarRecord& record);
 // Clears the motion, contact and drive-train state the physics step keeps (placing a car).
 void ResetCarMotionState(CarRecord& car);
 

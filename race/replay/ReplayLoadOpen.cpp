@@ -9,7 +9,7 @@
 #include "race/pylons/Pylons.h"
 #include "race/state/CarRecord.h"
 #include "race/state/RaceState.h"
-#include "race/frame/RaceViews.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayFileRead.h"
 #include "race/replay/ReplayFormatCheck.h"
 #include "race/replay/ReplayPlayback.h"

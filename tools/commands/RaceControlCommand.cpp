@@ -12,6 +12,7 @@
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
 #include "race/car/CarType.h"
+#include "race/physics/CarPhysics.h"
 #include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"
 #include "race/frame/RaceSetupFill.h"
