@@ -7,7 +7,7 @@
 #include "engine/scenery/Scenario.h"
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "race/state/Options.h"
 #include "race/pylons/Pylons.h"
 #include "race/state/CarRecord.h"

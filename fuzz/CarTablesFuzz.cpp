@@ -16,7 +16,7 @@
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
 #include "race/car/CarType.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "race/state/Options.h"
 #include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"

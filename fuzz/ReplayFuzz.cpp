@@ -11,6 +11,7 @@
 #include "race/RaceServices.h"
 #include "race/state/RaceState.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/ReplayFixture.h"
 

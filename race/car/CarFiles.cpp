@@ -6,7 +6,7 @@
 #include "engine/GamePath.h"
 #include "engine/UserMessage.h"
 #include "platform/Time.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "race/state/CarRecord.h"
 #include "race/state/RaceState.h"
 

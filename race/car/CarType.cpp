@@ -1,5 +1,4 @@
 #include "race/car/CarType.h"
-#include "race/physics/CarPhysics.h"
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
 #include "player/QUIMPlayer.h"

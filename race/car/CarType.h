@@ -11,3 +11,8 @@ void ReadCarType(CarRecord& record, const RaceCarEntry& entry);
 // The state InitCar starts a loaded car in: upright at rest in first gear, the gear count and rev limit
 // of its type, the engine at 1000 rpm.
 void StartCarState(CarRecord& record);
+// Derives the record's physics constants from its CarType, its objects and the race set-up's driving-aid
+// setting. Overwrites every value it derives, so it may run again after option changes or a restart.
+void ComputeCarPhysics(CarRecord& record);
+// The driving-aid percentage the record's physics use (the set-up's realism, or the mission's).
+int32_t DrivingAidPercent(const CarRecord& record);

@@ -13,6 +13,7 @@
 #include "race/audio/Music.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 #include "race/replay/ReplayRecord.h"
 #include "race/replay/SavedReplays.h"
 #include "race/pylons/Pylons.h"

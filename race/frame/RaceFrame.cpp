@@ -10,6 +10,7 @@
 #include "race/frame/RaceLifeCycle.h"
 #include "race/state/RaceState.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 #include "race/replay/ReplayRecord.h"
 #include "race/input/Rumble.h"
 #include "race/audio/SoundOutput.h"

@@ -1,7 +1,7 @@
 // A human player's controller values become the car's driving controls: steering shaped by controller
 // kind and limited by speed with a counter-steering assist, squared pedals, automatic reverse, gears and
 // hand brake by button, grid hold, the camera view and putting the car back on the track.
-#include "race/car/CarFiles.h"
+#include "race/physics/CarPhysics.h"
 #include "race/physics/CarPhysicsStages.h"
 
 #include "engine/EngineMath.h"

@@ -22,11 +22,12 @@ void CarPhysicsStep(CarRecord& car, float dt);
 // Sets the pose to where the step's motion leads t seconds after the step's start.
 void ReintegratePose(CarRecord& car, float t);
 
-// Derives the record's physics constants from its CarType, its objects and the race set-up's driving-aid
-// setting. Overwrites every value it derives, so it may run again after option changes or a restart.
-void ComputeCarPhysics(CarRecord& record);
-// The driving-aid percentage the record's physics use (the set-up's realism, or the mission's).
-int32_t DrivingAidPercent(const CarRecord& record);
+// Puts the car at a pose on the track with its motion state reset. index is not used.
+void PlaceCar(CarRecord& record, int32_t index, float x, float y, float z, const float orientation[9],
+              int32_t segment);
+// Judges a hard car-to-car contact: which car is to blame (its blame timer and sum against the other, which
+// scoring turns into points). va, vb are the velocities before the contact.
+void JudgeCarContact(CarRecord& a, CarRecord& b, const float* va, const float* vb, float strength);
 // Clears the motion, contact and drive-train state the physics step keeps (placing a car).
 void ResetCarMotionState(CarRecord& car);
 

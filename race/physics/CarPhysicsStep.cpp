@@ -10,7 +10,7 @@
 #include "race/physics/CollisionEvents.h"
 #include "race/audio/Mixer.h"
 #include "race/state/RaceState.h"
-#include "race/rules/Scoring.h"
+#include "race/physics/CarPhysics.h"
 
 #include <algorithm>
 #include <cstring>

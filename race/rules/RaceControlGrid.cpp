@@ -4,7 +4,7 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
-#include "race/car/CarFiles.h" // PlaceCar
+#include "race/physics/CarPhysics.h"
 #include "race/rules/RaceControl.h"
 #include "race/state/CarRecord.h"
 #include "race/state/RaceState.h"

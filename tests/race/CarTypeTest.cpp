@@ -1,6 +1,5 @@
 // Reading a car type from the tables and deriving its physics constants.
 #include "race/car/CarType.h"
-#include "race/physics/CarPhysics.h"
 #include "race/input/Input.h"
 #include "race/input/InputPorts.h"
 #include "tests/race/CarTypeFixture.h"

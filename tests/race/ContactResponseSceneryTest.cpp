@@ -3,7 +3,7 @@
 #include "engine/scenery/SceneryRecords.h"
 #include "engine/scenery/TrackCollision.h"
 #include "race/physics/CollisionEvents.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "race/state/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/race/SoundTestSupport.h"

@@ -5,7 +5,7 @@
 #include "engine/ObjectPool.h"
 #include "engine/scenery/Scenario.h"
 #include "race/physics/CollisionEvents.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "race/audio/Mixer.h"
 #include "race/pylons/Pylons.h"
 #include "race/state/RaceState.h"

@@ -7,7 +7,6 @@
 #include "engine/ObjectPool.h"
 #include "platform/PrintableText.h"
 #include "race/car/CarType.h"
-#include "race/physics/CarPhysics.h"
 #include "race/RaceServices.h"
 #include "tools/commands/CarDriveCommand.h"
 #include "tools/formats/CarWriter.h"

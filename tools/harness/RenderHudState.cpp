@@ -4,6 +4,7 @@
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
 #include "race/car/CarFiles.h"
+#include "race/physics/CarPhysics.h"
 #include "race/state/Options.h"
 #include "race/rules/RaceControl.h"
 #include "race/rules/RaceControlTables.h"

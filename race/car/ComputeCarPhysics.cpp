@@ -1,6 +1,6 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/ObjectPool.h"
-#include "race/physics/CarPhysics.h"
+#include "race/car/CarType.h"
 #include "race/input/Input.h"
 #include "race/input/InputPorts.h"
 

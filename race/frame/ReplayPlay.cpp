@@ -15,6 +15,7 @@
 #include "race/state/RaceState.h"
 #include "race/audio/RaceSounds.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 
 #include <cmath>
 

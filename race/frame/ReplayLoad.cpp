@@ -7,6 +7,7 @@
 #include "race/state/CarRecord.h"
 #include "race/state/RaceState.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 
 #include <cstdio>
 #include <cstring>
