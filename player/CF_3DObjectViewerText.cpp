@@ -239,9 +239,9 @@ void CF_3DObjectViewer::LayoutAndDrawText(CF_Text* text, CF_Font* font, CDX8Font
                 const float u0 = tile.m_UOffset, v0 = tile.m_VOffset;
                 const float u1 = u0 + tile.m_UScale, v1 = v0 + tile.m_VScale;
                 GlyphVertex quad[4] = {{left, y, 0, q[0], u0, v0},
-                                          {left + cellW, y, 0, q[1], u1, v0},
-                                          {left, y + cellH, 0, q[2], u0, v1},
-                                          {left + cellW, y + cellH, 0, q[3], u1, v1}};
+                                       {left + cellW, y, 0, q[1], u1, v0},
+                                       {left, y + cellH, 0, q[2], u0, v1},
+                                       {left + cellW, y + cellH, 0, q[3], u1, v1}};
                 // The caret blinks: 600 ms faint, 600 ms at the text's alpha.
                 if (c == static_cast<unsigned char>(CEditControl::kCaret) && caretText == text &&
                     caretIndex == i) {

@@ -11,6 +11,7 @@
 #include "race/commands/PlayerNames.h"
 #include "race/GameOptions.h"
 #include "race/audio/Music.h"
+#include "race/car/CarFiles.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/replay/ReplayPlayback.h"
 #include "race/frame/ReplayLifeCycle.h"

@@ -15,7 +15,6 @@ namespace {
 
 constexpr float kShortestLook = 0.0001f;
 
-
 // The camera looks at the target from distance d; standing on the target it keeps its direction.
 void LookAtTarget(CameraRecord& camera, float d) {
     const Vec3 target = LoadVec3(FreeCameraTarget);

@@ -258,4 +258,3 @@ void UpdateScorePoints(CarRecord& car) {
     Cheating(car);
     UnfairContact(car);
 }
-
