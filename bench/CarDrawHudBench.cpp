@@ -8,7 +8,7 @@
 #include "engine/scenery/SceneryObjectPass.h"
 #include "engine/scenery/TrackSegment.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/hud/Hud.h"
 #include "race/rules/RaceControl.h"
 #include "race/rules/RaceControlTables.h"

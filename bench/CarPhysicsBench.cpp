@@ -5,9 +5,9 @@
 #include "engine/scenery/Scenario.h"
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
-#include "race/GameOptions.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/Options.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "tools/formats/ScenarioWriter.h"
 #include "tools/harness/ToolDevice.h"
 

@@ -5,8 +5,8 @@
 // surfaceless OpenGL device at a given size) and run past its start.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "player/QUIMPlayer.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "tools/harness/FeDemo.h"
 #include "tools/harness/RacePlaySession.h"
 #include "demo/generators/DemoContent.h"

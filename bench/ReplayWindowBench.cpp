@@ -2,7 +2,7 @@
 // the stream windows moved frame by frame at 60 frames per second, with the skid and particle rebuilds
 // that move the record cursors. Reports the bytes read per second of play.
 #include "engine/scenery/Scenario.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayFormat.h"
 #include "race/replay/ReplayPlayback.h"
 

@@ -2,7 +2,7 @@
 #include "engine/ObjectPool.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tools/formats/ScenarioWriter.h"
 #include "tools/harness/ToolDevice.h"
 

@@ -6,7 +6,7 @@
 #include "engine/scenery/SceneryFrame.h"
 #include "platform/Time.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tools/harness/ScenarioLoad.h"
 #include "tools/formats/ScenarioWriter.h"
 #include "tools/harness/SceneryRender.h"

@@ -2,7 +2,7 @@
 // against a box and the box against them at a few places, as car contacts do.
 #include "fuzz/FuzzSupport.h"
 #include "race/physics/ClipContact.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "tools/formats/CobWriter.h"
 
 #include <cstdlib>

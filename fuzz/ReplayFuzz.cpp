@@ -9,8 +9,9 @@
 #include "player/QUIMPlayer.h"
 #include "race/pylons/Pylons.h"
 #include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/ReplayFixture.h"
 

@@ -1,4 +1,5 @@
 #include "race/GameMain.h"
+#include "race/commands/PlayerNames.h"
 #include "engine/Direct3DDevice.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/MemoryLog.h"
@@ -9,7 +10,7 @@
 #include "race/audio/Music.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/input/Input.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/audio/SoundOutput.h"
 #include "race/hud/TachoTextures.h"
 

@@ -2,36 +2,15 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
 #include "engine/scenery/Weather.h"
-#include "race/FrontEnd.h"
 #include "race/input/Input.h"
 #include "race/audio/Music.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/audio/SoundOutput.h"
 
 #include <algorithm>
 #include <atomic>
 
-uint8_t RumbleOption[4] = {};
-int32_t PortOptionValue[4] = {};
-int32_t CameraMode[5] = {};
-uint8_t AutoReverse[5] = {};
-uint8_t MirrorOption = 0;
-uint8_t MphOption = 0;
-uint8_t SideBySideOption = 0;
-int32_t DrivingAidLevel = 0;
-uint8_t AbsOption = 0;
-uint8_t TcOption = 0;
-uint8_t TurnSignsOption = 0;
-uint8_t PerfAdaptOption = 0;
-uint8_t AutoGearOption = 0;
-uint8_t DamageOption = 0;
-int32_t DetailLevel = 0;
-float SoundVolumes[3] = {};
-
 namespace {
-
-// Set by MuteSoundOptions, cleared by ApplySoundVolumes; the loading thread may apply the volumes too.
-std::atomic<bool> g_soundOptionsMuted{false};
 
 int32_t Option(NVQ::CF_NDDataSet& ds, const cells::Cell& cell) {
     return ds.GetCell(cell).GetLong();
@@ -111,7 +90,7 @@ void WriteOptionsToFrontEnd(NVQ::CF_NDDataSet& ds) {
 
 void ApplySoundVolumes(NVQ::CF_NDDataSet& ds) {
     DataSetLock::Guard hold(ds.GetLock());
-    g_soundOptionsMuted.store(false);
+    SoundOptionsMuted.store(false);
     SetSoundVolumes(float(Option(ds, cells::kEffectsVolume)) * 0.01f,
                     float(Option(ds, cells::kMusicVolume)) * 0.01f,
                     float(Option(ds, cells::kThirdVolume)) * 0.01f);
@@ -119,14 +98,7 @@ void ApplySoundVolumes(NVQ::CF_NDDataSet& ds) {
 }
 
 void MuteSoundOptions() {
-    g_soundOptionsMuted.store(true);
+    SoundOptionsMuted.store(true);
     SetSoundVolumes(0.0f, 0.0f, 0.0f);
     SetSoundOutputMute(true);
-}
-
-float MusicOptionVolume() {
-    if (g_soundOptionsMuted.load()) return 0.0f;
-    NVQ::CF_NDDataSet& ds = FrontEndDataSet();
-    DataSetLock::Guard hold(ds.GetLock());
-    return float(Option(ds, cells::kMusicVolume)) * 0.01f;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Runs check_includes.py on small fixture trees with planted includes, right and wrong, and a small map
-(docs/ARCHITECTURE.md) that names their services headers."""
+(docs/ARCHITECTURE.md) that names their services headers and race/'s rooms in order."""
 import os
 import subprocess
 import sys
@@ -41,6 +41,20 @@ CASES = [
     ("tools/harness/ToolWindow.cpp", "app/WinMain.h",
      "tools may include every game folder but app (the program entry)"),
     ("demo/generators/DemoBuild.cpp", "ToolArgs.h", "includes must name a folder from the repository root"),
+    # race/'s rooms: down and within a level allowed, up refused, a file of race/ itself placed by pattern.
+    ("race/frame/RaceFrame.cpp", "race/state/RaceState.h", None),
+    ("race/car/CarFiles.cpp", "race/physics/CarPhysics.h", None),
+    ("race/physics/Step.cpp", "race/car/CarFiles.h", None),
+    ("race/GameOptions.cpp", "race/audio/Music.h", None),
+    ("race/GameMain.cpp", "race/frame/RaceFrame.h", None),
+    ("race/state/RaceState.cpp", "race/frame/RaceFrame.h",
+     "race room state/ includes the higher room frame/; race rooms, lowest first: state/ < audio/ < "
+     "GameOptions* < car/, physics/ < frame/ < GameMain*, RaceServices.h"),
+    ("race/audio/Music.cpp", "race/GameOptions.h", "race room audio/ includes the higher room GameOptions*"),
+    ("race/car/CarFiles.cpp", "race/RaceServices.h", "race room car/ includes the higher room RaceServices.h"),
+    ("race/lost/Lost.cpp", "race/state/RaceState.h",
+     "the including file is in no race room of docs/ARCHITECTURE.md (state/ <"),
+    ("race/frame/RaceFrame.cpp", "race/Stray.h", "race/Stray.h is in no race room of docs/ARCHITECTURE.md (state/ <"),
 ]
 
 
@@ -61,7 +75,23 @@ MAP = """# Map
 | `player/QUIMPlayer.h` | `g_Player` |
 
 Text after the table: `race/frame/RaceFrame.h` is no services header.
+
+## The rooms of race/
+
+| race room | what it holds |
+|---|---|
+| `state/` | the shared state |
+| `audio/` | sound |
+| `GameOptions*` | the options (a pattern) |
+| `car/`, `physics/` | the cars, one level |
+| `frame/` | the race frame |
+| `GameMain*`, `RaceServices.h` | the top |
+
+Text after the table: `input/` is no room.
 """
+
+# A map's race-room table alone, for maps that test the services-header table.
+ROOMS = MAP[MAP.index("## The rooms of race/"):]
 
 
 def write(root, path, text):
@@ -134,7 +164,8 @@ class IncludeCheck(unittest.TestCase):
         ]
         for rows, header, rule in cases:
             with self.subTest(rows=rows, header=header), tempfile.TemporaryDirectory() as root:
-                write(root, "docs/ARCHITECTURE.md", "| services header | offers |\n|---|---|\n%s\n\nText.\n" % rows)
+                write(root, "docs/ARCHITECTURE.md",
+                      "| services header | offers |\n|---|---|\n%s\n\nText.\n\n%s" % (rows, ROOMS))
                 plant(root, "engine/Camera.cpp", header)
                 faults = check_includes.check_tree(root)
                 if rule is None:
@@ -148,15 +179,39 @@ class IncludeCheck(unittest.TestCase):
                              {"engine/EngineServices.h", "engine/scenery/MenuCarViewer.h", "race/RaceServices.h",
                               "player/QUIMPlayer.h"})
 
+    def test_the_race_rooms_come_from_the_map(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, "docs/ARCHITECTURE.md", MAP)
+            self.assertEqual(check_includes.read_race_rooms(root),
+                             [["state/"], ["audio/"], ["GameOptions*"], ["car/", "physics/"], ["frame/"],
+                              ["GameMain*", "RaceServices.h"]])
+        # The same include, right or wrong by the order the map gives.
+        for order, rule in [("| `frame/` |\n| `state/` |", None),
+                            ("| `state/` |\n| `frame/` |", "race room state/ includes the higher room frame/")]:
+            with self.subTest(order=order), tempfile.TemporaryDirectory() as root:
+                services = "| services header |\n|---|\n| `race/RaceServices.h` |\n\n"
+                write(root, "docs/ARCHITECTURE.md", services + "| race room |\n|---|\n%s\n" % order)
+                plant(root, "race/state/RaceState.cpp", "race/frame/RaceFrame.h")
+                faults = check_includes.check_tree(root)
+                if rule is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn(rule, faults[0][3])
+
     def test_a_missing_map_or_table_is_refused(self):
         # (the map's text or None for no map, what the message on standard error says)
         cases = [
             (None, "docs/ARCHITECTURE.md cannot be read"),
-            ("# Map\n\n| folder | may include |\n|---|---|\n| `race/RaceServices.h` | |\n",
+            ("# Map\n\n| folder | may include |\n|---|---|\n| `race/RaceServices.h` | |\n\n" + ROOMS,
              'docs/ARCHITECTURE.md has no table of services headers (a table whose first column is headed '
              '"services header")'),
-            ("# Map\n\n| services header | offers |\n|---|---|\n| none yet | |\n",
+            ("# Map\n\n| services header | offers |\n|---|---|\n| none yet | |\n\n" + ROOMS,
              "docs/ARCHITECTURE.md:3: the table of services headers names no header"),
+            ("# Map\n\n| services header | offers |\n|---|---|\n| `race/RaceServices.h` | |\n",
+             'docs/ARCHITECTURE.md has no table of race rooms (a table whose first column is headed "race room")'),
+            ("| services header |\n|---|\n| `race/RaceServices.h` |\n\n| race room |\n|---|\n| none yet |\n",
+             "docs/ARCHITECTURE.md:5: the table of race rooms names no room"),
         ]
         for text, message in cases:
             with self.subTest(message=message), tempfile.TemporaryDirectory() as root:

@@ -2,8 +2,8 @@
 // plan, the traffic and the two controllers.
 #include "engine/Random.h"
 #include "race/ai/AiDriverParts.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // a steering and a pedal controller, and the decision routine around them (grid, flights, finish, progress
 // and traffic). Main thread only, inside the race frame; nothing here allocates, and only grid revving
 // draws random numbers. Every routine does nothing (the plan returns 0) while the track has no segments.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

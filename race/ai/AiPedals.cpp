@@ -2,10 +2,10 @@
 // applied to a player's car as the driving aid.
 #include "race/ai/AiDriverParts.h"
 #include "race/physics/CarPhysicsStages.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

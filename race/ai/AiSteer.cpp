@@ -2,8 +2,8 @@
 // ahead and a counter-steer against a sliding tail.
 #include "race/ai/AiDriverParts.h"
 #include "race/physics/CarPhysicsStages.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

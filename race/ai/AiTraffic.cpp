@@ -4,7 +4,7 @@
 #include "race/ai/AiDriverParts.h"
 #include "race/ai/AiTrafficParts.h"
 #include "race/physics/CarPhysicsStages.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

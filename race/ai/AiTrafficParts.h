@@ -3,7 +3,7 @@
 // this one, the free corridor beside the line and the car chosen to pass. Lateral values are metres from
 // the ideal line.
 #include "race/ai/AiDriver.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

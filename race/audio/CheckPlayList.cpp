@@ -3,7 +3,7 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
 #include "engine/EngineDebugPrint.h"
-#include "race/GameOptions.h"
+#include "race/audio/Music.h"
 
 #include <algorithm>
 #include <utility>

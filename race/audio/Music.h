@@ -79,6 +79,12 @@ MusicTitle NextMusicTitle();
 void StartMusic();
 void StopMusic();
 void UpdateMusicVolume();
+// The music volume 0..1 as the options give it now: the music cell of table 64 x 0.01, 0 while muted. The
+// music follows the cell from its start, before anything applied the volumes.
+float MusicOptionVolume();
+// Marks the play-list rows of table 84 whose titles the music database 85 no longer holds (column 5: 1
+// remove, 0 keep).
+void CheckPlayList(NVQ::CF_NDDataSet& ds);
 // The thread body.
 void MusicThread();
 

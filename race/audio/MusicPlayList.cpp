@@ -5,7 +5,7 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/Random.h"
 #include "race/FrontEnd.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/audio/Music.h"
 #include "race/audio/SoundOutput.h"
 
@@ -93,6 +93,13 @@ MusicTitle NextMusicTitle() {
     title.listed = true;
     EngineDebugPrint("Now playing: %s (Index: %i)\n", title.path.c_str(), index + 1);
     return title;
+}
+
+float MusicOptionVolume() {
+    if (SoundOptionsMuted.load()) return 0.0f;
+    NVQ::CF_NDDataSet& ds = FrontEndDataSet();
+    DataSetLock::Guard hold(ds.GetLock());
+    return float(ds.GetCell(cells::kMusicVolume).GetLong()) * 0.01f;
 }
 
 void UpdateMusicVolume() {

@@ -6,10 +6,10 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/shell/EngineConfig.h"
 #include "race/audio/Mixer.h"
-#include "race/frame/RaceFrameParts.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
-#include "race/frame/RaceViews.h"
+#include "race/state/RaceFrameParts.h"
+#include "race/input/PortWords.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/audio/SoundOutput.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // The race's sounds per frame: each car's engine, driving and load noises and tyre squeal placed and made
 // as loud as the car's motion says, the listeners put on the views, then one mixer step.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

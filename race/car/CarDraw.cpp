@@ -8,9 +8,8 @@
 #include "engine/scenery/SceneryObjectPass.h"
 #include "engine/scenery/Weather.h"
 #include "race/car/CarDraw.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <bit>

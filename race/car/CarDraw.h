@@ -1,7 +1,7 @@
 #pragma once
-// Per-frame car shading and brake-light fades, and the car drawing's level-of-detail table. DrawCar and
-// DrawCarShadow are declared in race/RaceServices.h, DrawCarShadows in race/frame/RaceState.h.
-#include "race/car/CarRecord.h"
+// Drawing the cars: queuing a car and its ground shadow, per-frame car shading and brake-light fades, and
+// the car drawing's level-of-detail table.
+#include "race/state/CarRecord.h"
 
 // Moves each car's ShadeLevel towards the scenario's shadow at the car's middle, faster with speed.
 void UpdateCarGroundShade();
@@ -18,3 +18,11 @@ struct CarDrawLevels {
 };
 // The levels of a view-range setting, clamped to 0..2.
 CarDrawLevels CarDrawLevelsFor(int32_t viewRange);
+
+// Queues the car into the object render queue for the current view (race/car/CarDraw.cpp); draws its ground
+// shadow with the given strength (race/car/CarShadows.cpp).
+void DrawCar(CarRecord& record);
+void DrawCarShadow(CarRecord& record, float strength);
+// Draws the ground shadow of every car that has a shadow object; the scenery frame calls it after the
+// terrain.
+void DrawCarShadows();

@@ -6,10 +6,9 @@
 #include "engine/GamePath.h"
 #include "engine/UserMessage.h"
 #include "platform/Time.h"
-#include "race/physics/CollisionHull.h"
-#include "race/frame/RaceLifeCycle.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
+#include "race/car/CollisionHull.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstdio>

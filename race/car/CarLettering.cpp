@@ -8,8 +8,8 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/GameFile.h"
 #include "engine/ObjectPool.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,6 +3,7 @@
 // glyph tables and the image steps behind CreateCarLabelTexture and CreatePlateTexture. Every font and
 // table is the caller's own, so the race loader and the menu viewer's loader never share state.
 #include "platform/d3d8/D3D8.h"
+#include "race/state/CarRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -93,3 +94,11 @@ std::vector<size_t> PlaceholderMaterials(int32_t object, const char* name);
 // Puts the texture on the material in place of its own, which is released: the material takes over the
 // caller's reference, or adds one of its own with addReference. No texture switches the material off.
 void SetMaterialTexture(int32_t object, size_t material, IDirect3DTexture8* texture, bool addReference);
+
+// The car's lettering and number-plate textures in place of its body's placeholders. Without a record for
+// every car of the race (Cars[0..CarCount)), each logging its debug line; with a record for that car only,
+// as the menu viewer shows it: its lettering is switched off, its plate drawn.
+void CreateCarLabelTexture();
+void CreateCarLabelTexture(CarRecord& record);
+void CreatePlateTexture();
+void CreatePlateTexture(CarRecord& record);

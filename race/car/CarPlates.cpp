@@ -3,8 +3,8 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/GamePath.h"
 #include "race/car/CarLettering.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstring>

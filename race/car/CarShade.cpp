@@ -1,8 +1,8 @@
 // The cars' ground shade and brake-light fades, once per race frame.
 #include "engine/scenery/Weather.h"
 #include "race/car/CarDraw.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 

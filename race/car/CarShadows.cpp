@@ -3,9 +3,9 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/Vec3.h"
 #include "engine/ObjectPool.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/car/CarDraw.h"
+#include "race/state/RaceState.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,9 +3,8 @@
 #include "engine/SharedCells.h"
 #include "race/FrontEnd.h"
 #include "race/car/CarFiles.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

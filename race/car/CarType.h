@@ -1,6 +1,6 @@
 #pragma once
 // Reading a car's type from the car-type tables and deriving its physics constants.
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <cstdint>
 

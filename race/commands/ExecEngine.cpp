@@ -8,18 +8,20 @@
 #include "race/FrontEnd.h"
 #include "race/physics/ClipContact.h"
 #include "race/commands/EngineCommands.h"
-#include "race/GameMain.h"
+#include "race/commands/PlayerNames.h"
 #include "race/GameOptions.h"
 #include "race/audio/Music.h"
+#include "race/car/CarFiles.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 #include "race/replay/ReplayRecord.h"
+#include "race/replay/SavedReplays.h"
 #include "race/pylons/Pylons.h"
 #include "race/rules/RaceResults.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/input/Input.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/frame/RaceSetupFill.h"
 #include "race/audio/RaceSounds.h"
 #include "race/input/Rumble.h"
@@ -27,9 +29,6 @@
 #include <atomic>
 #include <cstdio>
 #include <strings.h>
-
-int32_t SavedReplayCounter = 1;
-uint8_t ReplayMode = 0;
 
 namespace {
 

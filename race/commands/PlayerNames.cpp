@@ -1,6 +1,6 @@
 #include "engine/EngineDebugPrint.h"
 #include "platform/SystemInfo.h"
-#include "race/GameMain.h"
+#include "race/commands/PlayerNames.h"
 
 #include <algorithm>
 #include <cstring>

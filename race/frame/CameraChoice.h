@@ -1,8 +1,8 @@
 #pragma once
 // Which camera a race view shows: the camera key that moves a player's port word on to the next mode, and
 // the mode a view of a car shows once a finished car and a car without cockpit have had their say.
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/input/Input.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/frame/RaceViews.h"
 #include "race/input/Rumble.h"
 
@@ -11,14 +11,9 @@
 #include <cmath>
 #include <cstring>
 
-uint8_t FreeCamera = 0;
-float FreeCameraTarget[3] = {};
-float FreeCameraDistance = 0.0f;
-
 namespace {
 
 constexpr float kShortestLook = 0.0001f;
-
 
 // The camera looks at the target from distance d; standing on the target it keeps its direction.
 void LookAtTarget(CameraRecord& camera, float d) {

@@ -2,12 +2,13 @@
 // (CameraModeKind: bumper, near chase, far chase, cockpit, hood), each looking back while the player asks.
 #include "engine/EngineMath.h"
 #include "engine/Vec3.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/frame/CameraChoice.h"
 #include "race/input/Input.h"
-#include "race/frame/RaceFrameParts.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceFrameParts.h"
+#include "race/input/PortWords.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/frame/RaceViews.h"
 
 #include <algorithm>

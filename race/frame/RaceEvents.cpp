@@ -5,9 +5,9 @@
 #include "race/FrontEnd.h"
 #include "race/GameOptions.h"
 #include "race/audio/SoundOutput.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/input/Input.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 

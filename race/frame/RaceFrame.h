@@ -2,35 +2,10 @@
 // The engine's per-frame driver and the race frame: the hand-over of a finished load, the frame time, the
 // race buttons and the pause menu, the simulation sub-steps, the views and the per-frame sound.
 #include "platform/d3d8/D3D8.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <cstdint>
-
-// Set while a loaded race or replay runs; the front end then neither begins the scene nor clears. It is
-// the race state's LoadDone under the front end's name.
-inline decltype(LoadDone)& RaceLoadedFlag = LoadDone;
-
-// The frame clock: the platform time of the last frame and the last interval (ms), and the frames run
-// since the last load (counted up to 2: the first two frames run with a short frame time).
-extern uint32_t LastTick;
-extern uint32_t LastInterval;
-extern int32_t FramesSinceLoad;
-// Seconds until the lost-port test runs; 0.2 after a load is handed over.
-extern float PortCheckDelay;
-// Seconds until the cycling camera moves to another car.
-extern float CycleTimer;
-// The rotor animation's phase, 0..10.
-extern float RotorPhase;
-// Seconds the race ran outside the pause menu since it was set up or restarted; SceneClock counts every
-// race frame.
-extern float UnpausedClock;
-// The direction arrow of way-point races (pool slot, -1 none) and the texture of the free quarter of a
-// three-view screen (null: the quarter is cleared grey). The race loading fills both.
-extern int32_t ArrowObject;
-extern IDirect3DTexture8* MultiDummyTexture;
-// The camera car's state as the in-race display shows it, copied once per simulation step.
-extern CarRecord HudCarState;
 
 // Frame time limits: the mean of two intervals at most 0.2 s; at most 0.03 s (30 ms intervals) in the
 // first two frames after a load.

@@ -1,19 +1,7 @@
 #include "race/frame/RaceFrame.h"
 #include "platform/Time.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/frame/RaceViews.h"
-
-float FrameTime = 0.0f;
-uint32_t LastTick = 0;
-uint32_t LastInterval = 20;
-int32_t FramesSinceLoad = 0;
-float PortCheckDelay = 0.0f;
-float CycleTimer = 0.0f;
-float RotorPhase = 0.0f;
-float UnpausedClock = 0.0f;
-int32_t ArrowObject = -1;
-IDirect3DTexture8* MultiDummyTexture = nullptr;
-CarRecord HudCarState;
 
 void ResetRaceFrameState() {
     Paused = 0;

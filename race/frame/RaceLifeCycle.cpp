@@ -1,8 +1,8 @@
 // The loading thread's start and join, the waits on the loading byte, and the replay operations.
 #include "race/frame/RaceLifeCycle.h"
 #include "platform/Thread.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/frame/FrontEndCells.h"
+#include "race/state/RaceState.h"
 
 std::thread LoaderThread;
 

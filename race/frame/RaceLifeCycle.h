@@ -2,7 +2,7 @@
 // Loading a race on a thread of its own, handing it over through the race's flags and tearing it down;
 // the replay operations the engine commands call.
 #include "platform/d3d8/D3D8.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <cstdint>
 #include <thread>
@@ -18,11 +18,6 @@ void WaitWhileLoading();
 // meanwhile; and gives it back, waking whoever waits for it.
 void TakeLoadingByte();
 void ReleaseLoadingByte();
-
-// Pool slot of the way-point arrow "stdstuff\Pfeil1.mox", -1 none.
-extern int32_t ArrowObject;
-// The split-screen filler "stdstuff\MultiDummy.tga", shown in the free quarter of three views; null none.
-extern IDirect3DTexture8* MultiDummyTexture;
 
 // Waits for a running load, then starts the race loading thread for the set-up (EngineState 0 first).
 void StartRaceLoading(const RaceSetupRecord& setup);
@@ -52,6 +47,3 @@ void RemoveRaceScenario();
 // that step as a failing file would. Set it only while no load runs.
 using RaceLoadStepHook = bool (*)(const char* step, int32_t index, void* user);
 void SetRaceLoadStepHook(RaceLoadStepHook hook, void* user);
-
-// The car's body back to its undamaged shape.
-void RestoreCarBody(CarRecord& car);

@@ -12,9 +12,8 @@
 #include "race/pylons/Pylons.h"
 #include "race/rules/RaceControl.h"
 #include "race/frame/RaceLifeCycle.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/frame/RaceViews.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "engine/scenery/SceneryFrame.h"
 #include "race/car/CarDraw.h"
 #include "race/frame/RaceFrame.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <cmath>
 

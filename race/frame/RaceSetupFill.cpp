@@ -4,7 +4,7 @@
 #include "engine/SharedCells.h"
 #include "race/GameOptions.h"
 #include "race/input/Input.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,11 +5,9 @@
 #include "engine/ViewProjection.h"
 #include "engine/scenery/SceneMatrices.h"
 #include "engine/shell/EngineConfig.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 
 #include <algorithm>
-
-int32_t PreviousCameraMode = -1;
 
 namespace {
 

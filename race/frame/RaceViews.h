@@ -3,17 +3,9 @@
 // view), the camera of each view following its car in the five camera modes or circling it, and the free
 // camera the mouse moves.
 #include "engine/RenderView.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <cstdint>
-
-// The camera mode of the last camera update, to tell a change; -1 after a load and while cycling.
-extern int32_t PreviousCameraMode;
-
-// The free camera: on, the point it looks at and its distance from it.
-extern uint8_t FreeCamera;
-extern float FreeCameraTarget[3];
-extern float FreeCameraDistance;
 
 // Closest and farthest distances of the free camera from its target.
 constexpr float kFreeCameraMinDistance = 5.0f;

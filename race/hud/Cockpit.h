@@ -3,7 +3,7 @@
 // steering, and the two instruments (dial 0 the speed, dial 1 the engine speed), each an analogue needle
 // (kinds 1..8), a three-digit display (kind 9, always the speed) or an arc band (kind 10 and above). All
 // placement comes from the record's CockpitValues.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

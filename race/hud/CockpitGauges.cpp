@@ -6,7 +6,7 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/Scenario.h"
 #include "race/hud/Cockpit.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 
 #include <algorithm>
 #include <cmath>

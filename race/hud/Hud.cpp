@@ -2,9 +2,9 @@
 #include "race/hud/Hud.h"
 
 #include "engine/Overlay.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/hud/HudParts.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 void DrawHud() {
     if (Paused) return;

@@ -1,11 +1,11 @@
 // The damage bar, with the mission's damage limit marked.
 #include "engine/Direct3DDevice.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

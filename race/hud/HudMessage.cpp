@@ -1,8 +1,8 @@
 // The car's display message: shown 4.5 s, blinking once a second.
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <cmath>
 

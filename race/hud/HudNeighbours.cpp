@@ -3,7 +3,7 @@
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <algorithm>
 #include <cmath>

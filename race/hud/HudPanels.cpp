@@ -4,8 +4,8 @@
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

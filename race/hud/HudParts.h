@@ -2,7 +2,7 @@
 // The in-race display's parts: each draws one part for the camera car into the view rectangle through
 // HudOverlay. DrawHud (race/hud/Hud.cpp) calls them in order.
 #include "engine/RenderView.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,11 @@
 // The speed display: the tacho dial with needles or the cockpit's rev panel, the speed and the gear; a
 // small speed panel in split screen.
 #include "race/hud/Cockpit.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/hud/TachoTextures.h"
 
 #include <cstdio>

@@ -2,11 +2,10 @@
 #include "race/hud/TachoTextures.h"
 
 #include "engine/PtxTexture.h"
-#include "race/car/CarRecord.h"
-#include "race/GameOptions.h"
+#include "race/state/CarRecord.h"
+#include "race/state/Options.h"
 #include "race/hud/Hud.h"
-#include "race/frame/RaceState.h"
-#include "race/RaceServices.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,14 @@
 #pragma once
-// The in-race display's tacho textures (declared with the race's services): which dial is loaded, the dial
-// maxima, and their release.
+// The in-race display's tacho textures (offered to the front end through race/RaceServices.h): the
+// textures, which dial is loaded, the dial maxima, and their release.
 
 #include <cstdint>
+
+class IDirect3DTexture8;
+
+// The in-race display's tacho textures: the dial of the player's car and the cockpit rev panel.
+extern IDirect3DTexture8* TachoDialTexture;
+extern IDirect3DTexture8* TachoPanelTexture;
 
 // The number (1..8 km/h, 1..6 mph) and unit (1 mph) of the loaded dial; number 0 while none is loaded,
 // which the display reads as dial 1.

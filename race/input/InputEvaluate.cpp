@@ -4,7 +4,7 @@
 #include "race/input/ControllerMappings.h"
 #include "race/input/Input.h"
 #include "race/input/InputPorts.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include "platform/input/DInputKeys.h"
 

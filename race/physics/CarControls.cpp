@@ -2,16 +2,16 @@
 // kind and limited by speed with a counter-steering assist, squared pedals, automatic reverse, gears and
 // hand brake by button, grid hold and putting the car back on the track. The camera key is the race
 // frame's (HandleCameraKey).
-#include "race/car/CarFiles.h"
+#include "race/physics/CarPhysics.h"
 #include "race/physics/CarPhysicsStages.h"
 
 #include "engine/EngineMath.h"
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/input/Input.h"
 #include "race/audio/Mixer.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // The car's controls and its physics step: controller values become steering and pedals, and each
 // sub-step moves the body on its four sprung wheels, drives them through the drive train and solves the
 // tyre forces. Main thread only; nothing here allocates or draws random numbers.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 
@@ -22,6 +22,12 @@ void CarPhysicsStep(CarRecord& car, float dt);
 // Sets the pose to where the step's motion leads t seconds after the step's start.
 void ReintegratePose(CarRecord& car, float t);
 
+// Puts the car at a pose on the track with its motion state reset. index is not used.
+void PlaceCar(CarRecord& record, int32_t index, float x, float y, float z, const float orientation[9],
+              int32_t segment);
+// Judges a hard car-to-car contact: which car is to blame (its blame timer and sum against the other, which
+// scoring turns into points). va, vb are the velocities before the contact.
+void JudgeCarContact(CarRecord& a, CarRecord& b, const float* va, const float* vb, float strength);
 // Clears the motion, contact and drive-train state the physics step keeps (placing a car).
 void ResetCarMotionState(CarRecord& car);
 

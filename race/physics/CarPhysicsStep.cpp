@@ -9,8 +9,8 @@
 #include "engine/shell/EngineConfig.h"
 #include "race/physics/CollisionEvents.h"
 #include "race/audio/Mixer.h"
-#include "race/frame/RaceState.h"
-#include "race/rules/Scoring.h"
+#include "race/state/RaceState.h"
+#include "race/physics/CarPhysics.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // (Sutherland-Hodgman) and the pieces left inside are summed into an area-weighted centroid. Everything
 // works in fixed buffers: a clipped polygon keeps at most 24 vertices, the contact buffer at most 256.
 // Main thread only.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

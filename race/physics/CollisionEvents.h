@@ -1,7 +1,7 @@
 #pragma once
 // Observers of the race's collision events, for the tools that print them; every hook may be null, which
 // is the default.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

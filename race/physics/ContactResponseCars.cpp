@@ -6,7 +6,7 @@
 #include "race/physics/CollisionEvents.h"
 #include "race/physics/ContactDamage.h"
 #include "race/audio/Mixer.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "engine/Random.h"
 #include "race/physics/CarPhysicsStages.h"
 #include "race/physics/CollisionEvents.h"
-#include "race/GameOptions.h"
-#include "race/frame/RaceState.h"
+#include "race/state/Options.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // the engine's torque curve and the clutch between engine and wheels; after the tyres, the engine speed.
 #include "race/physics/CarPhysicsStages.h"
 
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackCollision.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstring>

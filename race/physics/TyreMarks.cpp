@@ -3,7 +3,7 @@
 #include "engine/Random.h"
 #include "engine/scenery/Weather.h"
 #include "race/physics/CarPhysicsStages.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,8 @@
 #include "engine/Random.h"
 #include "engine/scenery/Weather.h"
 #include "race/physics/CarPhysicsStages.h"
-#include "race/frame/RaceState.h"
+#include "race/state/Options.h"
+#include "race/state/RaceState.h"
 
 #include <cstring>
 

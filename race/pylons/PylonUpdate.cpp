@@ -10,10 +10,10 @@
 #include "engine/shell/EngineConfig.h"
 #include "race/physics/CarPhysicsStages.h"
 #include "race/physics/CollisionEvents.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/audio/Mixer.h"
 #include "race/pylons/Pylons.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

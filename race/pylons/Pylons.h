@@ -3,7 +3,7 @@
 // which tumble, bounce on the track and come to rest. At most 64 move at once; the oldest is given back to
 // the scenery when more are kicked. Main thread, inside the race frame.
 #include "race/physics/CarPhysics.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

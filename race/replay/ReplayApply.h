@@ -1,6 +1,6 @@
 #pragma once
 // Showing decoded replay samples: the recorded camera, the cars' poses and values, and the pylon table.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/replay/ReplayFormat.h"
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/audio/Mixer.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayPlayback.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // (particle emissions) and PYLO (pylons, with a frame index). Pure little-endian encoders and decoders,
 // shared by the recorder, the player and dravo-tool; nothing here touches files or the race.
 #include "engine/Particles.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstddef>
 #include <cstdint>

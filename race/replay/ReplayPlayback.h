@@ -1,6 +1,7 @@
 #pragma once
 // Replay playback: the four streams read back (whole files for a saved replay, sliding windows for the
-// race's own one), the playback state, and the replay's loading, hand-over and tear-down.
+// race's own one) and the playback state. The replay's loading, hand-over, tear-down and frame run beside
+// the race's in race/frame/ReplayLifeCycle.h.
 #include "platform/WinTypes.h"
 #include "race/replay/ReplayFormat.h"
 #include "race/replay/ReplayRecordState.h"
@@ -89,24 +90,9 @@ struct ReplayPlaybackState {
 };
 extern ReplayPlaybackState ReplayPlayback;
 
-// Waits for a running load, takes the loading byte, sets the replay engine state and starts the loader.
-void StartReplayLoader(const char* path);
-// The replay loading thread: the file, the scenario on its stored variant, the cars and their resources,
-// then the hand-over flags. Returns 0.
-int32_t ReplayLoaderThread(const char* path);
 // Opens the replay's streams: whole files (check false) or windows checked against the loaded race
 // (check true). True when the replay is ready; a damaged or (in check mode) mismatched file gives false.
 bool OpenReplay(const char* path, int32_t check);
-// Textures, sounds and voices of the loaded replay's cars and scenario; the race clock and options.
-void LoadReplayResources();
-// Ends playback once: pauses, posts "QuitReplay" (saved replay) or "QuitReplayAfterRace" (the race's own,
-// which returns the engine to the race).
-void QuitReplay();
-// Waits for and joins the loader, then frees everything the replay loaded and allows the next load.
-void UnloadReplay();
-// One frame of playback: ends at once without an open MAIN stream; otherwise advances the play head by
-// speed x frame time unless paused, held within 0 .. duration, and ends at the duration.
-void PlayReplayStep();
 // Reads what the play head needs and applies it: MAIN frames n and n + 1 decoded (reusing the slots),
 // interpolated and set on the camera and cars; the windows moved; skid marks, particles and pylons rebuilt.
 void FetchReplayStreams();

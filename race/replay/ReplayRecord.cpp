@@ -9,10 +9,9 @@
 #include "engine/scenery/Scenario.h"
 #include "platform/FileSystem.h"
 #include "platform/Handle.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/audio/Mixer.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayRecordState.h"
 
 #include <algorithm>

@@ -5,9 +5,8 @@
 // saved.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/SharedCells.h"
-#include "race/commands/EngineCommands.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayRecord.h"
 #include "race/replay/ReplayRecordState.h"
 #include "race/replay/SavedReplays.h"

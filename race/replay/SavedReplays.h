@@ -30,3 +30,16 @@ struct SavedReplayInfo {
 };
 // What the place holds; false when it has no MAIN file.
 bool ReadSavedReplayInfo(int32_t slot, SavedReplayInfo* info);
+
+namespace NVQ {
+class CF_NDDataSet;
+}
+
+// The saved replays' commands, beside the 24 of the engine: "SaveReplay" keeps the loaded race's recording
+// in the first free place 1..7 and writes the place to (3,1,17) (0: every place taken, -1: nothing to keep
+// or the copy failed); "ListReplays" lists the places into table 98; "SelectReplay" makes "LoadReplay" play
+// place (3,1,17) next; "DeleteReplay" empties place (3,1,17).
+void SaveReplay(NVQ::CF_NDDataSet& ds);
+void ListReplays(NVQ::CF_NDDataSet& ds);
+void SelectReplay(NVQ::CF_NDDataSet& ds);
+void DeleteReplay(NVQ::CF_NDDataSet& ds);

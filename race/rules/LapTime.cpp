@@ -2,8 +2,8 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

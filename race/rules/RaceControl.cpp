@@ -6,11 +6,11 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "race/FrontEnd.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/rules/RaceControlTables.h"
-#include "race/frame/RaceFrameParts.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceFrameParts.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

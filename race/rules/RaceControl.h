@@ -3,7 +3,7 @@
 // laps, way points and lap times, progress and race positions, and the opponents' performance following
 // the player. PrepareRace runs on the loading thread before the hand-over (and on the main thread at a
 // restart); everything else runs on the main thread inside the race frame.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 

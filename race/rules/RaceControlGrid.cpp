@@ -4,10 +4,10 @@
 #include "engine/Vec3.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
-#include "race/car/CarFiles.h" // PlaceCar
+#include "race/physics/CarPhysics.h"
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

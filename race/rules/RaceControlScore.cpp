@@ -8,8 +8,8 @@
 #include "race/audio/Mixer.h"
 #include "race/rules/RaceControl.h"
 #include "race/rules/RaceControlTables.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/rules/Scoring.h"
 
 #include <algorithm>

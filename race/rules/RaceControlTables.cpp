@@ -1,5 +1,5 @@
 // The passing-time table: eight cars per segment, so every car of a full field keeps its gaps.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/rules/RaceControl.h"
 #include "race/rules/RaceControlTables.h"
 

@@ -5,10 +5,10 @@
 #include "engine/EngineDebugPrint.h"
 #include "engine/SharedCells.h"
 #include "race/FrontEnd.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/rules/RaceControl.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <algorithm>
 #include <cmath>

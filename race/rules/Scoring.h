@@ -1,14 +1,12 @@
 #pragma once
 // In-race scoring: points for overtaking and drifts, penalties for mishaps, short cuts and unfair contact,
 // each shown as a message on the car's display.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstddef>
 
 // The points part of UpdateScore; race control calls it after its own part.
 void UpdateScorePoints(CarRecord& car);
-// Judges a hard car-to-car contact: which car is to blame. va, vb are the velocities before the contact.
-void JudgeCarContact(CarRecord& a, CarRecord& b, const float* va, const float* vb, float strength);
 // Shows the text (at most 95 characters, upper-cased) on the car's display for 4.5 s.
 void ShowHudMessage(CarRecord& car, const char* text);
 // Copies the standard text table's row into out (size bytes); false when the row is missing.

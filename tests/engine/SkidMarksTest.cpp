@@ -1,6 +1,6 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/Particles.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "tests/support/OverlayFixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/Overlay.h"
 #include "engine/scenery/TrackSegment.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "tests/support/OverlayFixture.h"
 
 #include <cmath>

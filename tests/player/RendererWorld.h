@@ -9,7 +9,7 @@
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "player/CFR_3DViewer.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/frame/RaceFrame.h"
 #include "tests/QUIMCommon/NVQ/ScriptTestSupport.h"
 #include "tests/support/TempDir.h"

@@ -4,7 +4,7 @@
 // on it at rest.
 #include "engine/scenery/TrackSegment.h"
 #include "race/ai/AiDriver.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"
 #include "tests/race/CarPhysicsTestCar.h"

@@ -5,7 +5,7 @@
 #include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
 #include "race/car/CarType.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/RaceServices.h"
 #include "race/rules/RaceControl.h"
 #include "tests/support/CarTypesText.h"

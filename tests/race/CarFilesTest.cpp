@@ -1,6 +1,7 @@
 // Loading a car's files from its folder, its cockpit, restoring its body, and placing it.
 #include "engine/scenery/Scenario.h"
 #include "race/car/CarFiles.h"
+#include "race/physics/CarPhysics.h"
 #include "race/car/CarType.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"

@@ -1,7 +1,7 @@
 // The physics step on generated plane grounds: resting, braking on a slope, driving, braking with and
 // without anti-lock, traction control, neutral, holes, landings, the world edge, surfaces and frame rates.
 #include "race/physics/CarPhysicsStages.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/support/ScenarioFixtures.h"
 

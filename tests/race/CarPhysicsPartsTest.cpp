@@ -1,9 +1,9 @@
 // The physics step's parts that need no ground: rigid-body impulses, engine curve and gear ratios,
 // steering rate and Ackermann, wheel slip states, and the controls.
 #include "race/physics/CarPhysicsStages.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/input/Input.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A car type in the player's data set: row 1 of table 23 with its model, engine, gearbox and tyre rows, and
 // the values the physics derive from it at realism 50, computed by hand.
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/race/DataSetCells.h"
 
 #include <string>

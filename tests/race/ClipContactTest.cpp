@@ -1,6 +1,6 @@
 // Clipping triangles by a hull's face planes, the fan sums and the fixed buffers.
 #include "race/physics/ClipContact.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "tools/formats/CobWriter.h"
 
 #include <cmath>

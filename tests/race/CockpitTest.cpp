@@ -9,7 +9,7 @@
 #include "engine/ViewProjection.h"
 #include "engine/scenery/Scenario.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "tests/support/MoxFixtures.h"
 #include "tools/harness/ToolDevice.h"
 #include "tests/support/IdentityMatrix.h"

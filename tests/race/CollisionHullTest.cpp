@@ -1,5 +1,5 @@
 // Reading ".cob" collision hulls, whole and broken.
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/CobWriter.h"
 

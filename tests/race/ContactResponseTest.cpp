@@ -2,9 +2,9 @@
 // cars and their impulse exchange with its crash sound, and the car pass of the physics step on top.
 #include "race/physics/ClipContact.h"
 #include "race/physics/CollisionEvents.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "race/physics/ContactDamage.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 #include "tests/race/SoundTestSupport.h"
 #include "tools/formats/CobWriter.h"

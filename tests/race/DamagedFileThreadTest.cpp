@@ -6,7 +6,7 @@
 #include "engine/UserMessage.h"
 #include "player/QUIMPlayer.h"
 #include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/RaceContentTest.h"

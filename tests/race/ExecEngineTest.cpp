@@ -1,7 +1,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/Time.h"
 #include "race/commands/EngineCommands.h"
-#include "race/GameMain.h"
+#include "race/commands/PlayerNames.h"
 #include "race/GameOptions.h"
 #include "race/audio/Music.h"
 #include "race/frame/RaceLifeCycle.h"

@@ -3,7 +3,7 @@
 #include "engine/EngineMath.h"
 #include "engine/Vec3.h"
 #include "race/input/Input.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <gtest/gtest.h>
 

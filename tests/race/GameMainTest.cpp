@@ -1,4 +1,5 @@
 #include "race/GameMain.h"
+#include "race/commands/PlayerNames.h"
 #include "player/CFR_3DViewer.h"
 #include "player/QUIMPlayer.h"
 #include "player/MainWndProc.h"
@@ -10,7 +11,7 @@
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/media/MediaAudio.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/audio/SoundOutput.h"
 #include "tests/support/TempDir.h"
 

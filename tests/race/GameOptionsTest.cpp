@@ -1,7 +1,7 @@
 #include "race/GameOptions.h"
 #include "engine/scenery/Weather.h"
 #include "race/audio/Music.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/audio/SoundOutput.h"
 #include "tests/race/DataSetCells.h"
 

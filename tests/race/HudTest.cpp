@@ -2,7 +2,7 @@
 #include "race/hud/Hud.h"
 
 #include "engine/Direct3DDevice.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"
 #include "race/rules/RaceControlTables.h"

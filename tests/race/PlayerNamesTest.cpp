@@ -1,5 +1,5 @@
 #include "platform/SystemInfo.h"
-#include "race/GameMain.h"
+#include "race/commands/PlayerNames.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "engine/Random.h"
 #include "engine/scenery/SceneryObjectPass.h"
 #include "engine/shell/EngineConfig.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "tests/race/PylonTestSupport.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/ViewProjection.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/input/Input.h"
 #include "race/RaceServices.h"
 #include "tests/support/IdentityMatrix.h"

@@ -1,7 +1,7 @@
 // Lap-time texts, the finish-time projection and "RaceResults": table 7, the mailbox and the verdicts.
 #include "tests/race/RaceControlTestTrack.h"
 
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/rules/RaceResults.h"
 
 #include <gtest/gtest.h>

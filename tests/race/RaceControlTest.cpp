@@ -2,7 +2,7 @@
 // opponents' performance, damage effects and way points.
 #include "tests/race/RaceControlTestTrack.h"
 
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/headless/HeadlessConfig.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceLifeCycle.h"

@@ -1,5 +1,5 @@
 #include "race/frame/RaceSetupFill.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/race/DataSetCells.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "race/audio/RaceSounds.h"
 
 #include "engine/scenery/Scenario.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/audio/Mixer.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/frame/RaceViews.h"
 #include "tests/race/SoundTestSupport.h"
 #include "tests/support/TempDir.h"

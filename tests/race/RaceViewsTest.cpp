@@ -1,7 +1,7 @@
 #include "race/frame/RaceViews.h"
 
 #include "engine/shell/EngineConfig.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 
 #include <gtest/gtest.h>
 

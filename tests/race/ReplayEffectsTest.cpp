@@ -3,7 +3,7 @@
 
 #include "engine/Particles.h"
 #include "engine/scenery/Scenario.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
 

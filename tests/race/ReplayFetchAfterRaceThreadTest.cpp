@@ -1,6 +1,7 @@
 // The race just driven, replayed ("ReplayAfterRace"): a short headless race of two cars loaded on the
 // loader thread and recorded, then fetched through the windows at every 15 Hz time and between.
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/RenderView.h"

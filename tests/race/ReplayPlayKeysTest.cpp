@@ -1,12 +1,13 @@
 // The keys of the race's own replay, read once per pending key event: pause, speeds, restart, cameras,
 // the buttons event and Escape; a saved replay ignores them, and a replay too short to play ends at once.
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackSegment.h"
 #include "engine/shell/ShellGlobals.h"
 #include "race/audio/Mixer.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/frame/RaceEvents.h"
 #include "race/RaceServices.h"
 #include "tests/race/DataSetCells.h"

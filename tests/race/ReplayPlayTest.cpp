@@ -1,5 +1,6 @@
 // The replay frame: the play head at its speeds, held at 0, the end posted once; the camera scheduler.
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 
 #include "race/frame/RaceEvents.h"
 #include "race/RaceServices.h"

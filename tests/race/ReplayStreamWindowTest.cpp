@@ -3,7 +3,7 @@
 #include "race/replay/ReplayPlayback.h"
 
 #include "engine/scenery/Scenario.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include "race/replay/SavedReplays.h"
 
 #include "platform/FileSystem.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/commands/EngineCommands.h"
 #include "race/RaceServices.h"
 #include "race/replay/ReplayRecord.h"

@@ -1,4 +1,5 @@
 // In-race scoring: mishaps, overtaking, drifts, short cuts, unfair contact, messages and modes.
+#include "race/physics/CarPhysics.h"
 #include "tests/race/RaceControlTestTrack.h"
 
 #include <gtest/gtest.h>

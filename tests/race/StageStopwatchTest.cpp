@@ -1,5 +1,5 @@
 #include "platform/Time.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
 #include "race/physics/CarPhysicsStages.h"
-#include "race/GameOptions.h"
-#include "race/frame/RaceState.h"
+#include "race/state/Options.h"
+#include "race/state/RaceState.h"
 #include "tests/race/CarPhysicsTestCar.h"
 
 #include <gtest/gtest.h>

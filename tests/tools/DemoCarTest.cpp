@@ -2,7 +2,7 @@
 // collision hull is convex, faces out and clears the ground when the car pitches and rolls; the
 // description's errors.
 #include "engine/EngineMath.h"
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"

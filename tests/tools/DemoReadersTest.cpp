@@ -3,7 +3,7 @@
 #include "engine/Direct3DDevice.h"
 #include "engine/PtxTexture.h"
 #include "race/car/CarLettering.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/hud/Hud.h"
 #include "race/RaceServices.h"
 #include "race/hud/TachoTextures.h"

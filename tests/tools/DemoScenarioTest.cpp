@@ -7,7 +7,7 @@
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
 #include "platform/Time.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tests/support/BmpPixels.h"
 #include "tests/support/TempDir.h"
 #include "tools/harness/ScenarioLoad.h"

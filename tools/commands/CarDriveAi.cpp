@@ -2,7 +2,7 @@
 
 #include "engine/scenery/TrackSegment.h"
 #include "race/physics/CarPhysics.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"
 #include "tools/commands/ScenarioCommand.h"

@@ -13,7 +13,7 @@
 #include "race/car/CarType.h"
 #include "race/frame/CameraChoice.h"
 #include "race/physics/CollisionEvents.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/input/Input.h"
 #include "race/pylons/Pylons.h"
 #include "race/RaceServices.h"

@@ -1,6 +1,6 @@
 // dravo-tool cob make <out.cob> <minx> <maxx> <miny> <maxy> <minz> <maxz>
 // dravo-tool cob info <game path>
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "platform/PrintableText.h"
 #include "tools/common/TextArguments.h"
 #include "tools/formats/CobWriter.h"

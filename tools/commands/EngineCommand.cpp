@@ -10,7 +10,7 @@
 #include "platform/Time.h"
 #include "player/QUIMPlayer.h"
 #include "race/commands/EngineCommands.h"
-#include "race/GameMain.h"
+#include "race/commands/PlayerNames.h"
 #include "race/frame/RaceLifeCycle.h"
 #include "race/input/ControllerMappings.h"
 #include "race/input/Input.h"

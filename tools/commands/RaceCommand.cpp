@@ -1,10 +1,10 @@
 // dravo-tool race setup <data set file> [--script <input script>]: fills the race set-up from a data set
 // as "LoadEngine" does (without loading) and prints every field and the engine's options.
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "platform/PrintableText.h"
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 #include "race/input/Input.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "player/QUIMPlayer.h"
 #include "race/frame/RaceSetupFill.h"
 #include "tools/commands/DravoTool.h"

@@ -15,6 +15,7 @@
 #include "race/rules/RaceControl.h"
 #include "race/RaceServices.h"
 #include "race/frame/RaceSetupFill.h"
+#include "race/physics/CarPhysics.h"
 #include "race/rules/Scoring.h"
 #include "tools/harness/EngineToolSession.h"
 #include "tools/harness/RacePlayPrint.h"

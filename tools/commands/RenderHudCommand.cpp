@@ -25,7 +25,7 @@
 #include "player/QUIMPlayer.h"
 #include "race/car/CarDraw.h"
 #include "race/hud/Cockpit.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/hud/Hud.h"
 #include "race/hud/HudOverlay.h"
 #include "race/rules/RaceControlTables.h"

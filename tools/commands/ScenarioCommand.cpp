@@ -8,7 +8,7 @@
 #include "engine/scenery/Weather.h"
 #include "platform/PrintableText.h"
 #include "platform/Time.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tools/formats/ScenarioWriter.h"
 #include "tools/harness/ToolDevice.h"
 

@@ -2,7 +2,7 @@
 // The hand-built car record the tests and the benchmarks drive without car files: a 1200 kg car on 0.3 m
 // tyres, its wheel mounts, springs, grip and five gears up to 7350 rpm, not yet placed. Its gear ratios and
 // torque curve are the caller's: the tests' car and the benchmarks' car differ there.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <algorithm>
 

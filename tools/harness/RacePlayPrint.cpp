@@ -4,7 +4,7 @@
 #include "engine/ObjectPool.h"
 #include "engine/RenderView.h"
 #include "player/QUIMPlayer.h"
-#include "race/GameOptions.h"
+#include "race/state/Options.h"
 #include "race/audio/Mixer.h"
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceLifeCycle.h"

@@ -2,7 +2,7 @@
 
 #include "engine/Particles.h"
 #include "race/pylons/Pylons.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayPlayback.h"
 
 #include <cinttypes>

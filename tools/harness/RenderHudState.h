@@ -7,7 +7,7 @@
 //   set <Name> <values>               a race global, set-up field or option
 //   passing <car> <segment> <seconds>
 // '#' starts a comment outside quotes.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/Weather.h"
 #include "platform/Time.h"
-#include "race/frame/RaceState.h"
+#include "race/state/RaceState.h"
 #include "tools/harness/ToolDevice.h"
 
 void AddScenarioLoadOptions(ToolArgs& parser, ScenarioLoadOptions* o) {

@@ -3,7 +3,7 @@
 // leaves unused, six f32 bounds (min x, max x, min y, max y, min z, max z), then N vertices of three f32 and
 // M triangles of three u16 vertex indices. Triangle (a, b, c) faces along (b - a) x (c - a), out of the
 // hull.
-#include "race/car/CarRecord.h"
+#include "race/state/CarRecord.h"
 
 #include <cstddef>
 #include <cstdint>

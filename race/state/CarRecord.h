@@ -407,7 +407,8 @@ struct CarRecord {
     float DriverLean[3] = {};
 };
 
-// The cars of the race; index = car number, car 0 is the race set-up's first entry.
+// Per race (filled by the race or replay loading, emptied by the tear-down): the cars of the race;
+// index = car number, car 0 is the race set-up's first entry.
 extern CarRecord Cars[kMaxCars];
 // Cars in the race, 0..8.
 extern int32_t CarCount;

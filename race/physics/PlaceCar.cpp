@@ -1,6 +1,5 @@
 #include "engine/scenery/TrackSegment.h"
 #include "engine/scenery/Weather.h"
-#include "race/car/CarFiles.h"
 #include "race/physics/CarPhysics.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "race/physics/CollisionHull.h"
+#include "race/car/CollisionHull.h"
 #include "engine/EngineMath.h"
 #include "engine/GameFile.h"
 #include "engine/LittleEndian.h"

@@ -4,9 +4,10 @@
 #include "engine/MemoryLog.h"
 #include "platform/Thread.h"
 #include "race/frame/RaceLifeCycle.h"
-#include "race/car/CarRecord.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
-// Small questions the race frame's parts share: a car's port word and controller port, the split screen.
+// A car's port word and controller port, as the race frame and the race sounds ask for them.
 #include "race/input/Input.h"
-#include "race/car/CarRecord.h"
 #include "race/input/InputPorts.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/state/RaceState.h"
 
 #include <cstdint>
 
@@ -20,20 +20,6 @@ inline int32_t PortWord(int32_t car) {
 inline int32_t PortOfWord(int32_t word) {
     if (word == 0) return g_DefaultPort >= 0 && g_DefaultPort < kInputPortCount ? g_DefaultPort : -1;
     return word >= 1 && word <= kInputPortCount ? word - 1 : -1;
-}
-
-// Several views share the screen.
-inline bool SplitRace() {
-    return RaceSetup.SplitScreen && ViewCount > 1;
-}
-
-// The race's cars, CarCount clamped to the table.
-inline int32_t RaceCars() {
-    return CarCount < 0 ? 0 : (CarCount > kMaxCars ? kMaxCars : CarCount);
-}
-
-inline bool Finished(const CarRecord& car) {
-    return (car.Flags & kCarFinished) != 0;
 }
 
 } // namespace race_frame

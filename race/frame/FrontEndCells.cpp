@@ -1,6 +1,6 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "race/FrontEnd.h"
-#include "race/RaceServices.h"
+#include "race/frame/FrontEndCells.h"
 
 int32_t CopyFrontEndCellLong(uint32_t table, uint32_t column, uint32_t row) {
     return FrontEndDataSet().CopyCell(CellAddress(table, column, row)).GetLong();

@@ -1,15 +1,18 @@
 #pragma once
-// The race's state that the engine reads: the set-up fields of the scenario load, the engine's race mode
-// and state, the views and display switches. The race issues fill these; the values here are the start
-// values. Values the loading threads and the main thread share are atomics: settings relaxed, the race's
-// life-cycle flags handed over with release stores and acquire loads.
-#include "race/car/CarRecord.h"
-#include "race/GameOptions.h"
+// The race's shared state: what the rooms of the race, the engine and the front end read and write between
+// them, grouped by how long it lives (per session, per race, per frame). The rooms fill these; the values
+// here are the start values. Values the loading threads and the main thread share are atomics: settings
+// relaxed, the race's life-cycle flags handed over with release stores and acquire loads. The cars
+// themselves are in race/state/CarRecord.h, the options in race/state/Options.h.
+#include "race/state/CarRecord.h"
+#include "race/state/Options.h"
 #include "engine/RelaxedAtomic.h"
 #include "engine/scenery/TrackSegment.h"
 
 #include <atomic>
 #include <cstdint>
+
+class IDirect3DTexture8;
 
 // A flag one thread hands to another: every store releases what the writer did before it, every load
 // acquires it. Reads and writes look like those of a plain variable.
@@ -56,6 +59,25 @@ struct RaceCarEntry {
 };
 
 constexpr int32_t kRaceSetupGoals = 7;
+
+// ---- Per session: from the game's start to its end ----
+
+// The engine's loading byte: a race, replay or menu car load runs. Whoever starts a load takes it by an
+// exchange from 0 to 1 (acquire) and the load gives it back (release) and wakes every waiter
+// (notify_all), so no two loads run at once and a wait blocks (Loading.wait(1)) instead of polling.
+extern std::atomic<uint8_t> Loading;
+// "LoadEngine" and "LoadReplay" are accepted (cleared when a load starts, set again by the tear-down).
+extern HandOverFlag<uint8_t> LoadEngineAllowed;
+// The mini-map and the ideal-line markers are switched on.
+extern uint8_t RadarDisplay;
+extern uint8_t IdealLineDisplay;
+// Factor on effect sounds (options percent / 100).
+extern float EffectVolumeFactor;
+// The saved replay "LoadReplay" plays next, 1..7.
+extern int32_t SavedReplayCounter;
+
+// ---- Per race (or replay): set by the set-up and the loading, read while it runs, cleared by the
+// tear-down ----
 
 // The race set-up: filled by "LoadEngine" from the menus' cells, read by the loading thread, the scenario
 // loader and the race rules.
@@ -122,43 +144,65 @@ inline CameraModeKind ChosenCameraMode(int32_t car) {
 
 // 0 race, 1 replay.
 extern HandOverFlag<int32_t> EngineState;
-// Index of the car the camera follows.
-extern int32_t CameraCar;
+// A replay is being shown.
+extern uint8_t ReplayMode;
 // The scenario is "testcenter" and its track number 1 (0-based) is loaded.
 extern RelaxedAtomic<uint8_t> TestCentre;
-// The mini-map and the ideal-line markers are switched on.
-extern uint8_t RadarDisplay;
-extern uint8_t IdealLineDisplay;
-// Pool slot of the ideal-line marker object, -1 none.
-extern int32_t IdealLineMarkerObject;
-// Several views share the screen and the scenery draws less in each.
-extern uint8_t SharedScreenReduction;
-// Number of race views, 1..4.
-extern int32_t ViewCount;
-// The engine's loading byte: a race, replay or menu car load runs. Whoever starts a load takes it by an
-// exchange from 0 to 1 (acquire) and the load gives it back (release) and wakes every waiter
-// (notify_all), so no two loads run at once and a wait blocks (Loading.wait(1)) instead of polling.
-extern std::atomic<uint8_t> Loading;
 // The race's life-cycle flags: the last load failed, a race or replay is loaded and may run, "QuitRace"
-// was posted, a front-end menu pauses the race, and "LoadEngine" is accepted.
+// was posted, a front-end menu pauses the race.
 extern HandOverFlag<uint8_t> LoadFailed;
 extern HandOverFlag<uint8_t> LoadDone;
 extern HandOverFlag<uint8_t> QuitSent;
 extern HandOverFlag<uint8_t> Paused;
-extern HandOverFlag<uint8_t> LoadEngineAllowed;
-// The camera cycles between the cars (a long pause), and the seconds the pause menu has been idle.
+// Set while a loaded race or replay runs; the front end then neither begins the scene nor clears. It is
+// LoadDone under the front end's name.
+inline decltype(LoadDone)& RaceLoadedFlag = LoadDone;
+
+// The views: their number (1..4), whether several share the screen (the scenery then draws less in
+// each), the car the camera follows, and the camera mode of the last camera update, to tell a change
+// (-1 after a load and while cycling).
+extern int32_t ViewCount;
+extern uint8_t SharedScreenReduction;
+extern int32_t CameraCar;
+extern int32_t PreviousCameraMode;
+// The camera cycles between the cars (a long pause), the seconds the pause menu has been idle and the
+// seconds until the cycling camera moves to another car.
 extern uint8_t CameraCycling;
 extern float PauseIdle;
-// Seconds of the current frame.
-extern float FrameTime;
-// Seconds since the race set-up, advanced every race frame.
-extern float SceneClock;
-// Factor on effect sounds (options percent / 100).
-extern float EffectVolumeFactor;
+extern float CycleTimer;
+// The free camera the mouse moves: on, the point it looks at and its distance from it.
+extern uint8_t FreeCamera;
+extern float FreeCameraTarget[3];
+extern float FreeCameraDistance;
 
-// The replay recorder's clock, seconds since the recording began; particles and skid segments carry it as
-// their stamp.
+// Objects and textures the race loading makes: the ideal-line marker and the way-point arrow
+// "stdstuff\Pfeil1.mox" (pool slots, -1 none), and the split-screen filler "stdstuff\MultiDummy.tga", shown
+// in the free quarter of three views (null: the quarter is cleared grey).
+extern int32_t IdealLineMarkerObject;
+extern int32_t ArrowObject;
+extern IDirect3DTexture8* MultiDummyTexture;
+
+// The race's clocks: seconds since the set-up (every race frame), seconds outside the pause menu since the
+// set-up or a restart, the replay recorder's clock (seconds since the recording began; particles and skid
+// segments carry it as their stamp), and the rotor animation's phase, 0..10.
+extern float SceneClock;
+extern float UnpausedClock;
 extern float ReplayRecordClock;
+extern float RotorPhase;
+// Frames run since the last load (counted up to 2: the first two frames run with a short frame time), and
+// the seconds until the lost-port test runs (0.2 after a load is handed over).
+extern int32_t FramesSinceLoad;
+extern float PortCheckDelay;
+
+// ---- Per frame ----
+
+// Seconds of the current frame, and the frame clock: the platform time of the last frame and the last
+// interval (ms).
+extern float FrameTime;
+extern uint32_t LastTick;
+extern uint32_t LastInterval;
+// The camera car's state as the in-race display shows it, copied once per simulation step.
+extern CarRecord HudCarState;
 
 // Milliseconds on the platform clock since the previous call, whoever made it. The scenery frame times
 // its stages with it.
@@ -177,7 +221,3 @@ struct FrameStatistics {
     int32_t ObjectTime = 0;
 };
 extern FrameStatistics FrameStats;
-
-// Draws the ground shadow of every car that has a shadow object; the scenery frame calls it after the
-// terrain.
-void DrawCarShadows();

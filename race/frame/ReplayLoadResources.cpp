@@ -13,11 +13,12 @@
 #include "race/frame/RaceEvents.h"
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceLifeCycle.h"
-#include "race/car/CarRecord.h"
-#include "race/RaceServices.h"
-#include "race/frame/RaceState.h"
+#include "race/state/CarRecord.h"
+#include "race/car/CarLettering.h"
+#include "race/state/RaceState.h"
 #include "race/audio/RaceSounds.h"
 #include "race/replay/ReplayPlayback.h"
+#include "race/frame/ReplayLifeCycle.h"
 #include "race/audio/SoundOutput.h"
 
 #include <cstdio>
