@@ -48,13 +48,13 @@ CASES = [
     ("race/GameOptions.cpp", "race/audio/Music.h", None),
     ("race/GameMain.cpp", "race/frame/RaceFrame.h", None),
     ("race/state/RaceState.cpp", "race/frame/RaceFrame.h",
-     "race room state/ includes the higher room frame/; race rooms, lowest first: state/ < audio/ < "
+     "race room state/ includes the higher room frame/; race rooms, lowest first: state/, FrontEnd.h < audio/ < "
      "GameOptions* < car/, physics/ < frame/ < GameMain*, RaceServices.h"),
     ("race/audio/Music.cpp", "race/GameOptions.h", "race room audio/ includes the higher room GameOptions*"),
     ("race/car/CarFiles.cpp", "race/RaceServices.h", "race room car/ includes the higher room RaceServices.h"),
     ("race/lost/Lost.cpp", "race/state/RaceState.h",
-     "the including file is in no race room of docs/ARCHITECTURE.md (state/ <"),
-    ("race/frame/RaceFrame.cpp", "race/Stray.h", "race/Stray.h is in no race room of docs/ARCHITECTURE.md (state/ <"),
+     "the including file is in no race room of docs/ARCHITECTURE.md (state/, FrontEnd.h <"),
+    ("race/frame/RaceFrame.cpp", "race/Stray.h", "race/Stray.h is in no race room of docs/ARCHITECTURE.md (state/, FrontEnd.h <"),
 ]
 
 
@@ -80,7 +80,7 @@ Text after the table: `race/frame/RaceFrame.h` is no services header.
 
 | race room | what it holds |
 |---|---|
-| `state/` | the shared state |
+| `state/`, `FrontEnd.h` | the shared state; what the race uses of the player |
 | `audio/` | sound |
 | `GameOptions*` | the options (a pattern) |
 | `car/`, `physics/` | the cars, one level |
@@ -183,7 +183,7 @@ class IncludeCheck(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             write(root, "docs/ARCHITECTURE.md", MAP)
             self.assertEqual(check_includes.read_race_rooms(root),
-                             [["state/"], ["audio/"], ["GameOptions*"], ["car/", "physics/"], ["frame/"],
+                             [["state/", "FrontEnd.h"], ["audio/"], ["GameOptions*"], ["car/", "physics/"], ["frame/"],
                               ["GameMain*", "RaceServices.h"]])
         # The same include, right or wrong by the order the map gives.
         for order, rule in [("| `frame/` |\n| `state/` |", None),
