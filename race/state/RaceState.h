@@ -65,7 +65,7 @@ constexpr int32_t kRaceSetupGoals = 7;
 // exchange from 0 to 1 (acquire) and the load gives it back (release) and wakes every waiter
 // (notify_all), so no two loads run at once and a wait blocks (Loading.wait(1)) instead of polling.
 extern std::atomic<uint8_t> Loading;
-// "LoadEngine" is accepted (cleared while a race is loaded, set again by its tear-down).
+// "LoadEngine" and "LoadReplay" are accepted (cleared when a load starts, set again by the tear-down).
 extern HandOverFlag<uint8_t> LoadEngineAllowed;
 // The mini-map and the ideal-line markers are switched on.
 extern uint8_t RadarDisplay;
