@@ -26,6 +26,8 @@ class TachoTexturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(OpenToolDevice());
+        // A race run by an earlier test keeps its dial loaded (only the game's shutdown releases it).
+        ReleaseTachoTextures();
         std::filesystem::create_directories("stdstuff/tachos");
         for (int32_t n = 1; n <= 8; ++n) {
             Write("kmh", n);
