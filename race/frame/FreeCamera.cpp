@@ -31,8 +31,8 @@ void MoveBoth(CameraRecord& camera, Vec3 step) {
 }
 
 bool FreeCameraFinite(const CameraRecord& camera) {
-    return CameraIsFinite(camera) && std::isfinite(FreeCameraTarget[0]) && std::isfinite(FreeCameraTarget[1]) &&
-           std::isfinite(FreeCameraTarget[2]);
+    return CameraIsFinite(camera) && std::isfinite(FreeCameraTarget[0]) &&
+           std::isfinite(FreeCameraTarget[1]) && std::isfinite(FreeCameraTarget[2]);
 }
 
 } // namespace
@@ -63,11 +63,13 @@ void UpdateFreeCamera() {
     const int32_t mode = FreeCameraDragMode();
     const float dx = g_MouseMove[0], dy = g_MouseMove[1];
     // Never closer than the nearest distance: a camera standing on its target has no direction.
-    float d = std::max(Length(LoadVec3(FreeCameraTarget) - LoadVec3(camera.Position)), kFreeCameraMinDistance);
+    float d =
+        std::max(Length(LoadVec3(FreeCameraTarget) - LoadVec3(camera.Position)), kFreeCameraMinDistance);
     const Vec3 side = FrameColumn(camera.Frame, 0), up = FrameColumn(camera.Frame, 1);
     switch (mode) {
     case 0:
-        StoreVec3(camera.Position, LoadVec3(camera.Position) + (dx * d * 0.0025f) * side + (-dy * d * 0.0025f) * up);
+        StoreVec3(camera.Position,
+                  LoadVec3(camera.Position) + (dx * d * 0.0025f) * side + (-dy * d * 0.0025f) * up);
         break;
     case 1:
         d = std::clamp(d * (dy * 0.0025f + 1.0f), kFreeCameraMinDistance, kFreeCameraMaxDistance);

@@ -34,8 +34,6 @@ enum : int32_t {
 
 constexpr float kShortest = 0.0001f;
 
-
-
 // The frame turned by three angles about its side, up and forward axes.
 void Turn(float* frame, float a, float b, float c) {
     float rotation[9], out[9];
@@ -75,8 +73,8 @@ float SideTilt(const CarRecord& car) {
 void MirrorCamera(RenderView& view, const CarRecord& car) {
     const float* o = car.Orientation;
     const Vec3 up = FrameColumn(o, 1), forward = FrameColumn(o, 2);
-    StoreVec3(view.Camera.Position,
-          LoadVec3(car.Position) + car.ModelValues[kMirrorUp] * up + car.ModelValues[kMirrorForward] * forward);
+    StoreVec3(view.Camera.Position, LoadVec3(car.Position) + car.ModelValues[kMirrorUp] * up +
+                                        car.ModelValues[kMirrorForward] * forward);
     std::memcpy(view.Camera.Frame, o, sizeof view.Camera.Frame);
     // Looking backwards with the side axis kept: a mirror's picture, left and right swapped. The mirror
     // view's frustum planes and its clockwise culling are those of such a frame. A mirrored cockpit faces
@@ -114,7 +112,7 @@ void BodyCamera(RenderView& view, const CarRecord& car, CameraModeKind mode) {
     const float up = car.ModelValues[bumper ? kBumperUp : kHoodUp];
     const float forward = car.ModelValues[bumper ? kBumperForward : kHoodForward];
     StoreVec3(view.Camera.Position,
-          LoadVec3(car.Position) + up * FrameColumn(frame, 1) + forward * FrameColumn(frame, 2));
+              LoadVec3(car.Position) + up * FrameColumn(frame, 1) + forward * FrameColumn(frame, 2));
     if (mode == CameraModeKind::Hood)
         Turn(frame, ForwardTilt(car), std::clamp(car.SideAcceleration * 0.015f, -0.05f, 0.05f),
              SideTilt(car));
@@ -191,7 +189,7 @@ void CockpitCamera(RenderView& view, const CarRecord& car, int32_t port) {
     const float* o = car.Orientation;
     const float* seat = car.SeatPointCar;
     StoreVec3(view.Camera.Position, LoadVec3(car.Position) + seat[0] * FrameColumn(o, 0) +
-                                    seat[1] * FrameColumn(o, 1) + seat[2] * FrameColumn(o, 2));
+                                        seat[1] * FrameColumn(o, 1) + seat[2] * FrameColumn(o, 2));
     const float look = port >= 0 ? g_PlayerControls[port].look : 0.0f;
     // The controls carry no vertical look, so the seat's pitch gets none.
     const float secondLook = 0.0f;

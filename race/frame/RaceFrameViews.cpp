@@ -97,8 +97,8 @@ void DrawWayPointArrow(const RenderView& view, const CarRecord& car) {
     float frame[9];
     MatrixFromDirection(frame, d.x, d.y, d.z);
     const float* eye = view.Camera.Position;
-    const Vec3 at = LoadVec3(eye) + 0.8f * FrameColumn(view.Camera.Frame, 2) +
-                    2.0f * FrameColumn(view.Camera.Frame, 1);
+    const Vec3 at =
+        LoadVec3(eye) + 0.8f * FrameColumn(view.Camera.Frame, 2) + 2.0f * FrameColumn(view.Camera.Frame, 1);
     BeginObjectRender();
     DrawObject(at.x, at.y, at.z, 0.005f, frame, ArrowObject, 0.0f, 0, nullptr);
     EndObjectRender();

@@ -172,8 +172,7 @@ void UpdateReplayCamera() {
     // offsets would put the camera on the road ahead of the segment, 50 units above or below it.
     const Vec3 up = FrameColumn(segment.frame, 1);
     const Vec3 target = LoadVec3(car.Position);
-    Vec3 eye = LoadVec3(segment.position) + h * up +
-               s * FrameColumn(segment.frame, 0);
+    Vec3 eye = LoadVec3(segment.position) + h * up + s * FrameColumn(segment.frame, 0);
     Vec3 look = target - eye;
     const float distance = Length(look);
     const bool roadside = mode == ReplayCameraKind::Roadside;
