@@ -84,6 +84,7 @@ struct RendererWorld : NVQ::test::ScriptWorld {
         NVQ::CF_3DObjectViewer::SetDebugDrawFlag(false);
         // No race of an earlier test: a race frame drawn under the menus would add its own clear and draws.
         CarCount = 0;
+        RaceLoadedFlag = 0;
         UseManualClock(0);
         ready = InitDirect3D() && viewer.Init() == 1;
         viewer.SetProject(project.get());

@@ -1,6 +1,8 @@
 // The physics step's parts that need no ground: rigid-body impulses, engine curve and gear ratios,
 // steering rate and Ackermann, wheel slip states, and the controls.
 #include "race/physics/CarPhysicsStages.h"
+#include "engine/scenery/Scenario.h"
+#include "engine/scenery/TrackSegment.h"
 #include "race/state/Options.h"
 #include "race/input/Input.h"
 #include "race/state/RaceState.h"
@@ -236,7 +238,11 @@ TEST_F(CarPhysicsControls, AutomaticReverse) {
 }
 
 TEST_F(CarPhysicsControls, ResetWithoutTrackDataDoesNothing) {
-    // No ideal line, no way points: the reset key leaves the car where it is.
+    // No ideal line, no way points: the reset key leaves the car where it is. An earlier test may have
+    // left a scenario's track or way points behind.
+    TrackSegments.clear();
+    TrackSegmentCount = 0;
+    WayPointList.clear();
     In().pressed = In().changed = 0x10;
     car_.Position[0] = 123.0f;
     for (int32_t mode : {0, 4}) {

@@ -81,6 +81,9 @@ protected:
         Paused = 0;
         ViewCount = 1;
         MphOption = SideBySideOption = TurnSignsOption = DamageOption = 0;
+        // A race of an earlier test leaves its dial's number behind: no dial loaded.
+        TachoDialNumber = 0;
+        TachoDialUnit = 0;
         ShowTurnSigns = 0;
         MissionDisplay = 0;
         for (int32_t& m : CameraMode)

@@ -148,8 +148,13 @@ TEST_F(RaceLifeCycleThreadTest, SplitRacesGiveEveryCarACockpitAndAFlatEngineVoic
     for (const Case& c : cases) {
         SetCellText(3, 2, 4, "SplitRace");
         SetCell(3, 1, 5, c.cars);
-        for (int32_t i = 1; i <= c.cars; ++i)
+        // Every entry a port word, a grid place and the fixture's car type (the third entry's row is
+        // not the fixture's, and an earlier test may have left another car type in it).
+        for (int32_t i = 1; i <= c.cars; ++i) {
             SetCell(7, 1, i, i);
+            SetCell(7, 2, i, i);
+            SetCell(7, 6, i, 1);
+        }
         LoadAndWait();
         ASSERT_EQ(LoadDone, 1) << c.cars;
         EXPECT_NE(MultiDummyTexture, nullptr);
