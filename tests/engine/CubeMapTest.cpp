@@ -97,6 +97,7 @@ TEST(CubeMapTexels, FaceDirections) {
 
 TEST(SampleEnvMap, PolesAndHorizon) {
     const std::vector<uint8_t> image = IndexPanorama();
+    NightFlag = 0; // a night race of an earlier test leaves it set
     // Straight up: row 255 only (u = 0.25: columns 63 and 64 at fraction 192).
     uint32_t c = SampleEnvMap(0, 1, 0, image.data(), 0);
     EXPECT_EQ(Green(c), 239u); // (255 x 65536 >> 8) x 240 >> 16
