@@ -3,6 +3,7 @@
 
 #include "race/GameOptions.h"
 #include "race/input/Input.h"
+#include "race/input/PortWords.h"
 
 bool KnownCameraMode(CameraModeKind mode) {
     return mode >= CameraModeKind::Bumper && mode <= kLastCameraMode;
@@ -20,9 +21,8 @@ CameraModeKind ViewCameraMode(int32_t index, const CarRecord& car) {
 }
 
 void HandleCameraKey(const CarRecord& car) {
-    if (car.Index < 0 || car.Index >= kMaxCars) return;
-    const int32_t word = RaceSetup.CarPort[car.Index];
-    if (word < 0 || word >= kControlRecords) return;
+    const int32_t word = race_frame::PortWord(car.Index);
+    if (word < 0) return;
     const PlayerControlState& in = g_PlayerControls[word];
     if (!(in.pressed & in.changed & kActionBitCamera)) return;
     // Compared before adding, so that no value the options table can hold overflows.
