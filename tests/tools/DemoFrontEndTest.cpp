@@ -262,7 +262,7 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
          {}},
         {"3 engine QuitRace\n6 key down VK_RETURN\n7 key up VK_RETURN\n9 engine QuitReplayAfterRace\n",
          12,
-         "700::D_Results\nfocus 0 710::E_Results_Continue",
+         "700::D_Results\nfocus 0 701::E_Results_Replay",
          {"RaceResults", "ReplayAfterRace"},
          {}},
         // A saved replay: ready, ended by Escape's release or by its end (the list again), or not loaded.
