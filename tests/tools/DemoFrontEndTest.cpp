@@ -157,8 +157,8 @@ TEST(DemoFrontEnd, DialogsDrawTheirLabels) {
         int count = 0;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);)
-            count += line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 12x26", 0) == 0 ||
-                     line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 12x15", 0) == 0;
+            count += line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 15x26", 0) == 0 ||
+                     line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 9x15", 0) == 0;
         return count;
     };
     const int main = glyphs("");
@@ -351,4 +351,44 @@ TEST(DemoFrontEnd, ResultsMarkEstimatedTimes) {
     ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
     EXPECT_STREQ(cells.GetCellAt(206, 3, 1).GetText(), "1:40.00");
     EXPECT_STREQ(cells.GetCellAt(206, 3, 2).GetText(), "3:24.96 EST.");
+}
+
+// The missions' goal of a top speed reads in the speed unit the options set (64,1,2: 1 km/h, 2 mph), as the
+// race's display shows speeds.
+TEST(DemoFrontEnd, MissionGoalsFollowTheSpeedUnit) {
+    FrontEndGame game;
+    std::string text;
+    ASSERT_EQ(RunTool("ndds dump FrontEnd/demo.nds", &text), 0);
+    // RACE, MODE six steps right to MISSIONS, START (eight rows down), then the second mission.
+    std::string input = "3 key down VK_RETURN\n4 key up VK_RETURN\n";
+    int frame = 8;
+    const auto key = [&](const char* vk, int times) {
+        for (int i = 0; i < times; ++i, frame += 3)
+            input += std::to_string(frame) + " key down " + vk + "\n" + std::to_string(frame + 1) +
+                     " key up " + vk + "\n";
+    };
+    key("VK_RIGHT", 6);
+    key("VK_DOWN", 8);
+    key("VK_RETURN", 1);
+    frame += 3;
+    key("VK_RIGHT", 1);
+    game.dir.write("input.txt", input);
+    for (const auto& [unit, goal] : {std::pair{"1", "HOLD 90 KM/H TWICE FOR HALF A SECOND"},
+                                     std::pair{"2", "HOLD 56 MPH TWICE FOR HALF A SECOND"}}) {
+        std::string options = text;
+        ASSERT_TRUE(SetDumpCell(options, "Options", 1, 2, unit));
+        game.dir.write("data.txt", options);
+        ASSERT_EQ(RunTool("ndds build data.txt FrontEnd/demo.nds"), 0);
+        std::string out;
+        ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames " + std::to_string(frame + 4) +
+                              " --input input.txt --cells cells.txt --state 2>/dev/null",
+                          &out),
+                  0);
+        EXPECT_TRUE(test_support::Contains(out, "\ndialogs 23100::D_Missions\n")) << out.substr(0, 400);
+        ASSERT_EQ(RunTool("ndds build cells.txt cells.nds"), 0);
+        NVQ::CF_NDDataSet cells;
+        ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
+        EXPECT_EQ(cells.GetCellAt(220, 1, 5).GetLong(), 2) << unit; // TOP SPEED
+        EXPECT_STREQ(cells.GetCellAt(227, 3, 1).GetText(), goal) << unit;
+    }
 }
