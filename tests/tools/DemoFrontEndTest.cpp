@@ -163,6 +163,17 @@ TEST(DemoFrontEnd, DialogsDrawTheirLabels) {
     };
     const int main = glyphs("");
     EXPECT_GE(main, 30); // DRAVOSPRINT and the five entries
+    // The pause menu's rows are alike: EFFECTS VOLUME and its value in the big letters of the others, so
+    // that the pause adds no small glyph to those of the main menu beneath it.
+    const auto small = [](const std::string& open) {
+        std::string out;
+        EXPECT_EQ(RunTool("qvx draw runtime.qvx --dataset demo.nds" + open + " 2>/dev/null", &out), 0);
+        size_t count = 0;
+        for (size_t at = out.find(" tex 9x15#"); at != std::string::npos; at = out.find(" tex 9x15#", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(small(" --open 600::D_Pause"), small(""));
     for (const char* dialog : {"200::D_Setup", "400::D_Loading", "450::D_LoadFailed", "600::D_Pause",
                                "700::D_Results", "800::D_Replay"})
         EXPECT_GT(glyphs(std::string(" --open ") + dialog), main) << dialog;
@@ -253,6 +264,13 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
          "100::D_Main",
          {"UnLoadEngine"},
          {}},
+        // EFFECTS VOLUME, below RESTART, steps by 10 on the release of Right.
+        {"3 engine EngineMenu\n6 key down VK_DOWN\n7 key up VK_DOWN\n9 key down VK_DOWN\n10 key up VK_DOWN\n"
+         "12 key down VK_RIGHT\n13 key up VK_RIGHT\n",
+         16,
+         "600::D_Pause\nfocus 0 630::E_Pause_Effects",
+         {},
+         {{"64:1:13", "90"}}},
         {"3 engine LostDefaultPort\n", 5, "600::D_Pause", {}, {{"200:4:2", "CONTROLLER LOST"}}},
         {"3 engine QuitRace\n", 5, "700::D_Results\nfocus 0 701::E_Results_Replay", {"RaceResults"}, {}},
         {"3 engine QuitRace\n6 key down VK_DOWN\n7 key up VK_DOWN\n8 key down VK_RETURN\n",
