@@ -130,7 +130,7 @@ TEST(StdStuffCommand, DisplayDigitCellsShowTheDisplaysSigns) {
 }
 
 // The display's signs, each in the 128 x 60 cell the display samples for its kind: kinds 1..7 have ink,
-// kind 8 none; nothing within two rows of a cell's top or bottom (the filtered sign would show a piece of
+// kind 8 none; nothing within two rows of a cell's top or bottom (the filtered sign would show part of
 // its neighbour); the wrong way (kind 4) is lettered across its cell, the others are narrower shapes; kinds
 // 5..7 repeat 1..3. Below the last row of cells the atlas is clear.
 TEST(StdStuffCommand, SignAtlasHoldsEachKindInItsCell) {
