@@ -9,9 +9,11 @@
 #include "engine/UserMessage.h"
 #include "platform/Com.h"
 #include "platform/WinNls.h"
+#include "platform/media/DShow.h"
 #include "platform/media/MMStream.h"
 #include "race/RaceServices.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -59,7 +61,8 @@ struct VideoObjects {
     }
 };
 
-// DirectDraw, the stream with its video and default sound, the surface and the sample on it.
+// DirectDraw, the stream with its video and default sound (at the music's volume), the surface and the
+// sample on it.
 bool OpenVideo(const WCHAR* path, VideoObjects& v, DWORD* width, DWORD* height, HRESULT* opened) {
     if (FAILED(DirectDrawCreate(nullptr, &v.directDraw, nullptr))) return false;
     if (FAILED(v.directDraw->SetCooperativeLevel(g_MainWindow, DDSCL_NORMAL))) return false;
@@ -73,6 +76,7 @@ bool OpenVideo(const WCHAR* path, VideoObjects& v, DWORD* width, DWORD* height, 
         return false;
     *opened = mms->OpenFile(path, 0);
     if (FAILED(*opened)) return false;
+    SetVideoSoundVolume(mms);
     if (FAILED(mms->GetMediaStream(MSPID_PrimaryVideo, &v.mediaStream))) return false;
     if (FAILED(
             v.mediaStream->QueryInterface(IID_IDirectDrawMediaStream, reinterpret_cast<void**>(&v.ddStream))))
@@ -187,6 +191,17 @@ void DrawVideoFrame(IDirect3DTexture8* texture, const VideoPlaybackFigures& f) {
 
 } // namespace
 
+int32_t SetVideoSoundVolume(IUnknown* graph) {
+    const int32_t volume = std::clamp(MusicOptionDecibels(), int32_t(DSBVOLUME_MIN), int32_t(DSBVOLUME_MAX));
+    g_LastPlayback.soundVolume = volume;
+    IBasicAudio* audio = nullptr;
+    if (!graph || FAILED(graph->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&audio))))
+        return volume;
+    audio->put_Volume(LONG(volume));
+    audio->Release();
+    return volume;
+}
+
 const VideoPlaybackFigures& LastVideoPlayback() {
     return g_LastPlayback;
 }
@@ -228,6 +243,7 @@ bool PlayVideo(const char* name, uint8_t cropWide) {
     }
     if (!CreateVideoTextures(v, width, height, figures)) return false;
     PlaceQuad(cropWide, figures);
+    figures.soundVolume = g_LastPlayback.soundVolume;
     g_LastPlayback = figures;
 
     const bool started = SUCCEEDED(v.multiMediaStream->SetState(STREAMSTATE_RUN));

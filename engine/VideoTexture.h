@@ -1,6 +1,7 @@
 #pragma once
 // Video into a texture: plays a video file with its sound as a full-screen picture, frame by frame, until
 // it ends, a key is released or the program is asked to quit. Nothing else runs meanwhile.
+#include "platform/Unknown.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -17,14 +18,21 @@ bool PlayVideo(const char* name, uint8_t cropWide);
 // decoder cannot be loaded for) only in the engine log.
 void NoteVideoFault(const std::string& path, HRESULT opened, const std::string& without);
 
+// Sets the sound of a full-window video (a multimedia stream or a filter graph, through its IBasicAudio) to
+// the music's volume as the options give it now: the videos have no volume option of their own, and a
+// player who turned the music down or muted it expects them to follow. Returns that volume (hundredths of a
+// decibel), also kept in the last playback's figures.
+int32_t SetVideoSoundVolume(IUnknown* graph);
+
 // What the last PlayVideo did: the video's size, the textures' size, the texture window (u1, s) and the quad
-// drawn (x and v ranges), and the frames shown. Zero for a playback that made no textures.
+// drawn (x and v ranges), the frames shown and the sound's volume. Zero for a playback that made no textures.
 struct VideoPlaybackFigures {
     uint32_t videoWidth = 0, videoHeight = 0;
     uint32_t textureWidth = 0, textureHeight = 0;
     float u1 = 0, s = 0;
     float x0 = 0, x1 = 0, v0 = 0, v1 = 0;
     int32_t frames = 0;
+    int32_t soundVolume = 0; // hundredths of a decibel
 };
 const VideoPlaybackFigures& LastVideoPlayback();
 

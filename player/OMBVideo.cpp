@@ -77,6 +77,8 @@ uint32_t COMBVideo::Play(const char* path) {
                                      ? m_GraphBuilder->RenderFile(wide, nullptr)
                                      : E_INVALIDARG;
         if (FAILED(rendered)) NoteVideoFault(m_Path, rendered, kWithoutVideo);
+        // The sound at the music's volume, as the engine's videos play theirs.
+        if (SUCCEEDED(rendered)) SetVideoSoundVolume(m_GraphBuilder);
         ok = SUCCEEDED(rendered) && SUCCEEDED(m_VideoWindow->put_MessageDrain(window)) &&
              SUCCEEDED(m_VideoWindow->put_Owner(window)) &&
              SUCCEEDED(m_VideoWindow->put_WindowStyle(LONG(WS_CHILD | WS_CLIPSIBLINGS))) &&

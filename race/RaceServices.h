@@ -17,3 +17,6 @@
 // Polls the input devices (race/input/Input.h); with pollOnly set, as the engine's full-window video does,
 // the window messages are withheld from the front end and the ports are not evaluated.
 void UpdateInput(bool pollOnly);
+// The music's volume as the options give it now, in hundredths of a decibel (race/audio/Music.h): the
+// sound of the full-window videos plays at it, so it follows the music volume and its mute.
+int32_t MusicOptionDecibels();

@@ -14,7 +14,9 @@ others), also while Space looks back; Escape opens the pause menu and Escape res
 menu's RESTART starts the race again (its countdown pictures are checked too); QUIT RACE returns to the main
 menu; a second race at night (WEATHER one step right) must show the ground in front of the car darker than the
 day race's first picture; training, test drive and a way-point run are each started, must show the car, and
-are left through the pause menu; the main menu's QUIT ends the game, which must exit with 0. The game is
+are left through the pause menu; training is then finished from the pause menu, its results' WATCH REPLAY
+played and left with Escape, and Enter on the results watches it again (the highlight stays on WATCH
+REPLAY); the main menu's QUIT ends the game, which must exit with 0. The game is
 started again: OPTIONS must still show the mirror on (kept in the player's own file), and Escape must leave
 OPTIONS for the main menu, whose QUIT ends the game again. The sound must hold a click for each key of the
 menus before and after the race (those of the pause menu are reported only: the engine's sound may hide them)
@@ -58,6 +60,9 @@ MENU_LISTEN = 11.0  # seconds: the longest demo song (8 s) and the start of the 
 MUSIC_SONG2 = (104 / 640, 176 / 480, 344 / 640, 196 / 480)
 MUSIC_PLAY = (104 / 640, 378 / 480, 344 / 640, 400 / 480)
 MUSIC_BACK = (104 / 640, 404 / 480, 344 / 640, 426 / 480)
+# The results' title and their WATCH REPLAY entry.
+RESULTS_TITLE = (40 / 640, 60 / 480, 200 / 640, 92 / 480)
+RESULTS_REPLAY = (70 / 640, 350 / 480, 310 / 640, 378 / 480)
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 
 
@@ -723,6 +728,58 @@ class PlayTest:
             self.in_race = False
             time.sleep(0.5)
 
+    def watch_replay_twice(self):
+        """TRAINING (MODE three steps left of WAY POINTS, where the modes above left it) driven a moment and
+        ended with FINISH: the results highlight WATCH REPLAY; Enter plays the replay, Escape leaves it, and
+        the results come back with the highlight still on WATCH REPLAY, so Enter watches again (the results
+        and their unsaved replay stay). Escape again, then CONTINUE to the main menu."""
+        self.choose("race set-up", self.menu)
+        time.sleep(1)
+        for _ in range(3):
+            self.hold_frames("Left", menu=True)
+        for _ in range(8):  # START is below the PLAYERS row
+            self.press("Down")
+        self.hold_frames("Return", menu=True)
+        self.in_race = True
+        self.wait_for("the training race picture", self.race, 120)
+        self.xdotool("keydown", "Up")
+        time.sleep(2)
+        self.xdotool("keyup", "Up")
+        self.pause()
+        for _ in range(2):  # RESUME, RESTART, FINISH
+            self.press("Down")
+
+        def results(shot):
+            return any(pixel == YELLOW for pixel in shot.region(*RESULTS_TITLE))
+
+        def on_replay(shot):
+            return results(shot) and any(pixel == YELLOW for pixel in shot.region(*RESULTS_REPLAY))
+
+        try:
+            shot = self.choose("the results with WATCH REPLAY highlighted", on_replay, 60)
+            self.save(shot, "results")
+            for watch in ("first", "second"):
+                self.hold_frames("Return", menu=True)
+                replay = self.wait_for(f"the {watch} replay", lambda shot: not results(shot), 60)
+                time.sleep(1.5)
+                if watch == "second":
+                    self.save(replay, "replay-again")
+                self.hold_frames("Escape")
+                shot = self.wait_for(f"the results after the {watch} replay", results, 60)
+                time.sleep(0.5)
+                shot = self.shot()
+                self.check(f"WATCH REPLAY keeps the highlight after the {watch} replay", on_replay(shot),
+                           "highlighted" if on_replay(shot) else "the highlight moved elsewhere", shot)
+                if not on_replay(shot):
+                    break
+            self.focus_row("CONTINUE", (70 / 640, 395 / 480, 310 / 640, 423 / 480))
+            self.choose("main menu after the results", lambda shot: shot.scene() < 30)
+        except Waited as waited:
+            self.check("the results and their replay", False, str(waited), self.shot())
+            self.abort(str(waited))
+        self.in_race = False
+        time.sleep(0.5)
+
     def sound_checks(self):
         self.sound.load()
         log(f"{self.sound.frames / RATE:.1f} s of sound written")
@@ -960,6 +1017,8 @@ class PlayTest:
         self.step("a night race")
         self.night_race(day)
         self.modes_started_and_left()
+        self.step("TRAINING finished: WATCH REPLAY, Escape, and Enter watches again")
+        self.watch_replay_twice()
         self.quit_from_main()
         self.step("the sound")
         self.sound_checks()

@@ -40,7 +40,7 @@ std::unique_ptr<AudioRenderer> AudioRenderer::Create() {
     format.nAvgBytesPerSec = kRendererRate * kBlock;
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof desc;
-    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS;
+    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME;
     desc.dwBufferBytes = kRingFrames * kBlock;
     desc.lpwfxFormat = &format;
     IDirectSoundBuffer* buffer = nullptr;
@@ -129,6 +129,11 @@ void AudioRenderer::Stop() {
     Follow();
     buffer_->Stop();
     playing_ = false;
+}
+
+void AudioRenderer::SetVolume(LONG volume) {
+    std::lock_guard lock(mutex_);
+    buffer_->SetVolume(volume);
 }
 
 uint64_t AudioRenderer::PlayedFrames() {

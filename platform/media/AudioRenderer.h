@@ -27,6 +27,8 @@ public:
     // Playing starts at Start, or with the first sound moved into the ring after it.
     void Start();
     void Stop();
+    // The ring's volume in hundredths of a decibel (-10000..0).
+    void SetVolume(LONG volume);
     // Frames played since the start (silence after an underrun included).
     uint64_t PlayedFrames();
     // True once everything queued has been played.

@@ -31,6 +31,8 @@ inline constexpr IID IID_IMediaEvent = {
     0x56A868B6, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 inline constexpr IID IID_IMediaEventEx = {
     0x56A868C0, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr IID IID_IBasicAudio = {
+    0x56A868B3, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 
 struct IGraphBuilder : IUnknown {
     // Builds the graph for a file (the play list must be null). Fails for a missing or unreadable file and
@@ -60,3 +62,11 @@ struct IMediaEvent : IUnknown {
 };
 
 struct IMediaEventEx : IMediaEvent {};
+
+// The default audio renderer's volume: hundredths of a decibel from -10000 (silent) to 0 (the file's own
+// level, the start). The filter graph answers it, and so does a multimedia stream with the default renderer.
+struct IBasicAudio : IUnknown {
+    // E_INVALIDARG outside -10000..0.
+    virtual HRESULT put_Volume(LONG volume) = 0;
+    virtual HRESULT get_Volume(LONG* volume) = 0;
+};

@@ -82,6 +82,13 @@ public:
     HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
 };
 
+class GraphAudio final : public Facet<IBasicAudio> {
+public:
+    using Facet::Facet;
+    HRESULT put_Volume(LONG volume) override;
+    HRESULT get_Volume(LONG* volume) override;
+};
+
 class FilterGraph final : public ComObject<IGraphBuilder, IID_IFilterGraph, IID_IGraphBuilder> {
 public:
     FilterGraph() : headless_(MediaActiveBackend() == MediaBackendKind::Headless) {}
@@ -90,6 +97,7 @@ public:
         if (!object) return E_INVALIDARG;
         IUnknown* facet = IsEqualGUID(riid, IID_IMediaControl)  ? static_cast<IUnknown*>(&control_)
                           : IsEqualGUID(riid, IID_IVideoWindow) ? static_cast<IUnknown*>(&window_)
+                          : IsEqualGUID(riid, IID_IBasicAudio)  ? static_cast<IUnknown*>(&audio_)
                           : IsEqualGUID(riid, IID_IMediaEvent) || IsEqualGUID(riid, IID_IMediaEventEx)
                               ? static_cast<IUnknown*>(&eventsFacet_)
                               : nullptr;
@@ -114,6 +122,7 @@ public:
         if (hasAudio_) {
             media->SetAudioOutput(kRendererRate, kRendererChannels, kRendererBits);
             renderer_ = AudioRenderer::Create();
+            if (renderer_) renderer_->SetVolume(volume_);
         }
         clock_ = std::make_unique<MediaClock>(renderer_.get());
         width_ = media->Info().width;
@@ -135,6 +144,21 @@ public:
             if (renderer_) renderer_->Stop();
         }
         if (state != GraphState::Stopped) Hook(std::this_thread::get_id());
+        return S_OK;
+    }
+
+    // The volume holds for the sound of the file rendered before or after it is set.
+    HRESULT SetVolume(LONG volume) {
+        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return E_INVALIDARG;
+        std::lock_guard lock(mutex_);
+        volume_ = volume;
+        if (renderer_) renderer_->SetVolume(volume);
+        return S_OK;
+    }
+    HRESULT Volume(LONG* volume) {
+        if (!volume) return E_INVALIDARG;
+        std::lock_guard lock(mutex_);
+        *volume = volume_;
         return S_OK;
     }
 
@@ -321,10 +345,12 @@ private:
     friend class Control;
     friend class VideoWindow;
     friend class Events;
+    friend class GraphAudio;
 
     Control control_{this};
     VideoWindow window_{this};
     Events eventsFacet_{this};
+    GraphAudio audio_{this};
 
     const bool headless_;
     std::mutex mutex_;
@@ -344,6 +370,7 @@ private:
     int32_t width_ = 0, height_ = 0;
     HWND owner_ = nullptr, drain_ = nullptr;
     LONG style_ = 0;
+    LONG volume_ = DSBVOLUME_MAX;
     RECT rect_{};
     int32_t hookId_ = 0;
 };
@@ -378,6 +405,12 @@ HRESULT VideoWindow::put_WindowStyle(LONG style) {
 }
 HRESULT VideoWindow::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
     return graph_->SetPosition(left, top, width, height);
+}
+HRESULT GraphAudio::put_Volume(LONG volume) {
+    return graph_->SetVolume(volume);
+}
+HRESULT GraphAudio::get_Volume(LONG* volume) {
+    return graph_->Volume(volume);
 }
 HRESULT Events::GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG timeoutMs) {
     return graph_->GetEvent(eventCode, param1, param2, timeoutMs);

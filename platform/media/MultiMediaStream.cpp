@@ -1,5 +1,7 @@
-// The multimedia stream: one file, its primary video and audio streams and the default audio renderer.
+// The multimedia stream: one file, its primary video and audio streams and the default audio renderer, whose
+// volume the stream's IBasicAudio sets (as the filter graph behind a stream would).
 #include "platform/ComObject.h"
+#include "platform/media/DShow.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/StreamCore.h"
 
@@ -7,10 +9,48 @@
 
 namespace {
 
+class MultiMediaStream;
+
+// IBasicAudio beside the stream, sharing its reference count.
+class StreamAudio final : public IBasicAudio {
+public:
+    explicit StreamAudio(MultiMediaStream* stream) : stream_(stream) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT put_Volume(LONG volume) override;
+    HRESULT get_Volume(LONG* volume) override;
+
+private:
+    MultiMediaStream* stream_;
+};
+
 class MultiMediaStream final
     : public ComObject<IAMMultiMediaStream, IID_IMultiMediaStream, IID_IAMMultiMediaStream> {
 public:
     MultiMediaStream() : core_(std::make_shared<StreamCore>()) {}
+
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        if (!object || !IsEqualGUID(riid, IID_IBasicAudio)) return ComObject::QueryInterface(riid, object);
+        AddRef();
+        *object = static_cast<IBasicAudio*>(&audioFacet_);
+        return S_OK;
+    }
+
+    // The default renderer's volume, for the file opened before or after it is set.
+    HRESULT SetVolume(LONG volume) {
+        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return E_INVALIDARG;
+        std::lock_guard lock(core_->mutex);
+        core_->volume = volume;
+        if (core_->renderer) core_->renderer->SetVolume(volume);
+        return S_OK;
+    }
+    HRESULT Volume(LONG* volume) {
+        if (!volume) return E_INVALIDARG;
+        std::lock_guard lock(core_->mutex);
+        *volume = core_->volume;
+        return S_OK;
+    }
 
     HRESULT Initialize(STREAM_TYPE type, DWORD, IGraphBuilder* filterGraph) override {
         std::lock_guard lock(core_->mutex);
@@ -80,6 +120,7 @@ public:
         if (c.rendererAdded && sound) {
             file->SetAudioOutput(kRendererRate, kRendererChannels, kRendererBits);
             c.renderer = AudioRenderer::Create();
+            if (c.renderer) c.renderer->SetVolume(c.volume);
         }
         c.file = std::move(file);
         c.noClock = (flags & AMMSF_NOCLOCK) != 0;
@@ -140,7 +181,24 @@ private:
     std::shared_ptr<StreamCore> core_;
     IMediaStream* video_ = nullptr;
     IMediaStream* audio_ = nullptr;
+    StreamAudio audioFacet_{this};
 };
+
+HRESULT StreamAudio::QueryInterface(REFIID riid, void** object) {
+    return stream_->QueryInterface(riid, object);
+}
+ULONG StreamAudio::AddRef() {
+    return stream_->AddRef();
+}
+ULONG StreamAudio::Release() {
+    return stream_->Release();
+}
+HRESULT StreamAudio::put_Volume(LONG volume) {
+    return stream_->SetVolume(volume);
+}
+HRESULT StreamAudio::get_Volume(LONG* volume) {
+    return stream_->Volume(volume);
+}
 
 } // namespace
 

@@ -17,6 +17,7 @@ struct StreamCore {
     bool videoAdded = false, audioAdded = false, rendererAdded = false;
     std::unique_ptr<MediaFile> file;
     std::unique_ptr<AudioRenderer> renderer;
+    LONG volume = DSBVOLUME_MAX; // the renderer's, hundredths of a decibel
     std::unique_ptr<MediaClock> clock;
     bool noClock = false;
     bool running = false;

@@ -82,6 +82,8 @@ void UpdateMusicVolume();
 // The music volume 0..1 as the options give it now: the music cell of table 64 x 0.01, 0 while muted. The
 // music follows the cell from its start, before anything applied the volumes.
 float MusicOptionVolume();
+// The music's buffer volume for that, in hundredths of a decibel (the videos' sound plays at it too).
+int32_t MusicOptionDecibels();
 // Marks the play-list rows of table 84 whose titles the music database 85 no longer holds (column 5: 1
 // remove, 0 keep).
 void CheckPlayList(NVQ::CF_NDDataSet& ds);

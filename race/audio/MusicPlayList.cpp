@@ -102,7 +102,11 @@ float MusicOptionVolume() {
     return float(ds.GetCell(cells::kMusicVolume).GetLong()) * 0.01f;
 }
 
+int32_t MusicOptionDecibels() {
+    return VolumeToDecibels(MusicOptionVolume() * 0.66f);
+}
+
 void UpdateMusicVolume() {
-    const int32_t db = VolumeToDecibels(MusicOptionVolume() * 0.66f);
+    const int32_t db = MusicOptionDecibels();
     if (MusicVolumeDb.exchange(db) != db) MusicVolumeChanged.store(1);
 }

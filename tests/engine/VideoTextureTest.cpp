@@ -1,6 +1,9 @@
 #include "engine/UserMessage.h"
 #include "engine/VideoTexture.h"
 #include "platform/media/MediaEncoder.h"
+#include "race/audio/SoundOutput.h"
+#include "race/state/Options.h"
+#include "tests/race/DataSetCells.h"
 #include "tests/support/TempDir.h"
 #include "tools/harness/VideoTextureRun.h"
 
@@ -170,12 +173,28 @@ TEST(VideoTexture, TheMenusGetTheWindowMessagesBackOnEveryWayOut) {
     }
 }
 
-TEST(VideoTexture, TheSoundPlaysOnTheEnginesDevice) {
+// The sound plays on the engine's device at the music's volume (the music cell (64,1,14) as the music
+// applies it): silent with the music at 0 or the sound options muted.
+TEST(VideoTexture, TheSoundPlaysOnTheEnginesDeviceAtTheMusicVolume) {
     TempDir dir(true);
     MakeVideo(dir, "tone.wmv", {160, 120, 25, 25, 1000});
-    VideoTextureOptions o;
-    o.name = "tone.wmv";
-    const VideoTextureResult r = RunVideoTexture(o);
-    EXPECT_TRUE(r.played);
-    EXPECT_GT(r.soundPeak, 8000);
+    const struct {
+        int32_t music;
+        bool muted;
+        int32_t least, most; // the loudest sample played
+    } cases[] = {{100, false, 6000, 32767}, {30, false, 2500, 6000}, {0, false, 0, 10}, {100, true, 0, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music);
+        SetCell(64, 1, 14, c.music);
+        SoundOptionsMuted = c.muted;
+        VideoTextureOptions o;
+        o.name = "tone.wmv";
+        const VideoTextureResult r = RunVideoTexture(o);
+        EXPECT_TRUE(r.played);
+        EXPECT_GE(r.soundPeak, c.least);
+        EXPECT_LE(r.soundPeak, c.most);
+        EXPECT_EQ(r.figures.soundVolume, VolumeToDecibels(c.muted ? 0.0f : float(c.music) * 0.01f * 0.66f));
+    }
+    SoundOptionsMuted = false;
+    SetCell(64, 1, 14, 0);
 }

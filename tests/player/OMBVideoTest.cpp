@@ -6,6 +6,10 @@
 #include "platform/media/MediaAudio.h"
 #include "platform/media/MediaBackend.h"
 #include "player/OMBVideo.h"
+#include "race/audio/Music.h"
+#include "race/audio/SoundOutput.h"
+#include "race/state/Options.h"
+#include "tests/race/DataSetCells.h"
 #include "tests/platform/media/MediaTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -187,6 +191,38 @@ TEST_F(OMBVideoThreadTest, AFailedRenderLeavesNothingBehind) {
     ASSERT_EQ(g_Video.Play("clip.wmv"), 1u);
     EXPECT_EQ(g_Video.Stop(), 1u);
     ExpectIdle();
+}
+
+// The video's sound plays at the music's volume (the music cell (64,1,14) as the music thread applies it),
+// and silent while the sound options are muted: the menus' videos have no volume of their own.
+TEST_F(OMBVideoThreadTest, TheSoundFollowsTheMusicVolume) {
+    const struct {
+        int32_t music;
+        bool muted;
+        int32_t volume;
+    } cases[] = {{100, false, VolumeToDecibels(0.66f)},
+                 {50, false, VolumeToDecibels(0.33f)},
+                 {0, false, VolumeToDecibels(0.0f)},
+                 {100, true, VolumeToDecibels(0.0f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music);
+        SetCell(64, 1, 14, c.music);
+        SoundOptionsMuted = c.muted;
+        ASSERT_EQ(g_Video.Play("clip.wmv"), 1u);
+        IBasicAudio* audio = nullptr;
+        ASSERT_EQ(
+            g_Video.GetGraphBuilder()->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&audio)),
+            S_OK);
+        LONG volume = 1;
+        EXPECT_EQ(audio->get_Volume(&volume), S_OK);
+        audio->Release();
+        EXPECT_EQ(volume, c.volume);
+        EXPECT_LT(volume, 0);
+        EXPECT_EQ(g_Video.Stop(), 1u);
+        ExpectIdle();
+    }
+    SoundOptionsMuted = false;
+    SetCell(64, 1, 14, 0);
 }
 
 } // namespace

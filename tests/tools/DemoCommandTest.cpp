@@ -174,7 +174,8 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
         EXPECT_EQ(out.find("slot -1"), std::string::npos) << out;
     }
 
-    // Front-end fonts: 96 glyphs, wide W, narrow I, the blank 3/2 of "i".
+    // Front-end fonts: 96 glyphs, wide W, narrow I, the blank 3/2 of "i" and wide enough to part words (a
+    // quarter of the cell's height), every glyph's ink after an empty first column (the letters' gap).
     for (const char* font : {"FrontEnd/Fonts/big.tga", "FrontEnd/Fonts/small.tga"}) {
         ASSERT_EQ(RunTool(std::string("font info ") + font, &out), 0) << font;
         unsigned count = 0, cellWidth = 0, cellHeight = 0;
@@ -194,6 +195,11 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
         EXPECT_GT(widths['W'], widths['I']) << font;
         EXPECT_GT(widths['I'], 0u) << font;
         EXPECT_EQ(widths[' '], widths['i'] * 3 / 2) << font;
+        EXPECT_GE(widths[' '] * 4, cellHeight) << font;
+        int inkedFirstColumn = 0;
+        for (int32_t row = 0; row < image.height; ++row)
+            inkedFirstColumn += (image.at(0, row) >> 24) != 0;
+        EXPECT_EQ(inkedFirstColumn, 0) << font;
     }
 
     // Front-end sounds and logo.

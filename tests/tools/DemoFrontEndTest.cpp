@@ -157,12 +157,23 @@ TEST(DemoFrontEnd, DialogsDrawTheirLabels) {
         int count = 0;
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);)
-            count += line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 12x26", 0) == 0 ||
-                     line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 12x15", 0) == 0;
+            count += line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 15x26", 0) == 0 ||
+                     line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 9x15", 0) == 0;
         return count;
     };
     const int main = glyphs("");
     EXPECT_GE(main, 30); // DRAVOSPRINT and the five entries
+    // The pause menu's rows are alike: EFFECTS VOLUME and its value in the big letters of the others, so
+    // that the pause adds no small glyph to those of the main menu beneath it.
+    const auto small = [](const std::string& open) {
+        std::string out;
+        EXPECT_EQ(RunTool("qvx draw runtime.qvx --dataset demo.nds" + open + " 2>/dev/null", &out), 0);
+        size_t count = 0;
+        for (size_t at = out.find(" tex 9x15#"); at != std::string::npos; at = out.find(" tex 9x15#", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(small(" --open 600::D_Pause"), small(""));
     for (const char* dialog : {"200::D_Setup", "400::D_Loading", "450::D_LoadFailed", "600::D_Pause",
                                "700::D_Results", "800::D_Replay"})
         EXPECT_GT(glyphs(std::string(" --open ") + dialog), main) << dialog;
@@ -253,6 +264,13 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
          "100::D_Main",
          {"UnLoadEngine"},
          {}},
+        // EFFECTS VOLUME, below RESTART, steps by 10 on the release of Right.
+        {"3 engine EngineMenu\n6 key down VK_DOWN\n7 key up VK_DOWN\n9 key down VK_DOWN\n10 key up VK_DOWN\n"
+         "12 key down VK_RIGHT\n13 key up VK_RIGHT\n",
+         16,
+         "600::D_Pause\nfocus 0 630::E_Pause_Effects",
+         {},
+         {{"64:1:13", "90"}}},
         {"3 engine LostDefaultPort\n", 5, "600::D_Pause", {}, {{"200:4:2", "CONTROLLER LOST"}}},
         {"3 engine QuitRace\n", 5, "700::D_Results\nfocus 0 701::E_Results_Replay", {"RaceResults"}, {}},
         {"3 engine QuitRace\n6 key down VK_DOWN\n7 key up VK_DOWN\n8 key down VK_RETURN\n",
@@ -262,7 +280,7 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
          {}},
         {"3 engine QuitRace\n6 key down VK_RETURN\n7 key up VK_RETURN\n9 engine QuitReplayAfterRace\n",
          12,
-         "700::D_Results\nfocus 0 710::E_Results_Continue",
+         "700::D_Results\nfocus 0 701::E_Results_Replay",
          {"RaceResults", "ReplayAfterRace"},
          {}},
         // A saved replay: ready, ended by Escape's release or by its end (the list again), or not loaded.
@@ -351,4 +369,44 @@ TEST(DemoFrontEnd, ResultsMarkEstimatedTimes) {
     ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
     EXPECT_STREQ(cells.GetCellAt(206, 3, 1).GetText(), "1:40.00");
     EXPECT_STREQ(cells.GetCellAt(206, 3, 2).GetText(), "3:24.96 EST.");
+}
+
+// The missions' goal of a top speed reads in the speed unit the options set (64,1,2: 1 km/h, 2 mph), as the
+// race's display shows speeds.
+TEST(DemoFrontEnd, MissionGoalsFollowTheSpeedUnit) {
+    FrontEndGame game;
+    std::string text;
+    ASSERT_EQ(RunTool("ndds dump FrontEnd/demo.nds", &text), 0);
+    // RACE, MODE six steps right to MISSIONS, START (eight rows down), then the second mission.
+    std::string input = "3 key down VK_RETURN\n4 key up VK_RETURN\n";
+    int frame = 8;
+    const auto key = [&](const char* vk, int times) {
+        for (int i = 0; i < times; ++i, frame += 3)
+            input += std::to_string(frame) + " key down " + vk + "\n" + std::to_string(frame + 1) +
+                     " key up " + vk + "\n";
+    };
+    key("VK_RIGHT", 6);
+    key("VK_DOWN", 8);
+    key("VK_RETURN", 1);
+    frame += 3;
+    key("VK_RIGHT", 1);
+    game.dir.write("input.txt", input);
+    for (const auto& [unit, goal] : {std::pair{"1", "HOLD 90 KM/H TWICE FOR HALF A SECOND"},
+                                     std::pair{"2", "HOLD 56 MPH TWICE FOR HALF A SECOND"}}) {
+        std::string options = text;
+        ASSERT_TRUE(SetDumpCell(options, "Options", 1, 2, unit));
+        game.dir.write("data.txt", options);
+        ASSERT_EQ(RunTool("ndds build data.txt FrontEnd/demo.nds"), 0);
+        std::string out;
+        ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames " + std::to_string(frame + 4) +
+                              " --input input.txt --cells cells.txt --state 2>/dev/null",
+                          &out),
+                  0);
+        EXPECT_TRUE(test_support::Contains(out, "\ndialogs 23100::D_Missions\n")) << out.substr(0, 400);
+        ASSERT_EQ(RunTool("ndds build cells.txt cells.nds"), 0);
+        NVQ::CF_NDDataSet cells;
+        ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
+        EXPECT_EQ(cells.GetCellAt(220, 1, 5).GetLong(), 2) << unit; // TOP SPEED
+        EXPECT_STREQ(cells.GetCellAt(227, 3, 1).GetText(), goal) << unit;
+    }
 }

@@ -462,8 +462,8 @@ TEST(DemoMenus, EachMenuDrawsItsLabels) {
         }
         std::string out;
         ASSERT_EQ(RunTool(std::string("qvx draw test.qvx --open ") + dialog + " 2>/dev/null", &out), 0);
-        EXPECT_GE(CountOf(out, " tex 7x15#"), small);
-        EXPECT_GE(CountOf(out, " tex 12x26#"), big);
+        EXPECT_GE(CountOf(out, " tex 9x15#"), small);
+        EXPECT_GE(CountOf(out, " tex 15x26#"), big);
         EXPECT_GT(small, 20u);
         EXPECT_GE(big, 5u);
     }

@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/formats/StdStuffWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -126,6 +127,50 @@ TEST(StdStuffCommand, DisplayDigitCellsShowTheDisplaysSigns) {
     for (int row = 1; row < 15; ++row)
         EXPECT_GT(ink('<', 9, 13, row, row + 1), 0) << row;
     EXPECT_EQ(ink('=', 9, 13, 7, 9), 0);
+}
+
+// The display's signs, each in the 128 x 60 cell the display samples for its kind: kinds 1..7 have ink,
+// kind 8 none; nothing within two rows of a cell's top or bottom (the filtered sign would show part of
+// its neighbour); the wrong way (kind 4) is lettered across its cell, the others are narrower shapes; kinds
+// 5..7 repeat 1..3. Below the last row of cells the atlas is clear.
+TEST(StdStuffCommand, SignAtlasHoldsEachKindInItsCell) {
+    const RgbaImage atlas = BuildSignAtlas();
+    ASSERT_EQ(atlas.width, 256);
+    ASSERT_EQ(atlas.height, 256);
+    const auto inked = [&](int x, int y) { return (atlas.at(x, y) >> 24) != 0; };
+    // Ink in rows [y0, y1) of kind k's cell, and its columns' span.
+    const auto ink = [&](int kind, int y0, int y1, int* span = nullptr) {
+        const int u = (kind - 1) / 4 * 128, v = (kind - 1) % 4 * 60;
+        int n = 0, left = 128, right = -1;
+        for (int y = v + y0; y < v + y1; ++y)
+            for (int x = u; x < u + 128; ++x)
+                if (inked(x, y)) {
+                    ++n;
+                    left = std::min(left, x - u);
+                    right = std::max(right, x - u);
+                }
+        if (span) *span = right - left + 1;
+        return n;
+    };
+    for (int kind = 1; kind <= 8; ++kind) {
+        SCOPED_TRACE(kind);
+        int span = 0;
+        EXPECT_EQ(ink(kind, 0, 60, &span) > 0, kind != 8);
+        EXPECT_EQ(ink(kind, 0, 2) + ink(kind, 58, 60), 0);
+        if (kind == 4) {
+            EXPECT_GE(span, 100);
+        } else if (kind != 8) {
+            EXPECT_LT(span, 100);
+        }
+        if (kind >= 5 && kind <= 7) {
+            EXPECT_EQ(ink(kind, 0, 60), ink(kind - 4, 0, 60));
+        }
+    }
+    int below = 0;
+    for (int y = 240; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            below += inked(x, y);
+    EXPECT_EQ(below, 0);
 }
 
 // The big font's signs fit the places the display gives them before a neighbour's gap: "+" from 29 and

@@ -189,20 +189,6 @@ uint32_t Grey(float g) {
     return v << 16 | v << 8 | v;
 }
 
-RgbaImage BuildArrows() {
-    // Two arrows side by side: left and right.
-    RgbaImage image(128, 64, kClear);
-    const float right[7][2] = {{8, 24}, {36, 24}, {36, 10}, {58, 32}, {36, 54}, {36, 40}, {8, 40}};
-    float left[7][2];
-    for (int i = 0; i < 7; ++i) {
-        left[i][0] = 128 - right[i][0];
-        left[i][1] = right[i][1];
-    }
-    FillPolygon(image, right, 7, kInk);
-    FillPolygon(image, left, 7, kInk);
-    return image;
-}
-
 RgbaImage BuildNeedles() {
     // A red needle along the middle row, pivot at the left.
     RgbaImage image(128, 16, 0x00FF2020u);
@@ -229,6 +215,36 @@ RgbaImage BuildSmallFontImage() {
                     Put(image, 8 * i + 1 + column, row * 2, kInk);
                     Put(image, 8 * i + 1 + column, row * 2 + 1, kInk);
                 }
+    return image;
+}
+
+RgbaImage BuildSignAtlas() {
+    RgbaImage image(256, 256, kClear);
+    // Kind 1: an arrow to the right; kinds 2 and 3: two and three chevrons, tighter corners. The display
+    // mirrors them for the corners to the left.
+    const auto cell = [&image](int k, const float(*corners)[2], int n, float dx) {
+        std::vector<float> placed(static_cast<size_t>(2 * n));
+        for (int i = 0; i < n; ++i) {
+            placed[static_cast<size_t>(2 * i)] = corners[i][0] + dx + static_cast<float>((k / 4) * 128);
+            placed[static_cast<size_t>(2 * i + 1)] = corners[i][1] + static_cast<float>((k % 4) * 60);
+        }
+        FillPolygon(image, reinterpret_cast<const float(*)[2]>(placed.data()), n, kInk);
+    };
+    const float arrow[7][2] = {{24, 22}, {72, 22}, {72, 8}, {104, 30}, {72, 52}, {72, 38}, {24, 38}};
+    const float chevron[6][2] = {{0, 8}, {16, 8}, {38, 30}, {16, 52}, {0, 52}, {22, 30}};
+    for (int column : {0, 4}) {
+        cell(column, arrow, 7, 0);
+        for (float dx : {34.0f, 66.0f})
+            cell(column + 1, chevron, 6, dx);
+        for (float dx : {22.0f, 50.0f, 78.0f})
+            cell(column + 2, chevron, 6, dx);
+    }
+    // Kind 4, the wrong way: its words across the cell.
+    CoverageImage words(128, 60);
+    const StrokeScale scale{1.0f, 2.0f, 3.0f};
+    const int32_t width = StrokeTextWidth("WRONG WAY", scale, 3, 9);
+    DrawStrokeText(words, "WRONG WAY", static_cast<float>((128 - width) / 2), 17, scale, 3, 9);
+    PaintCoverage(image, words, 0, 180, 0xFFFFFF);
     return image;
 }
 
@@ -376,7 +392,7 @@ std::vector<StdStuffFile> BuildStdStuffFiles() {
     add("Font1.PTX", Ptx(BuildSmallFontImage(), argb, 1));
     add("font1_big_.tga", BuildTga(atlas, 32, false));
     add("Font1_big.PTX", Ptx(atlas, argb, 1));
-    add("Pfeile.PTX", Ptx(BuildArrows(), argb, 1));
+    add("Pfeile.PTX", Ptx(BuildSignAtlas(), argb, 1));
     add("Needles1.PTX", Ptx(BuildNeedles(), argb, 1));
     // The fog grows with the range: alpha from 0 near to 255 far.
     add("rangefogtable.PTX",

@@ -15,6 +15,12 @@
 
 // The small font: 512 x 32, glyph i (character 32 + i) in the 8 x 14 cell at x 8i.
 RgbaImage BuildSmallFontImage();
+// The 256 x 256 atlas of the in-race display's signs ("Pfeile"): kind k (1..8) in the 128 x 60 cell at
+// ((k - 1) / 4 x 128, (k - 1) mod 4 x 60), white on clear for the display to colour: 1 a bend to the right
+// (an arrow), 2 and 3 tighter ones (two and three chevrons), 4 the wrong way ("WRONG WAY"), 5..7 as 1..3,
+// 8 none. Ink keeps two rows from each cell's edges, so that the filtered sign shows nothing of its
+// neighbours.
+RgbaImage BuildSignAtlas();
 // The 256 x 256 atlas of the big font, digits, needles, arc band and map dot.
 RgbaImage BuildBigFontAtlas();
 // The glyph records MeasureBigFont finds in that atlas, one per character "!".."^".

@@ -54,6 +54,30 @@ TEST(FilterGraph, RenderFileRefusesFilesWithoutPicture) {
     }
 }
 
+// The graph's IBasicAudio holds the default renderer's volume before and after the file is rendered, and
+// refuses values outside -10000..0 (hundredths of a decibel).
+TEST(FilterGraph, BasicAudioKeepsTheVolume) {
+    TempDir dir;
+    const std::string path = dir.file("tone.wmv");
+    MakeTestVideo(path, {160, 120, 5, 25, 1000});
+    Graph g;
+    IBasicAudio* audio = nullptr;
+    ASSERT_EQ(g.builder->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&audio)), S_OK);
+    LONG volume = 1;
+    EXPECT_EQ(audio->get_Volume(&volume), S_OK);
+    EXPECT_EQ(volume, 0);
+    EXPECT_EQ(audio->put_Volume(-2500), S_OK);
+    EXPECT_EQ(g.builder->RenderFile(Wide(path).c_str(), nullptr), S_OK);
+    for (LONG wrong : {1, -10001})
+        EXPECT_EQ(audio->put_Volume(wrong), E_INVALIDARG);
+    EXPECT_EQ(audio->get_Volume(&volume), S_OK);
+    EXPECT_EQ(volume, -2500);
+    EXPECT_EQ(audio->put_Volume(-10000), S_OK);
+    EXPECT_EQ(audio->get_Volume(&volume), S_OK);
+    EXPECT_EQ(volume, -10000);
+    audio->Release();
+}
+
 TEST(FilterGraphThreadTest, PresentsTheDueFramesAndCompletesOnce) {
     TempDir dir;
     const std::string path = dir.file("clip.wmv");

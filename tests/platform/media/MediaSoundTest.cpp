@@ -1,5 +1,6 @@
 #include "platform/Time.h"
 #include "platform/dsound/DSoundBackend.h"
+#include "platform/media/DShow.h"
 #include "platform/media/MediaAudio.h"
 #include "tests/platform/media/MediaTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -47,6 +48,55 @@ TEST(MediaSound, AVideosToneReachesTheRegisteredDevice) {
     ASSERT_GT(crossings, 100);
     const double hz = (crossings - 1) / 2.0 / ((lastCrossing - first) / 44100.0);
     EXPECT_NEAR(hz, 1000.0, 20.0);
+    UseRealClock();
+    DSoundHeadlessConfigure({});
+    DSoundSelectBackend(DSoundBackendKind::Default);
+}
+
+// The stream's IBasicAudio sets the default renderer's volume (hundredths of a decibel) of the file it
+// opened; values outside -10000..0 are refused and change nothing.
+TEST(MediaSound, TheStreamsVolumeScalesTheVideosSound) {
+    TempDir dir;
+    const std::string path = dir.file("tone.wmv");
+    MakeTestVideo(path, {160, 120, 10, 25, 1000});
+    DSoundSelectBackend(DSoundBackendKind::Headless);
+    DSoundHeadlessSettings settings;
+    settings.manualRender = true;
+    settings.renderRate = 44100;
+    DSoundHeadlessConfigure(settings);
+    UseManualClock(1000);
+    IDirectSound8* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
+    SetMediaAudioDevice(ds);
+    // The loudest sample of the sound played at a volume.
+    const auto peak = [&](LONG volume) {
+        VideoPlayback play;
+        EXPECT_EQ(play.Open(path, AMMSF_RUN), S_OK);
+        IBasicAudio* audio = nullptr;
+        EXPECT_EQ(play.stream->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&audio)), S_OK);
+        if (!audio) return -1;
+        EXPECT_EQ(audio->put_Volume(volume), S_OK);
+        EXPECT_EQ(audio->put_Volume(1), E_INVALIDARG);
+        EXPECT_EQ(audio->put_Volume(-10001), E_INVALIDARG);
+        LONG now = 1;
+        EXPECT_EQ(audio->get_Volume(&now), S_OK);
+        EXPECT_EQ(now, volume);
+        audio->Release();
+        int32_t loudest = 0;
+        std::vector<int16_t> chunk(1764 * 2);
+        while (play.sample->Update(0, nullptr, nullptr, 0) == S_OK) {
+            EXPECT_TRUE(DSoundHeadlessRender(ds, chunk.data(), 1764));
+            for (int16_t s : chunk)
+                loudest = std::max(loudest, std::abs(int32_t(s)));
+        }
+        return loudest;
+    };
+    const int32_t full = peak(0);
+    EXPECT_GT(full, 12000);
+    EXPECT_NEAR(peak(-2000), full / 10, full / 40); // -20 dB: a tenth of the amplitude
+    EXPECT_LT(peak(-10000), 8);
+    SetMediaAudioDevice(nullptr);
+    ds->Release();
     UseRealClock();
     DSoundHeadlessConfigure({});
     DSoundSelectBackend(DSoundBackendKind::Default);
