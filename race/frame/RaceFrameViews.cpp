@@ -67,17 +67,6 @@ bool MirrorPass(const CarRecord& cameraCar) {
     return MirrorOption && !WayPointRaceMode() && !Paused && cameraCar.CockpitObject >= 0;
 }
 
-// The view's car is drawn; the own car of a camera inside or on it is not. A player's car in the bumper or
-// cockpit camera stays hidden under the free camera too.
-bool CarDrawn(const RenderView& view, int32_t index, const CarRecord& car) {
-    if (view.Mirror) return index != view.CameraCar;
-    if (index != view.CameraCar || Finished(car) || CameraCycling) return true;
-    // A computer car's camera is the near chase.
-    const CameraModeKind mode = ViewCameraMode(index, car);
-    return mode == CameraModeKind::NearChase || mode == CameraModeKind::FarChase ||
-           (mode == CameraModeKind::Hood && car.CockpitObject >= 0);
-}
-
 // The cockpit of an unfinished camera car in the cockpit view.
 bool CockpitDrawn(const RenderView& view, const CarRecord& car) {
     if (view.Mirror || CameraCycling || FreeCamera || Finished(car) || car.CockpitObject < 0) return false;
@@ -131,7 +120,7 @@ void DrawPass(int32_t pass, bool split) {
     for (int32_t i = 0; i < cars; ++i) {
         CarRecord& car = Cars[i];
         ComputeDriverLean(car);
-        if (CarDrawn(view, i, car))
+        if (ViewShowsCar(view, i, car))
             DrawCar(car);
         else
             car.DrawnFlag = -1;
