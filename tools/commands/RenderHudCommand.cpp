@@ -237,6 +237,7 @@ void DrawPass(int32_t v, bool scenario) {
         if (!(car.Flags & kCarFinished) && ChosenCameraMode(index) == CameraModeKind::Cockpit)
             DrawCockpit(car);
     }
+    if (index >= 0 && index < CarCount) DrawWayPointArrow(view, Cars[index]);
     EmptyRenderQueue();
     if (!view.Mirror) {
         g_hudView = v;
@@ -390,6 +391,9 @@ int RenderHud(const std::vector<std::string>& args) {
             CreatePlateTexture();
             LoadTachoTextures();
         }
+        // A way-point race shows its arrow, loaded as the race's loading does.
+        if (CurrentRaceMode() == RaceModeKind::WayPoint)
+            ArrowObject = LoadObject("stdstuff\\Pfeil1.mox", "stdstuff", false);
         SettleCars(state);
         DrawFrame(state.scenario, state.viewCount);
         PrintDraws();
@@ -406,6 +410,9 @@ int RenderHud(const std::vector<std::string>& args) {
     if (state.scenario) UnloadScenario();
     for (int32_t slot = 0; slot < kObjectPoolSize; ++slot)
         FreeObject(slot);
+    ArrowObject = -1;
+    WayPointList.clear();
+    GameMode = int32_t(RaceModeKind::Race);
     CloseSceneryDevice();
     return status;
 }

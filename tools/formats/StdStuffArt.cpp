@@ -294,12 +294,20 @@ RgbaImage BuildPlateImage(int32_t style) {
 }
 
 MoxFileModel BuildArrowModel() {
-    // A flat arrow prism pointing +z: 60 units long, 36 wide, 6 thick, centred on the origin.
-    const float outline[7][2] = {{-8, -30}, {8, -30}, {8, 4}, {18, 4}, {0, 30}, {-18, 4}, {-8, 4}};
+    // The race draws the arrow at scale 0.005 with its origin 0.8 units ahead of and 2 units above the
+    // camera, nearer than any race view's near plane (0.7 to 0.9 units) and above its top edge. So the arrow
+    // lies 1.6 units (320 model units) below its origin, about 0.4 above the eye, and reaches 1.2 units (240)
+    // ahead of the origin: its shaft and head cross the near plane toward the middle of the picture and are
+    // seen in its upper part, in every camera, for a way point ahead and for one well to the side, where the
+    // head's near corner still lies beyond the near plane. A flat prism pointing +z, 140 units wide at the
+    // head, 30 thick.
+    const float outline[7][2] = {{-25, -80}, {25, -80},  {25, 120}, {70, 120},
+                                 {0, 240},   {-70, 120}, {-25, 120}};
+    constexpr float kTop = -305.0f, kBottom = -335.0f;
     MoxFileModel model;
-    for (const float y : {3.0f, -3.0f})
+    for (const float y : {kTop, kBottom})
         for (const auto& p : outline)
-            model.vertices.push_back({p[0], y, p[1], 0, y > 0 ? 1.0f : -1.0f, 0, 0, 0});
+            model.vertices.push_back({p[0], y, p[1], 0, y == kTop ? 1.0f : -1.0f, 0, 0, 0});
     // Top (seen from +y) and bottom faces: the shaft as two triangles, the head as one.
     const uint16_t top[3][3] = {{0, 2, 1}, {0, 6, 2}, {5, 4, 3}};
     for (const auto& t : top) {
@@ -315,10 +323,10 @@ MoxFileModel BuildArrowModel() {
         nx /= length;
         nz /= length;
         const auto base = static_cast<uint16_t>(model.vertices.size());
-        model.vertices.push_back({a[0], 3, a[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({b[0], 3, b[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({b[0], -3, b[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({a[0], -3, a[1], nx, 0, nz, 0, 0});
+        model.vertices.push_back({a[0], kTop, a[1], nx, 0, nz, 0, 0});
+        model.vertices.push_back({b[0], kTop, b[1], nx, 0, nz, 0, 0});
+        model.vertices.push_back({b[0], kBottom, b[1], nx, 0, nz, 0, 0});
+        model.vertices.push_back({a[0], kBottom, a[1], nx, 0, nz, 0, 0});
         model.triangles.push_back({base, uint16_t(base + 2), uint16_t(base + 1)});
         model.triangles.push_back({base, uint16_t(base + 3), uint16_t(base + 2)});
     }
@@ -329,10 +337,11 @@ MoxFileModel BuildArrowModel() {
 }
 
 std::vector<MtlMaterialText> ArrowMaterials() {
+    // Orange, glowing: seen from below and at night as bright as from above by day.
     MtlMaterialText m;
     m.id = 1;
-    m.diffuse = {0xFFD020};
-    m.ambient = {0x806810};
+    m.diffuse = {0xFF7010};
+    m.ambient = {0xFF7010};
     return {m};
 }
 
