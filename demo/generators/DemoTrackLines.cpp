@@ -47,13 +47,17 @@ void BuildDemoTrackLines(const DemoTrackDescription& track, ScenarioContent* c) 
     last.distance = last.aiDistance = float(lap * 10.0);
     circuit.records.push_back(last);
 
-    int16_t gate = 0;
-    for (size_t i = 0; i < c->objects.size(); ++i)
+    // Every way point has a gate across the road but the first: the cars start there, under its posts
+    // without banner.
+    int16_t gate = 0, firstGate = 0;
+    for (size_t i = 0; i < c->objects.size(); ++i) {
         if (strcasecmp(c->objects[i].name.c_str(), "WPGate") == 0) gate = int16_t(i);
+        if (strcasecmp(c->objects[i].name.c_str(), "WPStart") == 0) firstGate = int16_t(i);
+    }
     for (int32_t k = 0; k < track.wayPoints && k * track.wayPointStep <= n; ++k) {
         const ScenarioFileTrackRecord& r = circuit.records[size_t(k * track.wayPointStep)];
         WaterRecord w{};
-        w.objectType = gate;
+        w.objectType = k == 0 ? firstGate : gate;
         std::memcpy(w.position, r.position, sizeof w.position);
         std::memcpy(w.frame, r.frame, sizeof w.frame);
         circuit.wayPoints.push_back(w);
