@@ -255,6 +255,16 @@ TEST_F(RenderHudCommand, WayPointArrowInTheUpperHalfOfEveryCamera) {
         EXPECT_GT(upper, 200);
         EXPECT_GT(upper, 4 * lower);
     }
+    // Two stacked views, each with its car's arrow in its own upper half.
+    ASSERT_EQ(
+        Run("car 0 type 1\ncar 1 type 1 colour 1\nset SplitScreen 1\nset CarPort 1 2 -1 -1 -1 -1 -1 -1\n"
+            "set CameraMode 1 1 0 1 1\nwaypoint 0 0 0\nwaypoint 600 0 150\n",
+            "--out split.bmp", &out),
+        0)
+        << out;
+    const std::string split = test_support::ReadWholeFile("split.bmp");
+    EXPECT_GT(CountPixels(split, 0, 0, 640, 120, ArrowOrange), 100);
+    EXPECT_GT(CountPixels(split, 0, 240, 640, 360, ArrowOrange), 100);
     std::remove("stdstuff/Pfeil1.mox");
     ASSERT_EQ(Run("car 0 type 1\nwaypoint 0 0 0\nwaypoint 0 0 600\n", "--out none.bmp", &out), 0) << out;
     EXPECT_EQ(CountPixels(test_support::ReadWholeFile("none.bmp"), 0, 0, 640, 240, ArrowOrange), 0);

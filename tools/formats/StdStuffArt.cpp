@@ -295,19 +295,25 @@ RgbaImage BuildPlateImage(int32_t style) {
 
 MoxFileModel BuildArrowModel() {
     // The race draws the arrow at scale 0.005 with its origin 0.8 units ahead of and 2 units above the
-    // camera, nearer than any race view's near plane (0.7 to 0.9 units) and above its top edge. So the arrow
-    // lies 1.6 units (320 model units) below its origin, about 0.4 above the eye, and reaches 1.2 units (240)
-    // ahead of the origin: its shaft and head cross the near plane toward the middle of the picture and are
-    // seen in its upper part, in every camera, for a way point ahead and for one well to the side, where the
-    // head's near corner still lies beyond the near plane. A flat prism pointing +z, 140 units wide at the
-    // head, 30 thick.
+    // camera: nearer than any race view's near plane (0.7 to 0.9 units) and above the picture's top edge. So
+    // the arrow lies 1.8 units (360 model units) below its origin, about 0.2 above the eye, and reaches about
+    // 1 unit (210) ahead of it: its shaft and head cross the near plane into the upper part of the picture in
+    // every camera, for a way point ahead and for one well to the side, where the head's near corner still
+    // lies beyond the near plane. A flat prism pointing +z (320 units long, 140 wide at the head, 30 thick),
+    // its tip raised by 35 degrees: seen from below, the tip then stands above the head's corners.
     const float outline[7][2] = {{-25, -80}, {25, -80},  {25, 120}, {70, 120},
                                  {0, 240},   {-70, 120}, {-25, 120}};
-    constexpr float kTop = -305.0f, kBottom = -335.0f;
+    constexpr float kHalfThick = 15.0f, kBelow = -360.0f, kRaise = 0.61086524f;
+    const float c = std::cos(kRaise), s = std::sin(kRaise);
     MoxFileModel model;
-    for (const float y : {kTop, kBottom})
+    // A point of the flat prism (x, y, z), raised about the x axis and lowered under the origin.
+    const auto add = [&](float x, float y, float z, float nx, float ny, float nz) {
+        model.vertices.push_back(
+            {x, y * c + z * s + kBelow, z * c - y * s, nx, ny * c + nz * s, nz * c - ny * s, 0, 0});
+    };
+    for (const float y : {kHalfThick, -kHalfThick})
         for (const auto& p : outline)
-            model.vertices.push_back({p[0], y, p[1], 0, y == kTop ? 1.0f : -1.0f, 0, 0, 0});
+            add(p[0], y, p[1], 0, y > 0 ? 1.0f : -1.0f, 0);
     // Top (seen from +y) and bottom faces: the shaft as two triangles, the head as one.
     const uint16_t top[3][3] = {{0, 2, 1}, {0, 6, 2}, {5, 4, 3}};
     for (const auto& t : top) {
@@ -323,10 +329,10 @@ MoxFileModel BuildArrowModel() {
         nx /= length;
         nz /= length;
         const auto base = static_cast<uint16_t>(model.vertices.size());
-        model.vertices.push_back({a[0], kTop, a[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({b[0], kTop, b[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({b[0], kBottom, b[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({a[0], kBottom, a[1], nx, 0, nz, 0, 0});
+        add(a[0], kHalfThick, a[1], nx, 0, nz);
+        add(b[0], kHalfThick, b[1], nx, 0, nz);
+        add(b[0], -kHalfThick, b[1], nx, 0, nz);
+        add(a[0], -kHalfThick, a[1], nx, 0, nz);
         model.triangles.push_back({base, uint16_t(base + 2), uint16_t(base + 1)});
         model.triangles.push_back({base, uint16_t(base + 3), uint16_t(base + 2)});
     }
