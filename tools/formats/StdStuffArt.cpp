@@ -296,13 +296,13 @@ RgbaImage BuildPlateImage(int32_t style) {
 MoxFileModel BuildArrowModel() {
     // The race draws the arrow at scale 0.005 with its origin 0.8 units ahead of and 2 units above the
     // camera: nearer than any race view's near plane (0.7 to 0.9 units) and above the picture's top edge. So
-    // the arrow lies 1.8 units (360 model units) below its origin, about 0.2 above the eye, and reaches about
-    // 1 unit (210) ahead of it: its shaft and head cross the near plane into the upper part of the picture in
-    // every camera, for a way point ahead and for one well to the side, where the head's near corner still
-    // lies beyond the near plane. A flat prism pointing +z (320 units long, 140 wide at the head, 30 thick),
-    // its tip raised by 35 degrees: seen from below, the tip then stands above the head's corners.
-    const float outline[7][2] = {{-25, -80}, {25, -80},  {25, 120}, {70, 120},
-                                 {0, 240},   {-70, 120}, {-25, 120}};
+    // the arrow lies 1.8 units (360 model units) below its origin, from 0.2 to 0.8 above the eye, and from
+    // 0.16 to 0.96 units (33 to 192) ahead of it: beyond the near plane, in the upper part of the picture of
+    // every camera, for a way point ahead and for one well to the side (then the head's near corner still
+    // lies beyond the near plane). A flat prism pointing +z (a shaft from 40 to 120, the head 140 wide to
+    // 235, 30 thick), its tip raised by 35 degrees: seen from below, the tip stands above the head's corners
+    // and the arrow reads as pointing ahead.
+    const float outline[7][2] = {{-25, 40}, {25, 40}, {25, 120}, {70, 120}, {0, 235}, {-70, 120}, {-25, 120}};
     constexpr float kHalfThick = 15.0f, kBelow = -360.0f, kRaise = 0.61086524f;
     const float c = std::cos(kRaise), s = std::sin(kRaise);
     MoxFileModel model;
