@@ -13,10 +13,10 @@ glyph; F1 steps through the five cameras, each drawing the player's car (the cha
 others), also while Space looks back; Escape opens the pause menu and Escape resumes the race; the pause
 menu's RESTART starts the race again (its countdown pictures are checked too); QUIT RACE returns to the main
 menu; a second race at night (WEATHER one step right) must show the ground in front of the car darker than the
-day race's first picture; training, test drive and a way-point run are each started, must show the car, and
-are left through the pause menu; training is then finished from the pause menu, its results' WATCH REPLAY
-played and left with Escape, and Enter on the results watches it again (the highlight stays on WATCH
-REPLAY); the main menu's QUIT ends the game, which must exit with 0. The game is
+day race's first picture; training, test drive and a way-point run are each started, must show the car (and the
+way-point arrow), and are left through the pause menu; training is then finished from the pause menu, its
+results' WATCH REPLAY played and left with Escape, and Enter on the results watches it again (the highlight
+stays on WATCH REPLAY); the main menu's QUIT ends the game, which must exit with 0. The game is
 started again: OPTIONS must still show the mirror on (kept in the player's own file), and Escape must leave
 OPTIONS for the main menu, whose QUIT ends the game again. The sound must hold a click for each key of the
 menus before and after the race (those of the pause menu are reported only: the engine's sound may hide them)
@@ -195,6 +195,14 @@ def ground_brightness(shot):
     and above the bottom bar: road, kerbs and grass in front of the car."""
     pixels = list(shot.region(0.0, 0.70, 0.82, 0.92))
     return sum(r + g + b for r, g, b in pixels) / (3 * len(pixels))
+
+
+def arrow_check(shot):
+    """The way-point arrow, orange, in the upper half of the picture (below the display's top panels)."""
+    pixels = list(shot.region(0.0, 0.08, 1.0, 0.5))
+    orange = sum(1 for r, g, b in pixels if r >= 180 and 50 <= g <= 190 and b <= 110 and r - g >= 60)
+    share = orange / len(pixels)
+    return share >= 0.003, f"{100 * share:.1f} % of the upper half shows the arrow's orange"
 
 
 # What each camera draws (README: F1 steps bumper, near chase, far chase, cockpit, hood; Space looks back):
@@ -721,6 +729,11 @@ class PlayTest:
             self.save(shots[best], mode.lower().replace(" ", "-"))
             self.check(f"the car in {mode}", seen[best][0], f"{seen[best][1]} (best of {len(shots)} pictures)",
                        shots[best])
+            if mode == "WAY POINTS":
+                arrows = [arrow_check(shot) for shot in shots]
+                most = max(range(len(shots)), key=lambda i: arrows[i][0])
+                self.check("the way-point arrow", arrows[most][0],
+                           f"{arrows[most][1]} (best of {len(shots)} pictures)", shots[most])
             self.pause()
             for _ in range(4 if finish else 3):
                 self.press("Down")

@@ -72,6 +72,17 @@ ScenarioObjectFile Gate() {
     return DemoObject("WPGate", 0, gate, {DemoMaterial(1, 0x404040), DemoMaterial(2, 0xE0C020)});
 }
 
+ScenarioObjectFile StartGate() {
+    // The first way point, where a way-point run starts: the gate's posts with yellow tops and no banner,
+    // so that the car under it sees the road ahead and the display stays clear.
+    ModelBuild gate;
+    gate.Box(1, {-84, 0, -3}, {-78, 48, 3});
+    gate.Box(1, {78, 0, -3}, {84, 48, 3});
+    gate.Box(2, {-84, 48, -3}, {-78, 60, 3});
+    gate.Box(2, {78, 48, -3}, {84, 60, 3});
+    return DemoObject("WPStart", 0, gate, {DemoMaterial(1, 0x404040), DemoMaterial(2, 0xE0C020)});
+}
+
 ScenarioObjectFile PylonModel() {
     // An eight-sided cone on a square foot.
     ModelBuild pylon;
@@ -204,6 +215,6 @@ ScenarioObjectFile Sign() {
 } // namespace
 
 std::vector<ScenarioObjectFile> DemoSceneryObjects() {
-    return {Tree(),  Stand(),  Gate(),    PylonModel(),      Arch(), Fir(), Lamp(), Bridge(),
-            Crate(), Barrel(), Marshal(), HelicopterModel(), Boat(), Sign()};
+    return {Tree(),  Stand(),  Gate(),    PylonModel(),      Arch(), Fir(),  Lamp(),     Bridge(),
+            Crate(), Barrel(), Marshal(), HelicopterModel(), Boat(), Sign(), StartGate()};
 }

@@ -2,6 +2,7 @@
 // points, with the start pose on the first grid slot.
 #include "demo/generators/DemoTrackBuild.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -47,13 +48,20 @@ void BuildDemoTrackLines(const DemoTrackDescription& track, ScenarioContent* c) 
     last.distance = last.aiDistance = float(lap * 10.0);
     circuit.records.push_back(last);
 
-    int16_t gate = 0;
-    for (size_t i = 0; i < c->objects.size(); ++i)
+    // Every way point has a gate across the road but the first, where the cars start: its posts carry no
+    // banner, and it stands 12 m before the start line (as far as the circuit's grid), where the last gate,
+    // the finish, is seen ahead instead of overhead.
+    int16_t gate = 0, firstGate = 0;
+    for (size_t i = 0; i < c->objects.size(); ++i) {
         if (strcasecmp(c->objects[i].name.c_str(), "WPGate") == 0) gate = int16_t(i);
+        if (strcasecmp(c->objects[i].name.c_str(), "WPStart") == 0) firstGate = int16_t(i);
+    }
+    const int32_t startBack = std::clamp(int32_t(std::lround(12.0 / spacing)), 0, n - 1);
     for (int32_t k = 0; k < track.wayPoints && k * track.wayPointStep <= n; ++k) {
-        const ScenarioFileTrackRecord& r = circuit.records[size_t(k * track.wayPointStep)];
+        const int32_t record = k == 0 ? (n - startBack) % n : k * track.wayPointStep;
+        const ScenarioFileTrackRecord& r = circuit.records[size_t(record)];
         WaterRecord w{};
-        w.objectType = gate;
+        w.objectType = k == 0 ? firstGate : gate;
         std::memcpy(w.position, r.position, sizeof w.position);
         std::memcpy(w.frame, r.frame, sizeof w.frame);
         circuit.wayPoints.push_back(w);

@@ -4,6 +4,7 @@
 #include "race/GameOptions.h"
 #include "race/input/Input.h"
 #include "race/input/PortWords.h"
+#include "race/state/RaceState.h"
 
 bool KnownCameraMode(CameraModeKind mode) {
     return mode >= CameraModeKind::Bumper && mode <= kLastCameraMode;
@@ -18,6 +19,19 @@ CameraModeKind ViewCameraMode(int32_t index, const CarRecord& car) {
     if (mode == CameraModeKind::Cockpit && car.CockpitObject < 0)
         mode = finished ? CameraModeKind::NearChase : CameraModeKind::Bumper;
     return mode;
+}
+
+bool LooksBack(int32_t index, const CarRecord& car) {
+    return race_frame::PortWord(index) >= 0 && car.LookBack != 0 && !(car.Flags & kCarFinished);
+}
+
+bool ViewShowsCar(const RenderView& view, int32_t index, const CarRecord& car) {
+    if (view.Mirror) return index != view.CameraCar;
+    if (index != view.CameraCar || (car.Flags & kCarFinished) || CameraCycling) return true;
+    // A computer car's camera is the near chase.
+    const CameraModeKind mode = ViewCameraMode(index, car);
+    if (mode == CameraModeKind::Hood) return car.CockpitObject >= 0 && !LooksBack(index, car);
+    return mode == CameraModeKind::NearChase || mode == CameraModeKind::FarChase;
 }
 
 void HandleCameraKey(const CarRecord& car) {

@@ -221,9 +221,7 @@ void UpdateCamera(RenderView& view) {
             PreviousCameraMode = int32_t(mode);
             return;
         }
-        // A player holding look back sees behind the car in every mode; a finished car takes no more
-        // controls, so its last look back is not held.
-        const bool back = port >= 0 && car.LookBack != 0 && !(car.Flags & kCarFinished);
+        const bool back = LooksBack(index, car);
         if (mode == CameraModeKind::NearChase || mode == CameraModeKind::FarChase) {
             ChaseCamera(view, car, mode, back);
         } else {

@@ -67,41 +67,10 @@ bool MirrorPass(const CarRecord& cameraCar) {
     return MirrorOption && !WayPointRaceMode() && !Paused && cameraCar.CockpitObject >= 0;
 }
 
-// The view's car is drawn; the own car of a camera inside or on it is not. A player's car in the bumper or
-// cockpit camera stays hidden under the free camera too.
-bool CarDrawn(const RenderView& view, int32_t index, const CarRecord& car) {
-    if (view.Mirror) return index != view.CameraCar;
-    if (index != view.CameraCar || Finished(car) || CameraCycling) return true;
-    // A computer car's camera is the near chase.
-    const CameraModeKind mode = ViewCameraMode(index, car);
-    return mode == CameraModeKind::NearChase || mode == CameraModeKind::FarChase ||
-           (mode == CameraModeKind::Hood && car.CockpitObject >= 0);
-}
-
 // The cockpit of an unfinished camera car in the cockpit view.
 bool CockpitDrawn(const RenderView& view, const CarRecord& car) {
     if (view.Mirror || CameraCycling || FreeCamera || Finished(car) || car.CockpitObject < 0) return false;
     return ViewCameraMode(view.CameraCar, car) == CameraModeKind::Cockpit;
-}
-
-// The arrow in front of the camera points from the car toward its next way point.
-void DrawWayPointArrow(const RenderView& view, const CarRecord& car) {
-    if (!WayPointRaceMode() || Paused || view.Mirror || ArrowObject < 0) return;
-    const int32_t next = car.WayPoint + 1;
-    if (next < 1 || size_t(next) >= WayPointList.size()) return;
-    const float* target = WayPointList[size_t(next)].position;
-    const Vec3 from = {car.Position[0] - car.Velocity[0] * 30.0f, car.Position[1] - car.Velocity[1] * 30.0f,
-                       car.Position[2] - car.Velocity[2] * 30.0f};
-    const Vec3 d = LoadVec3(target) - from;
-    if (!std::isfinite(d.x + d.y + d.z) || Dot(d, d) < 1e-8f) return;
-    float frame[9];
-    MatrixFromDirection(frame, d.x, d.y, d.z);
-    const float* eye = view.Camera.Position;
-    const Vec3 at =
-        LoadVec3(eye) + 0.8f * FrameColumn(view.Camera.Frame, 2) + 2.0f * FrameColumn(view.Camera.Frame, 1);
-    BeginObjectRender();
-    DrawObject(at.x, at.y, at.z, 0.005f, frame, ArrowObject, 0.0f, 0, nullptr);
-    EndObjectRender();
 }
 
 // The quarter no car uses on a three-view screen: grey, or the dummy picture.
@@ -131,7 +100,7 @@ void DrawPass(int32_t pass, bool split) {
     for (int32_t i = 0; i < cars; ++i) {
         CarRecord& car = Cars[i];
         ComputeDriverLean(car);
-        if (CarDrawn(view, i, car))
+        if (ViewShowsCar(view, i, car))
             DrawCar(car);
         else
             car.DrawnFlag = -1;

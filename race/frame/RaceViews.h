@@ -20,6 +20,12 @@ void SetupViews(const RaceSetupRecord& setup);
 // the car's port.
 void UpdateCamera(RenderView& view);
 
+// The way-point arrow of a way-point race, drawn at once in the view (not a mirror, not paused): the
+// arrow object stands 0.8 ahead of and 2 above the camera, scale 0.005, and points from the car's
+// predicted position toward its next way point. The arrow model's geometry lies below and around its origin
+// (stdstuff\Pfeil1.mox), so that it is seen in the upper part of every race camera's picture.
+void DrawWayPointArrow(const RenderView& view, const CarRecord& car);
+
 // The drag mode of the free camera from the mouse buttons held: left 0, right 1, left and right 2,
 // middle 3, the fourth button 4; -1 with none held (the mouse then moves nothing).
 int32_t FreeCameraDragMode();

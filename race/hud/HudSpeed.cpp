@@ -1,6 +1,7 @@
 // The speed display: the tacho dial with needles or the cockpit's rev panel, the speed and the gear; a
 // small speed panel in split screen.
 #include "race/hud/Cockpit.h"
+#include "race/state/CameraModeKind.h"
 #include "race/state/Options.h"
 #include "race/hud/HudOverlay.h"
 #include "race/hud/HudParts.h"

@@ -4,6 +4,7 @@
 #include "engine/Random.h"
 #include "engine/scenery/Weather.h"
 #include "race/physics/CarPhysicsStages.h"
+#include "race/state/CameraModeKind.h"
 #include "race/state/Options.h"
 #include "race/state/RaceState.h"
 

@@ -9,8 +9,9 @@
 // Per controller port 0..3: rumble on, and the port's integer of the input devices (64,4,p) as stored.
 extern uint8_t RumbleOption[4];
 extern int32_t PortOptionValue[4];
-// Per port word (0 the selected port, k port k - 1): camera mode 0..4 (a CameraModeKind), and the flag
-// copied from the port's input device (its automatic-reverse setting).
+// Per port word (0 the selected port, k port k - 1): camera mode 0..4 (a CameraModeKind, in
+// race/state/CameraModeKind.h), and the flag copied from the port's input device (its automatic-reverse
+// setting).
 extern int32_t CameraMode[5];
 extern uint8_t AutoReverse[5];
 extern uint8_t MirrorOption;     // rear mirror

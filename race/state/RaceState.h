@@ -127,21 +127,6 @@ inline RaceModeKind CurrentRaceMode() {
     return RaceModeKind(GameMode.load());
 }
 
-// The camera modes of a race view, as CameraMode holds them per port word and the options table stores
-// them (plus one). The camera key steps through them in this order and wraps after the last.
-enum class CameraModeKind : int32_t { Bumper = 0, NearChase = 1, FarChase = 2, Cockpit = 3, Hood = 4 };
-constexpr CameraModeKind kLastCameraMode = CameraModeKind::Hood;
-
-// The camera mode a car's driver has chosen: its port word's CameraMode, the near chase for a computer car
-// (a port word outside the array) and for an index outside the cars. Any integer the options hold comes
-// back as it is; the view's own rules (a finished car, a car without cockpit) are the race frame's.
-inline CameraModeKind ChosenCameraMode(int32_t car) {
-    if (car < 0 || car >= kMaxCars) return CameraModeKind::NearChase;
-    const int32_t word = RaceSetup.CarPort[car];
-    constexpr int32_t words = int32_t(sizeof CameraMode / sizeof CameraMode[0]);
-    return word >= 0 && word < words ? CameraModeKind(CameraMode[word]) : CameraModeKind::NearChase;
-}
-
 // 0 race, 1 replay.
 extern HandOverFlag<int32_t> EngineState;
 // A replay is being shown.

@@ -47,6 +47,52 @@ TEST(CameraKey, MovesTheWordOnOncePerPressAndWraps) {
         in = PlayerControlState{};
 }
 
+// Whether a view shows a car: one answer for the race frame and `render hud`. The camera sits in the bumper
+// and the cockpit, and on the hood, which draws the car of a cockpit model only while it looks ahead.
+TEST(ViewShowsCar, DrawsTheCameraCarOnlyFromOutside) {
+    struct Case {
+        const char* name;
+        int32_t index;
+        uint8_t mirror;
+        int32_t port, mode, cockpit;
+        uint8_t lookBack;
+        uint32_t flags;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"another car", 1, 0, 0, 0, 5, 0, 0, true},
+        {"another car in the mirror", 1, 1, 0, 1, 5, 0, 0, true},
+        {"the own car in the mirror", 0, 1, 0, 1, 5, 0, 0, false},
+        {"near chase", 0, 0, 0, 1, 5, 0, 0, true},
+        {"far chase looking back", 0, 0, 0, 2, 5, 1, 0, true},
+        {"bumper", 0, 0, 0, 0, 5, 0, 0, false},
+        {"cockpit", 0, 0, 0, 3, 5, 0, 0, false},
+        {"hood", 0, 0, 0, 4, 5, 0, 0, true},
+        {"hood looking back", 0, 0, 0, 4, 5, 1, 0, false},
+        {"hood of a car without cockpit", 0, 0, 0, 4, -1, 0, 0, false},
+        {"finished, bumper", 0, 0, 0, 0, 5, 0, kCarFinished, true},
+        {"finished, hood looking back", 0, 0, 0, 4, 5, 1, kCarFinished, true},
+        {"a computer car's near chase", 0, 0, -1, 0, 5, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceSetup.CarPort[c.index] = c.port;
+        CameraMode[0] = c.mode;
+        CarRecord car{};
+        car.Index = c.index;
+        car.CockpitObject = c.cockpit;
+        car.LookBack = c.lookBack;
+        car.Flags = c.flags;
+        RenderView view{};
+        view.Mirror = c.mirror;
+        view.CameraCar = 0;
+        EXPECT_EQ(ViewShowsCar(view, c.index, car), c.shown);
+    }
+    RaceSetup = RaceSetupRecord{};
+    for (int32_t& mode : CameraMode)
+        mode = 0;
+}
+
 class CameraKeyInRace : public RaceFrameFixture {};
 
 TEST_F(CameraKeyInRace, APressShowsTheNextViewInTheSameFrame) {

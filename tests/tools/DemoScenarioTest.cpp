@@ -86,7 +86,7 @@ TEST_F(DemoScenario, VariantsLoadBothTracks) {
             EXPECT_EQ(LoadedTextureCount, 11);
             for (const ObjectType& type : ObjectTypes)
                 EXPECT_TRUE(type.slot >= 0 || type.kind == 3) << type.name;
-            EXPECT_EQ(ObjectTypes.size(), 14u);
+            EXPECT_EQ(ObjectTypes.size(), 15u);
             EXPECT_EQ(BillboardCount, 80);
             EXPECT_GE(StartMarkerObject, 0);
             // Both tracks have the marshal posts' crates and barrels, every variant the shadow map.
@@ -114,15 +114,22 @@ TEST_F(DemoScenario, VariantsLoadBothTracks) {
                 EXPECT_LT(CloudPicture, 25);
             UnloadScenarioForTool();
         }
-    // Way-point races: 13 gates along track 1, the first and the last on the start line.
+    // Way-point races: 13 gates along track 1, the last on the start line. The cars start at the first,
+    // whose posts carry no banner over the road, about 12 m before the line: from there the
+    // finish's banner is seen ahead, not overhead.
     ASSERT_TRUE(Load(1, 1, 4));
     ASSERT_EQ(WayPointList.size(), 13u);
     const WaterRecord &first = WayPointList.front(), &last = WayPointList.back();
+    float ahead[3];
     for (int k = 0; k < 3; ++k)
-        EXPECT_FLOAT_EQ(first.position[k], last.position[k]);
+        ahead[k] = last.position[k] - first.position[k];
+    EXPECT_NEAR(ahead[0] * first.frame[2] + ahead[1] * first.frame[5] + ahead[2] * first.frame[8], 120.0f,
+                25.0f);
+    EXPECT_NEAR(ahead[0] * first.frame[0] + ahead[1] * first.frame[3] + ahead[2] * first.frame[6], 0.0f,
+                1.0f);
     for (const WaterRecord& w : WayPointList) {
         ASSERT_GE(w.objectType, 0);
-        EXPECT_STREQ(ObjectTypes[size_t(w.objectType)].name, "WPGate");
+        EXPECT_STREQ(ObjectTypes[size_t(w.objectType)].name, &w == &first ? "WPStart" : "WPGate");
         EXPECT_NEAR(std::hypot(w.frame[2], w.frame[8]), 1.0f, 1e-5f); // the plane normal along the track
     }
 }

@@ -218,6 +218,58 @@ TEST_F(RenderHudCommand, PicturesThroughOpenGl) {
     EXPECT_GT(lighter, Grey(BmpPixel(hud, 250, 135)) + 20);
 }
 
+// The way-point arrow's orange, lit or glowing.
+bool ArrowOrange(uint32_t c) {
+    const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    return r >= 180 && g >= 50 && g <= 190 && b <= 110 && r - g >= 60;
+}
+
+// The arrow stands 0.8 ahead of and 2 above the camera, nearer than the near plane and above the picture's
+// top edge; its model lies below and ahead of that point, so every camera shows it in the upper half of the
+// picture, for a way point ahead and for one well to the side. Without the arrow object nothing is orange.
+TEST_F(RenderHudCommand, WayPointArrowInTheUpperHalfOfEveryCamera) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"near chase, ahead", 1, "0 0 600"},   {"near chase, right", 1, "600 0 150"},
+        {"near chase, left", 1, "-600 0 150"}, {"far chase, ahead", 2, "0 0 600"},
+        {"far chase, right", 2, "600 0 150"},  {"bumper, ahead", 0, "0 0 600"},
+        {"bumper, right", 0, "600 0 150"},     {"cockpit, ahead", 3, "0 0 600"},
+        {"cockpit, left", 3, "-600 0 150"},    {"hood, ahead", 4, "0 0 600"},
+        {"hood, right", 4, "600 0 150"},
+    };
+    std::string out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run("car 0 type 1\nset CameraMode " + std::to_string(c.mode) +
+                          " 1 1 1 1\nwaypoint 0 0 0\nwaypoint " + c.next + "\n",
+                      "--out arrow.bmp", &out),
+                  0)
+            << out;
+        const std::string bmp = test_support::ReadWholeFile("arrow.bmp");
+        const int upper = CountPixels(bmp, 0, 0, 640, 240, ArrowOrange);
+        const int lower = CountPixels(bmp, 0, 240, 640, 480, ArrowOrange);
+        EXPECT_GT(upper, 200);
+        EXPECT_GT(upper, 4 * lower);
+    }
+    // Two stacked views, each with its car's arrow in its own upper half.
+    ASSERT_EQ(
+        Run("car 0 type 1\ncar 1 type 1 colour 1\nset SplitScreen 1\nset CarPort 1 2 -1 -1 -1 -1 -1 -1\n"
+            "set CameraMode 1 1 0 1 1\nwaypoint 0 0 0\nwaypoint 600 0 150\n",
+            "--out split.bmp", &out),
+        0)
+        << out;
+    const std::string split = test_support::ReadWholeFile("split.bmp");
+    EXPECT_GT(CountPixels(split, 0, 0, 640, 120, ArrowOrange), 100);
+    EXPECT_GT(CountPixels(split, 0, 240, 640, 360, ArrowOrange), 100);
+    std::remove("stdstuff/Pfeil1.mox");
+    ASSERT_EQ(Run("car 0 type 1\nwaypoint 0 0 0\nwaypoint 0 0 600\n", "--out none.bmp", &out), 0) << out;
+    EXPECT_EQ(CountPixels(test_support::ReadWholeFile("none.bmp"), 0, 0, 640, 240, ArrowOrange), 0);
+}
+
 TEST_F(RenderHudCommand, TwoCarsOnAScenarioTrack) {
     ASSERT_EQ(RunTool("scenario make Alpen --cells 8 >/dev/null"), 0);
     std::string out;

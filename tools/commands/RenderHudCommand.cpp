@@ -26,10 +26,12 @@
 #include "race/car/CarDraw.h"
 #include "race/hud/Cockpit.h"
 #include "race/state/Options.h"
+#include "race/state/CameraModeKind.h"
 #include "race/hud/Hud.h"
 #include "race/hud/HudOverlay.h"
 #include "race/rules/RaceControlTables.h"
 #include "race/RaceServices.h"
+#include "race/frame/CameraChoice.h"
 #include "race/frame/RaceViews.h"
 #include "race/hud/TachoTextures.h"
 #include "tools/commands/DravoTool.h"
@@ -152,18 +154,6 @@ uint32_t BrakeColour(const CarRecord& car) {
     return 0;
 }
 
-// The camera car of a normal view is drawn only from outside (the chase and hood views).
-bool CarShownInView(const CarRecord& car, const RenderView& view) {
-    if (car.Index != view.CameraCar) return true;
-    if (view.Mirror) return false;
-    if (car.Flags & kCarFinished) return true;
-    const int32_t port = RaceSetup.CarPort[std::clamp(car.Index, 0, kMaxCars - 1)];
-    if (port < 0 || port > 4) return FreeCamera != 0;
-    const CameraModeKind mode = CameraModeKind(CameraMode[port]);
-    return mode == CameraModeKind::NearChase || mode == CameraModeKind::FarChase ||
-           mode == CameraModeKind::Hood;
-}
-
 // The device's draws of the frame so far (the OpenGL device keeps them in its headless core).
 std::vector<D3D8DrawRecord> FrameDraws() {
     if (HeadlessDevice* headless = AsHeadlessDevice(g_Device)) return headless->FrameDraws();
@@ -215,7 +205,7 @@ void DrawPass(int32_t v, bool scenario) {
     PassCars cars;
     for (int32_t i = 0; i < CarCount; ++i) {
         CarRecord& car = Cars[i];
-        if (CarShownInView(car, view))
+        if (ViewShowsCar(view, i, car))
             DrawCar(car);
         else
             car.DrawnFlag = -1;
@@ -247,6 +237,7 @@ void DrawPass(int32_t v, bool scenario) {
         if (!(car.Flags & kCarFinished) && ChosenCameraMode(index) == CameraModeKind::Cockpit)
             DrawCockpit(car);
     }
+    if (index >= 0 && index < CarCount) DrawWayPointArrow(view, Cars[index]);
     EmptyRenderQueue();
     if (!view.Mirror) {
         g_hudView = v;
@@ -400,6 +391,9 @@ int RenderHud(const std::vector<std::string>& args) {
             CreatePlateTexture();
             LoadTachoTextures();
         }
+        // A way-point race shows its arrow, loaded as the race's loading does.
+        if (CurrentRaceMode() == RaceModeKind::WayPoint)
+            ArrowObject = LoadObject("stdstuff\\Pfeil1.mox", "stdstuff", false);
         SettleCars(state);
         DrawFrame(state.scenario, state.viewCount);
         PrintDraws();
@@ -416,6 +410,9 @@ int RenderHud(const std::vector<std::string>& args) {
     if (state.scenario) UnloadScenario();
     for (int32_t slot = 0; slot < kObjectPoolSize; ++slot)
         FreeObject(slot);
+    ArrowObject = -1;
+    WayPointList.clear();
+    GameMode = int32_t(RaceModeKind::Race);
     CloseSceneryDevice();
     return status;
 }

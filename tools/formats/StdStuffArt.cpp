@@ -294,12 +294,26 @@ RgbaImage BuildPlateImage(int32_t style) {
 }
 
 MoxFileModel BuildArrowModel() {
-    // A flat arrow prism pointing +z: 60 units long, 36 wide, 6 thick, centred on the origin.
-    const float outline[7][2] = {{-8, -30}, {8, -30}, {8, 4}, {18, 4}, {0, 30}, {-18, 4}, {-8, 4}};
+    // The race draws the arrow at scale 0.005 with its origin 0.8 units ahead of and 2 units above the
+    // camera: nearer than any race view's near plane (0.7 to 0.9 units) and above the picture's top edge. So
+    // the arrow lies 1.8 units (360 model units) below its origin, from 0.2 to 0.8 above the eye, and from
+    // 0.16 to 0.96 units (33 to 192) ahead of it: beyond the near plane, in the upper part of the picture of
+    // every camera, for a way point ahead and for one well to the side (then the head's near corner still
+    // lies beyond the near plane). A flat prism pointing +z (a shaft from 40 to 120, the head 140 wide to
+    // 235, 30 thick), its tip raised by 35 degrees: seen from below, the tip stands above the head's corners
+    // and the arrow reads as pointing ahead.
+    const float outline[7][2] = {{-25, 40}, {25, 40}, {25, 120}, {70, 120}, {0, 235}, {-70, 120}, {-25, 120}};
+    constexpr float kHalfThick = 15.0f, kBelow = -360.0f, kRaise = 0.61086524f;
+    const float c = std::cos(kRaise), s = std::sin(kRaise);
     MoxFileModel model;
-    for (const float y : {3.0f, -3.0f})
+    // A point of the flat prism (x, y, z), raised about the x axis and lowered under the origin.
+    const auto add = [&](float x, float y, float z, float nx, float ny, float nz) {
+        model.vertices.push_back(
+            {x, y * c + z * s + kBelow, z * c - y * s, nx, ny * c + nz * s, nz * c - ny * s, 0, 0});
+    };
+    for (const float y : {kHalfThick, -kHalfThick})
         for (const auto& p : outline)
-            model.vertices.push_back({p[0], y, p[1], 0, y > 0 ? 1.0f : -1.0f, 0, 0, 0});
+            add(p[0], y, p[1], 0, y > 0 ? 1.0f : -1.0f, 0);
     // Top (seen from +y) and bottom faces: the shaft as two triangles, the head as one.
     const uint16_t top[3][3] = {{0, 2, 1}, {0, 6, 2}, {5, 4, 3}};
     for (const auto& t : top) {
@@ -315,10 +329,10 @@ MoxFileModel BuildArrowModel() {
         nx /= length;
         nz /= length;
         const auto base = static_cast<uint16_t>(model.vertices.size());
-        model.vertices.push_back({a[0], 3, a[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({b[0], 3, b[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({b[0], -3, b[1], nx, 0, nz, 0, 0});
-        model.vertices.push_back({a[0], -3, a[1], nx, 0, nz, 0, 0});
+        add(a[0], kHalfThick, a[1], nx, 0, nz);
+        add(b[0], kHalfThick, b[1], nx, 0, nz);
+        add(b[0], -kHalfThick, b[1], nx, 0, nz);
+        add(a[0], -kHalfThick, a[1], nx, 0, nz);
         model.triangles.push_back({base, uint16_t(base + 2), uint16_t(base + 1)});
         model.triangles.push_back({base, uint16_t(base + 3), uint16_t(base + 2)});
     }
@@ -329,10 +343,11 @@ MoxFileModel BuildArrowModel() {
 }
 
 std::vector<MtlMaterialText> ArrowMaterials() {
+    // Orange, glowing: seen from below and at night as bright as from above by day.
     MtlMaterialText m;
     m.id = 1;
-    m.diffuse = {0xFFD020};
-    m.ambient = {0x806810};
+    m.diffuse = {0xFF7010};
+    m.ambient = {0xFF7010};
     return {m};
 }
 

@@ -5,6 +5,7 @@
 #include "engine/RenderView.h"
 #include "player/QUIMPlayer.h"
 #include "race/state/Options.h"
+#include "race/state/CameraModeKind.h"
 #include "race/audio/Mixer.h"
 #include "race/frame/RaceFrame.h"
 #include "race/frame/RaceLifeCycle.h"

@@ -303,6 +303,19 @@ int32_t PassingLine(const std::vector<std::string>& w, bool* tableMade) {
     return 0;
 }
 
+// A way point at (x, y, z) facing +z, without a gate: the frame becomes a way-point race's.
+int32_t WayPointLine(const std::vector<std::string>& w) {
+    WaterRecord point{};
+    point.objectType = -1;
+    if (w.size() != 4) return 2;
+    for (int k = 0; k < 3; ++k)
+        if (!ParseToolFloat(w[size_t(k) + 1], &point.position[k])) return 2;
+    point.frame[0] = point.frame[4] = point.frame[8] = 1.0f;
+    WayPointList.push_back(point);
+    GameMode = int32_t(RaceModeKind::WayPoint);
+    return 0;
+}
+
 } // namespace
 
 HudStateResult ApplyHudState(const std::string& text) {
@@ -328,6 +341,8 @@ HudStateResult ApplyHudState(const std::string& text) {
             status = SetLine(w, &r);
         } else if (w[0] == "passing") {
             status = PassingLine(w, &passingTable);
+        } else if (w[0] == "waypoint") {
+            status = WayPointLine(w);
         } else {
             status = 2;
         }
