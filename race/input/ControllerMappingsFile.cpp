@@ -27,14 +27,15 @@ std::string ActionKey(int32_t action, const char* what) {
     return key;
 }
 
-// The device's name as one line: control characters become blanks, so a name cannot end the line.
-std::string NameLine(const char* name) {
-    std::string line;
+// The device's name as one line in double quotes: control characters become blanks, so a name cannot end
+// the line.
+std::string QuotedNameLine(const char* name) {
+    std::string line = "\"";
     for (size_t i = 0; i < MAX_PATH && name[i]; ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         line += c < 0x20 || c == 0x7F ? ' ' : char(c);
     }
-    return line;
+    return line + '"';
 }
 
 // Whether a binding read from the file indexes something that exists: types -1..2, devices 0 and 1, key
@@ -64,7 +65,7 @@ bool SaveControllerMappings(int32_t port) {
     const std::string section = GuidToText(d.instance.guidInstance);
     // The whole set goes to the file in one replacement: a failed or killed save leaves the old set or the
     // new one, never part of each.
-    std::vector<ProfileEntry> entries = {{"MyName", "\"" + NameLine(d.instance.tszInstanceName) + "\""},
+    std::vector<ProfileEntry> entries = {{"MyName", QuotedNameLine(d.instance.tszInstanceName)},
                                          {"Exist", "1"},
                                          {"UseMode", IntText(set.mode)},
                                          {"DeadZone", IntText(set.DeadZone)},
