@@ -3,6 +3,8 @@
 #include "race/input/ControllerMappings.h"
 #include "race/input/Input.h"
 
+#include "engine/UserMessage.h"
+#include "platform/LastError.h"
 #include "platform/ProfileIni.h"
 
 #include <cstdio>
@@ -84,7 +86,14 @@ bool SaveControllerMappings(int32_t port) {
         entries.push_back({ActionKey(a, "Device"), IntText(b.device)});
         entries.push_back({ActionKey(a, "Index"), IntText(b.index)});
     }
-    return WritePrivateProfileEntries(section.c_str(), entries, kControllerMappingsFile) != FALSE;
+    SetLastError(ERROR_SUCCESS);
+    if (WritePrivateProfileEntries(section.c_str(), entries, kControllerMappingsFile)) return true;
+    const DWORD error = GetLastError();
+    ReportFileFault(
+        kControllerMappingsFile,
+        "not saved: " + (error != ERROR_SUCCESS ? LastErrorReason(error) : std::string("a write error")) +
+            ": the bindings set in the menu hold until the game ends");
+    return false;
 }
 
 bool LoadControllerMappings(int32_t slot) {
