@@ -4,8 +4,6 @@
 #include "platform/PathResolve.h"
 #include "player/QUIMPlayer.h"
 
-#include "engine/UserMessage.h"
-
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -94,8 +92,9 @@ int32_t MergeTables(TableCommandRun& run) {
             others.insert(id);
     }
     if (!others.empty())
-        ReportFileFaultOnce(name, "holds tables that are not read from it (" + IdList(others) +
-                                      "): they are left out, its tables " + IdList(only) + " are read");
+        FileUtil::NoteTablesLeftOut(name, "holds tables that are not read from it (" + IdList(others) +
+                                              "): they are left out, its tables " + IdList(only) +
+                                              " are read");
     return TableCommandRun::kOk;
 }
 

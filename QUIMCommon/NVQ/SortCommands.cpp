@@ -1,6 +1,5 @@
 // Sorting, filtering and exporting: the sort and export set-up lives in the data set between statements.
 #include "QUIMCommon/NVQ/TableCommands.h"
-#include "engine/UserMessage.h"
 #include "platform/LastError.h"
 #include "player/QUIMPlayer.h"
 
@@ -210,7 +209,7 @@ int32_t Export_Start(TableCommandRun& run) {
     const DWORD error = ::GetLastError();
     const std::string why =
         error != ERROR_SUCCESS ? LastErrorReason(error) : "the game does not write that name";
-    ReportFileFault(name, "not saved: " + why);
+    FileUtil::NoteNotSaved(name, why);
     if (run.HasProcessor()) return run.ErrorProtocol(1, name + ": " + why);
     return TableCommandRun::kOk;
 }
