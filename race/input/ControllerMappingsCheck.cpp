@@ -48,13 +48,13 @@ std::string MissingKey(const std::string& section) {
     return std::string();
 }
 
-int32_t IntValue(const std::string& section, const std::string& key, int32_t defaultValue) {
+int32_t MappingIntValue(const std::string& section, const std::string& key, int32_t defaultValue) {
     return int32_t(
         GetPrivateProfileIntA(section.c_str(), key.c_str(), defaultValue, kControllerMappingsFile));
 }
 
 // "<key>=<value as written> (<what the game does instead>)".
-std::string Item(const std::string& section, const std::string& key, const char* instead) {
+std::string OutOfRangeItem(const std::string& section, const std::string& key, const char* instead) {
     char value[32];
     GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value, kControllerMappingsFile);
     return key + "=" + value + " (" + instead + ")";
@@ -62,26 +62,26 @@ std::string Item(const std::string& section, const std::string& key, const char*
 
 // The entry's values out of range, "" when there is none: the settings the load does not take and the
 // bindings it reads as unbound, each with what the game does instead. An entry without Exist is not read.
-std::string OutOfRange(const std::string& section) {
+std::string OutOfRangeValues(const std::string& section) {
     std::vector<std::string> items;
-    if (IntValue(section, "Exist", 0) == 0) return std::string();
+    if (MappingIntValue(section, "Exist", 0) == 0) return std::string();
     for (const char* key : {"UseMode", "DeadZone", "AutoRueck", "UseFF"})
-        if (HasKey(section, key) && !MappingSettingInRange(key, IntValue(section, key, 0)))
-            items.push_back(Item(section, key, "the device's default instead"));
+        if (HasKey(section, key) && !MappingSettingInRange(key, MappingIntValue(section, key, 0)))
+            items.push_back(OutOfRangeItem(section, key, "the device's default instead"));
     for (int32_t a = 0; a < kStoredActionCount; ++a) {
         char key[32];
         std::snprintf(key, sizeof key, "Action%02d_", a);
         const std::string prefix = key;
-        const int32_t type = IntValue(section, prefix + "Typ", kBindingUnbound);
+        const int32_t type = MappingIntValue(section, prefix + "Typ", kBindingUnbound);
         if (type == kBindingUnbound) continue;
-        const int32_t device = IntValue(section, prefix + "Device", 0);
-        const int32_t index = IntValue(section, prefix + "Index", 0);
+        const int32_t device = MappingIntValue(section, prefix + "Device", 0);
+        const int32_t index = MappingIntValue(section, prefix + "Index", 0);
         if (type < kBindingUnbound || type > kBindingPov)
-            items.push_back(Item(section, prefix + "Typ", "the action unbound"));
+            items.push_back(OutOfRangeItem(section, prefix + "Typ", "the action unbound"));
         else if (!MappingBindingValid(type, device, 0))
-            items.push_back(Item(section, prefix + "Device", "the action unbound"));
+            items.push_back(OutOfRangeItem(section, prefix + "Device", "the action unbound"));
         else if (!MappingBindingValid(type, device, index))
-            items.push_back(Item(section, prefix + "Index", "the action unbound"));
+            items.push_back(OutOfRangeItem(section, prefix + "Index", "the action unbound"));
     }
     std::string text;
     for (const std::string& item : items)
@@ -106,7 +106,7 @@ void ReportDamagedControllerMappings() {
                           "unbound"
                         : "that device keeps its default bindings");
         }
-        const std::string values = OutOfRange(section);
+        const std::string values = OutOfRangeValues(section);
         if (!values.empty())
             outOfRange.append(outOfRange.empty() ? "" : "; ").append("[" + section + "] " + values);
     }

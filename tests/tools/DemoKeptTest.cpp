@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFrontEnd = fs::path(DRAVO_SOURCE_DIR) / "demo" / "frontend";
+const fs::path kFrontEndSources = fs::path(DRAVO_SOURCE_DIR) / "demo" / "frontend";
 
 // The statement of the menu source that begins with `start`, to its closing brace.
-std::string Statement(const std::string& source, const std::string& start) {
+std::string MenuSourceStatement(const std::string& source, const std::string& start) {
     const size_t at = source.find(start);
     EXPECT_NE(at, std::string::npos) << start;
     if (at == std::string::npos) return std::string();
@@ -39,13 +39,13 @@ struct KeptWorld {
 
     KeptWorld() {
         EXPECT_EQ(RunTool("demo build . --only dataset > /dev/null"), 0);
-        const std::string header = test_support::ReadWholeFile(kFrontEnd / "000_header.qvt");
-        const std::string kept = test_support::ReadWholeFile(kFrontEnd / "150_kept.qvt");
-        std::string body =
-            Statement(header, "Event 21::E_Project_Error") + Statement(header, "Script 23::S_OnError");
+        const std::string header = test_support::ReadWholeFile(kFrontEndSources / "000_header.qvt");
+        const std::string kept = test_support::ReadWholeFile(kFrontEndSources / "150_kept.qvt");
+        std::string body = MenuSourceStatement(header, "Event 21::E_Project_Error") +
+                           MenuSourceStatement(header, "Script 23::S_OnError");
         for (const char* script : {"Script 24000::S_Kept_Save", "Script 24001::S_Kept_Load",
                                    "Script 24002::S_Kept_NotSaved", "Script 24003::S_Kept_Saved"})
-            body += Statement(kept, script);
+            body += MenuSourceStatement(kept, script);
         world = std::make_unique<NVQ::test::ScriptWorld>(body);
         EXPECT_TRUE(world->project->GetDataSet().ClearAndLoad("FrontEnd/demo.nds"));
         g_FileUtil.Clear();
