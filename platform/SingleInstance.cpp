@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +18,8 @@ namespace {
 
 std::mutex g_instanceMutex; // guards the state below
 std::string g_folderOverride;
-int g_lockFd = -1;
+std::string g_gameFolderOverride;
+int g_lockFd = -1; // the game folder, opened and locked
 std::string g_className;
 std::string g_title;
 std::atomic<int> g_raiseFd{-1}; // read end of the raise pipe while the lock is held
@@ -36,8 +39,9 @@ std::string WithError(const std::string& what, int error) {
     return what + " (" + std::strerror(error) + ")";
 }
 
-// A folder of our own: created private when missing, refused when it is someone else's or open to others;
-// *why says what is wrong with it.
+// A folder of our own: created private when missing, refused when another user owns it or others may write
+// in it (they could put their own pipe in place of ours); *why says what is wrong with it. Judged by owner
+// and mode, whatever its name.
 bool PrivateFolderOk(const std::string& folder, std::string* why) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         *why = WithError("the folder " + folder + " cannot be made", errno);
@@ -48,8 +52,10 @@ bool PrivateFolderOk(const std::string& folder, std::string* why) {
         *why = folder + " is not a folder";
         return false;
     }
-    if (st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0) return true;
-    *why = "the folder " + folder + " is not the user's own private folder (mode 0700)";
+    if (st.st_uid == ::geteuid() && (st.st_mode & 0022) == 0) return true;
+    *why = "the folder " + folder +
+           " is not the user's own private folder (owned by the user, writable by no one "
+           "else)";
     return false;
 }
 
@@ -63,8 +69,27 @@ std::string FolderLocked() {
     return g_folderOverride.empty() ? DefaultFolder() : g_folderOverride;
 }
 
-std::string RaisePath(const std::string& lockPath) {
-    return lockPath + ".raise";
+std::string GameFolderLocked() {
+    return g_gameFolderOverride.empty() ? "." : g_gameFolderOverride;
+}
+
+// The game folder's real path as 16 hex digits (64-bit FNV-1a): the raise pipe of each game folder has its
+// own name, whatever path a copy was started by.
+std::string GameFolderKey(const std::string& folder) {
+    char* real = ::realpath(folder.c_str(), nullptr);
+    const std::string path = real ? real : folder;
+    std::free(real);
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : path)
+        hash = (hash ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string RaisePathLocked(const char* className, const char* title) {
+    return FolderLocked() + "/" + FileKey(className, title) + "-" + GameFolderKey(GameFolderLocked()) +
+           ".raise";
 }
 
 // Opens the raise pipe for reading without blocking; -1 when it cannot be made.
@@ -87,43 +112,53 @@ std::string InstanceLockFolder() {
     return FolderLocked();
 }
 
-std::string InstanceLockPath(const char* className, const char* title) {
-    return InstanceLockFolder() + "/" + FileKey(className, title) + ".lock";
+void SetInstanceGameFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    g_gameFolderOverride = folder;
+}
+
+std::string InstanceGameFolder() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    return GameFolderLocked();
+}
+
+std::string InstanceRaisePath(const char* className, const char* title) {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    return RaisePathLocked(className, title);
 }
 
 InstanceLock AcquireInstanceLock(const char* className, const char* title, std::string* why) {
     std::string unused;
     if (!why) why = &unused;
     why->clear();
-    std::string path = InstanceLockPath(className, title);
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (g_lockFd >= 0) return InstanceLock::Acquired;
-    std::string folder = FolderLocked();
-    // The shared temporary folder needs a private sub-folder; the other folders are the user's own.
-    if (folder.rfind("/tmp/", 0) == 0 && !PrivateFolderOk(folder, why)) return InstanceLock::Unavailable;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (!PrivateFolderOk(FolderLocked(), why)) return InstanceLock::Unavailable;
+    // The lock is the game folder's own: any two copies in one folder meet, whatever their lock folders.
+    const std::string gameFolder = GameFolderLocked();
+    int fd = ::open(gameFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        *why = WithError("the lock file " + path + " cannot be opened", errno);
+        *why = WithError("the game folder " + gameFolder + " cannot be opened", errno);
         return InstanceLock::Unavailable;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK) return InstanceLock::HeldElsewhere;
-        *why = WithError("the lock file " + path + " cannot be locked", err);
+        *why = WithError("the game folder " + gameFolder + " cannot be locked", err);
         return InstanceLock::Unavailable;
     }
     g_lockFd = fd;
     g_className = className ? className : "";
     g_title = title ? title : "";
-    g_raiseFd.store(OpenRaisePipe(RaisePath(path)));
+    g_raiseFd.store(OpenRaisePipe(RaisePathLocked(className, title)));
     return InstanceLock::Acquired;
 }
 
 bool RequestInstanceRaise(const char* className, const char* title) {
     // Opening the write end fails at once (ENXIO) when no running copy reads the pipe.
-    int fd = ::open(RaisePath(InstanceLockPath(className, title)).c_str(),
-                    O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    int fd =
+        ::open(InstanceRaisePath(className, title).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::write(fd, "R", 1) == 1;

@@ -1,14 +1,17 @@
 #pragma once
-// One running copy of the program per user. The running copy holds an exclusive lock on a file in the
-// user's runtime folder, named after its window class and title; the kernel drops the lock when the
-// process ends, however it ends, so a crash never leaves a stale lock. A later copy finds the lock held,
-// asks the running copy (through a pipe beside the lock file) to bring its window to the front, and ends.
+// One running copy of the program per game folder (the working directory: its saves and replays are
+// there). The running copy holds an exclusive lock on the game folder itself, so that any two copies in
+// one folder meet whatever their environment; the kernel drops the lock when the process ends, however it
+// ends, so a crash never leaves a stale lock. A later copy finds the lock held, asks the running copy
+// (through a pipe in the user's lock folder, named after the window class and title and the game folder's
+// real path) to bring its window to the front, and ends.
 #include <string>
 
 enum class InstanceLock {
     Acquired,      // this process holds the lock now
     HeldElsewhere, // another copy runs
-    Unavailable,   // no lock could be made (folder missing or unsafe); the program runs unguarded
+    Unavailable,   // no lock could be made (lock folder missing or unsafe, game folder not lockable); the
+                   // program runs unguarded
 };
 
 // Unavailable sets *why (when given) to what stands in the way: the lock folder or file and the reason.
@@ -21,9 +24,14 @@ void ServiceInstanceRaiseRequest();
 // Gives the lock up (tests; a running program keeps it until it ends).
 void ReleaseInstanceLock();
 
-// The folder of the lock files: the one set here, else $DRAVO_INSTANCE_DIR, else $XDG_RUNTIME_DIR, else a
-// private folder /tmp/dravosprint-<uid>. An empty text returns to the default.
+// The folder of the raise pipes: the one set here, else $DRAVO_INSTANCE_DIR, else $XDG_RUNTIME_DIR, else a
+// private folder /tmp/dravosprint-<uid>. It is made (mode 0700) when missing, and refused unless the user
+// owns it and no one else may write in it. An empty text returns to the default.
 void SetInstanceLockFolder(const std::string& folder);
 std::string InstanceLockFolder();
-// The lock file for a class and title.
-std::string InstanceLockPath(const char* className, const char* title);
+// The game folder that is locked: the one set here (tests), else the working directory ("."). An empty
+// text returns to the default.
+void SetInstanceGameFolder(const std::string& folder);
+std::string InstanceGameFolder();
+// The raise pipe for a class and title in the current game folder.
+std::string InstanceRaisePath(const char* className, const char* title);

@@ -30,7 +30,10 @@ std::string TwoDigits(uint32_t value) {
 
 std::string FileList::FormatSize(uint32_t size) {
     std::string text = std::to_string(size > 50000 ? 50000 : size);
-    if (text.size() > 3) text.insert(text.size() - 3, ".");
+    if (text.size() > 3) {
+        const size_t whole = text.size() - 3;
+        text = text.substr(0, whole).append(".").append(text, whole, 3);
+    }
     if (size > 50000) text += "+";
     return text;
 }

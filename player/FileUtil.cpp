@@ -185,4 +185,12 @@ void FileUtil::NoteTablesNotLoaded(const std::string& name) {
     NoteFileGoneWithout(name, "not loaded: the menus keep their defaults");
 }
 
+void FileUtil::NoteTablesLeftOut(const std::string& name, const std::string& what) {
+    ReportFileFaultOnce(name, what);
+}
+
+void FileUtil::NoteNotSaved(const std::string& name, const std::string& why) {
+    ReportFileFault(name, "not saved: " + why);
+}
+
 void FileUtil::Nop(const std::string&, uint32_t, uint32_t, uint32_t) {}

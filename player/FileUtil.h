@@ -57,6 +57,11 @@ public:
     // damaged one is named once on standard error, a missing one (a player's file before its first save)
     // once in the log.
     static void NoteTablesNotLoaded(const std::string& name);
+    // A data-set file that holds tables the scripts do not take from it: named once on standard error with
+    // what is left out.
+    static void NoteTablesLeftOut(const std::string& name, const std::string& what);
+    // A file the scripts could not write: named on standard error with why, at every failure.
+    static void NoteNotSaved(const std::string& name, const std::string& why);
     // A relative path without ".." components, drive or root, at most kMaxPath bytes.
     static bool IsSafeRelativePath(const std::string& path);
     // One non-empty path component: not "." or "..", free of \ / : * ? " < > |.

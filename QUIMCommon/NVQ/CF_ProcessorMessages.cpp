@@ -23,8 +23,9 @@ bool IsZero(const EventId& id) {
 }
 
 std::string IdText(const EventId& id) {
-    return "(" + std::to_string(id.device) + "," + std::to_string(id.code) + "," + std::to_string(id.state) +
-           ")";
+    std::string text = "(";
+    text += std::to_string(id.device) + "," + std::to_string(id.code) + "," + std::to_string(id.state) + ")";
+    return text;
 }
 
 CF_Element* ElementOf(CF_Processor& processor, const std::string& name) {

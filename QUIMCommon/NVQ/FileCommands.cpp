@@ -5,6 +5,7 @@
 #include "player/QUIMPlayer.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace NVQ::TableCommands {
@@ -56,20 +57,44 @@ int32_t Load(TableCommandRun& run) {
     return TableCommandRun::kOk;
 }
 
-// Every table of the file replaces the stored table of its id. A file that does not read whole changes
-// nothing: half of it loaded would mix its tables with the ones it was to replace (the player's kept
-// settings with the shipped defaults). Such a file is named (FileUtil::NoteTablesNotLoaded).
+// "1, 2, 3" for the table ids.
+std::string IdList(const std::set<uint32_t>& ids) {
+    std::string text;
+    for (uint32_t id : ids)
+        text.append(text.empty() ? "" : ", ").append(std::to_string(id));
+    return text;
+}
+
+// Every table of the file replaces the stored table of its id. With table addresses after the file name
+// ("MergeTables(file, 64:0:0, 241:0:0)") only those tables are taken: a file that may hold only some tables
+// (the player's own settings) cannot replace the others; one that holds others is named once, and the
+// tables it may hold are taken all the same. A file that does not read whole changes nothing: half of it
+// loaded would mix its tables with the ones it was to replace (the player's kept settings with the shipped
+// defaults). Such a file is named (FileUtil::NoteTablesNotLoaded).
 int32_t MergeTables(TableCommandRun& run) {
     const std::string name = FileName(run);
+    std::set<uint32_t> only;
+    while (run.OperandFollows()) {
+        if (!run.Comma()) return TableCommandRun::kFailed;
+        only.insert(run.Address().table);
+    }
     if (!FileUtil::IsSafeRelativePath(name)) return TableCommandRun::kOk;
     CF_NDDataSet whole;
     if (!whole.LoadFile(name)) {
         FileUtil::NoteTablesNotLoaded(name);
         return TableCommandRun::kOk;
     }
-    const CellAddress standard = run.set.GetStandardAddress();
-    run.set.LoadFile(name);
-    run.set.SetStandardAddress(standard);
+    std::set<uint32_t> others;
+    for (const auto& [id, table] : whole.GetTables()) {
+        if (only.empty() || only.count(id))
+            run.set.SetTable(id, table);
+        else
+            others.insert(id);
+    }
+    if (!others.empty())
+        FileUtil::NoteTablesLeftOut(name, "holds tables that are not read from it (" + IdList(others) +
+                                              "): they are left out, its tables " + IdList(only) +
+                                              " are read");
     return TableCommandRun::kOk;
 }
 

@@ -1,5 +1,6 @@
 // Sorting, filtering and exporting: the sort and export set-up lives in the data set between statements.
 #include "QUIMCommon/NVQ/TableCommands.h"
+#include "platform/LastError.h"
 #include "player/QUIMPlayer.h"
 
 #include <set>
@@ -201,8 +202,15 @@ int32_t Export_Start(TableCommandRun& run) {
     copy.WriteToStream(stream);
     const std::string bytes = stream.str();
     const auto* first = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (!g_FileUtil.WriteWholeFile(name, first, first + bytes.size()) && run.HasProcessor())
-        return run.ErrorProtocol(1, name);
+    ::SetLastError(ERROR_SUCCESS);
+    if (g_FileUtil.WriteWholeFile(name, first, first + bytes.size())) return TableCommandRun::kOk;
+    // The file and why it was not written, to the player and to the scripts' error text (the menus show it):
+    // the old file stays as it was.
+    const DWORD error = ::GetLastError();
+    const std::string why =
+        error != ERROR_SUCCESS ? LastErrorReason(error) : "the game does not write that name";
+    FileUtil::NoteNotSaved(name, why);
+    if (run.HasProcessor()) return run.ErrorProtocol(1, name + ": " + why);
     return TableCommandRun::kOk;
 }
 

@@ -143,12 +143,23 @@ void ReadSampleVolumes() {
     std::string faults;
     for (int i = 0; i < SV_Count; ++i) {
         UINT percent = GetPrivateProfileInt("Volumes", kVolumes[i].key, kVolumes[i].percent, path.c_str());
-        g_SampleVolumes[i] = static_cast<float>(static_cast<double>(percent) * 0.01);
         char text[64];
         GetPrivateProfileString("Volumes", kVolumes[i].key, "", text, sizeof text, path.c_str());
-        if (!IsWholeNumber(text) && text[0] != '\0')
-            faults += std::string(faults.empty() ? "" : ", ") + kVolumes[i].key + "=" + text + " (read as " +
-                      std::to_string(int32_t(percent)) + " %)";
+        std::string fault;
+        // The value is taken as unsigned: a negative one would be a huge factor (-100 gives 4.3e7).
+        if (static_cast<int32_t>(percent) < 0) {
+            percent = UINT(kVolumes[i].percent);
+            fault = "below 0 %: the default " + std::to_string(kVolumes[i].percent) + " % instead";
+        } else if (!IsWholeNumber(text) && text[0] != '\0') {
+            fault = "read as " + std::to_string(int32_t(percent)) + " %";
+        }
+        g_SampleVolumes[i] = static_cast<float>(static_cast<double>(percent) * 0.01);
+        if (!fault.empty())
+            faults.append(faults.empty() ? "" : ", ")
+                .append(kVolumes[i].key)
+                .append("=")
+                .append(text)
+                .append(" (" + fault + ")");
     }
     // The file is optional; one that is there but does not read as volumes is named once.
     if (GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
@@ -158,5 +169,5 @@ void ReadSampleVolumes() {
             "SampleVolumes.ini",
             "is damaged: it has no [Volumes] entries: the race sounds keep their default volumes");
     else if (!faults.empty())
-        ReportFileFaultOnce("SampleVolumes.ini", "is damaged: not a whole number of percent: " + faults);
+        ReportFileFaultOnce("SampleVolumes.ini", "is damaged: not a volume in whole percent: " + faults);
 }

@@ -53,8 +53,16 @@ bool IsBindingInUse(int32_t port, int32_t action, int16_t type, int16_t device, 
 bool SaveControllerMappings(int32_t port);
 // Reads the slot's active set from CtrlMappings.ini; false when the file holds no entry for the device.
 bool LoadControllerMappings(int32_t slot);
-// Names CtrlMappings.ini once on standard error when one of its entries lacks what every save writes.
+// Names CtrlMappings.ini once on standard error when one of its entries lacks what every save writes or
+// holds values out of range (MappingSettingInRange, MappingBindingValid), with what the game does instead.
 void ReportDamagedControllerMappings();
+// The ranges of the settings read from CtrlMappings.ini: UseMode 0..2, DeadZone 0..99 (percent), AutoRueck
+// and UseFF 0 or 1. A setting out of range is not taken: the device keeps its default.
+bool MappingSettingInRange(const std::string& key, int32_t value);
+// Whether a binding read from the file indexes something that exists: types -1..2, and for a bound type
+// devices 0 and 1, key codes 0..255, buttons 0..15, axes 0..7 and POV directions 0..3. Another binding is
+// read as unbound.
+bool MappingBindingValid(int32_t type, int32_t device, int32_t index);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string GuidToText(const GUID& guid);
 

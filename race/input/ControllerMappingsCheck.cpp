@@ -1,5 +1,6 @@
 // CtrlMappings.ini checked as a whole before the devices read their entries: an entry cut short (a file
-// cut while it was written, or damaged later) is named, since the devices it covers silently lose bindings.
+// cut while it was written, or damaged later) and values out of range (a file edited by hand) are named,
+// since the devices they cover silently lose bindings or settings.
 #include "race/input/ControllerMappings.h"
 
 #include "engine/UserMessage.h"
@@ -47,21 +48,70 @@ std::string MissingKey(const std::string& section) {
     return std::string();
 }
 
+int32_t MappingIntValue(const std::string& section, const std::string& key, int32_t defaultValue) {
+    return int32_t(
+        GetPrivateProfileIntA(section.c_str(), key.c_str(), defaultValue, kControllerMappingsFile));
+}
+
+// "<key>=<value as written> (<what the game does instead>)".
+std::string OutOfRangeItem(const std::string& section, const std::string& key, const char* instead) {
+    char value[32];
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value, kControllerMappingsFile);
+    return key + "=" + value + " (" + instead + ")";
+}
+
+// The entry's values out of range, "" when there is none: the settings the load does not take and the
+// bindings it reads as unbound, each with what the game does instead. An entry without Exist is not read.
+std::string OutOfRangeValues(const std::string& section) {
+    std::vector<std::string> items;
+    if (MappingIntValue(section, "Exist", 0) == 0) return std::string();
+    for (const char* key : {"UseMode", "DeadZone", "AutoRueck", "UseFF"})
+        if (HasKey(section, key) && !MappingSettingInRange(key, MappingIntValue(section, key, 0)))
+            items.push_back(OutOfRangeItem(section, key, "the device's default instead"));
+    for (int32_t a = 0; a < kStoredActionCount; ++a) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Action%02d_", a);
+        const std::string prefix = key;
+        const int32_t type = MappingIntValue(section, prefix + "Typ", kBindingUnbound);
+        if (type == kBindingUnbound) continue;
+        const int32_t device = MappingIntValue(section, prefix + "Device", 0);
+        const int32_t index = MappingIntValue(section, prefix + "Index", 0);
+        if (type < kBindingUnbound || type > kBindingPov)
+            items.push_back(OutOfRangeItem(section, prefix + "Typ", "the action unbound"));
+        else if (!MappingBindingValid(type, device, 0))
+            items.push_back(OutOfRangeItem(section, prefix + "Device", "the action unbound"));
+        else if (!MappingBindingValid(type, device, index))
+            items.push_back(OutOfRangeItem(section, prefix + "Index", "the action unbound"));
+    }
+    std::string text;
+    for (const std::string& item : items)
+        text.append(text.empty() ? "" : ", ").append(item);
+    return text;
+}
+
 } // namespace
 
 void ReportDamagedControllerMappings() {
     if (GetFileAttributes(kControllerMappingsFile) == INVALID_FILE_ATTRIBUTES) return;
     std::vector<char> list(16384, '\0');
     GetPrivateProfileStringA(nullptr, nullptr, "", list.data(), DWORD(list.size()), kControllerMappingsFile);
+    std::string cut, outOfRange;
     for (const std::string& section : SplitList(list.data())) {
         const std::string missing = MissingKey(section);
-        if (missing.empty()) continue;
-        const bool exists = HasKey(section, "Exist");
-        ReportFileFaultOnce(kControllerMappingsFile,
-                            "is damaged: its entry [" + section + "] is cut short (no " + missing + "): " +
-                                (exists ? "that device's missing settings take their defaults and its "
-                                          "missing bindings stay unbound"
-                                        : "that device keeps its default bindings"));
-        return;
+        if (!missing.empty() && cut.empty()) {
+            const bool exists = HasKey(section, "Exist");
+            cut =
+                "its entry [" + section + "] is cut short (no " + missing + "): " +
+                (exists ? "that device's missing settings take their defaults and its missing bindings stay "
+                          "unbound"
+                        : "that device keeps its default bindings");
+        }
+        const std::string values = OutOfRangeValues(section);
+        if (!values.empty())
+            outOfRange.append(outOfRange.empty() ? "" : "; ").append("[" + section + "] " + values);
     }
+    std::string reason = cut;
+    if (!outOfRange.empty())
+        reason.append(reason.empty() ? "" : "; ").append("values out of range: " + outOfRange);
+    if (!reason.empty()) ReportFileFaultOnce(kControllerMappingsFile, "is damaged: " + reason);
 }

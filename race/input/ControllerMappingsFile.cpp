@@ -3,10 +3,13 @@
 #include "race/input/ControllerMappings.h"
 #include "race/input/Input.h"
 
+#include "engine/UserMessage.h"
+#include "platform/LastError.h"
 #include "platform/ProfileIni.h"
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -27,19 +30,27 @@ std::string ActionKey(int32_t action, const char* what) {
     return key;
 }
 
-// The device's name as one line: control characters become blanks, so a name cannot end the line.
-std::string NameLine(const char* name) {
-    std::string line;
+// The device's name as one line in double quotes: control characters become blanks, so a name cannot end
+// the line.
+std::string QuotedNameLine(const char* name) {
+    std::string line = "\"";
     for (size_t i = 0; i < MAX_PATH && name[i]; ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         line += c < 0x20 || c == 0x7F ? ' ' : char(c);
     }
-    return line;
+    return line + '"';
 }
 
-// Whether a binding read from the file indexes something that exists: types -1..2, devices 0 and 1, key
-// codes 0..255, buttons 0..15, axes 0..7 and POV directions 0..3.
-bool ValidBinding(int32_t type, int32_t device, int32_t index) {
+} // namespace
+
+bool MappingSettingInRange(const std::string& key, int32_t value) {
+    if (key == "UseMode") return value >= kInputModeKeyboard && value <= kInputModeWheel;
+    if (key == "DeadZone") return value >= 0 && value <= 99;
+    return value == 0 || value == 1; // AutoRueck, UseFF
+}
+
+bool MappingBindingValid(int32_t type, int32_t device, int32_t index) {
+    if (type == kBindingUnbound) return true;
     if (device != kBindingKeyboard && device != kBindingOwnDevice) return false;
     switch (type) {
     case kBindingButton:
@@ -53,8 +64,6 @@ bool ValidBinding(int32_t type, int32_t device, int32_t index) {
     }
 }
 
-} // namespace
-
 bool SaveControllerMappings(int32_t port) {
     if (port < 0 || port >= kInputPortCount || !InputPortDevice[port] || !InputPortDevice[port]->device)
         return true;
@@ -64,7 +73,7 @@ bool SaveControllerMappings(int32_t port) {
     const std::string section = GuidToText(d.instance.guidInstance);
     // The whole set goes to the file in one replacement: a failed or killed save leaves the old set or the
     // new one, never part of each.
-    std::vector<ProfileEntry> entries = {{"MyName", "\"" + NameLine(d.instance.tszInstanceName) + "\""},
+    std::vector<ProfileEntry> entries = {{"MyName", QuotedNameLine(d.instance.tszInstanceName)},
                                          {"Exist", "1"},
                                          {"UseMode", IntText(set.mode)},
                                          {"DeadZone", IntText(set.DeadZone)},
@@ -77,7 +86,14 @@ bool SaveControllerMappings(int32_t port) {
         entries.push_back({ActionKey(a, "Device"), IntText(b.device)});
         entries.push_back({ActionKey(a, "Index"), IntText(b.index)});
     }
-    return WritePrivateProfileEntries(section.c_str(), entries, kControllerMappingsFile) != FALSE;
+    SetLastError(ERROR_SUCCESS);
+    if (WritePrivateProfileEntries(section.c_str(), entries, kControllerMappingsFile)) return true;
+    const DWORD error = GetLastError();
+    ReportFileFault(
+        kControllerMappingsFile,
+        "not saved: " + (error != ERROR_SUCCESS ? LastErrorReason(error) : std::string("a write error")) +
+            ": the bindings set in the menu hold until the game ends");
+    return false;
 }
 
 bool LoadControllerMappings(int32_t slot) {
@@ -86,10 +102,16 @@ bool LoadControllerMappings(int32_t slot) {
     const std::string section = GuidToText(d.instance.guidInstance);
     if (ReadInt(section, "Exist", 0) == 0) return false;
     BindingSet& set = d.active;
-    set.mode = ReadInt(section, "UseMode", 0);
-    set.DeadZone = ReadInt(section, "DeadZone", 2);
-    set.AutoRueck = uint32_t(ReadInt(section, "AutoRueck", 1));
-    set.UseFF = uint32_t(ReadInt(section, "UseFF", 0));
+    // A setting out of its range keeps the device's default (ReportDamagedControllerMappings names it).
+    const auto setting = [&](const char* key, int32_t readDefault, auto& value) {
+        const int32_t read = ReadInt(section, key, readDefault);
+        if (MappingSettingInRange(key, read))
+            value = static_cast<std::remove_reference_t<decltype(value)>>(read);
+    };
+    setting("UseMode", 0, set.mode);
+    setting("DeadZone", 2, set.DeadZone);
+    setting("AutoRueck", 1, set.AutoRueck);
+    setting("UseFF", 0, set.UseFF);
     for (int32_t a = 0; a < kStoredActionCount; ++a) {
         ActionBinding& b = set.action[a];
         const int32_t type = ReadInt(section, ActionKey(a, "Typ").c_str(), kBindingUnbound);
@@ -98,7 +120,7 @@ bool LoadControllerMappings(int32_t slot) {
             device = ReadInt(section, ActionKey(a, "Device").c_str(), 0);
             index = ReadInt(section, ActionKey(a, "Index").c_str(), 0);
         }
-        if (ValidBinding(type, device, index))
+        if (type != kBindingUnbound && MappingBindingValid(type, device, index))
             b = ActionBinding{int16_t(type), int16_t(device), int16_t(index), {}};
         else
             b = ActionBinding{};

@@ -123,6 +123,16 @@ HANDLE CreateStream(int stream) {
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A side stream that cannot be created leaves its part out of the replay; the race is recorded all the same.
+// Named once a run, with the last error of the create.
+void NoteSideStreamNotCreated(ReplayStreamId stream) {
+    static const char* const kWithout[kReplayStreams] = {"", "its skid marks", "its smoke and dust clouds",
+                                                         "its moved pylons"};
+    ReportFileFaultOnce(RecordingStreamPath(kReplayRecNewStem, stream),
+                        "cannot be created: " + LastErrorReason(GetLastError()) +
+                            ": the race is recorded without " + kWithout[stream]);
+}
+
 void WriteHeader(uint32_t cars) {
     ReplayHeader h;
     h.CarCount = cars;
@@ -245,12 +255,16 @@ void OpenReplayRecording() {
                                                             {kReplayClouds, kReplayCloudsMagic}};
     for (const auto& [stream, magic] : sides) {
         r.Files[stream] = CreateStream(stream);
-        if (!ReplayStreamOpen(stream)) continue;
+        if (!ReplayStreamOpen(stream)) {
+            NoteSideStreamNotCreated(stream);
+            continue;
+        }
         EncodeReplayStreamHeader(magic, 0, header);
         Write(stream, header, sizeof header);
     }
     r.Files[kReplayPylo] = CreateStream(kReplayPylo);
     r.PyloOffset = 0;
+    if (!ReplayStreamOpen(kReplayPylo)) NoteSideStreamNotCreated(kReplayPylo);
     if (ReplayStreamOpen(kReplayPylo)) {
         EncodePyloHeader({0, kPyloDataStart}, header);
         Write(kReplayPylo, header, sizeof header);

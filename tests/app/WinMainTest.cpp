@@ -200,6 +200,7 @@ TEST(WinMain, AGameThatCannotStartSaysWhyAndEndsWithOne) {
 TEST(WinMain, SecondStartRaisesTheRunningGameAndEndsWithZero) {
     TempDir work, locks;
     SetInstanceLockFolder(locks.path().string());
+    SetInstanceGameFolder(work.path().string());
     HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
     ASSERT_FALSE(FindEarlierInstance()); // this process is the running game
     WNDCLASS wc{};
@@ -222,6 +223,30 @@ TEST(WinMain, SecondStartRaisesTheRunningGameAndEndsWithZero) {
     DestroyWindow(window);
     UnregisterClass(kMainWindowClass, nullptr);
     ReleaseInstanceLock();
+    SetInstanceLockFolder("");
+    SetInstanceGameFolder("");
+}
+
+// One copy per game folder: a second start in the folder ends whatever its lock folder (the two would share
+// the folder's saves and replays), and a start in another folder runs beside it with the same lock folder
+// (as two play tests in their own folders do).
+TEST(WinMain, CopiesMeetByTheirGameFolder) {
+    TempDir work, otherWork, locks, otherLocks;
+    SetInstanceLockFolder(locks.path().string());
+    SetInstanceGameFolder(work.path().string());
+    InstallHeadlessWindowBackend();
+    ASSERT_FALSE(FindEarlierInstance()); // this process is the running game
+
+    std::string err;
+    EXPECT_EQ(RunGame(work.path().string(), otherLocks.path().string(), "DRAVO_HEADLESS=1", &err), 0);
+    EXPECT_EQ(err, "dravosprint: the game is running already (its window could not be asked to come to the "
+                   "front); this copy ends\n");
+    EXPECT_EQ(RunGame(otherWork.path().string(), locks.path().string(), "DRAVO_HEADLESS=1", &err), 1);
+    EXPECT_EQ(err.find("running already"), std::string::npos) << err;
+    EXPECT_NE(err.find("dravosprint: no Config.ini in "), std::string::npos) << err; // it started
+    ReleaseInstanceLock();
+    SetInstanceLockFolder("");
+    SetInstanceGameFolder("");
 }
 
 // A lock folder open to others cannot guard the game folder: the game runs all the same and says so.
@@ -232,11 +257,11 @@ TEST(WinMain, ALockThatCannotBeHadIsSaid) {
     ::chmod(folder.c_str(), 0777);
     std::string err;
     EXPECT_EQ(RunGame(work.path().string(), folder, "DRAVO_HEADLESS=1", &err), 1); // no game files here
-    EXPECT_NE(err.find("dravosprint: cannot make sure that no other copy of the game runs: the folder " +
-                       folder +
-                       " is not the user's own private folder (mode 0700); a second copy started "
-                       "now could overwrite this one's saves and replays\n"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("dravosprint: cannot make sure that no other copy of the game runs: the folder " + folder +
+                 " is not the user's own private folder (owned by the user, writable by no one else); a "
+                 "second copy started now could overwrite this one's saves and replays\n"),
+        std::string::npos)
         << err;
     ::unlink((folder + "/stderr.txt").c_str());
     EXPECT_EQ(::rmdir(folder.c_str()), 0);

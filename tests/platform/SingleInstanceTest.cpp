@@ -4,6 +4,7 @@
 #include "tests/support/TempDir.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <gtest/gtest.h>
@@ -13,28 +14,73 @@
 
 namespace {
 
+// Another holder of the game folder's lock (a second open folder, as another process would have); -1 when
+// it cannot be had.
+int HoldFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 TEST(SingleInstance, LockIsExclusiveAndGoesWithItsHolder) {
-    TempDir dir;
-    SetInstanceLockFolder(dir.path().string());
-    // Another holder of the same lock file (a second open file, as another process would have).
-    std::string path = InstanceLockPath("Cls", "A Title");
-    int other = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    TempDir locks, game;
+    SetInstanceLockFolder(locks.path().string());
+    SetInstanceGameFolder(game.path().string());
+    int other = HoldFolder(game.path().string());
     ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(AcquireInstanceLock("Cls", "A Title"), InstanceLock::HeldElsewhere);
-    EXPECT_EQ(AcquireInstanceLock("Cls", "Other Title"),
-              InstanceLock::Acquired); // the key is class and title
-    ReleaseInstanceLock();
     ::close(other); // the holder ends: its lock goes with it
     EXPECT_EQ(AcquireInstanceLock("Cls", "A Title"), InstanceLock::Acquired);
     EXPECT_EQ(AcquireInstanceLock("Cls", "A Title"), InstanceLock::Acquired); // held already
+    EXPECT_EQ(HoldFolder(game.path().string()), -1);                          // and others find it held
     ReleaseInstanceLock();
     SetInstanceLockFolder("");
+    SetInstanceGameFolder("");
+}
+
+// The lock belongs to the game folder: copies with different lock folders in one game folder meet (they
+// would share its saves and replays), copies in different game folders with one lock folder do not, and
+// each game folder has its own raise pipe.
+TEST(SingleInstance, CopiesMeetByTheirGameFolderNotByTheirLockFolder) {
+    TempDir locks, otherLocks, game, otherGame;
+    int holder = HoldFolder(game.path().string()); // a copy that runs in the game folder
+    ASSERT_GE(holder, 0);
+    const struct {
+        const TempDir& lockFolder;
+        const TempDir& gameFolder;
+        InstanceLock result;
+    } cases[] = {
+        {locks, game, InstanceLock::HeldElsewhere},
+        {otherLocks, game, InstanceLock::HeldElsewhere},
+        {locks, otherGame, InstanceLock::Acquired},
+    };
+    for (const auto& c : cases) {
+        SetInstanceLockFolder(c.lockFolder.path().string());
+        SetInstanceGameFolder(c.gameFolder.path().string());
+        EXPECT_EQ(AcquireInstanceLock("Cls", "Game"), c.result) << c.gameFolder.path();
+        ReleaseInstanceLock();
+    }
+    ::close(holder);
+    SetInstanceLockFolder(locks.path().string());
+    SetInstanceGameFolder(game.path().string());
+    const std::string raise = InstanceRaisePath("Cls", "Game");
+    EXPECT_EQ(raise.rfind(locks.path().string() + "/Cls_-_Game-", 0), 0u) << raise;
+    // The same folder by another path has the same pipe; another folder has its own.
+    SetInstanceGameFolder(game.path().string() + "/../" + game.path().filename().string());
+    EXPECT_EQ(InstanceRaisePath("Cls", "Game"), raise);
+    SetInstanceGameFolder(otherGame.path().string());
+    EXPECT_NE(InstanceRaisePath("Cls", "Game"), raise);
+    SetInstanceLockFolder("");
+    SetInstanceGameFolder("");
 }
 
 TEST(SingleInstance, RaiseRequestReachesTheHoldersWindowOnly) {
-    TempDir dir;
+    TempDir dir, gameFolder;
     SetInstanceLockFolder(dir.path().string());
+    SetInstanceGameFolder(gameFolder.path().string());
     HeadlessWindowBackend* backend = InstallHeadlessWindowBackend();
     EXPECT_FALSE(RequestInstanceRaise("Cls", "Game")); // nobody runs
     ASSERT_EQ(AcquireInstanceLock("Cls", "Game"), InstanceLock::Acquired);
@@ -61,42 +107,60 @@ TEST(SingleInstance, RaiseRequestReachesTheHoldersWindowOnly) {
     ReleaseInstanceLock();
     EXPECT_FALSE(RequestInstanceRaise("Cls", "Game"));
     SetInstanceLockFolder("");
+    SetInstanceGameFolder("");
 }
 
-TEST(SingleInstance, SharedTemporaryFolderMustBePrivate) {
-    std::string folder = "/tmp/dravo-lock-test-" + std::to_string(::getpid());
-    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
-    ::chmod(folder.c_str(), 0777);
-    SetInstanceLockFolder(folder);
-    std::string why;
-    EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Unavailable);
-    EXPECT_EQ(why, "the folder " + folder + " is not the user's own private folder (mode 0700)");
-    // A folder that cannot be made, a name that is not a folder, a lock file that cannot be opened.
-    ::chmod(folder.c_str(), 0700);
-    const std::string lock = folder + "/Cls_-_Game.lock";
-    ASSERT_EQ(::mkdir(lock.c_str(), 0700), 0); // a folder holds the lock file's name
+// A lock folder is judged by its owner and mode, not by its name: one that others may write in (the shared
+// temporary folder itself, or an open folder anywhere) is refused, as is one that cannot be made or is no
+// folder, and so is a game folder that cannot be opened. A folder that only others may read is the user's.
+TEST(SingleInstance, LockFolderMustBeTheUsersOwn) {
+    TempDir game;
+    SetInstanceGameFolder(game.path().string());
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    const std::string folder = "/tmp/dravo-lock-test-" + std::to_string(::getpid());
+    const std::string open = here + "/dravo-open-lock-" + std::to_string(::getpid());
+    for (const std::string& made : {folder, open}) {
+        ASSERT_EQ(::mkdir(made.c_str(), 0777), 0) << made;
+        ::chmod(made.c_str(), 0777);
+    }
     ASSERT_EQ(::close(::open((folder + "/file").c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+    const auto refused = [](const std::string& name) {
+        return "the folder " + name +
+               " is not the user's own private folder (owned by the user, writable by "
+               "no one else)";
+    };
     const std::pair<std::string, std::string> cases[] = {
+        {folder, refused(folder)},
+        {open, refused(open)},
+        {"/tmp", refused("/tmp")},
         {folder + "/missing/x",
          "the folder " + folder + "/missing/x cannot be made (No such file or directory)"},
         {folder + "/file", folder + "/file is not a folder"},
-        {folder, "the lock file " + lock + " cannot be opened (Is a directory)"},
     };
+    std::string why;
     for (const auto& [lockFolder, said] : cases) {
         SetInstanceLockFolder(lockFolder);
-        EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Unavailable);
+        EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Unavailable) << lockFolder;
         EXPECT_EQ(why, said);
     }
-    ASSERT_EQ(::rmdir(lock.c_str()), 0);
-    ::unlink((folder + "/file").c_str());
+    ::chmod(open.c_str(), 0755);
+    SetInstanceLockFolder(open);
+    SetInstanceGameFolder(game.path().string() + "/gone");
+    EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Unavailable);
+    EXPECT_EQ(why, "the game folder " + game.path().string() +
+                       "/gone cannot be opened (No such file or directory)");
+    SetInstanceGameFolder(game.path().string());
     EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Acquired);
     EXPECT_EQ(why, "");
+    const std::string raise = InstanceRaisePath("Cls", "Game");
     ReleaseInstanceLock();
     SetInstanceLockFolder("");
-    ::unlink(InstanceLockPath("Cls", "Game").c_str());
-    ::unlink((folder + "/Cls_-_Game.lock.raise").c_str());
-    ::unlink((folder + "/Cls_-_Game.lock").c_str());
-    ::rmdir(folder.c_str());
+    SetInstanceGameFolder("");
+    ::unlink(raise.c_str());
+    ::unlink((folder + "/file").c_str());
+    EXPECT_EQ(::rmdir(folder.c_str()), 0);
+    EXPECT_EQ(::rmdir(open.c_str()), 0);
 }
 
 } // namespace

@@ -51,4 +51,60 @@ TEST(ControllerMappingsCheck, AnEntryCutShortIsNamedWithWhatItsDeviceLoses) {
         EXPECT_EQ(Told(c.text), "dravosprint: CtrlMappings.ini: " + c.told);
 }
 
+// Every value out of its range is named with what the game does instead; Device and Index of an unbound
+// action, and the entries of a section without Exist, are not read and not named.
+TEST(ControllerMappingsCheck, ValuesOutOfRangeAreNamedWithWhatTheGameDoesInstead) {
+    const std::string id = "{11111111-2222-3333-4444-555555555555}";
+    std::vector<CtrlMappingsBinding> actions(kStoredActionCount);
+    actions[0] = {-1, 9, 999};
+    actions[1] = {1, 1, 7};
+    CtrlMappingsEntries whole = CtrlMappingsDeviceEntries("Pad", 2, 99, 0, 1, actions);
+    whole.push_back({"Action00_Device", "9"}); // left by an earlier save: not read
+    whole.push_back({"Action00_Index", "999"});
+    EXPECT_EQ(Told(CtrlMappingsSectionText(id, whole)), "");
+    const struct {
+        const char* key;
+        const char* value;
+        const char* named;
+    } cases[] = {
+        {"UseMode", "3", "UseMode=3 (the device's default instead)"},
+        {"DeadZone", "-100", "DeadZone=-100 (the device's default instead)"},
+        {"DeadZone", "100", "DeadZone=100 (the device's default instead)"},
+        {"AutoRueck", "2", "AutoRueck=2 (the device's default instead)"},
+        {"UseFF", "-1", "UseFF=-1 (the device's default instead)"},
+        {"Action01_Typ", "3", "Action01_Typ=3 (the action unbound)"},
+        {"Action01_Typ", "-2", "Action01_Typ=-2 (the action unbound)"},
+        {"Action01_Device", "2", "Action01_Device=2 (the action unbound)"},
+        {"Action01_Index", "8", "Action01_Index=8 (the action unbound)"},
+        {"Action01_Index", "65543", "Action01_Index=65543 (the action unbound)"},
+    };
+    for (const auto& c : cases) {
+        CtrlMappingsEntries entries = whole;
+        for (auto& [key, value] : entries)
+            if (key == c.key) value = c.value;
+        EXPECT_EQ(Told(CtrlMappingsSectionText(id, entries)),
+                  "dravosprint: CtrlMappings.ini: is damaged: values out of range: [" + id + "] " + c.named +
+                      "\n")
+            << c.key << "=" << c.value;
+    }
+    // Several values and entries in one line, after an entry cut short; a section without Exist is not read.
+    const std::string second = "{22222222-2222-3333-4444-555555555555}";
+    CtrlMappingsEntries bad = whole;
+    bad[2].second = "7";  // UseMode
+    bad[6].second = "-5"; // Action00_Typ
+    CtrlMappingsEntries unread = bad;
+    unread[1].second = "0"; // Exist
+    const std::string cut =
+        CtrlMappingsSectionText("{33333333-2222-3333-4444-555555555555}", {{"Exist", "1"}});
+    EXPECT_EQ(
+        Told(cut + CtrlMappingsSectionText(id, bad) + CtrlMappingsSectionText(second, bad) +
+             CtrlMappingsSectionText("{44444444-2222-3333-4444-555555555555}", unread)),
+        "dravosprint: CtrlMappings.ini: is damaged: its entry [{33333333-2222-3333-4444-555555555555}] is "
+        "cut "
+        "short (no UseMode): that device's missing settings take their defaults and its missing bindings "
+        "stay unbound; values out of range: [" +
+            id + "] UseMode=7 (the device's default instead), Action00_Typ=-5 (the action unbound); [" +
+            second + "] UseMode=7 (the device's default instead), Action00_Typ=-5 (the action unbound)\n");
+}
+
 } // namespace

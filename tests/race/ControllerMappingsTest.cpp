@@ -292,7 +292,7 @@ TEST_F(ControllerMappingsFileTest, SaveWritesEveryKeyInOrderAndLoadReadsTheSameS
     InputDevice& stick = g_InputDevices[1];
     BindingSet& set = stick.active;
     set.mode = 2;
-    set.DeadZone = -3;
+    set.DeadZone = 45;
     set.AutoRueck = 0;
     set.UseFF = 1;
     set.action[3] = ActionBinding{kBindingPov, kBindingOwnDevice, 2, {}};
@@ -307,13 +307,13 @@ TEST_F(ControllerMappingsFileTest, SaveWritesEveryKeyInOrderAndLoadReadsTheSameS
     for (int a = 0; a < kStoredActionCount; ++a)
         actions.push_back({set.action[a].type, set.action[a].device, set.action[a].index});
     EXPECT_EQ(ReadAll("CtrlMappings.ini"),
-              CtrlMappingsSectionText(kPadId, CtrlMappingsDeviceEntries("Stick", 2, -3, 0, 1, actions)));
+              CtrlMappingsSectionText(kPadId, CtrlMappingsDeviceEntries("Stick", 2, 45, 0, 1, actions)));
 
     CreateDefaultMapping(stick, false);
     set.action[13] = ActionBinding{kBindingAxis, kBindingOwnDevice, 1, {}};
     EXPECT_TRUE(LoadControllerMappings(1));
     EXPECT_EQ(set.mode, 2);
-    EXPECT_EQ(set.DeadZone, -3);
+    EXPECT_EQ(set.DeadZone, 45);
     EXPECT_EQ(set.AutoRueck, 0u);
     EXPECT_EQ(set.UseFF, 1u);
     for (int a = 0; a < kActionCount; ++a) {
@@ -366,6 +366,24 @@ TEST_F(ControllerMappingsLoadTest, MissingEntriesAndReadDefaults) {
     AddDevices(std::string("device joystick id=") + kPadId + "\n");
     InitInput();
     EXPECT_EQ(Set().DeadZone, 10); // no file
+}
+
+// A setting out of its range keeps the device's default; one in range is taken.
+TEST_F(ControllerMappingsLoadTest, SettingsOutOfRangeKeepTheDefaults) {
+    StartWith({{"Exist", "1"}, {"UseMode", "3"}, {"DeadZone", "-100"}, {"AutoRueck", "2"}, {"UseFF", "-1"}});
+    EXPECT_EQ(Set().mode, 1); // a joystick's own mode
+    EXPECT_EQ(Set().DeadZone, 10);
+    EXPECT_EQ(Set().AutoRueck, 1u);
+    EXPECT_EQ(Set().UseFF, 0u);
+    ShutdownInput();
+    StartWith({{"Exist", "1"}, {"UseMode", "2"}, {"DeadZone", "99"}, {"AutoRueck", "0"}, {"UseFF", "1"}});
+    EXPECT_EQ(Set().mode, 2);
+    EXPECT_EQ(Set().DeadZone, 99);
+    EXPECT_EQ(Set().AutoRueck, 0u);
+    EXPECT_EQ(Set().UseFF, 1u);
+    ShutdownInput();
+    StartWith({{"Exist", "1"}, {"DeadZone", "100"}});
+    EXPECT_EQ(Set().DeadZone, 10);
 }
 
 TEST_F(ControllerMappingsLoadTest, BrokenValuesLeaveTheActionUnbound) {

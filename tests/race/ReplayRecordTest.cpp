@@ -2,6 +2,7 @@
 
 #include "engine/Particles.h"
 #include "engine/RenderView.h"
+#include "engine/UserMessage.h"
 #include "engine/scenery/Scenario.h"
 #include "platform/FileSystem.h"
 #include "race/pylons/Pylons.h"
@@ -358,14 +359,33 @@ TEST_F(ReplayRecordTest, StreamsThatCannotBeCreated) {
         EXPECT_FALSE(Exists(name)) << name;
 
     std::filesystem::remove(dir_.path() / "ReplayRec" / "new.rpy");
-    std::filesystem::create_directories(dir_.path() / "ReplayRec" / "new.rps");
-    OpenReplayRecording();
-    Step(0.1f);
-    WriteSkidRecord(SkidSegment{}, 0);
-    CloseReplayRecording();
-    for (const char* name : {"last.rpy", "last.rpc", "last.rpp"})
-        EXPECT_TRUE(Exists(name)) << name;
-    EXPECT_FALSE(Exists("last.rps"));
+    // A side stream that cannot be created: the race is recorded without it, which is said once a run.
+    const struct {
+        const char *name, *without;
+    } sides[] = {
+        {"rps", "its skid marks"}, {"rpc", "its smoke and dust clouds"}, {"rpp", "its moved pylons"}};
+    for (const auto& side : sides) {
+        const std::string blocked = std::string("new.") + side.name;
+        std::filesystem::create_directories(dir_.path() / "ReplayRec" / blocked);
+        ForgetReportedFiles();
+        testing::internal::CaptureStderr();
+        for (int race = 0; race < 2; ++race) {
+            OpenReplayRecording();
+            Step(0.1f);
+            WriteSkidRecord(SkidSegment{}, 0);
+            CloseReplayRecording();
+        }
+        EXPECT_EQ(
+            testing::internal::GetCapturedStderr(),
+            "dravosprint: ReplayRec\\" + blocked +
+                ": cannot be created: access denied (a read-only file or folder, or one that is not the "
+                "user's): the race is recorded without " +
+                side.without + "\n");
+        for (const char* stream : {"rpy", "rps", "rpc", "rpp"})
+            EXPECT_EQ(Exists((std::string("last.") + stream).c_str()), std::strcmp(stream, side.name) != 0)
+                << blocked << " " << stream;
+        std::filesystem::remove(dir_.path() / "ReplayRec" / blocked);
+    }
 }
 
 TEST_F(ReplayRecordTest, RestartStartsANewRecordingFromFrameZero) {

@@ -46,10 +46,12 @@ const std::vector<Cell> kRumbleCells = {{64, 3, 0, "0"},
                                         {240, 2, 2, "\"[64:3:[64:1:1]]\""},
                                         {240, 2, 3, "\"[202:2:[64:3:[64:1:1]]]\""}};
 
-// What the player's own file keeps beside the options (table 241, as shipped).
+// What the player's own file keeps beside the options (table 241, as shipped), and the main menu's footer
+// with the text and code behind it.
 const std::vector<Cell> kKeptCells = {{241, 1, 0, "0"},    {241, 1, 4, "0"},    {241, 2, 0, "\"\""},
                                       {241, 2, 2, "\"\""}, {241, 3, 0, "\"\""}, {241, 3, 6, "\"\""},
-                                      {241, 4, 0, "0"},    {241, 4, 1, "2"}};
+                                      {241, 4, 0, "0"},    {241, 4, 1, "2"},    {200, 4, 0, "\"\""},
+                                      {200, 4, 1, "\"\""}, {200, 4, 6, "\"\""}, {200, 4, 7, "0"}};
 
 std::string SparseTables(const std::vector<Cell>& cells) {
     std::map<int, std::map<int, std::vector<const Cell*>>> tables;
@@ -370,7 +372,8 @@ TEST(DemoMenus, EscapeAndBackspaceLeaveEachMenu) {
 }
 
 // A binding left with BACK is saved, not lost; SAVE and BACK say when the bindings cannot be written, and
-// BACK then keeps the menu open once, so that the message is seen; leaving again goes.
+// BACK then keeps the menu open once, so that the message is seen; leaving again tries the save once more
+// and, failing again, goes with the main menu's footer saying so; standard error says why each time.
 TEST(DemoMenus, ControlsLeftWithBackKeepTheirBindings) {
     MenuFolder folder("6000::D_Controls");
     std::ofstream("keys.txt") << "device keyboard name=\"Keyboard\"\n"
@@ -386,9 +389,22 @@ TEST(DemoMenus, ControlsLeftWithBackKeepTheirBindings) {
     out = RunMenu({"VK_RETURN", "VK_ESCAPE"}, &cells, "--devices keys.txt");
     EXPECT_NE(out.find("dialogs 6000::D_Controls\n"), std::string::npos) << out;
     EXPECT_EQ(MenuCellText(cells, 100, 2, 11), "COULD NOT SAVE THE CONTROLS");
-    out = RunMenu({"VK_RETURN", "VK_ESCAPE", "VK_BACK"}, &cells, "--devices keys.txt");
+    out = RunMenu({"VK_RETURN", "VK_ESCAPE", "VK_BACK"}, &cells, "--devices keys.txt 2> told.txt");
     EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
-    EXPECT_EQ(CountOf(out, " SavePortInfos\n"), 1u) << out;
+    EXPECT_EQ(CountOf(out, " SavePortInfos\n"), 2u) << out;
+    EXPECT_EQ(MenuCellText(cells, 200, 4, 1),
+              "your controls were not saved: CtrlMappings.ini cannot be written");
+    EXPECT_EQ(CountOf(test_support::ReadWholeFile("told.txt"), "dravosprint: CtrlMappings.ini: not saved: "),
+              2u)
+        << test_support::ReadWholeFile("told.txt");
+    // After a failed SAVE, BACK tries again too.
+    out = RunMenu(std::vector<std::string>{"VK_RETURN"} + Repeat("VK_DOWN", 17) +
+                      std::vector<std::string>{"VK_RETURN", "VK_DOWN", "VK_RETURN"},
+                  &cells, "--devices keys.txt 2> /dev/null");
+    EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
+    EXPECT_EQ(CountOf(out, " SavePortInfos\n"), 2u) << out;
+    EXPECT_EQ(MenuCellText(cells, 200, 4, 1),
+              "your controls were not saved: CtrlMappings.ini cannot be written");
 }
 
 // The options set are kept in the player's own file and come back at the next start; the shipped data set

@@ -42,7 +42,8 @@ std::string AxisList(IDirectInputDevice8* device, DWORD devType) {
         DIDEVICEOBJECTINSTANCE object{};
         object.dwSize = sizeof object;
         if (FAILED(device->GetObjectInfo(&object, DWORD(4 * i), DIPH_BYOFFSET))) continue;
-        list += (list.empty() ? "" : ",") + std::string(kInputAxisWords[i]);
+        if (!list.empty()) list += ',';
+        list += kInputAxisWords[i];
     }
     return list.empty() ? "-" : list;
 }
@@ -105,10 +106,10 @@ std::string Describe(DWORD devType, const void* data) {
         const auto* j = static_cast<const DIJOYSTATE*>(data);
         text = "axes";
         for (int i = 0; i < kInputAxes; ++i)
-            text += " " + std::to_string((&j->lX)[i]);
+            text.append(" ").append(std::to_string((&j->lX)[i]));
         text += " povs";
         for (DWORD pov : j->rgdwPOV)
-            text += pov == kPovCentred ? std::string(" centre") : " " + std::to_string(pov);
+            text.append(" ").append(pov == kPovCentred ? std::string("centre") : std::to_string(pov));
         uint32_t buttons = 0;
         for (int i = 0; i < kInputButtons; ++i)
             if (j->rgbButtons[i] & 0x80) buttons |= 1u << i;
@@ -159,7 +160,7 @@ int State(const std::vector<std::string>& args) {
                     hr = Read(device, devices[i].devType, data);
                 }
             }
-            std::string result = hr == DI_OK             ? "ok " + Describe(devices[i].devType, data)
+            std::string result = hr == DI_OK ? std::string("ok ").append(Describe(devices[i].devType, data))
                                  : hr == DIERR_INPUTLOST ? std::string("lost")
                                                          : std::string("notacquired");
             std::printf("poll %zu %zu %s\n", n + 1, i, result.c_str());

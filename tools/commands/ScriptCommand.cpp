@@ -122,15 +122,22 @@ int RunScripts(const std::vector<std::string>& args) {
     ClearDebugHostSink();
     UseRealClock();
 
-    std::string out = "frames " + std::to_string(framesRun) + "\nexit " + (stopped ? "1" : "0") + "\ndialogs";
+    std::string out = std::string("frames ").append(std::to_string(framesRun));
+    out += std::string("\nexit ") + (stopped ? "1" : "0") + "\ndialogs";
     for (const std::string& name : project->GetOpenDialogs())
-        out += " " + Escaped(name);
+        out.append(" ").append(Escaped(name));
     out += "\n";
     for (size_t port = 0; port < processor->GetPorts().size(); ++port)
-        out += "focus " + std::to_string(port) + " " + Escaped(processor->GetPorts()[port].focus) + "\n";
+        out.append("focus ")
+            .append(std::to_string(port))
+            .append(" ")
+            .append(Escaped(processor->GetPorts()[port].focus) + "\n");
     for (const auto& [name, object] : processor->GetScope().variables) {
         auto* variable = dynamic_cast<NVQ::CF_Identifier*>(object);
-        out += "global " + Escaped(name) + " " + Escaped(variable ? variable->value : std::string()) + "\n";
+        out.append("global ")
+            .append(Escaped(name))
+            .append(" ")
+            .append(Escaped(variable ? variable->value : std::string()) + "\n");
     }
     out += run.lines + "--\n";
     std::ostringstream os;

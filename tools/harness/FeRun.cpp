@@ -168,17 +168,22 @@ public:
                              : g_Closed                  ? "close"
                              : countReached_             ? "frames"
                                                          : "device";
-        state_ = "frames " + std::to_string(frame_) + "\nexit " + reason + "\ndialogs";
+        state_ = std::string("frames ").append(std::to_string(frame_));
+        state_ += std::string("\nexit ") + reason + "\ndialogs";
         for (const std::string& name : project.GetOpenDialogs())
-            state_ += " " + EscapedRunText(name);
+            state_.append(" ").append(EscapedRunText(name));
         state_ += "\n";
         for (size_t port = 0; port < processor.GetPorts().size(); ++port)
-            state_ += "focus " + std::to_string(port) + " " +
-                      EscapedRunText(processor.GetPorts()[port].focus) + "\n";
+            state_.append("focus ")
+                .append(std::to_string(port))
+                .append(" ")
+                .append(EscapedRunText(processor.GetPorts()[port].focus) + "\n");
         for (const auto& [name, object] : processor.GetScope().variables) {
             auto* variable = dynamic_cast<NVQ::CF_Identifier*>(object);
-            state_ += "global " + EscapedRunText(name) + " " +
-                      EscapedRunText(variable ? variable->value : std::string()) + "\n";
+            state_.append("global ")
+                .append(EscapedRunText(name))
+                .append(" ")
+                .append(EscapedRunText(variable ? variable->value : std::string()) + "\n");
         }
         if (options_.state) {
             std::ostringstream os;

@@ -103,6 +103,31 @@ TEST(FileCommands, MergeTablesLoadsAWholeFileOrNothing) {
     EXPECT_EQ(LongAt(set, 2, 1, 1), 60);
 }
 
+// With tables named after the file only those are taken from it; a file that holds others is named once.
+TEST(FileCommands, MergeTablesTakesOnlyTheTablesNamed) {
+    TempDir dir(true);
+    g_FileUtil.Clear();
+    ForgetReportedFiles();
+    CF_NDDataSet saved = SmallSet();
+    AddTable(saved, 2, {table_test::Longs(1, {7, 8, 9})});
+    AddTable(saved, 3, {table_test::Longs(1, {4})});
+    saved.GetCell(CellAddress(1, 1, 1)).SetLong(50);
+    ASSERT_TRUE(saved.SaveFile("kept.dat"));
+
+    CF_NDDataSet set = SmallSet();
+    AddTable(set, 2, {table_test::Longs(1, {1})});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunOne(set, "NDDataSet.MergeTables(\"kept.dat\", 2:0:0, 4:0:0);"), 0);
+    EXPECT_EQ(RunOne(set, "NDDataSet.MergeTables(\"kept.dat\", 2:0:0, 4:0:0);"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: kept.dat: holds tables that are not read from it (1, 3): they are left out, its "
+              "tables 2, 4 are read\n");
+    EXPECT_EQ(LongAt(set, 1, 1, 1), 1);
+    EXPECT_EQ(LongAt(set, 2, 1, 1), 7);
+    EXPECT_TRUE(set.FindTable(3).IsEmptyTable());
+    EXPECT_EQ(RunOne(set, "NDDataSet.MergeTables(\"kept.dat\", 2:0:0 4:0:0);"), kFileCommandFailed);
+}
+
 TEST(FileCommands, FailedSaveFailsTheCommandAndKeepsTheOldFile) {
     TempDir dir(true);
     g_FileUtil.Clear();

@@ -84,12 +84,16 @@ TEST(SortCommands, ExportWritesTheSelection) {
     EXPECT_EQ(loaded.FindTable(2).GetColumns().size(), 2u);
     EXPECT_EQ(set.GetExportSelection().size(), 2u);
 
+    // A failed write: the file and why, in the error text and on standard error.
     RecordingProcess failing;
+    testing::internal::CaptureStderr();
     results =
         RunScript(set, "NDDataSet.Export_Start(\"missing\\\\out.dat\"); NDDataSet.Export_Init();", &failing);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: missing\\out.dat: not saved: its folder does not exist\n");
     EXPECT_EQ(results, (std::vector<int32_t>{CF_NDDataSet::kCommandFailed}));
     EXPECT_EQ(failing.lastError, 1);
-    EXPECT_EQ(failing.lastErrorText, "missing\\out.dat");
+    EXPECT_EQ(failing.lastErrorText, "missing\\out.dat: its folder does not exist");
     EXPECT_EQ(failing.errorEvents, 1);
     EXPECT_TRUE(failing.ended);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));

@@ -191,12 +191,19 @@ TEST(EngineConfig, SampleVolumes) {
     for (int i = 0; i < SV_Count; ++i)
         EXPECT_FLOAT_EQ(g_SampleVolumes[i], defaults[i]) << i;
 
-    dir.write("SampleVolumes.ini", "[Volumes]\nFahrGeraeusch=50\nkollautoauto=0\nGegnerMotor=150\n");
+    dir.write("SampleVolumes.ini", "[Volumes]\nFahrGeraeusch=50\nkollautoauto=0\nGegnerMotor=150\n"
+                                   "SpielerMotor=-100\nReifenQuietschen=-1x\n");
+    ForgetReportedFiles();
+    testing::internal::CaptureStderr();
     ReadSampleVolumes();
+    testing::internal::GetCapturedStderr();
     EXPECT_FLOAT_EQ(g_SampleVolumes[SV_FahrGeraeusch], 0.5f);
     EXPECT_FLOAT_EQ(g_SampleVolumes[SV_KollAutoAuto], 0.0f);
     EXPECT_FLOAT_EQ(g_SampleVolumes[SV_GegnerMotor], 1.5f);
     EXPECT_FLOAT_EQ(g_SampleVolumes[SV_LastGeraeusch], 0.33f);
+    // A negative volume is its sound's default, not a huge unsigned factor.
+    EXPECT_FLOAT_EQ(g_SampleVolumes[SV_SpielerMotor], 0.28f);
+    EXPECT_FLOAT_EQ(g_SampleVolumes[SV_ReifenQuietschen], 0.75f);
 }
 
 // A SampleVolumes.ini that is there but does not read as volumes is named once, its bytes as \xNN; a
@@ -211,8 +218,9 @@ TEST(EngineConfig, ADamagedSampleVolumesIsNamedOnce) {
                                         "entries: the race sounds keep their "
                                         "default volumes\n"},
         {"[Volumes]\nFahrGeraeusch=loud\x1b[2J\nGegnerMotor=-5\nKollAutoAuto=12x\n",
-         "dravosprint: SampleVolumes.ini: is damaged: not a whole number of percent: "
-         "FahrGeraeusch=loud\\x1B[2J (read as 0 %), KollAutoAuto=12x (read as 12 %)\n"},
+         "dravosprint: SampleVolumes.ini: is damaged: not a volume in whole percent: "
+         "FahrGeraeusch=loud\\x1B[2J (read as 0 %), GegnerMotor=-5 (below 0 %: the default 35 % instead), "
+         "KollAutoAuto=12x (read as 12 %)\n"},
     };
     for (const auto& c : cases) {
         TempDir dir(true);
