@@ -2,14 +2,12 @@
 
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "platform/PathResolve.h"
 #include "platform/PrintableText.h"
 #include "platform/ProfileIni.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <set>
 #include <strings.h>
 #include <vector>
@@ -23,10 +21,12 @@ const char kAlbumFile[] = "MyMusic\\AlbUid_DB.ini";
 constexpr size_t kShownLength = 24;
 const char kEllipsis = '\x85';
 
-// The first file of a scan that could not be written, and why.
+// The first file of a scan that could not be written, and why; and the number files whose damaged counter
+// the scan has named.
 struct WriteFault {
     std::string file;
     DWORD error = 0;
+    std::set<std::string> damagedCounters;
 };
 
 // Says on standard error that the numbers could not be kept; true when nothing failed.
@@ -73,14 +73,11 @@ bool ReadCounter(const std::string& text, uint32_t* counter) {
     return *counter <= kLargestNumber;
 }
 
-// Names a damaged counter on standard error, once per file and damage in a run.
-void TellDamagedCounter(const std::string& file, const std::string& text, const char* what) {
-    static std::mutex mutex;
-    static std::set<std::string> told;
-    {
-        std::lock_guard<std::mutex> hold(mutex);
-        if (!told.insert(ResolveGamePath(file) + '\n' + text).second) return;
-    }
+// Names a damaged counter on standard error, once per file in a scan (the new number written back mends it
+// for the scans after).
+void TellDamagedCounter(const std::string& file, const std::string& text, const char* what,
+                        WriteFault& scan) {
+    if (!scan.damagedCounters.insert(file).second) return;
     const std::string damage =
         text.empty() ? "its counter CurrentID is missing" : "its counter CurrentID=" + text + " is damaged";
     WriteUserLine(file + ": " + damage + ": the new " + what +
@@ -90,7 +87,7 @@ void TellDamagedCounter(const std::string& file, const std::string& text, const 
 // A new number for the file: the one after its "CurrentID", passing over numbers already given. A counter
 // that is not a number, lies beyond the numbers or below one already given would repeat a number: it is
 // named, and the numbers go on after the highest one in use.
-uint32_t NewNumber(const std::string& file, const char* what) {
+uint32_t NewNumber(const std::string& file, const char* what, WriteFault& scan) {
     char buffer[32] = {};
     GetPrivateProfileString("Current", "CurrentID", "", buffer, sizeof buffer, file.c_str());
     const std::string text = buffer;
@@ -98,7 +95,7 @@ uint32_t NewNumber(const std::string& file, const char* what) {
     const std::vector<bool> used = NumbersInUse(file, &highest);
     uint32_t number = 0;
     if (!ReadCounter(text, &number) || number < highest) {
-        TellDamagedCounter(file, text, what);
+        TellDamagedCounter(file, text, what, scan);
         number = highest;
     }
     for (uint32_t tries = 0; tries < kLargestNumber; ++tries) {
@@ -115,7 +112,7 @@ uint32_t NumberOf(const char* key, const std::string& file, const char* what, Wr
     GetPrivateProfileString("UIDs", key, "0", buffer, sizeof buffer, file.c_str());
     uint32_t number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10));
     if (number != 0) return number;
-    number = NewNumber(file, what);
+    number = NewNumber(file, what, fault);
     const std::string text = std::to_string(static_cast<int32_t>(number));
     if ((!WritePrivateProfileString("Current", "CurrentID", text.c_str(), file.c_str()) ||
          !WritePrivateProfileString("UIDs", key, text.c_str(), file.c_str())) &&
