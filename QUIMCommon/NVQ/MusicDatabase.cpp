@@ -5,9 +5,12 @@
 #include "platform/PrintableText.h"
 #include "platform/ProfileIni.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <strings.h>
+#include <vector>
 
 namespace NVQ {
 
@@ -18,10 +21,12 @@ const char kAlbumFile[] = "MyMusic\\AlbUid_DB.ini";
 constexpr size_t kShownLength = 24;
 const char kEllipsis = '\x85';
 
-// The first file of a scan that could not be written, and why.
+// The first file of a scan that could not be written, and why; and the number files whose damaged counter
+// the scan has named.
 struct WriteFault {
     std::string file;
     DWORD error = 0;
+    std::set<std::string> damagedCounters;
 };
 
 // Says on standard error that the numbers could not be kept; true when nothing failed.
@@ -32,15 +37,82 @@ bool TellWriteFault(const WriteFault& fault) {
     return false;
 }
 
-// The number of key in the file; a missing one is given the file's "CurrentID" + 1, which is written back
-// (the first file whose write fails goes into fault).
-uint32_t NumberOf(const char* key, const std::string& file, WriteFault& fault) {
+// A number fills its 16 bits of the song's id (album number high, song number low): after 65535 comes 1.
+constexpr uint32_t kLargestNumber = 0xFFFF;
+
+// The numbers the file's "UIDs" section gives, read as NumberOf reads them and cut to their 16 bits, and the
+// highest of them.
+std::vector<bool> NumbersInUse(const std::string& file, uint32_t* highest) {
+    std::vector<char> keys(4096);
+    for (;;) {
+        const DWORD n =
+            GetPrivateProfileString("UIDs", nullptr, "", keys.data(), DWORD(keys.size()), file.c_str());
+        if (size_t(n) + 2 < keys.size() || keys.size() >= (64u << 20)) break;
+        keys.assign(keys.size() * 2, '\0');
+    }
+    std::vector<bool> used(kLargestNumber + 1, false);
+    *highest = 0;
+    for (const char* key = keys.data(); *key; key += std::strlen(key) + 1) {
+        char value[32] = {};
+        GetPrivateProfileString("UIDs", key, "0", value, sizeof value, file.c_str());
+        const uint32_t number = static_cast<uint32_t>(std::strtoul(value, nullptr, 10)) & kLargestNumber;
+        used[number] = true;
+        *highest = std::max(*highest, number);
+    }
+    return used;
+}
+
+// "CurrentID" as the game writes it: decimal digits, a number no larger than a number can be.
+bool ReadCounter(const std::string& text, uint32_t* counter) {
+    if (text.empty()) {
+        *counter = 0;
+        return true;
+    }
+    if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    *counter = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    return *counter <= kLargestNumber;
+}
+
+// Names a damaged counter on standard error, once per file in a scan (the new number written back mends it
+// for the scans after).
+void TellDamagedCounter(const std::string& file, const std::string& text, const char* what,
+                        WriteFault& scan) {
+    if (!scan.damagedCounters.insert(file).second) return;
+    const std::string damage =
+        text.empty() ? "its counter CurrentID is missing" : "its counter CurrentID=" + text + " is damaged";
+    WriteUserLine(file + ": " + damage + ": the new " + what +
+                  " are numbered after the highest number in use");
+}
+
+// A new number for the file: the one after its "CurrentID", passing over numbers already given. A counter
+// that is not a number, lies beyond the numbers or below one already given would repeat a number: it is
+// named, and the numbers go on after the highest one in use.
+uint32_t NewNumber(const std::string& file, const char* what, WriteFault& scan) {
+    char buffer[32] = {};
+    GetPrivateProfileString("Current", "CurrentID", "", buffer, sizeof buffer, file.c_str());
+    const std::string text = buffer;
+    uint32_t highest = 0;
+    const std::vector<bool> used = NumbersInUse(file, &highest);
+    uint32_t number = 0;
+    if (!ReadCounter(text, &number) || number < highest) {
+        TellDamagedCounter(file, text, what, scan);
+        number = highest;
+    }
+    for (uint32_t tries = 0; tries < kLargestNumber; ++tries) {
+        number = number % kLargestNumber + 1;
+        if (!used[number]) break;
+    }
+    return number;
+}
+
+// The number of key in the file; a missing one is given a new number (NewNumber), which is written back with
+// the file's "CurrentID" (the first file whose write fails goes into fault).
+uint32_t NumberOf(const char* key, const std::string& file, const char* what, WriteFault& fault) {
     char buffer[32] = {};
     GetPrivateProfileString("UIDs", key, "0", buffer, sizeof buffer, file.c_str());
     uint32_t number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10));
     if (number != 0) return number;
-    GetPrivateProfileString("Current", "CurrentID", "0", buffer, sizeof buffer, file.c_str());
-    number = static_cast<uint32_t>(std::strtoul(buffer, nullptr, 10)) + 1;
+    number = NewNumber(file, what, fault);
     const std::string text = std::to_string(static_cast<int32_t>(number));
     if ((!WritePrivateProfileString("Current", "CurrentID", text.c_str(), file.c_str()) ||
          !WritePrivateProfileString("UIDs", key, text.c_str(), file.c_str())) &&
@@ -130,7 +202,7 @@ void ScanSongsInto(CF_NDTabelle& table, const char* album, WriteFault& fault) {
         if (strcasecmp(album, kFolder) == 0) return;
         albumName = album;
         pattern = std::string(kFolder) + "\\" + album + "\\*.*";
-        albumNumber = NumberOf(album, kAlbumFile, fault);
+        albumNumber = NumberOf(album, kAlbumFile, "albums", fault);
     }
     const std::string songFile = std::string(kFolder) + "\\" + albumName + "_SongUid_DB.ini";
 
@@ -149,7 +221,7 @@ void ScanSongsInto(CF_NDTabelle& table, const char* album, WriteFault& fault) {
     const std::string shownAlbum =
         albumName.size() <= kShownLength ? albumName : albumName.substr(0, kShownLength) + kEllipsis;
     for (const std::string& song : songs) {
-        const uint32_t songNumber = NumberOf(song.c_str(), songFile, fault);
+        const uint32_t songNumber = NumberOf(song.c_str(), songFile, "songs", fault);
         int32_t row = table.GetColumn(1).GetRowCount();
         if (row < 1) row = 1;
         for (uint32_t id : kSongColumns)

@@ -50,6 +50,11 @@ void FreeQueue(const FfmpegFunctions& ff, std::deque<AVPacket*>& queue) {
 
 } // namespace
 
+bool MediaSoundWithinBounds(int64_t rate, int64_t channels, int64_t frameSamples) {
+    return rate >= kMediaMinSampleRate && rate <= kMediaMaxSampleRate && channels >= 1 &&
+           channels <= kMediaMaxChannels && frameSamples >= 0 && frameSamples <= kMediaMaxFrameSamples;
+}
+
 bool MediaHostPath(LPCWSTR wideName, std::string* hostPath) {
     if (!wideName || !hostPath) return false;
     const int32_t n = WideCharToMultiByte(CP_ACP, 0, wideName, -1, nullptr, 0, nullptr, nullptr);
@@ -265,6 +270,10 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, HRESULT*
                 impl->frameMs = std::max<int64_t>(1, 1000 * rate.den / rate.num);
         } else if (p->codec_type == AVMEDIA_TYPE_AUDIO && impl->audioIndex < 0 && p->sample_rate > 0 &&
                    p->ch_layout.nb_channels > 0) {
+            if (!MediaSoundWithinBounds(p->sample_rate, p->ch_layout.nb_channels, p->frame_size)) {
+                *result = VFW_E_INVALID_FILE_FORMAT;
+                return nullptr;
+            }
             impl->audio = OpenDecoder(ff, s);
             if (!impl->audio) continue;
             impl->audioIndex = int(i);
@@ -345,9 +354,12 @@ MediaRead MediaFile::NextAudio(std::vector<uint8_t>* out, bool readOn) {
     for (;;) {
         const int r = ff.avcodec_receive_frame(m.audio, m.frame);
         if (r == 0) {
-            // The sound the old resampler still holds comes before the new frame's.
-            if (!m.ResamplerFitsFrame() &&
-                ((m.swr && !m.Resample(nullptr, 0, out)) || !m.MakeResampler())) {
+            // A stream may change its sound midway: a frame beyond the bounds fails as such a stream would
+            // at open. The sound the old resampler still holds comes before the new frame's.
+            if (!MediaSoundWithinBounds(m.frame->sample_rate, m.frame->ch_layout.nb_channels,
+                                        m.frame->nb_samples) ||
+                (!m.ResamplerFitsFrame() &&
+                 ((m.swr && !m.Resample(nullptr, 0, out)) || !m.MakeResampler()))) {
                 ff.av_frame_unref(m.frame);
                 return MediaRead::Error;
             }

@@ -29,6 +29,17 @@ enum class MediaRead {
 constexpr int32_t kMediaMaxEdge = 8192;
 constexpr uint64_t kMediaMaxFrameBytes = 256ull << 20;
 
+// The sound the layer decodes, as wide as real files go: a header that claims more (a rate of 2 GHz, 65535
+// channels) is damaged, and converting it would take the resampler gigabytes of tables or buffers. Rates
+// in Hz, channels of one stream, samples per channel in one decoded frame.
+constexpr int32_t kMediaMinSampleRate = 1000;
+constexpr int32_t kMediaMaxSampleRate = 768000;
+constexpr int32_t kMediaMaxChannels = 64;
+constexpr int32_t kMediaMaxFrameSamples = 1 << 20;
+// True when a stream or a decoded frame of this rate, number of channels and frame size (0: not known) lies
+// within the bounds above.
+bool MediaSoundWithinBounds(int64_t rate, int64_t channels, int64_t frameSamples);
+
 // The host path a wide game path names: converted back to Windows-1252 and resolved as CreateFileA does.
 bool MediaHostPath(LPCWSTR wideName, std::string* hostPath);
 
@@ -36,7 +47,7 @@ class MediaFile {
 public:
     // Opens the file and the decoders of its streams. Null with *result set (VFW_E_NOT_FOUND for a file
     // that cannot be read or when FFmpeg cannot be loaded, VFW_E_UNKNOWN_FILE_TYPE for one that is no media,
-    // VFW_E_INVALID_FILE_FORMAT for frame sizes the layer cannot hold).
+    // VFW_E_INVALID_FILE_FORMAT for frame sizes or sound the layer cannot hold).
     static std::unique_ptr<MediaFile> Open(const std::string& hostPath, HRESULT* result);
     ~MediaFile();
 

@@ -1,5 +1,6 @@
 // The music thread: started by StartMusic, it plays title after title until StopMusic clears its run flag,
-// and gives up when more titles fail to open than twice the play list holds.
+// and gives up when more titles give no sound (fail to open, or open and end silent) than twice the play
+// list holds.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/UserMessage.h"
@@ -73,7 +74,17 @@ void MusicThread() {
         MusicAlive.store(0);
         return;
     }
+    // Titles that gave no sound: those that cannot be opened and those that open and end silent. Both
+    // count, or a play list of silent titles would open one after another for ever.
     int32_t failures = 0;
+    const auto failed = [&failures](const std::string& path) {
+        ++failures;
+        if (MusicObserver* o = g_observer.load()) o->TitleFailed(path, failures);
+        if (int64_t(failures) <= 2 * int64_t(PlayListSize)) return false;
+        EngineDebugPrint(" MusicThread: Giving up...\n");
+        if (MusicObserver* o = g_observer.load()) o->GaveUp(failures);
+        return true;
+    };
     while (MusicRun.load()) {
         ApplyVolume();
         if (!MusicCurrentStream) {
@@ -86,20 +97,19 @@ void MusicThread() {
                                    int32_t(s->format.nSamplesPerSec), int32_t(s->format.nChannels));
             } else {
                 if (title.listed) ReportUnplayable(title.path);
-                ++failures;
-                if (MusicObserver* o = g_observer.load()) o->TitleFailed(title.path, failures);
-                if (int64_t(failures) > 2 * int64_t(PlayListSize)) {
-                    EngineDebugPrint(" MusicThread: Giving up...\n");
-                    if (MusicObserver* o = g_observer.load()) o->GaveUp(failures);
-                    break;
-                }
+                if (failed(title.path)) break;
             }
         }
         if (MusicStream* s = MusicCurrentStream; s && !PumpMusicTitle(*s)) {
             if (MusicObserver* o = g_observer.load()) o->TitleEnded(s->path, s->framesWritten);
-            if (s->framesWritten == 0) ReportUnplayable(s->path);
+            const std::string path = s->path;
+            const bool silent = s->framesWritten == 0;
             CloseMusicTitle(s);
             MusicCurrentStream = nullptr;
+            if (silent) {
+                ReportUnplayable(path);
+                if (failed(path)) break;
+            }
         }
         Hook(MusicHookReason::TurnEnd);
         Sleep(kMusicTurnMs);

@@ -11,8 +11,19 @@ namespace {
 
 class MusicPlayList : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("DRAVO_LOG", "1", 1); }
-    void TearDown() override { unsetenv("DRAVO_LOG"); }
+    // The lists are built in the player's data set, which starts empty: rows an earlier test left in the
+    // music database would hold the rows these tests take as outside it.
+    void SetUp() override {
+        setenv("DRAVO_LOG", "1", 1);
+        g_Player.GetDataSet().Reset();
+        ForcedMusicTitle = 0;
+    }
+    void TearDown() override {
+        g_Player.GetDataSet().Reset();
+        ForcedMusicTitle = 0;
+        PlayListChanged = 1;
+        unsetenv("DRAVO_LOG");
+    }
 
     // A play list of n titles "t<i>" and a music database of rows "db<r>".
     static void MakeLists(int32_t n, int32_t databaseRows = 3) {

@@ -15,6 +15,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/harness/MusicSession.h"
 #include "tools/formats/NddsText.h"
+#include "tools/formats/SoundFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,49 @@ TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceAndSkipped) {
     EXPECT_EQ(count(std::string("dravosprint: ") + kSongs[0].path), 0u);
     EXPECT_GE(picked[kSongs[0].path], 2); // the good one plays on
     ExpectStoppedClean();
+}
+
+// Titles that open and give no sound (waves of a header only, a wave whose header claims a rate of 2 GHz,
+// which the media layer refuses) end the play list as titles that cannot be opened do: after more
+// failures than twice the list holds, each named once.
+TEST_F(MusicThreadTest, SilentTitlesGiveUpAsUnopenableOnesDo) {
+    WavFormat stereo;
+    stereo.channels = 2;
+    stereo.rate = 44100;
+    WavFormat absurd;
+    absurd.bits = 8;
+    absurd.rate = 2000000000;
+    dir.write("MyMusic/empty1.wav", WavBytes(stereo, ""));
+    dir.write("MyMusic/empty2.wav", WavBytes(stereo, ""));
+    dir.write("MyMusic/fast.wav", WavBytes(absurd, std::string(91, '\x80')));
+    struct Case {
+        std::vector<std::string> list;
+    };
+    for (const Case& c : {Case{{"MyMusic\\empty1.wav", "MyMusic\\empty2.wav"}},
+                          Case{{"MyMusic\\fast.wav", "MyMusic\\empty1.wav", "MyMusic\\empty2.wav"}}}) {
+        SCOPED_TRACE(c.list[0]);
+        g_Player.GetDataSet().Reset();
+        LoadDataSet(MusicDataSetText(c.list, c.list));
+        session.emplace(64);
+        ForgetReportedFiles();
+        testing::internal::CaptureStderr();
+        Exec("StartPlayList");
+        for (int turn = 0; turn < 400 && session->Settle(); ++turn)
+            session->Turn();
+        const bool gaveUp = !session->lines.empty() && session->lines.back().rfind("giveup ", 0) == 0;
+        Exec("StopMusic");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(gaveUp);
+        EXPECT_EQ(session->failures, int32_t(2 * c.list.size() + 1));
+        EXPECT_EQ(session->frames, 0);
+        for (const std::string& path : c.list) {
+            const std::string line = "dravosprint: " + path + ": cannot be played: the music skips it\n";
+            const size_t at = err.find(line);
+            EXPECT_NE(at, std::string::npos) << path;
+            EXPECT_EQ(err.find(line, at + 1), std::string::npos) << path;
+        }
+        ExpectStoppedClean();
+    }
 }
 
 TEST_F(MusicThreadTest, PlayTrackRestartsWithTheForcedTitleThenTheShuffle) {

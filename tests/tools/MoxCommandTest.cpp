@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,11 +50,20 @@ TEST(MoxCommand, MakeRefusals) {
         {"material 1\ntriangle 0 1 65536\n", "m.txt:2: not a number from 0 to 65535: 65536"},
         {"\n\npart 0 0 1 0 -2\n", "m.txt:3: not a number from 0 to 65535: -2"},
         {"vertex 1 2 3 0 0 1 nan 0\n", "m.txt:1: not a finite number: nan"},
-        {"quad 1 2 3 4\n", "m.txt:1: unknown record: quad"}};
+        {"quad 1 2 3 4\n", "m.txt:1: unknown record: quad"},
+        // Texts the game's loader could not load an object of: nothing is written.
+        {"",
+         "m.txt: no vertex, no triangle, no part, no material: the game loads only objects with vertices, "
+         "triangles, parts and materials"},
+        {"# a comment only\n\n", "m.txt: no vertex, no triangle, no part, no material: the game loads only "
+                                 "objects with vertices, triangles, parts and materials"},
+        {"vertex 0 0 0 0 0 1 0 0\ntriangle 0 0 0\nmaterial 1\n",
+         "m.txt: no part: the game loads only objects with vertices, triangles, parts and materials"}};
     for (const Case& c : cases) {
         dir.write("m.txt", c.text);
         EXPECT_EQ(RunTool("mox make m.txt o.mox 2>err.txt"), 1) << c.text;
         EXPECT_EQ(dir.read("err.txt"), std::string(c.message) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "o.mox")) << c.text;
     }
     for (const char* args :
          {"mox make m.txt", "mox make a b c", "mox", "mox info", "mox info --wheel 1 2 a.mox",

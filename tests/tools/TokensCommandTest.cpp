@@ -31,6 +31,22 @@ TEST(TokensCommand, PrintsTypeAndEscapedTextPerToken) {
     EXPECT_EQ(out, "");
 }
 
+// A text's control bytes (ESC, BEL, DEL) reach standard output as the messages write them, never raw: a
+// crafted file cannot drive the terminal. Letters of Windows-1252 stay raw; "cat" still copies plainly.
+TEST(TokensCommand, ControlBytesAreEscapedAsTheMessagesDo) {
+    TempDir dir(true);
+    dir.write("t.qvx", "qqq(\"\x1B]0;pwned\x07\x7F\xE9\");");
+    std::string out;
+    EXPECT_EQ(RunTool("tokens t.qvx", &out), 0);
+    EXPECT_EQ(out, "1\tqqq\n"
+                   "8\t(\n"
+                   "4\t\\x1B]0;pwned\\x07\\x7F\xE9\n"
+                   "9\t)\n"
+                   "18\t;\n");
+    EXPECT_EQ(RunTool("cat t.qvx", &out), 0);
+    EXPECT_EQ(out, dir.read("t.qvx"));
+}
+
 TEST(TokensCommand, FailsOnUnreadableOrRefusedFiles) {
     TempDir dir(true);
     std::string out;

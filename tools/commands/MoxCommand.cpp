@@ -37,6 +37,22 @@ int Make(const std::vector<std::string>& words) {
         WriteMessage(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // The game's loader reads each of the four blocks and refuses an empty one: such an object is not
+    // written at all.
+    std::string missing;
+    const auto need = [&missing](bool present, const char* kind) {
+        if (!present) missing += (missing.empty() ? "no " : ", no ") + std::string(kind);
+    };
+    need(!model.vertices.empty(), "vertex");
+    need(!model.triangles.empty(), "triangle");
+    need(!model.parts.empty(), "part");
+    need(!model.materialIds.empty(), "material");
+    if (!missing.empty()) {
+        WriteMessage(stderr,
+                     "%s: %s: the game loads only objects with vertices, triangles, parts and materials\n",
+                     args[0].c_str(), missing.c_str());
+        return 1;
+    }
     if (!WriteMoxFile(args[1], model)) {
         WriteMessage(stderr, "mox make: cannot write %s\n", args[1].c_str());
         return 1;

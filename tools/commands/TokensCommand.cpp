@@ -1,6 +1,8 @@
 // dravo-tool tokens <file>: tokenises a front-end text as the project loader does (all keywords registered
 // first, the compound-id pass on) and prints one line per token: "<type>\t<text>\n", the text escaped as a
-// text property writes it (CF_String::EscapeString: \\ \n \r \t \").
+// text property writes it (CF_String::EscapeString: \\ \n \r \t \"), and every other control character
+// and DEL as the tool's messages write them ("\xNN"), so that a file's text cannot reach the terminal as
+// escape sequences. Bytes from 0x80 (Windows-1252 letters) stay as they are.
 #include "QUIMCommon/NVQ/CF_String.h"
 #include "QUIMCommon/NVQ/CF_Tokenizer.h"
 #include "QUIMCommon/NVQ/RegisterAllKeywords.h"
@@ -16,6 +18,18 @@
 
 namespace tokens_command {
 namespace {
+
+std::string PrintableToken(const std::string& text) {
+    std::string out;
+    for (const char c : NVQ::CF_String::EscapeString(text)) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            out += PrintableText(std::string_view(&c, 1));
+        else
+            out += c;
+    }
+    return out;
+}
 
 int TokensCommand(const std::vector<std::string>& args) {
     ToolArgs parser;
@@ -38,7 +52,7 @@ int TokensCommand(const std::vector<std::string>& args) {
         const NVQ::TokenEntry& entry = NVQ::TokenTable::Lookup(id);
         out += std::to_string(entry.GetType());
         out += '\t';
-        out += NVQ::CF_String::EscapeString(entry.GetText());
+        out += PrintableToken(entry.GetText());
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -155,3 +155,66 @@ TEST(MusicDatabase, FailedWriteFailsTheListingAndKeepsTheDatabase) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "MyMusic"))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
+
+// A number file whose counter is damaged (not a number, beyond the numbers, below a number already given,
+// missing) would give new songs numbers that others have: it is named once on standard error, and the new
+// songs are numbered after the highest number in use. A sound counter, also the last number there is, is
+// followed as it stands.
+TEST(MusicDatabase, DamagedCounterIsNamedAndNumbersStayDistinct) {
+    const std::string told = "dravosprint: MyMusic\\MyMusic_SongUid_DB.ini: its counter CurrentID";
+    const std::string after = ": the new songs are numbered after the highest number in use\n";
+    struct Case {
+        const char* counter; // null: the key removed
+        std::string message;
+        int32_t c, d; // the numbers of the two new songs
+    };
+    const Case cases[] = {
+        {"-1", told + "=-1 is damaged" + after, 3, 4},
+        {"abc", told + "=abc is damaged" + after, 3, 4},
+        {"0", told + "=0 is damaged" + after, 3, 4},
+        {"1", told + "=1 is damaged" + after, 3, 4},
+        {"65536", told + "=65536 is damaged" + after, 3, 4},
+        {"4294967297", told + "=4294967297 is damaged" + after, 3, 4},
+        {nullptr, told + " is missing" + after, 3, 4},
+        {"2", "", 3, 4},
+        {"7", "", 8, 9},
+        {"65535", "", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter ? c.counter : "(none)");
+        TempDir dir(true);
+        dir.write("MyMusic/a.mp3", "x");
+        dir.write("MyMusic/b.mp3", "x");
+        ASSERT_EQ(Scan().size(), 2u);
+        ASSERT_TRUE(
+            WritePrivateProfileString("Current", "CurrentID", c.counter, "MyMusic\\MyMusic_SongUid_DB.ini"));
+        dir.write("MyMusic/c.mp3", "x");
+        dir.write("MyMusic/d.mp3", "x");
+        testing::internal::CaptureStderr();
+        const std::map<std::string, int32_t> ids = Scan();
+        const std::map<std::string, int32_t> again = Scan();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        const std::map<std::string, int32_t> expected{
+            {"MyMusic\\a.mp3", 1}, {"MyMusic\\b.mp3", 2}, {"MyMusic\\c.mp3", c.c}, {"MyMusic\\d.mp3", c.d}};
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(again, expected);
+        EXPECT_EQ(Ini("MyMusic\\MyMusic_SongUid_DB.ini", "Current", "CurrentID"), std::to_string(c.d));
+    }
+}
+
+// The album numbers follow the same rule: a damaged album counter is named, and a new album is numbered
+// after the highest album number in use.
+TEST(MusicDatabase, DamagedAlbumCounterIsNamed) {
+    TempDir dir(true);
+    dir.write("MyMusic/Rock/one.mp3", "x");
+    ASSERT_EQ(Scan()["MyMusic\\Rock\\one.mp3"], 1 * 65536 + 1);
+    ASSERT_TRUE(WritePrivateProfileString("Current", "CurrentID", "-1", "MyMusic\\AlbUid_DB.ini"));
+    dir.write("MyMusic/Pop/two.mp3", "x");
+    testing::internal::CaptureStderr();
+    const std::map<std::string, int32_t> ids = Scan();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: MyMusic\\AlbUid_DB.ini: its counter CurrentID=-1 is damaged: the new albums are "
+              "numbered after the highest number in use\n");
+    EXPECT_EQ(ids.at("MyMusic\\Rock\\one.mp3"), 1 * 65536 + 1);
+    EXPECT_EQ(ids.at("MyMusic\\Pop\\two.mp3"), 2 * 65536 + 1);
+}
