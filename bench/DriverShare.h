@@ -73,7 +73,7 @@ public:
     DriverShareSampler& operator=(const DriverShareSampler&) = delete;
 
     // Charges the samples taken since the last call; on the sampled thread, between frames (the ring holds
-    // a few seconds of samples; what comes while it is full is counted as dropped).
+    // 4096 samples, 8 s at 2 ms; what comes while it is full is counted as dropped).
     void Collect() {
         const uint64_t head = head_.load(std::memory_order_acquire);
         uint64_t tail = tail_.load(std::memory_order_relaxed);
@@ -107,8 +107,10 @@ private:
         uintptr_t begin, end;
         Owner owner;
     };
-    static constexpr size_t kCapacity = 16384;
-    static constexpr size_t kStackWords = 24;
+    static constexpr size_t kCapacity = 4096;
+    // 2 KB of stack: a wait in the runtime (a futex under a condition variable) spans more than a few
+    // words before its caller's return address.
+    static constexpr size_t kStackWords = 256;
     struct Sample {
         uintptr_t pc = 0;
         uint32_t words = 0;
