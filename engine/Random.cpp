@@ -16,7 +16,7 @@ std::atomic<uint32_t> s_RandomState{0};
 thread_local uint32_t t_OwnRandomState = 0;
 
 // The state after the next step; a state of 0 is first seeded: 7, advanced (clock & 63) - 1 times.
-uint32_t NextState(uint32_t state) {
+uint32_t NextRandomState(uint32_t state) {
     if (state == 0) {
         state = 7;
         const int32_t skip = static_cast<int32_t>(timeGetTime() & 63) - 1;
@@ -26,7 +26,7 @@ uint32_t NextState(uint32_t state) {
     return state * kMultiplier;
 }
 
-int32_t Value(uint32_t state) {
+int32_t RandomValue(uint32_t state) {
     return static_cast<int32_t>((state >> 8) & 0x7FFF);
 }
 
@@ -34,15 +34,15 @@ int32_t Value(uint32_t state) {
 
 int32_t GetRandom() {
     if (ManualClockOwnedElsewhere()) {
-        t_OwnRandomState = NextState(t_OwnRandomState);
-        return Value(t_OwnRandomState);
+        t_OwnRandomState = NextRandomState(t_OwnRandomState);
+        return RandomValue(t_OwnRandomState);
     }
     uint32_t state = s_RandomState.load(std::memory_order_relaxed);
     uint32_t next;
     do {
-        next = NextState(state);
+        next = NextRandomState(state);
     } while (!s_RandomState.compare_exchange_weak(state, next, std::memory_order_relaxed));
-    return Value(next);
+    return RandomValue(next);
 }
 
 void ResetRandomForTests() {
