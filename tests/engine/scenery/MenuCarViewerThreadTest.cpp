@@ -190,8 +190,8 @@ TEST_F(MenuCarViewerThreadTest, IdleLoaderHasItsTicketServedAndTheByteComesLast)
         bool byteFirst = false;
         while (Busy(a)) {
             // The byte seen free, and the loader still busy after it.
-            const bool free = Loading.load() == 0;
-            byteFirst = byteFirst || (free && Busy(a));
+            const bool byteFree = Loading.load() == 0;
+            byteFirst = byteFirst || (byteFree && Busy(a));
         }
         EXPECT_EQ(ViewerTicketServed.load(), served + 1) << load;
         EXPECT_FALSE(byteFirst) << load;
