@@ -178,6 +178,7 @@ void BM_OpenGlTypicalFrame(benchmark::State& state) {
         device->Present(nullptr, nullptr, nullptr, nullptr);
         renderer.Finish(); // offscreen frames count once the GPU is done
         stateChanges += renderer.LastFrameStats().stateChanges;
+        if (sampler) sampler->Collect();
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);

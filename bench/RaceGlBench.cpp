@@ -111,6 +111,7 @@ void BM_DemoRaceOnOpenGl(benchmark::State& state) {
             EndFrameAndPresent();
             renderer.Finish();
             const Clock::time_point done = Clock::now();
+            sampler->Collect();
             if (counting) {
                 fragments += renderer.LastFrameStats().fragments;
                 ++counted;

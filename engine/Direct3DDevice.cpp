@@ -409,6 +409,10 @@ void BeginSceneOnce() {
     g_SceneTimes[0] = timeGetTime() - start;
 }
 
+void FrameWillNotRepeat() {
+    if (g_Device) D3D8FrameWillNotRepeat(g_Device);
+}
+
 void EndFrameAndPresent() {
     ResetVertexAppendStates();
     g_ParticlesDrawn = 0;

@@ -48,6 +48,9 @@ void ShutdownDirect3D();
 bool HandleLostDevice();
 void BeginSceneOnce();
 void EndFrameAndPresent();
+// The frame in progress cannot look like the last one shown (the race or replay runs): the renderer need not
+// compare it with that one.
+void FrameWillNotRepeat();
 
 // CreateVertexShader with usage 0; 0 on failure.
 uint32_t CreateShaderFromDecl(const DWORD* function, const DWORD* declaration);

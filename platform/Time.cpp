@@ -116,6 +116,11 @@ void SetManualClockOwner(bool owner) {
     g_manualClockOwned.store(owner, std::memory_order_release);
 }
 
+bool ManualClockOwnedElsewhere() {
+    return g_manualClock.load(std::memory_order_acquire) &&
+           g_manualClockOwned.load(std::memory_order_acquire) && !t_manualClockOwner;
+}
+
 bool IsManualClock() {
     return g_manualClock.load(std::memory_order_acquire);
 }

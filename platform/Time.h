@@ -36,6 +36,9 @@ bool IsManualClock();
 // or at most that long in real time. A program that steps its frames on the clock keeps background threads
 // from running the clock ahead.
 void SetManualClockOwner(bool owner);
+// True while the manual clock runs with an owner and the calling thread is not it: what such a thread does
+// cannot be placed between the owner's frames.
+bool ManualClockOwnedElsewhere();
 // A fixed local time for GetLocalTime; null returns to the real calendar.
 void SetManualLocalTime(const SYSTEMTIME* time);
 // Number of timeBeginPeriod calls not yet matched by timeEndPeriod.

@@ -98,22 +98,26 @@ void ViewerLoadThread(ViewerRecord* viewer) {
         if (g_CubeObject) BuildCubeMap(g_CubeObject, sun[0], sun[1], sun[2], 4);
     }
 
+    // The hand-over, in the order the readers rely on: the car and its flags, then the ticket counted
+    // served, then the loader idle (whoever sees it idle sees the ticket served), and last the engine's
+    // loading byte (whoever takes it next sees this load wholly ended, so no second load runs beside it).
+    // The record is not touched after the loader is idle: the main thread may then join and free it.
     viewer->m_JustLoaded.store(1, std::memory_order_release);
     viewer->m_CarLoaded.store(loaded ? 1 : 0, std::memory_order_release);
-    viewer->m_LoaderBusy.store(0, std::memory_order_release);
     viewer->m_ClearWholeTarget.store(1, std::memory_order_release);
+    ViewerTicketServed.fetch_add(1, std::memory_order_acq_rel);
+    viewer->m_LoaderBusy.store(0, std::memory_order_release);
     Loading.store(0, std::memory_order_release);
     Loading.notify_all(); // a race load may be waiting for the byte
-    ViewerTicketServed.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void WaitViewerLoad(ViewerRecord* viewer) {
     if (!viewer) return;
     if (viewer->m_LoaderThread.joinable()) {
         // The loader reads the car tables meanwhile: the lock a script holds is given up while waiting.
+        // The wait is the loader's end itself rather than turns of Sleep, which on a manual clock would
+        // move the clock on by however long the load took in real time.
         FrontEndLockReleased released;
-        while (viewer->m_LoaderBusy.load(std::memory_order_acquire))
-            Sleep(10);
         JoinThread(viewer->m_LoaderThread);
     }
     if (viewer->m_CarLoaded.load(std::memory_order_acquire)) {

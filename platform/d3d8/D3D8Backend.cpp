@@ -46,3 +46,7 @@ void D3D8SetAnisotropyLimit(IDirect3DDevice8* device, DWORD limit) {
         headless->SetAnisotropyLimit(limit);
     }
 }
+
+void D3D8FrameWillNotRepeat(IDirect3DDevice8* device) {
+    if (GlDevice* gl = AsGlDevice(device)) gl->Renderer().FrameWillNotRepeat();
+}

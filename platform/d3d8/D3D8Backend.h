@@ -20,5 +20,10 @@ const D3D8Backend& GetD3D8Backend();
 // device's caps.
 void D3D8SetAnisotropyLimit(IDirect3DDevice8* device, DWORD limit);
 
+// Tells the device that the frame in progress cannot repeat the last one shown (a running race or replay),
+// a hint no Direct3D call carries: a renderer that drops repeated frames then draws it without comparing.
+// Holds until the frame's Present.
+void D3D8FrameWillNotRepeat(IDirect3DDevice8* device);
+
 // Tests: forget the backend chosen or installed, so that the next use chooses again as a new process does.
 void ResetD3D8BackendForTests();

@@ -140,6 +140,8 @@ void RaceFrame() {
         return;
     }
     if (g_Device) g_Device->SetViewport(&g_RenderViews[0].Viewport);
+    // A running race moves on every frame; only a paused one can show the same picture again.
+    if (!Paused) FrameWillNotRepeat();
     CycleCamera();
 
     if (Paused)

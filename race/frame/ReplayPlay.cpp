@@ -106,6 +106,7 @@ void PlayReplayStep() {
     }
     RenderView& view = g_RenderViews[0];
     g_CurrentView = &view;
+    if (!Paused) FrameWillNotRepeat(); // a replay that plays moves on every frame
 
     bool escape = false;
     if (!p.WholeFile && g_KeyPressed) {

@@ -69,3 +69,25 @@ TEST(RandomThreadTest, ThreadsShareOneSequenceWithoutLosingSteps) {
     EXPECT_EQ(GetRandom(), NthValue(kThreads * kDraws + 1));
     UseRealClock();
 }
+
+// Under a manual clock with an owner thread (a journal's frame loop), another thread's draws come from a
+// sequence of its own, seeded from the clock as the first draw is: the owner's sequence stays the same
+// however the other thread's draws fall between the owner's.
+TEST(RandomThreadTest, UnderAnOwnedManualClockOtherThreadsDrawTheirOwnSequence) {
+    ResetRandomForTests();
+    UseManualClock(3); // 2 values skipped
+    SetManualClockOwner(true);
+    EXPECT_EQ(GetRandom(), NthValue(3));
+    std::vector<int32_t> other;
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i)
+            other.push_back(GetRandom());
+    }).join();
+    EXPECT_EQ(GetRandom(), NthValue(4));
+    EXPECT_EQ(other, (std::vector<int32_t>{NthValue(3), NthValue(4), NthValue(5)}));
+    // Without an owner every thread shares the one sequence again.
+    SetManualClockOwner(false);
+    std::thread([] { GetRandom(); }).join();
+    EXPECT_EQ(GetRandom(), NthValue(6));
+    UseRealClock();
+}

@@ -380,6 +380,70 @@ TEST(DemoJournalRoad, ReplaysAndIntroRoadsPassOnTheBuiltGame) {
     }
 }
 
+namespace {
+
+// A single race of one lap, 60 s of full throttle, then QUIT RACE in the pause menu, back to the main menu:
+// the race's replay is recorded into ReplayRec.
+constexpr const char* kShortRaceRoad = "wait dialog D_Main\n"
+                                       "key VK_RETURN\n"
+                                       "wait dialog D_Setup\n"
+                                       "key VK_DOWN 5\n"
+                                       "expect focus E_Setup_Laps\n"
+                                       "key VK_LEFT 2\n"
+                                       "key VK_DOWN 3\n"
+                                       "expect focus E_Setup_Start\n"
+                                       "key VK_RETURN\n"
+                                       "wait dialog D_Race\n"
+                                       "wait event LoadReadyRace\n"
+                                       "hold VK_UP\n"
+                                       "wait 60\n"
+                                       "release VK_UP\n"
+                                       "hold VK_ESCAPE\n"
+                                       "key VK_UP 3\n"
+                                       "release VK_ESCAPE\n"
+                                       "wait dialog D_Pause 10\n"
+                                       "key VK_DOWN 3\n"
+                                       "expect focus E_Pause_Quit\n"
+                                       "key VK_RETURN\n"
+                                       "wait dialog D_Main\n"
+                                       "close\n";
+
+} // namespace
+
+// Two runs of one journal from one clock start are frame-exact, however their threads are timed: run side by
+// side (each slowing the other), they pass the same steps in the same frames and record the same replay,
+// byte for byte. The car viewer's load, the race's load and the music thread's titles take real time that
+// differs between the runs.
+TEST(DemoJournalRoad, TwoRunsOfOneJournalRecordTheSameReplay) {
+    TempDir dir(true);
+    // Without the videos the menus come at once, and the music starts with them.
+    ASSERT_EQ(RunTool("demo build game --only config,stdstuff,clouds,media,dirs,frontend,dataset,race,sounds,"
+                      "music,scenario,car > /dev/null"),
+              0);
+    fs::copy(dir.path() / "game", dir.path() / "second", fs::copy_options::recursive);
+    dir.write("short.jnl", kShortRaceRoad);
+    const std::string tool = DRAVO_TOOL_PATH;
+    const int status =
+        RunTool("demo journal second short.jnl --clock 5000 > out1.txt 2> err1.txt & " + tool +
+                " demo journal game short.jnl --clock 5000 > out0.txt 2> err0.txt; first=$?; wait $!; "
+                "exit $((first + $?))");
+    const std::string out[2] = {dir.read("out0.txt"), dir.read("out1.txt")};
+    EXPECT_EQ(status, 0) << out[0] << dir.read("err0.txt") << out[1] << dir.read("err1.txt");
+    EXPECT_EQ(out[0].find("failed"), std::string::npos) << out[0];
+    EXPECT_NE(out[0].find("\nexit 0 frames "), std::string::npos) << out[0];
+    EXPECT_EQ(out[0], out[1]);
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path() / "game" / "ReplayRec")) {
+        const fs::path name = entry.path().filename();
+        const std::string first = test_support::ReadWholeFile(entry.path());
+        const std::string second = test_support::ReadWholeFile(dir.path() / "second" / "ReplayRec" / name);
+        EXPECT_FALSE(first.empty()) << name;
+        EXPECT_TRUE(first == second) << name << ": " << first.size() << " and " << second.size() << " bytes";
+        ++files;
+    }
+    EXPECT_GE(files, 4);
+}
+
 // Config.ini's video switch off: the main menu comes without the intro (its result 1, "not played", with no
 // key pressed; played to its end it would be 0).
 TEST(DemoJournalRoad, VideosOffLeaveOutTheIntro) {

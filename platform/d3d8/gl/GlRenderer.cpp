@@ -194,6 +194,11 @@ void GlRenderer::CountFragments() {
     counting_ = true;
 }
 
+void GlRenderer::FrameWillNotRepeat() {
+    DrawHeld();
+    repeated_.WillNotRepeat();
+}
+
 void GlRenderer::SetDropsRepeatedFrames(bool drop) {
     DrawHeld();
     repeated_.SetEnabled(drop);

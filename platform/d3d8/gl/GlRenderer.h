@@ -65,6 +65,9 @@ public:
     // renderers made from now on (benchmarks measure the game without it for reference).
     void SetDropsRepeatedFrames(bool drop);
     static void SetDropsRepeatedFramesByDefault(bool drop);
+    // The frame in progress cannot repeat the last one shown (a running race): it is drawn without being
+    // compared, which spares signing its every record.
+    void FrameWillNotRepeat();
     // Counts the fragment shader invocations of each frame drawn, where the driver offers the pipeline
     // statistics query (false where it does not). The count waits for the GPU at the frame's end.
     bool SetCountsFragments(bool count);

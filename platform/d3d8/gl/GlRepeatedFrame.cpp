@@ -147,7 +147,7 @@ IDirect3DSurface8* TargetOf(const D3D8DrawRecord& draw) {
 }
 
 template <class R> bool GlRepeatedFrame::Hold(const R& record) {
-    if (!enabled_) return false;
+    if (!enabled_ || unsigned_) return false;
     const uint64_t signature = RecordSignature(record);
     const size_t at = current_.size();
     current_.push_back(signature);
@@ -199,7 +199,9 @@ bool GlRepeatedFrame::EndFrame() {
     current_.clear();
     targets_.clear();
     holding_ = true;
-    forget_ = !enabled_;
+    // A frame not signed wholly is no picture to compare the next one with.
+    forget_ = !enabled_ || unsigned_;
+    unsigned_ = false;
     return repeated;
 }
 
@@ -222,5 +224,6 @@ void GlRepeatedFrame::Reset() {
     targets_.clear();
     holding_ = true;
     forget_ = true;
+    unsigned_ = false;
     repeats_ = 0;
 }

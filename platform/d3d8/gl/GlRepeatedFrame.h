@@ -8,7 +8,8 @@
 // frame that repeats the last one to its end is dropped. Only a frame that starts every target it draws
 // into with a clear of all its colour can be dropped: one drawn over an earlier picture would differ. Every
 // `kRefreshFrames`-th frame is drawn anyway, so a window whose contents the desktop lost shows the picture
-// again soon.
+// again soon. A frame known not to repeat (a running race) is not signed at all: its records pass as they
+// come, and the next frame is drawn and signed afresh.
 #include "platform/d3d8/D3D8FrameSink.h"
 
 #include <cstdint>
@@ -34,7 +35,15 @@ public:
     // (its held records are dropped). Either way the next frame is compared with the last one shown.
     bool EndFrame();
     // Whether the frame so far, ended now, repeats the last one shown.
-    bool Repeats() const { return enabled_ && holding_ && !forget_ && current_.size() == shown_.size(); }
+    bool Repeats() const {
+        return enabled_ && holding_ && !forget_ && !unsigned_ && current_.size() == shown_.size();
+    }
+    // The frame in progress cannot repeat the last one shown: its records from now on are neither signed
+    // nor held (held ones are handed back by Take first). Holds until the frame's end.
+    void WillNotRepeat() {
+        unsigned_ = true;
+        holding_ = false;
+    }
     // The next frame is drawn whatever it holds (the picture shown changed outside the frames, or the
     // renderer's settings did); held records are handed back by Take first.
     void Forget() { forget_ = true; }
@@ -51,9 +60,10 @@ private:
     void Drop();
 
     bool enabled_ = true;
-    bool holding_ = true;  // the frame in progress repeats the last one shown so far
-    bool forget_ = true;   // no frame shown yet
-    uint32_t repeats_ = 0; // frames dropped in a row
+    bool holding_ = true;   // the frame in progress repeats the last one shown so far
+    bool forget_ = true;    // no frame shown yet
+    bool unsigned_ = false; // the frame in progress is known not to repeat: nothing more of it is signed
+    uint32_t repeats_ = 0;  // frames dropped in a row
     std::vector<uint64_t> shown_, current_;
     std::vector<Record> held_;
     std::vector<IUnknown*> references_;

@@ -125,9 +125,9 @@ TEST_F(MenuCarViewerThreadTest, LoadWaitsThreeFramesThenRunsOnceAndTheSameCarAga
     EXPECT_STREQ(V(a).m_Pending.Name, "");
     EXPECT_STREQ(V(a).m_Current.Name, "Kombi");
     EXPECT_STREQ(V(a).m_Current.PlateText, "DV 1");
-    ASSERT_TRUE(FramesUntil([&] { return !Busy(a); }));
+    // The loading byte is the loader's last hand-over.
+    ASSERT_TRUE(FramesUntil([&] { return !Busy(a) && Loading.load() == 0; }));
     EXPECT_TRUE(Loaded(a));
-    EXPECT_EQ(Loading.load(), 0);
     EXPECT_EQ(ViewerTicketServed.load(), firstTicket + 1);
     EXPECT_GE(V(a).m_Car.BodyObject, 0);
 
@@ -176,6 +176,28 @@ TEST_F(MenuCarViewerThreadTest, LoadWaitsThreeFramesThenRunsOnceAndTheSameCarAga
     LoadNow(a);
     EXPECT_EQ(ViewerTicketNext, next + 2);
     EXPECT_EQ(V(a).m_Current.ColorIndex, 1);
+}
+
+// The loader's hand-over: whoever sees the loader idle sees its ticket served, and whoever sees the engine's
+// loading byte given back sees the loader idle. Watched closely over loads of alternating colours.
+TEST_F(MenuCarViewerThreadTest, IdleLoaderHasItsTicketServedAndTheByteComesLast) {
+    ViewerTestImage& a = Viewer();
+    for (int load = 0; load < 24; ++load) {
+        SetCell(1, 1, 13, 2 - load % 2);
+        ViewerCommand(&a, "LoadCar");
+        ASSERT_TRUE(FramesUntil([&] { return Busy(a); })) << load;
+        const uint32_t served = ViewerTicketServed.load();
+        bool byteFirst = false;
+        while (Busy(a)) {
+            // The byte seen free, and the loader still busy after it.
+            const bool byteFree = Loading.load() == 0;
+            byteFirst = byteFirst || (byteFree && Busy(a));
+        }
+        EXPECT_EQ(ViewerTicketServed.load(), served + 1) << load;
+        EXPECT_FALSE(byteFirst) << load;
+    }
+    ASSERT_TRUE(FramesUntil([&] { return Loading.load() == 0; }));
+    EXPECT_TRUE(Loaded(a));
 }
 
 TEST_F(MenuCarViewerThreadTest, LaterViewerWaitsForAnotherViewersLoad) {

@@ -1,6 +1,7 @@
 // Pixel tests of what makes the OpenGL renderer's frames cheaper: draws joined into one GL call, frames
 // that repeat the last one shown dropped, the storage of dynamic buffers taken again. Each draws the same
 // pictures as the renderer that does none of it.
+#include "platform/d3d8/D3D8Backend.h"
 #include "platform/d3d8/headless/HeadlessDevice.h"
 #include "tests/platform/d3d8/gl/GlFixture.h"
 
@@ -265,6 +266,49 @@ TEST_F(GlFrameCostTest, FramesThatRepeatTheLastAreNotDrawnAgain) {
     EXPECT_FALSE(repeated());
     device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// A frame the game says cannot repeat (a running race) is drawn without being compared, even where it
+// happens to repeat the last one, and held records of it are drawn when the word comes; the frame after it
+// has no signed picture to compare with and is drawn too, and the one after that is dropped again.
+TEST_F(GlFrameCostTest, FramesThatCannotRepeatAreDrawnWithoutComparing) {
+    auto frame = [&](D3DCOLOR colour) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->SetTexture(0, nullptr);
+        Quad(0, 0, 32, 32, colour);
+        Quad(32, 32, 64, 64, 0xFF0000FF);
+    };
+    auto repeated = [&] { return Renderer().LastFrameStats().repeated == 1; };
+    Present(); // the fixture's first clear
+    frame(0xFFFF0000);
+    Present();
+    frame(0xFFFF0000);
+    Present();
+    ASSERT_TRUE(repeated());
+
+    struct Case {
+        bool saidFirst; // the word comes before the frame's records, or after two of them were held
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        if (c.saidFirst) D3D8FrameWillNotRepeat(device);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->SetTexture(0, nullptr);
+        Quad(0, 0, 32, 32, 0xFFFF0000);
+        if (!c.saidFirst) D3D8FrameWillNotRepeat(device);
+        Quad(32, 32, 64, 64, 0xFF0000FF);
+        Present();
+        EXPECT_FALSE(repeated()) << c.saidFirst;
+        EXPECT_GT(Renderer().LastFrameStats().deviceDraws, 0u) << c.saidFirst;
+        EXPECT_TRUE(NearColour(Pixel(8, 8), 0xFF0000, 0)) << c.saidFirst;
+        EXPECT_TRUE(NearColour(Pixel(40, 40), 0x0000FF, 0)) << c.saidFirst;
+        frame(0xFFFF0000);
+        Present();
+        EXPECT_FALSE(repeated()) << c.saidFirst;
+        frame(0xFFFF0000);
+        Present();
+        EXPECT_TRUE(repeated()) << c.saidFirst;
+        EXPECT_TRUE(NearColour(Pixel(8, 8), 0xFF0000, 0)) << c.saidFirst;
+    }
 }
 
 // Records held while a frame repeated the last one are drawn as they were made: a clear of a render target
