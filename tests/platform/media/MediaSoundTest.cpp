@@ -8,20 +8,35 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// A headless DirectSound device, rendered by hand at 44.1 kHz on a manual clock, registered for the videos'
+// sound.
+class MediaSoundDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DSoundSelectBackend(DSoundBackendKind::Headless);
+        DSoundHeadlessSettings settings;
+        settings.manualRender = true;
+        settings.renderRate = 44100;
+        DSoundHeadlessConfigure(settings);
+        UseManualClock(1000);
+        ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
+        SetMediaAudioDevice(ds);
+    }
+    void TearDown() override {
+        SetMediaAudioDevice(nullptr);
+        if (ds) ds->Release();
+        UseRealClock();
+        DSoundHeadlessConfigure({});
+        DSoundSelectBackend(DSoundBackendKind::Default);
+    }
+    IDirectSound8* ds = nullptr;
+};
+
 // The default audio renderer plays a video's sound through the registered DirectSound object.
-TEST(MediaSound, AVideosToneReachesTheRegisteredDevice) {
+TEST_F(MediaSoundDevice, AVideosToneReachesTheRegisteredDevice) {
     TempDir dir;
     const std::string path = dir.file("tone.wmv");
     MakeTestVideo(path, {160, 120, 25, 25, 1000});
-    DSoundSelectBackend(DSoundBackendKind::Headless);
-    DSoundHeadlessSettings settings;
-    settings.manualRender = true;
-    settings.renderRate = 44100;
-    DSoundHeadlessConfigure(settings);
-    UseManualClock(1000);
-    IDirectSound8* ds = nullptr;
-    ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
-    SetMediaAudioDevice(ds);
     std::vector<int16_t> out;
     {
         VideoPlayback play;
@@ -32,8 +47,6 @@ TEST(MediaSound, AVideosToneReachesTheRegisteredDevice) {
             out.insert(out.end(), chunk.begin(), chunk.end());
         }
     }
-    SetMediaAudioDevice(nullptr);
-    ds->Release();
     // The left channel: loud, and its zero crossings give the tone's pitch.
     int32_t peak = 0, crossings = 0, first = -1, lastCrossing = -1;
     for (size_t i = 2; i < out.size(); i += 2) {
@@ -48,26 +61,14 @@ TEST(MediaSound, AVideosToneReachesTheRegisteredDevice) {
     ASSERT_GT(crossings, 100);
     const double hz = (crossings - 1) / 2.0 / ((lastCrossing - first) / 44100.0);
     EXPECT_NEAR(hz, 1000.0, 20.0);
-    UseRealClock();
-    DSoundHeadlessConfigure({});
-    DSoundSelectBackend(DSoundBackendKind::Default);
 }
 
 // The stream's IBasicAudio sets the default renderer's volume (hundredths of a decibel) of the file it
 // opened; values outside -10000..0 are refused and change nothing.
-TEST(MediaSound, TheStreamsVolumeScalesTheVideosSound) {
+TEST_F(MediaSoundDevice, TheStreamsVolumeScalesTheVideosSound) {
     TempDir dir;
     const std::string path = dir.file("tone.wmv");
     MakeTestVideo(path, {160, 120, 10, 25, 1000});
-    DSoundSelectBackend(DSoundBackendKind::Headless);
-    DSoundHeadlessSettings settings;
-    settings.manualRender = true;
-    settings.renderRate = 44100;
-    DSoundHeadlessConfigure(settings);
-    UseManualClock(1000);
-    IDirectSound8* ds = nullptr;
-    ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
-    SetMediaAudioDevice(ds);
     // The loudest sample of the sound played at a volume.
     const auto peak = [&](LONG volume) {
         VideoPlayback play;
@@ -95,11 +96,6 @@ TEST(MediaSound, TheStreamsVolumeScalesTheVideosSound) {
     EXPECT_GT(full, 12000);
     EXPECT_NEAR(peak(-2000), full / 10, full / 40); // -20 dB: a tenth of the amplitude
     EXPECT_LT(peak(-10000), 8);
-    SetMediaAudioDevice(nullptr);
-    ds->Release();
-    UseRealClock();
-    DSoundHeadlessConfigure({});
-    DSoundSelectBackend(DSoundBackendKind::Default);
 }
 
 TEST(MediaSound, WithoutADeviceTheSoundIsDroppedAndTheClockPacesTheVideo) {
