@@ -32,6 +32,7 @@ import array
 import math
 import operator
 import os
+import signal
 import statistics
 import struct
 import subprocess
@@ -58,6 +59,7 @@ MENU_LISTEN = 11.0  # seconds: the longest demo song (8 s) and the start of the 
 MUSIC_SONG2 = (104 / 640, 176 / 480, 344 / 640, 196 / 480)
 MUSIC_PLAY = (104 / 640, 378 / 480, 344 / 640, 400 / 480)
 MUSIC_BACK = (104 / 640, 404 / 480, 344 / 640, 426 / 480)
+SETUP_START = (250 / 640, 340 / 480, 490 / 640, 368 / 480)  # the race set-up's START
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 
 
@@ -643,6 +645,53 @@ class PlayTest:
         self.check("Escape resumes the race", not reopened,
                    "the pause menu opened again after Escape" if reopened else "the race runs on", reopened)
 
+    def tap_within_one_frame(self, key):
+        """Taps a key for 50 ms while the game is stopped: press and release both fall between two of its
+        reads of the keys, as in one very slow frame. The game goes on once the key is up."""
+        os.kill(self.game.pid, signal.SIGSTOP)
+        try:
+            self.xdotool("keydown", key)
+            time.sleep(0.05)
+            subprocess.run(["xdotool", "keyup", key], check=True)
+            time.sleep(0.2)
+        finally:
+            os.kill(self.game.pid, signal.SIGCONT)
+
+    def pause_by_short_tap(self):
+        """Escape tapped within one frame made slow on purpose opens the pause menu (a key pressed since
+        the race's last read of the keys counts as down, even when it is up again); Escape resumes."""
+        name = "a tap shorter than a frame opens the pause menu"
+        self.tap_within_one_frame("Escape")
+        try:
+            self.save(self.wait_for("pause menu after the short tap", lambda shot: shot.yellow() > 0, 20),
+                      "pause-short-tap")
+            self.check(name, True, "the pause menu")
+        except Waited as waited:
+            self.check(name, False, str(waited), self.shot())
+            return
+        self.resume()
+
+    def race_after_missions(self):
+        """MODE set to MISSIONS and the set-up left with Escape: RACE opened again, Down from MODE reaches
+        START below PLAYERS, one row a key. Begins and ends in the main menu."""
+        self.choose("race set-up", self.menu)
+        time.sleep(1)
+        for _ in range(2):  # WAY POINTS, left by the modes before, to MISSIONS
+            self.hold_frames("Right", menu=True)
+        self.hold_frames("Escape", menu=True)
+        self.wait_for("main menu after Escape", self.main_menu, 30)
+        self.choose("race set-up again", self.menu)
+        time.sleep(1)
+        for _ in range(8):
+            self.press("Down")
+        shot = self.shot()
+        self.save(shot, "setup-after-missions")
+        focused = any(pixel == YELLOW for pixel in shot.region(*SETUP_START))
+        self.check("RACE after MISSIONS: eight Downs reach START", focused,
+                   "START shows the focus" if focused else "START does not show the focus", shot)
+        self.hold_frames("Escape", menu=True)
+        self.wait_for("main menu after the set-up", self.main_menu, 30)
+
     def cameras(self):
         """F1 steps through the five cameras; in each, Space held looks back. Each picture must draw what
         its camera shows: the player's car or the road."""
@@ -946,6 +995,8 @@ class PlayTest:
         self.save(self.pause(), "pause")
         self.listen_to_pause()
         self.resume()
+        self.step("a tap shorter than a frame")
+        self.pause_by_short_tap()
         self.step("RESTART")
         self.pause()
         self.press("Down")
@@ -960,6 +1011,8 @@ class PlayTest:
         self.step("a night race")
         self.night_race(day)
         self.modes_started_and_left()
+        self.step("RACE again after MISSIONS")
+        self.race_after_missions()
         self.quit_from_main()
         self.step("the sound")
         self.sound_checks()
