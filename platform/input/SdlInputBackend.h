@@ -5,9 +5,10 @@
 // from SDL's focus events. Main thread only, except the event watch.
 //
 // A read gives the state now, plus every key, mouse button, pad button and hat direction pressed since the
-// previous read of that device, even when it was let go again before this read: the game reads its devices
-// once a frame, and a tap shorter than a slow frame would otherwise leave no trace. The read after it gives
-// the state now again.
+// previous read of the keyboard, the mouse or that pad, even when it was let go again before this read: the
+// game reads its devices once a frame, and a tap shorter than a slow frame would otherwise leave no trace.
+// The read after it gives the state now again. (The game reads the system keyboard and mouse through one
+// device each: the presses are the backend's, not each device object's.)
 #include "platform/input/InputBackend.h"
 
 #include <array>
