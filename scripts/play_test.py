@@ -10,11 +10,13 @@ START starts a race on the demo circuit; the pictures of the countdown must each
 player drives for some seconds (keys held over many frames, as a hand does); the pictures while driving must
 show the mirror holding more than sky, and each text of the in-race display inside its box with no stray
 glyph; F1 steps through the five cameras, each drawing the player's car (the chase cameras) or the road (the
-others), also while Space looks back; Escape opens the pause menu and Escape resumes the race; the pause
+others), also while Space looks back; Escape opens the pause menu and Escape resumes the race; Escape tapped
+while the game is stopped for a moment (the tap within one frame) opens the pause menu too; the pause
 menu's RESTART starts the race again (its countdown pictures are checked too); QUIT RACE returns to the main
 menu; a second race at night (WEATHER one step right) must show the ground in front of the car darker than the
 day race's first picture; training, test drive and a way-point run are each started, must show the car (and the
-way-point arrow), and are left through the pause menu; training is then finished from the pause menu, its
+way-point arrow), and are left through the pause menu; MODE set to MISSIONS, the set-up left and RACE opened
+again, eight Downs must reach START; training is then finished from the pause menu, its
 results' WATCH REPLAY played and left with Escape, and Enter on the results watches it again (the highlight
 stays on WATCH REPLAY); the main menu's QUIT ends the game, which must exit with 0. The game is
 started again: OPTIONS must still show the mirror on (kept in the player's own file), and Escape must leave
@@ -34,6 +36,7 @@ import array
 import math
 import operator
 import os
+import signal
 import statistics
 import struct
 import subprocess
@@ -63,6 +66,7 @@ MUSIC_BACK = (104 / 640, 404 / 480, 344 / 640, 426 / 480)
 # The results' title and their WATCH REPLAY entry.
 RESULTS_TITLE = (40 / 640, 60 / 480, 200 / 640, 92 / 480)
 RESULTS_REPLAY = (70 / 640, 350 / 480, 310 / 640, 378 / 480)
+SETUP_START = (250 / 640, 340 / 480, 490 / 640, 368 / 480)  # the race set-up's START
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 
 
@@ -656,6 +660,53 @@ class PlayTest:
         self.check("Escape resumes the race", not reopened,
                    "the pause menu opened again after Escape" if reopened else "the race runs on", reopened)
 
+    def tap_within_one_frame(self, key):
+        """Taps a key for 50 ms while the game is stopped: press and release both fall between two of its
+        reads of the keys, as in one very slow frame. The game goes on once the key is up."""
+        os.kill(self.game.pid, signal.SIGSTOP)
+        try:
+            self.xdotool("keydown", key)
+            time.sleep(0.05)
+            subprocess.run(["xdotool", "keyup", key], check=True)
+            time.sleep(0.2)
+        finally:
+            os.kill(self.game.pid, signal.SIGCONT)
+
+    def pause_by_short_tap(self):
+        """Escape tapped within one frame made slow on purpose opens the pause menu (a key pressed since
+        the race's last read of the keys counts as down, even when it is up again); Escape resumes."""
+        name = "a tap shorter than a frame opens the pause menu"
+        self.tap_within_one_frame("Escape")
+        try:
+            self.save(self.wait_for("pause menu after the short tap", lambda shot: shot.yellow() > 0, 20),
+                      "pause-short-tap")
+            self.check(name, True, "the pause menu")
+        except Waited as waited:
+            self.check(name, False, str(waited), self.shot())
+            return
+        self.resume()
+
+    def race_after_missions(self):
+        """MODE set to MISSIONS and the set-up left with Escape: RACE opened again, Down from MODE reaches
+        START below PLAYERS, one row a key. Begins and ends in the main menu; MODE stays on MISSIONS."""
+        self.choose("race set-up", self.menu)
+        time.sleep(1)
+        for _ in range(2):  # WAY POINTS, left by the modes before, to MISSIONS
+            self.hold_frames("Right", menu=True)
+        self.hold_frames("Escape", menu=True)
+        self.wait_for("main menu after Escape", self.main_menu, 30)
+        self.choose("race set-up again", self.menu)
+        time.sleep(1)
+        for _ in range(8):
+            self.press("Down")
+        shot = self.shot()
+        self.save(shot, "setup-after-missions")
+        focused = any(pixel == YELLOW for pixel in shot.region(*SETUP_START))
+        self.check("RACE after MISSIONS: eight Downs reach START", focused,
+                   "START shows the focus" if focused else "START does not show the focus", shot)
+        self.hold_frames("Escape", menu=True)
+        self.wait_for("main menu after the set-up", self.main_menu, 30)
+
     def cameras(self):
         """F1 steps through the five cameras; in each, Space held looks back. Each picture must draw what
         its camera shows: the player's car or the road."""
@@ -742,13 +793,13 @@ class PlayTest:
             time.sleep(0.5)
 
     def watch_replay_twice(self):
-        """TRAINING (MODE three steps left of WAY POINTS, where the modes above left it) driven a moment and
+        """TRAINING (MODE five steps left of MISSIONS, where the step before left it) driven a moment and
         ended with FINISH: the results highlight WATCH REPLAY; Enter plays the replay, Escape leaves it, and
         the results come back with the highlight still on WATCH REPLAY, so Enter watches again (the results
         and their unsaved replay stay). Escape again, then CONTINUE to the main menu."""
         self.choose("race set-up", self.menu)
         time.sleep(1)
-        for _ in range(3):
+        for _ in range(5):
             self.hold_frames("Left", menu=True)
         for _ in range(8):  # START is below the PLAYERS row
             self.press("Down")
@@ -1016,6 +1067,8 @@ class PlayTest:
         self.save(self.pause(), "pause")
         self.listen_to_pause()
         self.resume()
+        self.step("a tap shorter than a frame")
+        self.pause_by_short_tap()
         self.step("RESTART")
         self.pause()
         self.press("Down")
@@ -1030,6 +1083,8 @@ class PlayTest:
         self.step("a night race")
         self.night_race(day)
         self.modes_started_and_left()
+        self.step("RACE again after MISSIONS")
+        self.race_after_missions()
         self.step("TRAINING finished: WATCH REPLAY, Escape, and Enter watches again")
         self.watch_replay_twice()
         self.quit_from_main()

@@ -58,8 +58,11 @@ int SdlInputBackend::Watch(void* self, SDL_Event* event) {
     switch (event->type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (uint8_t code = KeyCodeFromScancode(event->key.keysym.scancode))
-            b->keys_[code].store(event->type == SDL_KEYDOWN ? 0x80 : 0, std::memory_order_relaxed);
+        if (uint8_t code = KeyCodeFromScancode(event->key.keysym.scancode)) {
+            const bool down = event->type == SDL_KEYDOWN;
+            b->keys_[code].store(down ? 0x80 : 0, std::memory_order_relaxed);
+            if (down) b->keysPressed_[code].store(1, std::memory_order_relaxed);
+        }
         break;
     case SDL_MOUSEMOTION:
         b->mouseX_.fetch_add(event->motion.xrel, std::memory_order_relaxed);
@@ -84,17 +87,44 @@ int SdlInputBackend::Watch(void* self, SDL_Event* event) {
         default:
             return 1;
         }
-        if (event->type == SDL_MOUSEBUTTONDOWN)
+        if (event->type == SDL_MOUSEBUTTONDOWN) {
             b->mouseButtons_.fetch_or(1u << bit, std::memory_order_relaxed);
-        else
+            b->mousePressed_.fetch_or(1u << bit, std::memory_order_relaxed);
+        } else {
             b->mouseButtons_.fetch_and(~(1u << bit), std::memory_order_relaxed);
+        }
         break;
     }
+    case SDL_JOYBUTTONDOWN:
+        if (event->jbutton.button < kInputButtons) {
+            std::lock_guard lock(b->padMutex_);
+            b->padPresses_[event->jbutton.which].buttons |= 1u << event->jbutton.button;
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (event->cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
+            std::lock_guard lock(b->padMutex_);
+            b->padPresses_[event->cbutton.which].controllerButtons |= 1u << event->cbutton.button;
+        }
+        break;
+    case SDL_JOYHATMOTION:
+        if (event->jhat.hat < kInputPovs && event->jhat.value != SDL_HAT_CENTERED) {
+            std::lock_guard lock(b->padMutex_);
+            b->padPresses_[event->jhat.which].hats[event->jhat.hat] = event->jhat.value;
+        }
+        break;
     case SDL_WINDOWEVENT:
         if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
             event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            std::lock_guard lock(b->focusMutex_);
-            b->focus_[event->window.windowID] = event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            {
+                std::lock_guard lock(b->focusMutex_);
+                b->focus_[event->window.windowID] = event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            }
+            // Pads go on reporting while another program has the focus; what they did then is not ours.
+            if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                std::lock_guard lock(b->padMutex_);
+                b->padPresses_.clear();
+            }
         }
         break;
     default:
@@ -241,29 +271,43 @@ bool SdlInputBackend::Open(const GUID& device) {
 }
 
 bool SdlInputBackend::ReadKeyboard(const GUID&, BYTE keys[256]) {
-    for (size_t i = 0; i < keys_.size(); ++i)
-        keys[i] = keys_[i].load(std::memory_order_relaxed);
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        const bool tapped = keysPressed_[i].exchange(0, std::memory_order_relaxed) != 0;
+        keys[i] = tapped ? 0x80 : keys_[i].load(std::memory_order_relaxed);
+    }
     return true;
 }
 
 bool SdlInputBackend::ReadMouse(const GUID&, DIMOUSESTATE* state) {
     *state = DIMOUSESTATE{mouseX_.exchange(0), mouseY_.exchange(0), 0, {}};
-    const uint32_t buttons = mouseButtons_.load(std::memory_order_relaxed);
+    const uint32_t buttons =
+        mousePressed_.exchange(0, std::memory_order_relaxed) | mouseButtons_.load(std::memory_order_relaxed);
     for (int i = 0; i < 4; ++i)
         state->rgbButtons[i] = (buttons >> i) & 1 ? 0x80 : 0;
     return true;
 }
 
+SdlInputBackend::PadPresses SdlInputBackend::TakePresses(_SDL_Joystick* joystick) {
+    std::lock_guard lock(padMutex_);
+    auto it = padPresses_.find(SDL_JoystickInstanceID(joystick));
+    if (it == padPresses_.end()) return {};
+    PadPresses presses = it->second;
+    padPresses_.erase(it);
+    return presses;
+}
+
 bool SdlInputBackend::ReadJoystick(const GUID& device, DIJOYSTATE* state) {
     OpenDevice* d = FindOpen(device, true);
     if (!d) return false;
+    const PadPresses pressed = TakePresses(d->joystick);
     if (d->controller) {
         int16_t axes[SDL_CONTROLLER_AXIS_MAX];
         bool buttons[SDL_CONTROLLER_BUTTON_MAX];
         for (int i = 0; i < SDL_CONTROLLER_AXIS_MAX; ++i)
             axes[i] = SDL_GameControllerGetAxis(d->controller, SDL_GameControllerAxis(i));
         for (int i = 0; i < SDL_CONTROLLER_BUTTON_MAX; ++i)
-            buttons[i] = SDL_GameControllerGetButton(d->controller, SDL_GameControllerButton(i)) != 0;
+            buttons[i] = SDL_GameControllerGetButton(d->controller, SDL_GameControllerButton(i)) != 0 ||
+                         ((pressed.controllerButtons >> i) & 1) != 0;
         GamepadToJoyState(axes, buttons, state);
         return true;
     }
@@ -273,10 +317,14 @@ bool SdlInputBackend::ReadJoystick(const GUID& device, DIJOYSTATE* state) {
         (&state->lX)[i] = LONG(SDL_JoystickGetAxis(d->joystick, i)) + kAxisCentre;
     const int32_t buttons = std::clamp(SDL_JoystickNumButtons(d->joystick), 0, kInputButtons);
     for (int32_t i = 0; i < buttons; ++i)
-        state->rgbButtons[i] = SDL_JoystickGetButton(d->joystick, i) ? 0x80 : 0;
+        state->rgbButtons[i] =
+            SDL_JoystickGetButton(d->joystick, i) || ((pressed.buttons >> i) & 1) ? 0x80 : 0;
     const int32_t hats = std::clamp(SDL_JoystickNumHats(d->joystick), 0, kInputPovs);
-    for (int32_t i = 0; i < hats; ++i)
-        state->rgdwPOV[i] = PovFromSdlHat(SDL_JoystickGetHat(d->joystick, i));
+    for (int32_t i = 0; i < hats; ++i) {
+        Uint8 hat = SDL_JoystickGetHat(d->joystick, i);
+        if (hat == SDL_HAT_CENTERED) hat = pressed.hats[size_t(i)]; // pushed and let go since the last read
+        state->rgdwPOV[i] = PovFromSdlHat(hat);
+    }
     return true;
 }
 

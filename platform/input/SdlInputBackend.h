@@ -3,6 +3,12 @@
 // events count too), then SDL's joysticks in device order: game controllers through the one gamepad
 // layout, the rest raw. Force feedback through SDL's haptic API, rumble through SDL's rumble. Window focus
 // from SDL's focus events. Main thread only, except the event watch.
+//
+// A read gives the state now, plus every key, mouse button, pad button and hat direction pressed since the
+// previous read of the keyboard, the mouse or that pad, even when it was let go again before this read: the
+// game reads its devices once a frame, and a tap shorter than a slow frame would otherwise leave no trace.
+// The read after it gives the state now again. (The game reads the system keyboard and mouse through one
+// device each: the presses are the backend's, not each device object's.)
 #include "platform/input/InputBackend.h"
 
 #include <array>
@@ -55,6 +61,12 @@ private:
         _SDL_GameController* controller = nullptr;
         _SDL_Haptic* haptic = nullptr;
     };
+    // What went down on one joystick connection since its last read.
+    struct PadPresses {
+        uint32_t buttons = 0;                   // raw joystick buttons, bit n = button n
+        uint32_t controllerButtons = 0;         // game-controller buttons, bit n = SDL's button n
+        std::array<uint8_t, kInputPovs> hats{}; // the last direction (SDL hat bits) each hat was pushed to
+    };
     struct Effect {
         GUID device;
         InputEffectParams params;
@@ -70,6 +82,8 @@ private:
     OpenDevice* FindOpen(const GUID& device, bool attachedOnly);
     void Close(OpenDevice& device);
     Effect* FindEffect(int32_t effect);
+    // Takes (and forgets) what went down on the connection since its last read.
+    PadPresses TakePresses(_SDL_Joystick* joystick);
     // The effect on the device's current haptic device, made there when needed; -1 when it cannot be.
     int32_t Download(Effect& effect);
 
@@ -78,8 +92,12 @@ private:
     std::vector<OpenDevice> open_;
     std::vector<Effect> effects_;
     std::array<std::atomic<uint8_t>, 256> keys_{};
+    std::array<std::atomic<uint8_t>, 256> keysPressed_{}; // went down since the last keyboard read
     std::atomic<int32_t> mouseX_{0}, mouseY_{0};
     std::atomic<uint32_t> mouseButtons_{0};
-    std::mutex focusMutex_; // the watch may run on a thread that pushes events
+    std::atomic<uint32_t> mousePressed_{0};    // went down since the last mouse read
+    std::mutex padMutex_;                      // the watch may run on a thread that pushes events
+    std::map<int32_t, PadPresses> padPresses_; // by SDL joystick instance id
+    std::mutex focusMutex_;                    // the watch may run on a thread that pushes events
     std::map<uint32_t, bool> focus_;
 };

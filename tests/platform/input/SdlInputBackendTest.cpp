@@ -1,5 +1,6 @@
 // The SDL2 input backend with SDL's virtual joysticks (no hardware): classes and subtypes, raw joystick and
-// game-controller states, stable ids for identical pads, and unplugging.
+// game-controller states, stable ids for identical pads, unplugging, and presses let go between two reads.
+#include "platform/input/DInputKeys.h"
 #include "platform/input/InputGuid.h"
 #include "platform/input/SdlInputScript.h"
 #include "tests/platform/input/InputTestDevices.h"
@@ -201,6 +202,96 @@ TEST_F(SdlInputTest, UnpluggedDeviceIsLostAndReacquiredWhenPluggedBack) {
     ASSERT_EQ(ReadJoystick(stick, &s), DI_OK);
     EXPECT_EQ(s.rgbButtons[3], 0x80);
     stick->Release();
+}
+
+// What happens to one key, button or hat between two reads, and what the read after it must see.
+struct BetweenReads {
+    std::vector<bool> changes; // down (true) or up (false), in order
+    bool readsDown;
+};
+struct TapCase {
+    const char* name;
+    std::vector<BetweenReads> reads;
+};
+
+// A press let go before the next read reads as down in that read, and as up in the one after; a held one
+// reads as down throughout.
+const TapCase kTapCases[] = {
+    {"a tap between two reads", {{{true, false}, true}, {{}, false}}},
+    {"a held key", {{{true}, true}, {{}, true}, {{}, true}, {{false}, false}, {{}, false}}},
+    {"two taps between two reads", {{{true, false, true, false}, true}, {{}, false}}},
+    {"let go and pressed again", {{{true}, true}, {{false, true}, true}, {{false}, false}}},
+    {"let go only", {{{true}, true}, {{false}, false}, {{}, false}}},
+};
+
+TEST_F(SdlInputTest, KeyPressedSinceTheLastReadReadsDownOnce) {
+    Enumerate();
+    IDirectInputDevice8* keyboard =
+        OpenTestDevice(input, GUID_SysKeyboard, c_dfDIKeyboard, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
+    ASSERT_NE(keyboard, nullptr);
+    for (const TapCase& c : kTapCases) {
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            for (bool down : c.reads[i].changes)
+                target->SetKey(DIK_ESCAPE, down);
+            target->Flush();
+            BYTE keys[256];
+            ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+            EXPECT_EQ(keys[DIK_ESCAPE], c.reads[i].readsDown ? 0x80 : 0) << c.name << ", read " << i;
+            EXPECT_EQ(keys[DIK_F1], 0) << c.name << ", read " << i;
+        }
+    }
+    keyboard->Release();
+}
+
+TEST_F(SdlInputTest, MouseButtonPressedSinceTheLastReadReadsDownOnce) {
+    Enumerate();
+    IDirectInputDevice8* mouse =
+        OpenTestDevice(input, GUID_SysMouse, c_dfDIMouse, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
+    ASSERT_NE(mouse, nullptr);
+    for (const TapCase& c : kTapCases) {
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            for (bool down : c.reads[i].changes)
+                target->MoveMouse(0, 0, down ? 1u : 0u);
+            target->Flush();
+            DIMOUSESTATE state;
+            ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+            EXPECT_EQ(state.rgbButtons[0], c.reads[i].readsDown ? 0x80 : 0) << c.name << ", read " << i;
+            EXPECT_EQ(state.rgbButtons[1], 0) << c.name << ", read " << i;
+        }
+    }
+    mouse->Release();
+}
+
+TEST_F(SdlInputTest, PadPressedSinceTheLastReadReadsDownOnce) {
+    // A raw stick's button and hat, and a game controller's button and direction pad (its hat here).
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Joystick, "Stick", 0x03, 8, 1)));
+    ASSERT_TRUE(target->AddDevice(TestDeviceInfo(InputDeviceClass::Gamepad, "Pad", 0, 11, 1)));
+    target->Flush();
+    auto list = Enumerate();
+    ASSERT_EQ(list.size(), 4u);
+    for (int32_t device = 0; device < 2; ++device) {
+        IDirectInputDevice8* pad =
+            OpenTestDevice(input, list[size_t(device) + 2].guidInstance, c_dfDIJoystick);
+        ASSERT_NE(pad, nullptr);
+        for (const TapCase& c : kTapCases) {
+            for (size_t i = 0; i < c.reads.size(); ++i) {
+                // Each change reaches SDL on its own, as a device's driver reports it.
+                for (bool down : c.reads[i].changes) {
+                    target->SetButton(device, 3, down);
+                    target->SetPov(device, 0, down ? 9000 : kPovCentred);
+                    target->Flush();
+                }
+                DIJOYSTATE s;
+                ASSERT_EQ(ReadJoystick(pad, &s), DI_OK);
+                const std::string where = std::string(list[size_t(device) + 2].tszInstanceName) + ", " +
+                                          c.name + ", read " + std::to_string(i);
+                EXPECT_EQ(s.rgbButtons[3], c.reads[i].readsDown ? 0x80 : 0) << where;
+                EXPECT_EQ(s.rgbButtons[2], 0) << where;
+                EXPECT_EQ(s.rgdwPOV[0], c.reads[i].readsDown ? 9000u : kPovCentred) << where;
+            }
+        }
+        pad->Release();
+    }
 }
 
 } // namespace
