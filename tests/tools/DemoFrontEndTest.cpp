@@ -214,6 +214,46 @@ TEST(DemoFrontEnd, ThePointerAtRestLeavesTheKeysTheFocus) {
     }
 }
 
+// Frames of 400 ms, each tap's press and release in one frame: RACE, MODE stepped right (to TRAINING, WAY
+// POINTS or MISSIONS), Escape to the main menu, RACE again, then one row a Down: PLAYERS after seven, START
+// after eight.
+TEST(DemoFrontEnd, OneTapMovesOneRowInSlowFrames) {
+    FrontEndGame game;
+    const struct {
+        int rights;
+        int downs;
+        const char* focus;
+    } cases[] = {
+        {0, 7, "20060::E_Setup_Players"}, {0, 8, "270::E_Setup_Start"},     {1, 8, "270::E_Setup_Start"},
+        {4, 8, "270::E_Setup_Start"},     {6, 7, "20060::E_Setup_Players"}, {6, 8, "270::E_Setup_Start"},
+    };
+    for (const auto& c : cases) {
+        int frame = 8;
+        std::string input;
+        const auto tap = [&](const char* key) {
+            input += std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame) + " key up " +
+                     key + "\n";
+            frame += 2;
+        };
+        tap("VK_RETURN");
+        for (int i = 0; i < c.rights; ++i)
+            tap("VK_RIGHT");
+        tap("VK_ESCAPE");
+        tap("VK_RETURN");
+        for (int i = 0; i < c.downs; ++i)
+            tap("VK_DOWN");
+        game.dir.write("input.txt", input);
+        std::string out;
+        ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames " + std::to_string(frame + 2) +
+                              " --ms 400 --input input.txt 2>/dev/null",
+                          &out),
+                  0);
+        EXPECT_TRUE(test_support::Contains(out, std::string("\nfocus 1 ") + c.focus + "\n"))
+            << c.rights << " Rights, " << c.downs << " Downs\n"
+            << out.substr(0, 400);
+    }
+}
+
 // The engine's events as the menu answers them.
 TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
     FrontEndGame game;
