@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <strings.h>
 #include <vector>
@@ -21,12 +22,20 @@ const char kAlbumFile[] = "MyMusic\\AlbUid_DB.ini";
 constexpr size_t kShownLength = 24;
 const char kEllipsis = '\x85';
 
-// The first file of a scan that could not be written, and why; and the number files whose damaged counter
-// the scan has named.
+// The numbers a number file gives, and the highest of them.
+struct NumbersGiven {
+    std::vector<bool> used;
+    uint32_t highest = 0;
+};
+
+// The first file of a scan that could not be written, and why; the number files whose damaged counter the
+// scan has named; and the numbers each number file gives, read once a scan and kept up to date as the scan
+// gives new ones.
 struct WriteFault {
     std::string file;
     DWORD error = 0;
     std::set<std::string> damagedCounters;
+    std::map<std::string, NumbersGiven> numbers;
 };
 
 // Says on standard error that the numbers could not be kept; true when nothing failed.
@@ -91,17 +100,20 @@ uint32_t NewNumber(const std::string& file, const char* what, WriteFault& scan) 
     char buffer[32] = {};
     GetPrivateProfileString("Current", "CurrentID", "", buffer, sizeof buffer, file.c_str());
     const std::string text = buffer;
-    uint32_t highest = 0;
-    const std::vector<bool> used = NumbersInUse(file, &highest);
+    auto [given, fresh] = scan.numbers.try_emplace(file);
+    NumbersGiven& numbers = given->second;
+    if (fresh) numbers.used = NumbersInUse(file, &numbers.highest);
     uint32_t number = 0;
-    if (!ReadCounter(text, &number) || number < highest) {
+    if (!ReadCounter(text, &number) || number < numbers.highest) {
         TellDamagedCounter(file, text, what, scan);
-        number = highest;
+        number = numbers.highest;
     }
     for (uint32_t tries = 0; tries < kLargestNumber; ++tries) {
         number = number % kLargestNumber + 1;
-        if (!used[number]) break;
+        if (!numbers.used[number]) break;
     }
+    numbers.used[number] = true;
+    numbers.highest = std::max(numbers.highest, number);
     return number;
 }
 
