@@ -146,11 +146,18 @@ void FillRaceSetup(NVQ::CF_NDDataSet& ds) {
     setup.SceneryOption = -1;
     EngineDebugPrint("Strecke: \"%s\".%i\n", setup.TrackName, setup.Variant);
     EngineDebugPrint("RaceMode: \"%s\"\n", mode.c_str());
-    // 6. Mission fields cleared; 7. and 8. the race-mode text and the mission.
+    // 6. Mission fields cleared, the goals too: a mission's damage limit or time limit must not show in
+    // the races after it; 7. and 8. the race-mode text and the mission.
     setup.MissionMode = 0;
     setup.TimeHeadStart = 0;
+    setup.HeadStartValue = 0;
+    setup.HeadStartSeconds = 0.0f;
     setup.HeadStartMetres = 0;
     setup.Goal5Extra = 0;
+    for (int32_t i = 0; i < kRaceSetupGoals; ++i) {
+        setup.GoalSet[i] = 0;
+        setup.GoalValue[i] = 0;
+    }
     setup.Goal4Scaled = 0.0f;
     setup.Goal6Scaled = 0.0f;
     setup.MissionValue30 = -1;

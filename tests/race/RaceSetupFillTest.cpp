@@ -189,6 +189,46 @@ TEST(RaceSetupFill, MissionTypesAndGoals) {
     EXPECT_EQ(RaceSetup.MissionValue30, 0);
 }
 
+TEST(RaceSetupFill, ARaceAfterAMissionKeepsNothingOfIt) {
+    // A single race filled alone, for comparison.
+    WriteBasicRace();
+    FillSetup();
+    const RaceSetupRecord single = RaceSetup;
+    // A mission with every goal, a time head start and fixed realism and rivals, then the single race
+    // filled into the same set-up.
+    WriteBasicRace();
+    SetCellText(3, 2, 4, "Mission");
+    SetCell(20, 1, 16, 3);
+    SetCell(50, 17, 3, 4);
+    SetCell(50, 21, 3, 45);
+    SetCell(50, 22, 3, 77);
+    for (const int32_t column : {20, 23, 24, 25, 26, 27, 28})
+        SetCell(50, column, 3, 30);
+    SetCell(50, 29, 3, 29);
+    SetCell(50, 30, 3, 30);
+    FillSetup();
+    ASSERT_EQ(RaceSetup.MissionMode, 1);
+    ASSERT_EQ(RaceSetup.GoalSet[6], 1);
+    SetCellText(3, 2, 4, "SingleRace");
+    FillRaceSetup(g_Player.GetDataSet());
+    const RaceSetupRecord& s = RaceSetup;
+    EXPECT_EQ(s.MissionMode, single.MissionMode);
+    EXPECT_EQ(s.RaceMode, single.RaceMode);
+    EXPECT_EQ(s.TimeHeadStart, single.TimeHeadStart);
+    EXPECT_EQ(s.HeadStartValue, single.HeadStartValue);
+    EXPECT_EQ(s.HeadStartSeconds, single.HeadStartSeconds);
+    EXPECT_EQ(s.HeadStartMetres, single.HeadStartMetres);
+    EXPECT_EQ(s.Goal5Extra, single.Goal5Extra);
+    for (int32_t g = 0; g < kRaceSetupGoals; ++g) {
+        EXPECT_EQ(s.GoalSet[g], 0) << g;
+        EXPECT_EQ(s.GoalValue[g], 0) << g;
+    }
+    EXPECT_EQ(s.Goal4Scaled, 0.0f);
+    EXPECT_EQ(s.Goal6Scaled, 0.0f);
+    EXPECT_EQ(s.MissionValue29, -1);
+    EXPECT_EQ(s.MissionValue30, -1);
+}
+
 TEST(RaceSetupFill, PlayerEntryPortsAndTexts) {
     // No car with control 1: car 0 is the player's; several: the last one.
     WriteBasicRace();
