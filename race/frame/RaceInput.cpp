@@ -128,8 +128,11 @@ void RestartRace() {
     CloseReplayRecording();
     OpenReplayRecording();
     const int32_t cars = RaceCars();
-    for (int32_t i = 0; i < cars; ++i)
+    // A fresh start: no dents, and no damage points or their effects from the run given up.
+    for (int32_t i = 0; i < cars; ++i) {
         RestoreCarBody(Cars[i]);
+        ClearDamage(Cars[i]);
+    }
     ResetPylonsAndSounds();
     LastTick = timeGetTime();
     LastInterval = 20;

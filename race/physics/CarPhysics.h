@@ -63,6 +63,9 @@ float ResolveContactWithFriction(CarRecord& car, const float point[3], const flo
 bool CarsOverlap(const CarRecord& a, const CarRecord& b, float point[3]);
 float CollideCars(CarRecord& a, CarRecord& b, const float p[3], const float q[3]);
 void AddDamage(CarRecord& car, const float point[3], const float vector[3]);
+// The car's damage points and their effects (misfires, pull, drag) back to none, as after loading; the
+// body's dents are RestoreCarBody's.
+void ClearDamage(CarRecord& car);
 
 // Fills the contact's surface number, class, extra word and colour from its triangle; returns the colour.
 uint32_t GroundColourAt(WheelContact& contact);

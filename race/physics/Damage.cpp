@@ -100,3 +100,11 @@ void AddDamage(CarRecord& car, const float point[3], const float vector[3]) {
     const bool dented = DentBody(car, q, eBody, strength, rho);
     if (g_CollisionEvents.Damage) g_CollisionEvents.Damage(car, car.DamagePoints, added, dented);
 }
+
+void ClearDamage(CarRecord& car) {
+    car.DamagePoints = 0.0f;
+    car.DamageFactor = 0.0f;
+    car.DamagePull = 1.0f;
+    car.MisfireTimer = 0.0f;
+    car.MisfirePause = 0.0f;
+}
