@@ -91,6 +91,9 @@ void Offset(const float* origin, const float* frame, float side, float up, float
 
 void ResetCar(CarRecord& car, int32_t slot, bool headStartSlot) {
     car.LapTimer = car.PrevLapTimer = 0.0f;
+    // The race clock starts again at 0: a previous run's clock must not date the first passing times,
+    // which the gaps to the cars ahead and behind are read from.
+    car.PrevClock = 0.0f;
     car.Progress = 0.0f;
     car.LastLapTime = car.BestLapTime = car.SlowestLapTime = car.LapDisplayTimer = 0.0f;
     car.RaceTime = 0.0f;

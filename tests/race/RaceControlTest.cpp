@@ -364,6 +364,36 @@ TEST(RaceControlLapTest, PassingTimesForAllEightCars) {
     EXPECT_EQ(PassingTime(10, 0), 0.0f);
 }
 
+TEST(RaceControlLapTest, ARestartDatesItsPassingTimesByItsOwnClock) {
+    StraightLine(100, 100.0f, true);
+    ResetRace(2, 0);
+    PrepareRace();
+    // The run given up: at 40 s each car passes segment 50 (road 5000).
+    for (int32_t i = 0; i < 2; ++i) {
+        CarRecord& car = Cars[i];
+        SetTrack(car, 4990.0f);
+        car.PrevTrackPos = car.TrackPos;
+        car.PrevClock = 39.95f;
+        RaceClock = 40.05f;
+        SetTrack(car, 5010.0f);
+        UpdateScore(car);
+        ASSERT_NEAR(PassingTime(50, i), 40.0f, 1e-4f);
+    }
+    PrepareRace();
+    // The new run's first frame of 0.05 s: each car crosses segment 1 (road 100) halfway.
+    RaceClock = 0.05f;
+    for (int32_t i = 0; i < 2; ++i) {
+        CarRecord& car = Cars[i];
+        SetTrack(car, 50.0f);
+        car.PrevTrackPos = car.TrackPos;
+        SetTrack(car, 150.0f);
+        UpdateScore(car);
+        EXPECT_NEAR(PassingTime(1, i), 0.025f, 1e-6f) << i;
+        EXPECT_EQ(PassingTime(50, i), 0.0f) << i;
+    }
+    FreeRaceControl();
+}
+
 TEST(RaceControlPositionTest, ProgressOrderAndFinishedPlaces) {
     NoLine();
     ResetRace(4, 0);
