@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int32_t kWrongWaySign = 4;
+constexpr uint32_t kWrongWayColour = 0xFF0000u;
 
 bool ValidSegment(int32_t s) {
     return s >= 0 && s < TrackSegmentCount && size_t(s) < TrackSegments.size();
@@ -65,12 +66,12 @@ uint32_t TurnSignColour(float ratio) {
 void UpdateTurnSign(CarRecord& car, const HudView& view) {
     if (!ShowTurnSigns || !HasIdealLine() || car.OffTrack) return;
     bool shown = false;
-    uint32_t colour = 0xFF0000u;
+    uint32_t turnColour = 0;
     if (WrongWay(car)) {
         car.SignKind = kWrongWaySign;
         shown = true;
     } else {
-        colour = TurnSignColour(AiPlanSpeed(car, true));
+        turnColour = TurnSignColour(AiPlanSpeed(car, true));
         shown = SignAhead(car);
     }
     car.SignAlpha = shown ? std::min(car.SignAlpha + 2.0f * FrameTime, 1.0f)
@@ -79,6 +80,8 @@ void UpdateTurnSign(CarRecord& car, const HudView& view) {
     const int32_t kind = car.SignKind;
     if (kind == 0 || !(car.SignAlpha > 0.0f) || !(TurnSignsOption || kind == kWrongWaySign)) return;
     const uint32_t alpha = uint32_t(std::clamp(HudInt(car.SignAlpha * 144.0f), 0, 255));
+    // The wrong-way sign stays red while it fades; a turn sign takes the plan's colour of the moment.
+    const uint32_t colour = kind == kWrongWaySign ? kWrongWayColour : turnColour;
     const int64_t k = std::llabs(int64_t(kind)) - 1;
     const float u = float((k / 4) * 128), v = float((k % 4) * 60);
     const uint8_t mirror = kind < 0 ? 1 : 0;

@@ -224,12 +224,22 @@ TEST_F(HudTest, WrongWaySignShowsWithSignsOffAndFades) {
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_EQ(car.SignAlpha, 1.0f);
-    // Turned round: the sign fades by 0.5 a second.
+    // Turned round: the sign fades by 0.5 a second, still red (a turn sign's plan colour would be green).
     const float ahead[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     std::memcpy(car.Orientation, ahead, sizeof ahead);
     car.Velocity[2] = 5.0f;
-    Frame();
+    calls = Frame();
     EXPECT_NEAR(car.SignAlpha, 0.95f, 1e-6f);
+    sign = Sign(calls);
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->colour, (136u << 24) | 0xFF0000u);
+    // Stopped the wrong way round: fading, red.
+    std::memcpy(car.Orientation, back, sizeof back);
+    car.Velocity[2] = 0.0f;
+    calls = Frame();
+    sign = Sign(calls);
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->colour & 0xFFFFFFu, 0xFF0000u);
     // Split screen: the small sign at the top.
     RaceSetup.SplitScreen = 1;
     calls = Frame();
