@@ -12,6 +12,8 @@ std::array<PadState, 4> g_CurrentStates{};
 bool g_PadLost = false;
 uint8_t g_PortsFiltered = 0;
 uint8_t g_ClearRepeaters = 0;
+std::array<uint32_t, 5> g_PadsHeld{};
+std::array<uint32_t, 5> g_PadsHeldFromBefore{};
 
 namespace {
 
@@ -33,6 +35,20 @@ std::array<PadRepeater, 4> MakeRepeaters() {
 }
 
 void Post(uint8_t code, uint8_t state, int32_t port) {
+    if (port >= 0 && port < int32_t(g_PadsHeld.size()) && code < 32) {
+        const uint32_t bit = 1u << code;
+        const size_t p = static_cast<size_t>(port);
+        if (state == 2) {
+            g_PadsHeld[p] |= bit;
+            g_PadsHeldFromBefore[p] &= ~bit; // pressed again here
+        } else {
+            g_PadsHeld[p] &= ~bit;
+            if (g_PadsHeldFromBefore[p] & bit) {
+                g_PadsHeldFromBefore[p] &= ~bit;
+                return;
+            }
+        }
+    }
     NVQ::QueuedMessage m;
     m.primary = {2, code, state};
     m.port = static_cast<uint8_t>(port);
@@ -93,6 +109,12 @@ void StartRepeat(int32_t pad, int32_t direction) {
     RepeatEntry& entry = g_Repeaters[static_cast<size_t>(pad)].entries[static_cast<size_t>(direction - 1)];
     entry.held = 1;
     entry.due = GetTickCount() + kRepeatMs;
+}
+
+void HoldOverScreenChange() {
+    for (size_t p = 0; p < g_PadsHeld.size(); ++p)
+        g_PadsHeldFromBefore[p] |= g_PadsHeld[p];
+    StopAllRepeats();
 }
 
 void StopAllRepeats() {

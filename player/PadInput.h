@@ -26,6 +26,11 @@ extern bool g_PadLost;
 extern uint8_t g_PortsFiltered;
 extern uint8_t g_ClearRepeaters;
 
+// Per port 0..4, bit n for event code n: the pads' buttons and directions down now, and those held since
+// before the screen shown opened, whose release is not posted.
+extern std::array<uint32_t, 5> g_PadsHeld;
+extern std::array<uint32_t, 5> g_PadsHeldFromBefore;
+
 // One held direction of a pad: due time (GetTickCount milliseconds) and the pressed message it repeats.
 struct RepeatEntry {
     uint8_t held = 0;
@@ -56,5 +61,7 @@ int32_t StickSign(int16_t axis);
 void StartRepeat(int32_t pad, int32_t direction);
 void StopRepeat(int32_t pad, int32_t direction);
 void StopAllRepeats();
+// The screen changed: what the pads hold now stops repeating, and its release is not posted.
+void HoldOverScreenChange();
 
 } // namespace PadInput

@@ -37,7 +37,9 @@ bool CQUIMPlayerimpl::Update(int32_t elapsedMs) {
     processor.ProcessMessages(position);
     if (FrontEndObserver* observer = GetFrontEndObserver()) observer->OnMessages(processor.GetMessages());
     processor.GetMessages().clear();
-    return processor.Update(elapsedMs < 0 ? 0u : static_cast<uint32_t>(elapsedMs));
+    const bool goOn = processor.Update(elapsedMs < 0 ? 0u : static_cast<uint32_t>(elapsedMs));
+    HoldKeysOverScreenChange();
+    return goOn;
 }
 
 void CQUIMPlayerimpl::Render() {

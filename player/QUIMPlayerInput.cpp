@@ -150,7 +150,22 @@ bool CQUIMPlayerimpl::TakeRepeat(WPARAM key) {
     return true;
 }
 
+void CQUIMPlayerimpl::HoldKeysOverScreenChange() {
+    const std::list<std::string>& dialogs = project.GetOpenDialogs();
+    if (dialogs == m_shownDialogs) return;
+    m_shownDialogs = dialogs;
+    m_keysHeldFromBefore |= m_keysHeld;
+    PadInput::HoldOverScreenChange();
+}
+
 void CQUIMPlayerimpl::KeyDown(WPARAM key, bool repeated) {
+    if (key < m_keysHeld.size()) {
+        m_keysHeld.set(key);
+        // A key held into this screen acts here once it was let go and pressed again. A fresh key-down
+        // without its key-up (lost with the focus, say) is such a press too.
+        if (!repeated) m_keysHeldFromBefore.reset(key);
+        if (m_keysHeldFromBefore.test(key)) return;
+    }
     if (processor.GetEditControl().IsEditing()) {
         if (key < m_keysTakenByEdit.size()) m_keysTakenByEdit.set(key);
         EditKey(key);
@@ -165,6 +180,14 @@ void CQUIMPlayerimpl::KeyDown(WPARAM key, bool repeated) {
 }
 
 void CQUIMPlayerimpl::KeyUp(WPARAM key) {
+    if (key < m_keysHeld.size()) {
+        m_keysHeld.reset(key);
+        if (m_keysHeldFromBefore.test(key)) {
+            m_keysHeldFromBefore.reset(key);
+            m_keysTakenByEdit.reset(key);
+            return;
+        }
+    }
     // The release of a key that went to the edit control (Enter ending the edit, say) is swallowed with it.
     if (key < m_keysTakenByEdit.size() && m_keysTakenByEdit.test(key)) {
         m_keysTakenByEdit.reset(key);

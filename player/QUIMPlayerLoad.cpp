@@ -144,4 +144,9 @@ void CQUIMPlayerimpl::Unload(bool releaseSounds) {
     processor.Reset();
     project.SetParent(&processor);
     processor.SetParent(&project);
+    // The next project starts with no key held and no screen shown.
+    m_keysHeld.reset();
+    m_keysHeldFromBefore.reset();
+    m_keysTakenByEdit.reset();
+    m_shownDialogs.clear();
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,18 @@ private:
     // Whether a held key's repeated key-down becomes a menu event: the menus pace a held key as they pace a
     // pad's held direction, whatever the keyboard's own repeat (or a key-down sent twice) would do.
     bool TakeRepeat(WPARAM key);
+    // After the frame's scripts: when the screen changed (a dialog opened or closed), the keys held now do
+    // nothing there until they are let go; so do the pads' held buttons and directions.
+    void HoldKeysOverScreenChange();
 
     // Keys whose key-down the edit control took: their key-up is swallowed too.
     std::bitset<256> m_keysTakenByEdit;
+    // Keys down now (a key-down seen, its key-up not yet), and those held since before the screen shown
+    // opened: their repeats and their key-up are swallowed.
+    std::bitset<256> m_keysHeld;
+    std::bitset<256> m_keysHeldFromBefore;
+    // The open dialogs after the last frame's scripts.
+    std::list<std::string> m_shownDialogs;
     // Per key: when it went down and when its last repeat was taken (GetTickCount milliseconds).
     std::array<uint32_t, 256> m_keyDownAt{};
     std::array<uint32_t, 256> m_keyRepeatAt{};

@@ -17,6 +17,9 @@ std::mutex g_sharedMutex;
 std::weak_ptr<InputBackend> g_shared;
 
 constexpr uint32_t kInputSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+// Presses of one key or button that the reads still owe, at most: a burst beyond it is not replayed for
+// seconds of slow frames.
+constexpr uint32_t kMostPressesOwed = 4;
 
 // SDL's offscreen and dummy video drivers never report focus: their windows count as focused.
 bool FocusNeverReported() {
@@ -61,7 +64,8 @@ int SdlInputBackend::Watch(void* self, SDL_Event* event) {
         if (uint8_t code = KeyCodeFromScancode(event->key.keysym.scancode)) {
             const bool down = event->type == SDL_KEYDOWN;
             b->keys_[code].store(down ? 0x80 : 0, std::memory_order_relaxed);
-            if (down) b->keysPressed_[code].store(1, std::memory_order_relaxed);
+            // The keyboard's own repeat of a held key is no press of its own.
+            if (down && !event->key.repeat) b->keyPresses_[code].fetch_add(1, std::memory_order_relaxed);
         }
         break;
     case SDL_MOUSEMOTION:
@@ -89,7 +93,7 @@ int SdlInputBackend::Watch(void* self, SDL_Event* event) {
         }
         if (event->type == SDL_MOUSEBUTTONDOWN) {
             b->mouseButtons_.fetch_or(1u << bit, std::memory_order_relaxed);
-            b->mousePressed_.fetch_or(1u << bit, std::memory_order_relaxed);
+            b->mousePresses_[size_t(bit)].fetch_add(1, std::memory_order_relaxed);
         } else {
             b->mouseButtons_.fetch_and(~(1u << bit), std::memory_order_relaxed);
         }
@@ -272,19 +276,34 @@ bool SdlInputBackend::Open(const GUID& device) {
 
 bool SdlInputBackend::ReadKeyboard(const GUID&, BYTE keys[256]) {
     for (size_t i = 0; i < keys_.size(); ++i) {
-        const bool tapped = keysPressed_[i].exchange(0, std::memory_order_relaxed) != 0;
-        keys[i] = tapped ? 0x80 : keys_[i].load(std::memory_order_relaxed);
+        const uint32_t presses = keyPresses_[i].exchange(0, std::memory_order_relaxed);
+        const bool held = keys_[i].load(std::memory_order_relaxed) != 0;
+        keys[i] = ReadOwed(keysOwed_[i], held, presses) ? 0x80 : 0;
     }
     return true;
 }
 
 bool SdlInputBackend::ReadMouse(const GUID&, DIMOUSESTATE* state) {
     *state = DIMOUSESTATE{mouseX_.exchange(0), mouseY_.exchange(0), 0, {}};
-    const uint32_t buttons =
-        mousePressed_.exchange(0, std::memory_order_relaxed) | mouseButtons_.load(std::memory_order_relaxed);
-    for (int i = 0; i < 4; ++i)
-        state->rgbButtons[i] = (buttons >> i) & 1 ? 0x80 : 0;
+    const uint32_t buttons = mouseButtons_.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < mousePresses_.size(); ++i) {
+        const uint32_t presses = mousePresses_[i].exchange(0, std::memory_order_relaxed);
+        state->rgbButtons[i] = ReadOwed(mouseOwed_[i], ((buttons >> i) & 1) != 0, presses) ? 0x80 : 0;
+    }
     return true;
+}
+
+bool SdlInputBackend::ReadOwed(Owed& owed, bool held, uint32_t presses) {
+    owed.presses = std::min(owed.presses + std::min(presses, kMostPressesOwed), kMostPressesOwed);
+    if (owed.down)
+        owed.down = owed.presses == 0 && held; // a press after the one read down reads up first
+    else if (owed.presses > 0) {
+        owed.down = true;
+        --owed.presses;
+    } else {
+        owed.down = held;
+    }
+    return owed.down;
 }
 
 SdlInputBackend::PadPresses SdlInputBackend::TakePresses(_SDL_Joystick* joystick) {

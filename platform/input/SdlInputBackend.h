@@ -7,8 +7,11 @@
 // A read gives the state now, plus every key, mouse button, pad button and hat direction pressed since the
 // previous read of the keyboard, the mouse or that pad, even when it was let go again before this read: the
 // game reads its devices once a frame, and a tap shorter than a slow frame would otherwise leave no trace.
-// The read after it gives the state now again. (The game reads the system keyboard and mouse through one
-// device each: the presses are the backend's, not each device object's.)
+// The read after it gives the state now again. Keys and mouse buttons count their presses: each press reads
+// down in a read of its own, with an up between two presses, so that two taps (or a release and a press)
+// between two reads reach the game as two presses, one read apart, instead of one. (The game reads the
+// system keyboard and mouse through one device each: the presses are the backend's, not each device
+// object's.)
 #include "platform/input/InputBackend.h"
 
 #include <array>
@@ -61,6 +64,12 @@ private:
         _SDL_GameController* controller = nullptr;
         _SDL_Haptic* haptic = nullptr;
     };
+    // What the reads of one key or mouse button still owe: presses not yet read down, and whether the last
+    // read gave down. Read side only.
+    struct Owed {
+        uint32_t presses = 0;
+        bool down = false;
+    };
     // What went down on one joystick connection since its last read.
     struct PadPresses {
         uint32_t buttons = 0;                   // raw joystick buttons, bit n = button n
@@ -82,6 +91,9 @@ private:
     OpenDevice* FindOpen(const GUID& device, bool attachedOnly);
     void Close(OpenDevice& device);
     Effect* FindEffect(int32_t effect);
+    // What a read gives for one key or button held (or not) now and pressed `presses` times since the last
+    // read: a press still owed reads down, after an up when the last read gave down; else the state now.
+    static bool ReadOwed(Owed& owed, bool held, uint32_t presses);
     // Takes (and forgets) what went down on the connection since its last read.
     PadPresses TakePresses(_SDL_Joystick* joystick);
     // The effect on the device's current haptic device, made there when needed; -1 when it cannot be.
@@ -92,10 +104,12 @@ private:
     std::vector<OpenDevice> open_;
     std::vector<Effect> effects_;
     std::array<std::atomic<uint8_t>, 256> keys_{};
-    std::array<std::atomic<uint8_t>, 256> keysPressed_{}; // went down since the last keyboard read
+    std::array<std::atomic<uint32_t>, 256> keyPresses_{}; // times down since the last keyboard read
+    std::array<Owed, 256> keysOwed_{};
     std::atomic<int32_t> mouseX_{0}, mouseY_{0};
     std::atomic<uint32_t> mouseButtons_{0};
-    std::atomic<uint32_t> mousePressed_{0};    // went down since the last mouse read
+    std::array<std::atomic<uint32_t>, 4> mousePresses_{}; // times down since the last mouse read
+    std::array<Owed, 4> mouseOwed_{};
     std::mutex padMutex_;                      // the watch may run on a thread that pushes events
     std::map<int32_t, PadPresses> padPresses_; // by SDL joystick instance id
     std::mutex focusMutex_;                    // the watch may run on a thread that pushes events

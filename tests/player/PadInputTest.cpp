@@ -27,6 +27,7 @@ struct Frame {
     std::vector<Pad> pads;
     std::vector<std::string> posted; // "device,code,state port"
     bool filterPorts = false;
+    bool screenChange = false; // the open dialogs changed in the frame before
 };
 
 std::vector<std::string> TakeEvents() {
@@ -48,6 +49,8 @@ void RunFrames(const std::vector<Frame>& frames) {
     PadInput::g_PadLost = false;
     PadInput::g_PortsFiltered = 0;
     PadInput::g_ClearRepeaters = 1; // the first frame stops every repeat
+    PadInput::g_PadsHeld = {};
+    PadInput::g_PadsHeldFromBefore = {};
     UseManualClock(10000);
     uint32_t stamps[4] = {};
     for (const Frame& f : frames) {
@@ -62,11 +65,14 @@ void RunFrames(const std::vector<Frame>& frames) {
         }
         if (PadInput::g_PortsFiltered != f.filterPorts) PadInput::g_ClearRepeaters = 1;
         PadInput::g_PortsFiltered = f.filterPorts;
+        if (f.screenChange) PadInput::HoldOverScreenChange();
         PadInput::SetPadStates(active, states);
         PadInput::UpdateAll();
         EXPECT_EQ(TakeEvents(), f.posted);
     }
     UseRealClock();
+    PadInput::g_PadsHeld = {};
+    PadInput::g_PadsHeldFromBefore = {};
 }
 
 TEST(PadInput, StickSignsAndDirections) {
@@ -123,6 +129,27 @@ TEST(PadInput, ButtonsDirectionsAndRepeatsOverFrames) {
         {"filtered, pad 0's stamp kept: no direction", 16, {Pad{true, 0, 0, 0, true}, right}, {}, true},
         {"pad 1 unplugged: its repeat stops", 16, {Pad{true, 0, 0, kFull, true}, Pad{}}, {}, true},
         {"nothing repeats for it", 400, {Pad{true, 0, 0, kFull, true}, Pad{}}, {}, true},
+    });
+}
+
+// A button and a direction held while a new screen opens: the direction stops repeating there and neither
+// release is posted; pressed again, each acts as before.
+TEST(PadInput, WhatIsHeldOverAScreenChangeWaitsForItsRelease) {
+    Pad centred{true};
+    Pad right{true};
+    right.x = kFull;
+    Pad rightAndConfirm{true, 0x0002};
+    rightAndConfirm.x = kFull;
+    RunFrames({
+        {"right and confirm pressed", 16, {rightAndConfirm}, {"2,1,2 1", "2,12,2 1"}},
+        {"a new screen: right does not repeat", 400, {rightAndConfirm}, {}, false, true},
+        {"both let go there: nothing", 16, {centred}, {}},
+        {"right pressed again", 16, {right}, {"2,12,2 1"}},
+        {"and let go", 16, {centred}, {"2,12,1 1"}},
+        {"right pressed once more", 16, {right}, {"2,12,2 1"}},
+        {"a new screen as right is let go: nothing", 16, {centred}, {}, false, true},
+        {"right once more", 16, {right}, {"2,12,2 1"}},
+        {"released", 16, {centred}, {"2,12,1 1"}},
     });
 }
 

@@ -254,6 +254,43 @@ TEST(DemoFrontEnd, OneTapMovesOneRowInSlowFrames) {
     }
 }
 
+// Enter held on CONTROLS past the keyboard's own repeat delay, in 50 ms frames: the controls open, and
+// neither the keyboard's repeats of Enter nor its release act there (no binding starts for STEER LEFT);
+// let go and pressed again, Enter asks for STEER LEFT's key. A key held on as the screen changes counts
+// the same wherever it went down.
+TEST(DemoFrontEnd, AKeyHeldIntoAScreenActsThereOnceLetGo) {
+    FrontEndGame game;
+    std::string held = "8 key down VK_DOWN\n8 key up VK_DOWN\n10 key down VK_DOWN\n10 key up VK_DOWN\n"
+                       "12 key down VK_RETURN\n";
+    for (int frame = 26; frame < 40; ++frame)
+        held += std::to_string(frame) + " key repeat VK_RETURN\n";
+    held += "40 key up VK_RETURN\n";
+    const struct {
+        std::string input;
+        int bindings; // times "ConfigPort" ran
+    } cases[] = {
+        {held, 0},
+        {held + "44 key down VK_RETURN\n44 key up VK_RETURN\n", 1},
+        // A fresh key-down counts as a new press even when the key-up before it was never seen.
+        {held.substr(0, held.find("40 key up")) + "44 key down VK_RETURN\n44 key up VK_RETURN\n", 1},
+    };
+    for (const auto& c : cases) {
+        game.dir.write("input.txt", c.input);
+        std::string out;
+        ASSERT_EQ(
+            RunTool("fe run FrontEnd/runtime.qvx --frames 50 --ms 50 --input input.txt --state 2>/dev/null",
+                    &out),
+            0);
+        out = out.substr(0, out.find("\n--\n"));
+        EXPECT_TRUE(test_support::Contains(out, "\ndialogs 6000::D_Controls\n")) << c.input << out;
+        EXPECT_TRUE(test_support::Contains(out, "\nfocus 1 6001::E_Controls_Action1\n")) << c.input << out;
+        int bindings = 0;
+        for (size_t at = out.find("ConfigPort"); at != std::string::npos; at = out.find("ConfigPort", at + 1))
+            ++bindings;
+        EXPECT_EQ(bindings, c.bindings) << c.input << out;
+    }
+}
+
 // The engine's events as the menu answers them.
 TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
     FrontEndGame game;

@@ -210,12 +210,18 @@ TEST(FeCommand, RunBindsWithTheDeviceScript) {
 TEST(FeInput, LinesAndTheirEvents) {
     std::vector<FeInputEvent> events;
     std::string error;
-    ASSERT_TRUE(ParseFeInput("1 key down VK_RETURN\n2 key up 0x41\n2 key down Q\n3 char 228\n"
-                             "4 mouse move 10 20\n4 mouse ldown\n5 pad 1 65535 32768 9000 1f\n6 unplug 1\n"
-                             "7 plug 1\n8 engine QuitRace\n9 close\n10 key down VK_F12\n",
-                             &events, &error))
+    ASSERT_TRUE(
+        ParseFeInput("1 key down VK_RETURN\n2 key up 0x41\n2 key down Q\n3 char 228\n"
+                     "4 mouse move 10 20\n4 mouse ldown\n5 pad 1 65535 32768 9000 1f\n6 unplug 1\n"
+                     "7 plug 1\n8 engine QuitRace\n9 close\n10 key down VK_F12\n11 key repeat VK_F12\n",
+                     &events, &error))
         << error;
-    ASSERT_EQ(events.size(), 12u);
+    ASSERT_EQ(events.size(), 13u);
+    // Down, up and the keyboard's repeat differ in "was down before" and "being released".
+    EXPECT_EQ(events[0].lParam, 1);
+    EXPECT_EQ(events[1].lParam, intptr_t(0xC0000001u));
+    EXPECT_EQ(events[12].message, WM_KEYDOWN);
+    EXPECT_EQ(events[12].lParam, intptr_t(0x40000001));
     EXPECT_EQ(events[0].message, WM_KEYDOWN);
     EXPECT_EQ(events[0].wParam, uintptr_t(VK_RETURN));
     EXPECT_EQ(events[1].wParam, 0x41u);

@@ -84,6 +84,31 @@ TEST(InputPortsCommand, AVirtualDevicePlaysThroughSdlAsOnTheHeadlessBackend) {
     EXPECT_NE(sdl.find("poll 7 rec 0 steer 0.3200 throttle 0.3200"), std::string::npos) << sdl;
 }
 
+// Taps that begin and end between two polls, on SDL: each reaches the port's record as a press and a
+// release, in polls of their own. Two camera taps (F1) in one frame press the camera twice, a poll apart;
+// an Escape tap pauses on its release.
+TEST(InputPortsCommand, TapsBetweenTwoPollsReachTheRecordOnePressEach) {
+    TempDir dir(true);
+    dir.write("s.txt", "device keyboard\npoll\npoll\npoll\npoll\npoll\nselect 0\n"
+                       "key 0x3B 1\nkey 0x3B 0\nkey 0x3B 1\nkey 0x3B 0\npoll\npoll\npoll\npoll\n"
+                       "key 0x01 1\nkey 0x01 0\npoll\npoll\n");
+    std::string out;
+    ASSERT_EQ(RunTool("input ports --script s.txt --backend sdl", &out), 0);
+    std::string bits;
+    for (int poll = 6; poll <= 11; ++poll) {
+        const std::string line = LinesWith(out, "poll " + std::to_string(poll) + " rec 1 ");
+        ASSERT_NE(line.find(" connected"), std::string::npos) << out;
+        bits += line.substr(line.find("pressed"), line.find(" connected") - line.find("pressed")) + "\n";
+    }
+    EXPECT_EQ(bits, "pressed 0x00000004 changed 0x00000004\n"
+                    "pressed 0x00000000 changed 0x00000004\n"
+                    "pressed 0x00000004 changed 0x00000004\n"
+                    "pressed 0x00000000 changed 0x00000004\n"
+                    "pressed 0x00040000 changed 0x00040000\n"
+                    "pressed 0x00000000 changed 0x00040000\n")
+        << out;
+}
+
 TEST(InputPortsCommand, WrongArgumentsAndUnreadableScriptsExitWithTwo) {
     TempDir dir(true);
     dir.write("s.txt", "device keyboard\npoll\n");

@@ -77,12 +77,13 @@ bool ParseFeInput(const std::string& text, std::vector<FeInputEvent>* events, st
         e.frame = uint32_t(frame);
         const std::string verb = w.size() > 1 ? w[1] : "";
         int64_t a = 0, b = 0, c = 0, d = 0;
-        if (verb == "key" && w.size() == 4 && (w[2] == "down" || w[2] == "up")) {
+        if (verb == "key" && w.size() == 4 && (w[2] == "down" || w[2] == "up" || w[2] == "repeat")) {
             const int32_t vk = ParseVirtualKey(w[3]);
             if (vk < 0) return fail("unknown key");
-            e.message = w[2] == "down" ? WM_KEYDOWN : WM_KEYUP;
+            // A repeat is the keyboard's own key-down of a held key: "was down before" is set.
+            e.message = w[2] == "up" ? WM_KEYUP : WM_KEYDOWN;
             e.wParam = uintptr_t(vk);
-            e.lParam = w[2] == "down" ? 1 : intptr_t(0xC0000001u);
+            e.lParam = w[2] == "down" ? 1 : w[2] == "repeat" ? intptr_t(0x40000001) : intptr_t(0xC0000001u);
         } else if (verb == "char" && w.size() == 3) {
             if (!Number(w[2], 0, 255, &a)) return fail("a character code 0..255");
             e.message = WM_CHAR;

@@ -214,9 +214,33 @@ struct TapCase {
     std::vector<BetweenReads> reads;
 };
 
-// A press let go before the next read reads as down in that read, and as up in the one after; a held one
-// reads as down throughout.
-const TapCase kTapCases[] = {
+// Keys and mouse buttons: each press reads down in a read of its own, with an up between two presses; a
+// held one reads as down throughout. At most four presses are owed.
+const TapCase kPressCases[] = {
+    {"a tap between two reads", {{{true, false}, true}, {{}, false}}},
+    {"a held key", {{{true}, true}, {{}, true}, {{}, true}, {{false}, false}, {{}, false}}},
+    {"two taps between two reads",
+     {{{true, false, true, false}, true}, {{}, false}, {{}, true}, {{}, false}}},
+    {"let go and pressed again",
+     {{{true}, true}, {{false, true}, false}, {{}, true}, {{}, true}, {{false}, false}}},
+    {"let go, pressed and let go again",
+     {{{true}, true}, {{false, true, false}, false}, {{}, true}, {{}, false}}},
+    {"let go only", {{{true}, true}, {{false}, false}, {{}, false}}},
+    {"six taps between two reads",
+     {{{true, false, true, false, true, false, true, false, true, false, true, false}, true},
+      {{}, false},
+      {{}, true},
+      {{}, false},
+      {{}, true},
+      {{}, false},
+      {{}, true},
+      {{}, false},
+      {{}, false}}},
+};
+
+// Pads: a press let go before the next read reads as down in that read, and as up in the one after; a held
+// one reads as down throughout.
+const TapCase kPadTapCases[] = {
     {"a tap between two reads", {{{true, false}, true}, {{}, false}}},
     {"a held key", {{{true}, true}, {{}, true}, {{}, true}, {{false}, false}, {{}, false}}},
     {"two taps between two reads", {{{true, false, true, false}, true}, {{}, false}}},
@@ -224,31 +248,50 @@ const TapCase kTapCases[] = {
     {"let go only", {{{true}, true}, {{false}, false}, {{}, false}}},
 };
 
-TEST_F(SdlInputTest, KeyPressedSinceTheLastReadReadsDownOnce) {
+TEST_F(SdlInputTest, EveryKeyPressReadsDownOnce) {
     Enumerate();
     IDirectInputDevice8* keyboard =
         OpenTestDevice(input, GUID_SysKeyboard, c_dfDIKeyboard, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
     ASSERT_NE(keyboard, nullptr);
-    for (const TapCase& c : kTapCases) {
+    BYTE keys[256];
+    for (const TapCase& c : kPressCases) {
         for (size_t i = 0; i < c.reads.size(); ++i) {
             for (bool down : c.reads[i].changes)
                 target->SetKey(DIK_ESCAPE, down);
             target->Flush();
-            BYTE keys[256];
             ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
             EXPECT_EQ(keys[DIK_ESCAPE], c.reads[i].readsDown ? 0x80 : 0) << c.name << ", read " << i;
             EXPECT_EQ(keys[DIK_F1], 0) << c.name << ", read " << i;
         }
     }
+    // The keyboard's own repeat of a held key is no new press: the key reads down throughout.
+    target->SetKey(DIK_ESCAPE, true);
+    for (int read = 0; read < 3; ++read) {
+        SDL_Event repeat{};
+        repeat.type = SDL_KEYDOWN;
+        repeat.key.state = SDL_PRESSED;
+        repeat.key.repeat = 1;
+        repeat.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        repeat.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&repeat);
+        SDL_PushEvent(&repeat);
+        target->Flush();
+        ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+        EXPECT_EQ(keys[DIK_ESCAPE], 0x80) << "held with repeats, read " << read;
+    }
+    target->SetKey(DIK_ESCAPE, false);
+    target->Flush();
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[DIK_ESCAPE], 0);
     keyboard->Release();
 }
 
-TEST_F(SdlInputTest, MouseButtonPressedSinceTheLastReadReadsDownOnce) {
+TEST_F(SdlInputTest, EveryMouseButtonPressReadsDownOnce) {
     Enumerate();
     IDirectInputDevice8* mouse =
         OpenTestDevice(input, GUID_SysMouse, c_dfDIMouse, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
     ASSERT_NE(mouse, nullptr);
-    for (const TapCase& c : kTapCases) {
+    for (const TapCase& c : kPressCases) {
         for (size_t i = 0; i < c.reads.size(); ++i) {
             for (bool down : c.reads[i].changes)
                 target->MoveMouse(0, 0, down ? 1u : 0u);
@@ -273,7 +316,7 @@ TEST_F(SdlInputTest, PadPressedSinceTheLastReadReadsDownOnce) {
         IDirectInputDevice8* pad =
             OpenTestDevice(input, list[size_t(device) + 2].guidInstance, c_dfDIJoystick);
         ASSERT_NE(pad, nullptr);
-        for (const TapCase& c : kTapCases) {
+        for (const TapCase& c : kPadTapCases) {
             for (size_t i = 0; i < c.reads.size(); ++i) {
                 // Each change reaches SDL on its own, as a device's driver reports it.
                 for (bool down : c.reads[i].changes) {
