@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -334,16 +335,42 @@ TEST_F(MusicThreadTest, FirstTitlePlaysAtTheOptionVolumeBeforeAnyVolumeCommand) 
     EXPECT_EQ(BufferVolume(), optionDb);
 }
 
-TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceAndSkipped) {
+// Each title the music skips is named once with why: missing, empty, not a sound file, a header beyond what
+// real files hold, no sound in it, no plain file.
+TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceWithWhyAndSkipped) {
     WriteMusicFixture(kSongs[0]);
-    dir.write("MyMusic/noise.mp3", "this is text, not sound");
     // A wave file whose data chunk is empty: nothing to hear.
-    std::string empty = std::string("RIFF") + std::string("\x24\0\0\0", 4) + "WAVEfmt " +
-                        std::string("\x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0", 20) +
-                        "data" + std::string(4, '\0');
-    dir.write("MyMusic/empty.wav", empty);
-    const std::vector<std::string> list{kSongs[0].path, "MyMusic\\noise.mp3", "MyMusic\\gone.ogg",
-                                        "MyMusic\\empty.wav"};
+    std::string silent = std::string("RIFF") + std::string("\x24\0\0\0", 4) + "WAVEfmt " +
+                         std::string("\x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0", 20) +
+                         "data" + std::string(4, '\0');
+    WavFormat absurd;
+    absurd.bits = 8;
+    absurd.rate = 2000000000;
+    const struct {
+        const char* path; // inside the game folder, with '/'
+        std::string bytes;
+        const char* told; // after "dravosprint: <path with '\\'>: "
+    } cases[] = {
+        {"MyMusic/noise.mp3", "this is text, not sound",
+         "cannot be played (it is not a sound file): the music skips it"},
+        {"MyMusic/gone.ogg", "", "is missing: the music skips it"},
+        {"MyMusic/Empty.wav", "", "cannot be played (it is empty): the music skips it"},
+        {"MyMusic/silent.wav", silent, "cannot be played (it holds no sound): the music skips it"},
+        {"MyMusic/fast.wav", WavBytes(absurd, std::string(91, '\x80')),
+         "cannot be played (its sound claims a rate or a number of channels no real file has): the music "
+         "skips it"},
+        {"MyMusic/album", "", "cannot be played (it is not a plain file): the music skips it"},
+    };
+    std::vector<std::string> list{kSongs[0].path};
+    for (const auto& c : cases) {
+        std::string path = c.path;
+        if (path == "MyMusic/album")
+            std::filesystem::create_directories(dir.path() / path);
+        else if (path != "MyMusic/gone.ogg")
+            dir.write(path, c.bytes);
+        std::replace(path.begin(), path.end(), '/', '\\');
+        list.push_back(path);
+    }
     LoadDataSet(MusicDataSetText(list, list));
     ForgetReportedFiles();
     testing::internal::CaptureStderr();
@@ -363,10 +390,14 @@ TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceAndSkipped) {
         for (const std::string& path : list)
             if (line.rfind("open ", 0) == 0 || line.rfind("fail ", 0) == 0)
                 if (line.find("\"" + path + "\"") != std::string::npos) ++picked[path];
-    EXPECT_GE(picked[list[1]] + picked[list[2]] + picked[list[3]], 4); // each comes back in the shuffle
-    EXPECT_EQ(count("dravosprint: MyMusic\\noise.mp3: cannot be played: the music skips it\n"), 1u);
-    EXPECT_EQ(count("dravosprint: MyMusic\\gone.ogg: is missing: the music skips it\n"), 1u);
-    EXPECT_EQ(count("dravosprint: MyMusic\\empty.wav: cannot be played: the music skips it\n"), 1u);
+    int skipped = 0;
+    for (size_t i = 1; i < list.size(); ++i) {
+        skipped += picked[list[i]];
+        EXPECT_EQ(count("dravosprint: " + list[i] + ": " + cases[i - 1].told + "\n"), 1u) << list[i] << "\n"
+                                                                                         << err;
+        EXPECT_EQ(count("dravosprint: " + list[i] + ": "), 1u) << list[i]; // once, however often picked
+    }
+    EXPECT_GE(skipped, int(list.size())); // they come back in the shuffle
     EXPECT_EQ(count(std::string("dravosprint: ") + kSongs[0].path), 0u);
     EXPECT_GE(picked[kSongs[0].path], 2); // the good one plays on
     ExpectStoppedClean();
@@ -406,7 +437,11 @@ TEST_F(MusicThreadTest, SilentTitlesGiveUpAsUnopenableOnesDo) {
         EXPECT_EQ(session->failures, int32_t(2 * c.list.size() + 1));
         EXPECT_EQ(session->frames, 0);
         for (const std::string& path : c.list) {
-            const std::string line = "dravosprint: " + path + ": cannot be played: the music skips it\n";
+            const std::string line = "dravosprint: " + path + ": cannot be played (" +
+                                     (path == "MyMusic\\fast.wav"
+                                          ? "its sound claims a rate or a number of channels no real file has"
+                                          : "it holds no sound") +
+                                     "): the music skips it\n";
             const size_t at = err.find(line);
             EXPECT_NE(at, std::string::npos) << path;
             EXPECT_EQ(err.find(line, at + 1), std::string::npos) << path;
