@@ -88,7 +88,8 @@ VolumeRead ReadVolume(const std::string& text, int32_t defaultPercent) {
         bound = "below 0 %: " + instead;
     else if (value > kLargest)
         bound = "above the largest volume, " + std::to_string(kLargest) + " %: " + instead;
-    if (!bound.empty()) read.percent = uint32_t(defaultPercent);
+    if (!bound.empty())
+        read.percent = uint32_t(defaultPercent);
     else if (value > 100)
         bound = "above 100 %: used as it is, though no sound plays louder than its recording";
     if (end == text.size() && end > first) {
@@ -175,8 +176,8 @@ void ReadSampleVolumes() {
         char text[64];
         GetPrivateProfileString("Volumes", kVolumes[i].key, "", text, sizeof text, path.c_str());
         // A missing or empty value is the default, as meant.
-        const VolumeRead read = text[0] ? ReadVolume(text, kVolumes[i].percent)
-                                        : VolumeRead{uint32_t(kVolumes[i].percent), ""};
+        const VolumeRead read =
+            text[0] ? ReadVolume(text, kVolumes[i].percent) : VolumeRead{uint32_t(kVolumes[i].percent), ""};
         g_SampleVolumes[i] = static_cast<float>(static_cast<double>(read.percent) * 0.01);
         if (!read.fault.empty())
             faults.append(faults.empty() ? "" : "; ")
@@ -193,5 +194,6 @@ void ReadSampleVolumes() {
             "SampleVolumes.ini",
             "is damaged: it has no [Volumes] entries: the race sounds keep their default volumes");
     else if (!faults.empty())
-        ReportFileFaultOnce("SampleVolumes.ini", "volumes that are not a whole percent from 0 to 100: " + faults);
+        ReportFileFaultOnce("SampleVolumes.ini",
+                            "volumes that are not a whole percent from 0 to 100: " + faults);
 }

@@ -175,7 +175,8 @@ MusicStream* OpenMusicTitle(const MusicTitle& title, std::string* why) {
     if (FAILED(s->multiMediaStream->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr))) return fail();
     if (FAILED(s->multiMediaStream->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr))) return fail();
     if (MultiByteToWideChar(CP_ACP, 0, title.path.c_str(), -1, wide, kMaxWidePath) == 0) return fail();
-    if (const HRESULT opened = s->multiMediaStream->OpenFile(wide, AMMSF_NOCLOCK | AMMSF_RUN); FAILED(opened)) {
+    if (const HRESULT opened = s->multiMediaStream->OpenFile(wide, AMMSF_NOCLOCK | AMMSF_RUN);
+        FAILED(opened)) {
         *why = OpenFailureReason(opened);
         return fail();
     }

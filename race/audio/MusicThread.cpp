@@ -39,7 +39,8 @@ void LeaveThread() {
 // A title of the list that gives no sound is named to the player with why, once per path in the game's
 // life: the shuffle brings it back, and it is skipped each time.
 void ReportUnplayable(const std::string& path, const std::string& why) {
-    ReportFileFaultOnce(path, FileFaultReason(path, "cannot be played (" + why + ")") + ": the music skips it");
+    ReportFileFaultOnce(path,
+                        FileFaultReason(path, "cannot be played (" + why + ")") + ": the music skips it");
 }
 
 void ApplyVolume() {

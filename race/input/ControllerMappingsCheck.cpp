@@ -177,20 +177,21 @@ void ReportDamagedControllerMappings() {
     std::string damage = cut;
     if (!unnamed.empty())
         damage.append(damage.empty() ? "" : "; ")
-            .append(unnamed.size() == 1 ? "its entry " + SectionList(unnamed) +
-                                              " is not named by a device's instance GUID: no device reads it"
-                                        : "its entries " + SectionList(unnamed) +
-                                              " are not named by a device's instance GUID: no device reads them")
+            .append(unnamed.size() == 1
+                        ? "its entry " + SectionList(unnamed) +
+                              " is not named by a device's instance GUID: no device reads it"
+                        : "its entries " + SectionList(unnamed) +
+                              " are not named by a device's instance GUID: no device reads them")
             .append(defaults);
     if (!outOfRange.empty())
         damage.append(damage.empty() ? "" : "; ").append("values out of range: " + outOfRange);
     std::string reason = damage.empty() ? "" : "is damaged: " + damage;
     if (read.anyAttached && !read.anyWithEntry && unnamed.empty())
         reason.append(reason.empty() ? "" : "; ")
-            .append(devices.empty()          ? "it holds no device's entry"
-                    : devices.size() == 1 ? "its entry " + SectionList(devices) + " is for no device attached now"
-                                          : "its entries " + SectionList(devices) +
-                                                " are for no device attached now")
+            .append(devices.empty() ? "it holds no device's entry"
+                    : devices.size() == 1
+                        ? "its entry " + SectionList(devices) + " is for no device attached now"
+                        : "its entries " + SectionList(devices) + " are for no device attached now")
             .append(defaults);
     if (!reason.empty()) ReportFileFaultOnce(kControllerMappingsFile, reason);
 }

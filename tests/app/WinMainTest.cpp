@@ -307,12 +307,13 @@ TEST(WinMain, AGameFolderThatCannotBeLockedIsSaid) {
     SetInstanceGameFolder(work.path().string() + "/gone");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(FindEarlierInstance());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "dravosprint: cannot make sure that no other copy of the game runs in this game folder: the game "
-              "folder " +
-                  work.path().string() +
-                  "/gone cannot be opened (No such file or directory); copies running side by side here "
-                  "could overwrite each other's saves and replays\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "dravosprint: cannot make sure that no other copy of the game runs in this game folder: the game "
+        "folder " +
+            work.path().string() +
+            "/gone cannot be opened (No such file or directory); copies running side by side here "
+            "could overwrite each other's saves and replays\n");
     ReleaseInstanceLock();
     SetInstanceLockFolder("");
     SetInstanceGameFolder("");

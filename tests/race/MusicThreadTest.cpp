@@ -394,7 +394,7 @@ TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceWithWhyAndSkipped) {
     for (size_t i = 1; i < list.size(); ++i) {
         skipped += picked[list[i]];
         EXPECT_EQ(count("dravosprint: " + list[i] + ": " + cases[i - 1].told + "\n"), 1u) << list[i] << "\n"
-                                                                                         << err;
+                                                                                          << err;
         EXPECT_EQ(count("dravosprint: " + list[i] + ": "), 1u) << list[i]; // once, however often picked
     }
     EXPECT_GE(skipped, int(list.size())); // they come back in the shuffle

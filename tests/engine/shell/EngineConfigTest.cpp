@@ -229,7 +229,8 @@ TEST(EngineConfig, ADamagedSampleVolumesIsNamedOnce) {
                                         "default volumes\n"},
         {"[Volumes]\nFahrGeraeusch=loud\x1b[2J\nGegnerMotor=-5\nKollAutoAuto=12x\n",
          "dravosprint: SampleVolumes.ini: volumes that are not a whole percent from 0 to 100: "
-         "FahrGeraeusch=loud\\x1B[2J (not a whole number: read as 0 %); GegnerMotor=-5 (below 0 %: the default "
+         "FahrGeraeusch=loud\\x1B[2J (not a whole number: read as 0 %); GegnerMotor=-5 (below 0 %: the "
+         "default "
          "35 % instead); KollAutoAuto=12x (not a whole number: read as 12 %)\n"},
     };
     for (const auto& c : cases) {
@@ -250,7 +251,7 @@ TEST(EngineConfig, EachVolumeIsNamedWithItsOwnReason) {
     const SampleVolumesRestored restored;
     const struct {
         const char* value;
-        float factor; // FahrGeraeusch's, default 0.35
+        float factor;       // FahrGeraeusch's, default 0.35
         const char* reason; // "" for none
     } cases[] = {
         {"0", 0.0f, ""},
@@ -286,10 +287,11 @@ TEST(EngineConfig, EachVolumeIsNamedWithItsOwnReason) {
         ReadSampleVolumes();
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_FLOAT_EQ(g_SampleVolumes[SV_FahrGeraeusch], c.factor);
-        EXPECT_EQ(told, *c.reason ? "dravosprint: SampleVolumes.ini: volumes that are not a whole percent from "
-                                    "0 to 100: FahrGeraeusch=" +
-                                        std::string(c.value) + " (" + c.reason + ")\n"
-                                  : "");
+        EXPECT_EQ(told, *c.reason
+                            ? "dravosprint: SampleVolumes.ini: volumes that are not a whole percent from "
+                              "0 to 100: FahrGeraeusch=" +
+                                  std::string(c.value) + " (" + c.reason + ")\n"
+                            : "");
     }
 }
 
