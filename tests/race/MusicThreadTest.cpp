@@ -335,42 +335,16 @@ TEST_F(MusicThreadTest, FirstTitlePlaysAtTheOptionVolumeBeforeAnyVolumeCommand) 
     EXPECT_EQ(BufferVolume(), optionDb);
 }
 
-// Each title the music skips is named once with why: missing, empty, not a sound file, a header beyond what
-// real files hold, no sound in it, no plain file.
-TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceWithWhyAndSkipped) {
+TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceAndSkipped) {
     WriteMusicFixture(kSongs[0]);
+    dir.write("MyMusic/noise.mp3", "this is text, not sound");
     // A wave file whose data chunk is empty: nothing to hear.
-    std::string silent = std::string("RIFF") + std::string("\x24\0\0\0", 4) + "WAVEfmt " +
-                         std::string("\x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0", 20) +
-                         "data" + std::string(4, '\0');
-    WavFormat absurd;
-    absurd.bits = 8;
-    absurd.rate = 2000000000;
-    const struct {
-        const char* path; // inside the game folder, with '/'
-        std::string bytes;
-        const char* told; // after "dravosprint: <path with '\\'>: "
-    } cases[] = {
-        {"MyMusic/noise.mp3", "this is text, not sound",
-         "cannot be played (it is not a sound file): the music skips it"},
-        {"MyMusic/gone.ogg", "", "is missing: the music skips it"},
-        {"MyMusic/Empty.wav", "", "cannot be played (it is empty): the music skips it"},
-        {"MyMusic/silent.wav", silent, "cannot be played (it holds no sound): the music skips it"},
-        {"MyMusic/fast.wav", WavBytes(absurd, std::string(91, '\x80')),
-         "cannot be played (its sound claims a rate or a number of channels no real file has): the music "
-         "skips it"},
-        {"MyMusic/album", "", "cannot be played (it is not a plain file): the music skips it"},
-    };
-    std::vector<std::string> list{kSongs[0].path};
-    for (const auto& c : cases) {
-        std::string path = c.path;
-        if (path == "MyMusic/album")
-            std::filesystem::create_directories(dir.path() / path);
-        else if (path != "MyMusic/gone.ogg")
-            dir.write(path, c.bytes);
-        std::replace(path.begin(), path.end(), '/', '\\');
-        list.push_back(path);
-    }
+    std::string empty = std::string("RIFF") + std::string("\x24\0\0\0", 4) + "WAVEfmt " +
+                        std::string("\x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0", 20) +
+                        "data" + std::string(4, '\0');
+    dir.write("MyMusic/empty.wav", empty);
+    const std::vector<std::string> list{kSongs[0].path, "MyMusic\\noise.mp3", "MyMusic\\gone.ogg",
+                                        "MyMusic\\empty.wav"};
     LoadDataSet(MusicDataSetText(list, list));
     ForgetReportedFiles();
     testing::internal::CaptureStderr();
@@ -390,17 +364,56 @@ TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceWithWhyAndSkipped) {
         for (const std::string& path : list)
             if (line.rfind("open ", 0) == 0 || line.rfind("fail ", 0) == 0)
                 if (line.find("\"" + path + "\"") != std::string::npos) ++picked[path];
-    int skipped = 0;
-    for (size_t i = 1; i < list.size(); ++i) {
-        skipped += picked[list[i]];
-        EXPECT_EQ(count("dravosprint: " + list[i] + ": " + cases[i - 1].told + "\n"), 1u) << list[i] << "\n"
-                                                                                          << err;
-        EXPECT_EQ(count("dravosprint: " + list[i] + ": "), 1u) << list[i]; // once, however often picked
-    }
-    EXPECT_GE(skipped, int(list.size())); // they come back in the shuffle
+    EXPECT_GE(picked[list[1]] + picked[list[2]] + picked[list[3]], 4); // each comes back in the shuffle
+    EXPECT_EQ(
+        count("dravosprint: MyMusic\\noise.mp3: cannot be played (it is not a sound file): the music skips "
+              "it\n"),
+        1u);
+    EXPECT_EQ(count("dravosprint: MyMusic\\gone.ogg: is missing: the music skips it\n"), 1u);
+    EXPECT_EQ(
+        count("dravosprint: MyMusic\\empty.wav: cannot be played (it holds no sound): the music skips it\n"),
+        1u);
     EXPECT_EQ(count(std::string("dravosprint: ") + kSongs[0].path), 0u);
     EXPECT_GE(picked[kSongs[0].path], 2); // the good one plays on
     ExpectStoppedClean();
+}
+
+// Why a title does not open, as the music names it: missing (said by the caller), a path out of the game
+// folder, no plain file, empty, not a sound file, a header beyond what real files hold; a sound file opens.
+TEST_F(MusicThreadTest, ATitleThatDoesNotOpenSaysWhy) {
+    WriteMusicFixture(kSongs[0]);
+    WavFormat absurd;
+    absurd.bits = 8;
+    absurd.rate = 2000000000;
+    dir.write("MyMusic/noise.mp3", "this is text, not sound");
+    dir.write("MyMusic/Empty.wav", "");
+    dir.write("MyMusic/fast.wav", WavBytes(absurd, std::string(91, '\x80')));
+    std::filesystem::create_directories(dir.path() / "MyMusic" / "album.mp3");
+    const struct {
+        std::string path;
+        const char* why; // null: it opens
+    } cases[] = {
+        {kSongs[0].path, nullptr},
+        {"MyMusic\\gone.ogg", ""},
+        {"..\\MyMusic\\noise.mp3", "its path leads out of the game folder"},
+        {"/MyMusic/noise.mp3", "its path is not inside the game folder"},
+        {"MyMusic\\album.mp3", "it is not a plain file"},
+        {"MyMusic\\Empty.wav", "it is empty"},
+        {"MyMusic\\noise.mp3", "it is not a sound file"},
+        {"MyMusic\\fast.wav", "its sound claims a rate or a number of channels no real file has"},
+    };
+    for (const auto& c : cases) {
+        MusicTitle title;
+        title.path = c.path;
+        title.listed = true;
+        std::string why = "untouched";
+        MusicStream* stream = OpenMusicTitle(title, &why);
+        EXPECT_EQ(stream != nullptr, c.why == nullptr) << c.path;
+        if (c.why) {
+            EXPECT_EQ(why, c.why) << c.path;
+        }
+        CloseMusicTitle(stream);
+    }
 }
 
 // Titles that open and give no sound (waves of a header only, a wave whose header claims a rate of 2 GHz,
