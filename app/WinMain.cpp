@@ -23,21 +23,26 @@ bool FindEarlierInstance() {
     std::string why;
     switch (AcquireInstanceLock(kMainWindowClass, kMainWindowTitle, &why)) {
     case InstanceLock::Acquired:
+        // This copy is the only one in its folder; a refused lock folder costs only the raise request.
+        if (!why.empty())
+            ReportToUser("a second start in this game folder cannot bring this window to the front: %s",
+                         why.c_str());
         return false;
     case InstanceLock::Unavailable:
-        // The game runs all the same; the player learns that a second copy would not be stopped.
-        ReportToUser("cannot make sure that no other copy of the game runs: %s; a second copy started now "
-                     "could overwrite this one's saves and replays",
+        // The game runs all the same; the player learns that another copy would not be stopped.
+        ReportToUser("cannot make sure that no other copy of the game runs in this game folder: %s; copies "
+                     "running side by side here could overwrite each other's saves and replays",
                      why.c_str());
         return false;
     case InstanceLock::HeldElsewhere:
         break;
     }
-    if (RequestInstanceRaise(kMainWindowClass, kMainWindowTitle))
+    if (RequestInstanceRaise(kMainWindowClass, kMainWindowTitle, &why))
         ReportToUser("the game is running already: its window is brought to the front, and this copy ends");
     else
-        ReportToUser("the game is running already (its window could not be asked to come to the front); this "
-                     "copy ends");
+        ReportToUser("the game is running already (its window could not be asked to come to the front: %s); "
+                     "this copy ends",
+                     why.c_str());
     return true;
 }
 

@@ -381,13 +381,15 @@ size_t FindKeyLine(const std::vector<Line>& lines, const SectionSpan& span, cons
 }
 
 // Sets Key=Value: replaces the key's first entry in the section, or adds one after the section's last
-// line that is not blank, or adds the section at the end of the file. The span follows the lines.
+// line that is not blank, or adds the section at the end of the file; every line it writes is ended. The
+// span follows the lines.
 void SetEntry(std::vector<Line>& lines, SectionSpan& span, const std::string& eol,
               const std::string& sectionName, const std::string& keyName, const char* value) {
     Line entry{keyName + "=" + value, eol};
     const size_t keyLine = FindKeyLine(lines, span, keyName);
     if (keyLine != lines.size()) {
-        entry.eol = lines[keyLine].eol;
+        // A last line cut short before its end gets one: the entry written is whole.
+        if (!lines[keyLine].eol.empty()) entry.eol = lines[keyLine].eol;
         lines[keyLine] = entry;
         return;
     }

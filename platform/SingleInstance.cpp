@@ -133,8 +133,7 @@ InstanceLock AcquireInstanceLock(const char* className, const char* title, std::
     why->clear();
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (g_lockFd >= 0) return InstanceLock::Acquired;
-    if (!PrivateFolderOk(FolderLocked(), why)) return InstanceLock::Unavailable;
-    // The lock is the game folder's own: any two copies in one folder meet, whatever their lock folders.
+    // The lock is the game folder's own, taken whatever the lock folder: any two copies in one folder meet.
     const std::string gameFolder = GameFolderLocked();
     int fd = ::open(gameFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -151,17 +150,41 @@ InstanceLock AcquireInstanceLock(const char* className, const char* title, std::
     g_lockFd = fd;
     g_className = className ? className : "";
     g_title = title ? title : "";
-    g_raiseFd.store(OpenRaisePipe(RaisePathLocked(className, title)));
+    // The raise pipe only in a folder of the user's own: a refused lock folder costs a later start's
+    // request to bring this window to the front, nothing more.
+    if (PrivateFolderOk(FolderLocked(), why)) {
+        const std::string pipe = RaisePathLocked(className, title);
+        const int raise = OpenRaisePipe(pipe);
+        const int err = errno;
+        g_raiseFd.store(raise);
+        if (raise < 0) *why = WithError("the pipe " + pipe + " cannot be made", err);
+    }
     return InstanceLock::Acquired;
 }
 
-bool RequestInstanceRaise(const char* className, const char* title) {
+bool RequestInstanceRaise(const char* className, const char* title, std::string* why) {
+    std::string unused;
+    if (!why) why = &unused;
+    why->clear();
+    std::string folder, path;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        folder = FolderLocked();
+        // A pipe in a folder others may write in could be anyone's: no request goes there.
+        if (!PrivateFolderOk(folder, why)) return false;
+        path = RaisePathLocked(className, title);
+    }
     // Opening the write end fails at once (ENXIO) when no running copy reads the pipe.
-    int fd =
-        ::open(InstanceRaisePath(className, title).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int err = errno;
+        *why = err == ENXIO || err == ENOENT ? "no copy listens for it in " + folder
+                                             : WithError("the pipe " + path + " cannot be opened", err);
+        return false;
+    }
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::write(fd, "R", 1) == 1;
+    if (!ok) *why = "the pipe " + path + " does not take the request";
     ::close(fd);
     return ok;
 }

@@ -4,20 +4,23 @@
 // one folder meet whatever their environment; the kernel drops the lock when the process ends, however it
 // ends, so a crash never leaves a stale lock. A later copy finds the lock held, asks the running copy
 // (through a pipe in the user's lock folder, named after the window class and title and the game folder's
-// real path) to bring its window to the front, and ends.
+// real path) to bring its window to the front, and ends. The lock folder serves only that request: one that
+// is refused (others may write in it) leaves the lock as it is and costs only the request.
 #include <string>
 
 enum class InstanceLock {
     Acquired,      // this process holds the lock now
     HeldElsewhere, // another copy runs
-    Unavailable,   // no lock could be made (lock folder missing or unsafe, game folder not lockable); the
-                   // program runs unguarded
+    Unavailable,   // the game folder cannot be opened or locked; the program runs unguarded
 };
 
-// Unavailable sets *why (when given) to what stands in the way: the lock folder or file and the reason.
+// *why (when given) says what stands in the way: for Unavailable, the game folder and the reason; for
+// Acquired, why no later start can ask this copy to come to the front (the lock folder refused, the pipe
+// not made), empty when one can; nothing for HeldElsewhere.
 InstanceLock AcquireInstanceLock(const char* className, const char* title, std::string* why = nullptr);
-// Asks the holder of the lock to raise its window; true when the request was delivered.
-bool RequestInstanceRaise(const char* className, const char* title);
+// Asks the holder of the lock to raise its window; true when the request was delivered, else *why (when
+// given) says why not (the lock folder refused, no copy listening).
+bool RequestInstanceRaise(const char* className, const char* title, std::string* why = nullptr);
 // Called by the message functions: when another copy asked for it, brings this process's window of the
 // lock's class and title to the front (where the window backend can).
 void ServiceInstanceRaiseRequest();

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ProfileIni.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,13 +62,43 @@ std::string FallbackNotice(const std::string& path, const std::string& adapter, 
     return why + ": the default display settings are used (full screen 800 x 600)";
 }
 
-// An optional minus sign and at least one digit, nothing else.
-bool IsWholeNumber(const char* text) {
-    if (*text == '-') ++text;
-    if (*text == '\0') return false;
-    for (; *text; ++text)
-        if (*text < '0' || *text > '9') return false;
-    return true;
+// A volume of SampleVolumes.ini as used: the percent, and why it is not the value as written ("" when it
+// is).
+struct VolumeRead {
+    uint32_t percent = 0;
+    std::string fault;
+};
+
+// Reads a volume as the profile reads a number (an optional minus sign and the digits that follow) and
+// judges it: a volume is a whole percent, 0 % silent and 100 % the sound's own level. One below 0 % would be
+// a huge factor once taken as unsigned, and one beyond the largest unsigned number would wrap: both give
+// the default. One above 100 % is used as it is (the mixer plays no sound above its recorded level).
+VolumeRead ReadVolume(const std::string& text, int32_t defaultPercent) {
+    constexpr uint64_t kLargest = 0xFFFFFFFFu;
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    size_t end = first;
+    uint64_t value = 0;
+    for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end)
+        value = std::min(value * 10 + uint64_t(text[end] - '0'), kLargest + 1);
+    VolumeRead read{static_cast<uint32_t>(value), ""};
+    const std::string instead = "the default " + std::to_string(defaultPercent) + " % instead";
+    std::string bound;
+    if (negative && value > 0)
+        bound = "below 0 %: " + instead;
+    else if (value > kLargest)
+        bound = "above the largest volume, " + std::to_string(kLargest) + " %: " + instead;
+    if (!bound.empty())
+        read.percent = uint32_t(defaultPercent);
+    else if (value > 100)
+        bound = "above 100 %: used as it is, though no sound plays louder than its recording";
+    if (end == text.size() && end > first) {
+        read.fault = bound;
+    } else {
+        const std::string number = end > first ? text.substr(0, end) : "0";
+        read.fault = "not a whole number: read as " + number + " %" + (bound.empty() ? "" : ", " + bound);
+    }
+    return read;
 }
 
 } // namespace
@@ -142,24 +173,18 @@ void ReadSampleVolumes() {
     const std::string path = WorkingDirectoryFile("SampleVolumes.ini");
     std::string faults;
     for (int i = 0; i < SV_Count; ++i) {
-        UINT percent = GetPrivateProfileInt("Volumes", kVolumes[i].key, kVolumes[i].percent, path.c_str());
         char text[64];
         GetPrivateProfileString("Volumes", kVolumes[i].key, "", text, sizeof text, path.c_str());
-        std::string fault;
-        // The value is taken as unsigned: a negative one would be a huge factor (-100 gives 4.3e7).
-        if (static_cast<int32_t>(percent) < 0) {
-            percent = UINT(kVolumes[i].percent);
-            fault = "below 0 %: the default " + std::to_string(kVolumes[i].percent) + " % instead";
-        } else if (!IsWholeNumber(text) && text[0] != '\0') {
-            fault = "read as " + std::to_string(int32_t(percent)) + " %";
-        }
-        g_SampleVolumes[i] = static_cast<float>(static_cast<double>(percent) * 0.01);
-        if (!fault.empty())
-            faults.append(faults.empty() ? "" : ", ")
+        // A missing or empty value is the default, as meant.
+        const VolumeRead read =
+            text[0] ? ReadVolume(text, kVolumes[i].percent) : VolumeRead{uint32_t(kVolumes[i].percent), ""};
+        g_SampleVolumes[i] = static_cast<float>(static_cast<double>(read.percent) * 0.01);
+        if (!read.fault.empty())
+            faults.append(faults.empty() ? "" : "; ")
                 .append(kVolumes[i].key)
                 .append("=")
                 .append(text)
-                .append(" (" + fault + ")");
+                .append(" (" + read.fault + ")");
     }
     // The file is optional; one that is there but does not read as volumes is named once.
     if (GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
@@ -169,5 +194,6 @@ void ReadSampleVolumes() {
             "SampleVolumes.ini",
             "is damaged: it has no [Volumes] entries: the race sounds keep their default volumes");
     else if (!faults.empty())
-        ReportFileFaultOnce("SampleVolumes.ini", "is damaged: not a volume in whole percent: " + faults);
+        ReportFileFaultOnce("SampleVolumes.ini",
+                            "volumes that are not a whole percent from 0 to 100: " + faults);
 }

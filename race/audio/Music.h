@@ -60,6 +60,7 @@ struct MusicStream {
     DWORD pendingBytes = 0; // decoded, not yet written
     std::string path;
     int64_t framesWritten = 0;
+    bool decodeFailed = false; // the title ended on a decoder error, not at its end
 };
 // The title the music thread has open (null between titles and while no thread runs).
 extern MusicStream* MusicCurrentStream;
@@ -93,8 +94,8 @@ void MusicThread();
 // The parts of the thread body.
 bool CreateMusicBuffer();
 void ReleaseMusicBuffer();
-// Null when the title cannot be opened.
-MusicStream* OpenMusicTitle(const MusicTitle& title);
+// Null when the title cannot be opened; *why (when given) then says why ("" when the file is not there).
+MusicStream* OpenMusicTitle(const MusicTitle& title, std::string* why = nullptr);
 // False at the end of the title or on an error.
 bool PumpMusicTitle(MusicStream& stream);
 void CloseMusicTitle(MusicStream* stream);

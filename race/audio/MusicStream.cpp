@@ -30,18 +30,45 @@ template <class T> void ReleaseAndClear(T*& p) {
 }
 
 // Only a relative game path without ".." that names an existing regular file goes to the media layer: a
-// pipe or a device would block the thread inside OpenFile, and StopMusic with it.
-bool PlayablePath(const std::string& path) {
-    if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
-    if (path.size() > 1 && path[1] == ':') return false;
+// pipe or a device would block the thread inside OpenFile, and StopMusic with it. Otherwise *why says what
+// stands in the way ("" for a file that is not there: the caller names it missing).
+bool PlayablePath(const std::string& path, std::string* why) {
+    const auto refuse = [why](const char* reason) {
+        *why = reason;
+        return false;
+    };
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'))
+        return refuse("its path is not inside the game folder");
     for (size_t start = 0; start <= path.size();) {
         size_t end = path.find_first_of("/\\", start);
         if (end == std::string::npos) end = path.size();
-        if (end - start == 2 && path.compare(start, 2, "..") == 0) return false;
+        if (end - start == 2 && path.compare(start, 2, "..") == 0)
+            return refuse("its path leads out of the game folder");
         start = end + 1;
     }
     std::error_code error;
-    return std::filesystem::is_regular_file(ResolveGamePath(path), error);
+    const std::filesystem::path host = ResolveGamePath(path);
+    const std::filesystem::file_status status = std::filesystem::status(host, error);
+    if (!std::filesystem::exists(status)) return refuse("");
+    if (!std::filesystem::is_regular_file(status)) return refuse("it is not a plain file");
+    if (std::filesystem::file_size(host, error) == 0 && !error) return refuse("it is empty");
+    return true;
+}
+
+// Why the media layer did not open a title, by its result.
+const char* OpenFailureReason(HRESULT opened) {
+    switch (opened) {
+    case VFW_E_UNKNOWN_FILE_TYPE:
+        return "it is not a sound file";
+    case VFW_E_INVALID_FILE_FORMAT:
+        return "its sound claims a rate or a number of channels no real file has";
+    case VFW_E_UNSUPPORTED_STREAM:
+        return "it holds no sound";
+    case VFW_E_NOT_FOUND:
+        return "it cannot be read or no decoder is there (the FFmpeg libraries)";
+    default:
+        return "the sound layer cannot open it";
+    }
 }
 
 // The ring's own format, asked of the decoder so that the layer converts every file into it.
@@ -129,8 +156,11 @@ bool WriteMusicRing(const BYTE* data, DWORD bytes) {
     return true;
 }
 
-MusicStream* OpenMusicTitle(const MusicTitle& title) {
-    if (!title.listed || !PlayablePath(title.path)) return nullptr;
+MusicStream* OpenMusicTitle(const MusicTitle& title, std::string* why) {
+    std::string unused;
+    if (!why) why = &unused;
+    *why = "the sound layer cannot open it";
+    if (!title.listed || !PlayablePath(title.path, why)) return nullptr;
     auto* s = new (std::nothrow) MusicStream;
     if (!s) return nullptr;
     s->path = title.path;
@@ -145,7 +175,11 @@ MusicStream* OpenMusicTitle(const MusicTitle& title) {
     if (FAILED(s->multiMediaStream->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr))) return fail();
     if (FAILED(s->multiMediaStream->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr))) return fail();
     if (MultiByteToWideChar(CP_ACP, 0, title.path.c_str(), -1, wide, kMaxWidePath) == 0) return fail();
-    if (FAILED(s->multiMediaStream->OpenFile(wide, AMMSF_NOCLOCK | AMMSF_RUN))) return fail();
+    if (const HRESULT opened = s->multiMediaStream->OpenFile(wide, AMMSF_NOCLOCK | AMMSF_RUN);
+        FAILED(opened)) {
+        *why = OpenFailureReason(opened);
+        return fail();
+    }
     if (FAILED(s->multiMediaStream->GetMediaStream(MSPID_PrimaryAudio, &s->primaryAudio))) return fail();
     if (FAILED(s->primaryAudio->QueryInterface(IID_IAudioMediaStream,
                                                reinterpret_cast<void**>(&s->audioStream))))
@@ -175,6 +209,7 @@ bool PumpMusicTitle(MusicStream& s) {
             s.pendingBytes = 0;
         }
         const HRESULT hr = s.sample->Update(0, nullptr, nullptr, 0);
+        s.decodeFailed = FAILED(hr);
         if (FAILED(hr) || hr == MS_S_ENDOFSTREAM) return false;
         DWORD actual = 0;
         if (FAILED(s.audioData->GetInfo(nullptr, nullptr, &actual)) || actual == 0) return false;

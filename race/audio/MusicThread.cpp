@@ -36,10 +36,11 @@ void LeaveThread() {
     MusicAlive.store(0);
 }
 
-// A title of the list that gives no sound is named to the player, once per path in the game's life: the
-// shuffle brings it back, and it is skipped each time.
-void ReportUnplayable(const std::string& path) {
-    ReportFileFaultOnce(path, FileFaultReason(path, "cannot be played") + ": the music skips it");
+// A title of the list that gives no sound is named to the player with why, once per path in the game's
+// life: the shuffle brings it back, and it is skipped each time.
+void ReportUnplayable(const std::string& path, const std::string& why) {
+    ReportFileFaultOnce(path,
+                        FileFaultReason(path, "cannot be played (" + why + ")") + ": the music skips it");
 }
 
 void ApplyVolume() {
@@ -90,13 +91,14 @@ void MusicThread() {
         if (!MusicCurrentStream) {
             Hook(MusicHookReason::TitleRequest);
             const MusicTitle title = NextMusicTitle();
-            MusicCurrentStream = OpenMusicTitle(title);
+            std::string why;
+            MusicCurrentStream = OpenMusicTitle(title, &why);
             if (MusicStream* s = MusicCurrentStream) {
                 if (MusicObserver* o = g_observer.load())
                     o->TitleOpened(title.path, title.forced ? -1 : title.index, title.forced,
                                    int32_t(s->format.nSamplesPerSec), int32_t(s->format.nChannels));
             } else {
-                if (title.listed) ReportUnplayable(title.path);
+                if (title.listed) ReportUnplayable(title.path, why);
                 if (failed(title.path)) break;
             }
         }
@@ -104,10 +106,11 @@ void MusicThread() {
             if (MusicObserver* o = g_observer.load()) o->TitleEnded(s->path, s->framesWritten);
             const std::string path = s->path;
             const bool silent = s->framesWritten == 0;
+            const char* why = s->decodeFailed ? "its sound cannot be decoded" : "it holds no sound";
             CloseMusicTitle(s);
             MusicCurrentStream = nullptr;
             if (silent) {
-                ReportUnplayable(path);
+                ReportUnplayable(path, why);
                 if (failed(path)) break;
             }
         }

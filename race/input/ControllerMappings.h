@@ -53,8 +53,10 @@ bool IsBindingInUse(int32_t port, int32_t action, int16_t type, int16_t device, 
 bool SaveControllerMappings(int32_t port);
 // Reads the slot's active set from CtrlMappings.ini; false when the file holds no entry for the device.
 bool LoadControllerMappings(int32_t slot);
-// Names CtrlMappings.ini once on standard error when one of its entries lacks what every save writes or
-// holds values out of range (MappingSettingInRange, MappingBindingValid), with what the game does instead.
+// Names CtrlMappings.ini once on standard error when one of its entries lacks what every save writes, is
+// named by no instance GUID (a damaged section header) or holds values out of range (MappingSettingInRange,
+// MappingBindingValid), or when none of its entries is for a device attached now (the devices in the slots),
+// with what the game does instead.
 void ReportDamagedControllerMappings();
 // The ranges of the settings read from CtrlMappings.ini: UseMode 0..2, DeadZone 0..99 (percent), AutoRueck
 // and UseFF 0 or 1. A setting out of range is not taken: the device keeps its default.

@@ -240,7 +240,8 @@ TEST(WinMain, CopiesMeetByTheirGameFolder) {
     std::string err;
     EXPECT_EQ(RunGame(work.path().string(), otherLocks.path().string(), "DRAVO_HEADLESS=1", &err), 0);
     EXPECT_EQ(err, "dravosprint: the game is running already (its window could not be asked to come to the "
-                   "front); this copy ends\n");
+                   "front: no copy listens for it in " +
+                       otherLocks.path().string() + "); this copy ends\n");
     EXPECT_EQ(RunGame(otherWork.path().string(), locks.path().string(), "DRAVO_HEADLESS=1", &err), 1);
     EXPECT_EQ(err.find("running already"), std::string::npos) << err;
     EXPECT_NE(err.find("dravosprint: no Config.ini in "), std::string::npos) << err; // it started
@@ -249,22 +250,73 @@ TEST(WinMain, CopiesMeetByTheirGameFolder) {
     SetInstanceGameFolder("");
 }
 
-// A lock folder open to others cannot guard the game folder: the game runs all the same and says so.
-TEST(WinMain, ALockThatCannotBeHadIsSaid) {
-    TempDir work;
+// A lock folder open to others does not stop the game folder's lock: a copy with one neither starts beside
+// a running copy nor lets another start beside it; it only cannot ask for, or be asked for, the window.
+TEST(WinMain, ARefusedLockFolderStillKeepsOneCopyPerGameFolder) {
+    TempDir work, locks;
     const std::string folder = "/tmp/dravo-open-lock-" + std::to_string(::getpid());
     ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
     ::chmod(folder.c_str(), 0777);
+    const std::string refused = "the folder " + folder +
+                                " is not the user's own private folder (owned by the user, writable by no "
+                                "one else)";
+    InstallHeadlessWindowBackend();
     std::string err;
-    EXPECT_EQ(RunGame(work.path().string(), folder, "DRAVO_HEADLESS=1", &err), 1); // no game files here
-    EXPECT_NE(
-        err.find("dravosprint: cannot make sure that no other copy of the game runs: the folder " + folder +
-                 " is not the user's own private folder (owned by the user, writable by no one else); a "
-                 "second copy started now could overwrite this one's saves and replays\n"),
-        std::string::npos)
+    // Alone, it runs (and fails for want of game files) and says what the open folder costs.
+    EXPECT_EQ(RunGame(work.path().string(), folder, "DRAVO_HEADLESS=1", &err), 1);
+    EXPECT_NE(err.find("dravosprint: a second start in this game folder cannot bring this window to the "
+                       "front: " +
+                       refused + "\n"),
+              std::string::npos)
         << err;
+    EXPECT_EQ(err.find("cannot make sure"), std::string::npos) << err;
+
+    // Second beside a running copy: it ends.
+    SetInstanceLockFolder(locks.path().string());
+    SetInstanceGameFolder(work.path().string());
+    ASSERT_FALSE(FindEarlierInstance());
+    EXPECT_EQ(RunGame(work.path().string(), folder, "DRAVO_HEADLESS=1", &err), 0);
+    EXPECT_EQ(err, "dravosprint: the game is running already (its window could not be asked to come to the "
+                   "front: " +
+                       refused + "); this copy ends\n");
+    ReleaseInstanceLock();
+
+    // First, with a second start beside it: the second ends.
+    SetInstanceLockFolder(folder);
+    testing::internal::CaptureStderr();
+    ASSERT_FALSE(FindEarlierInstance());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dravosprint: a second start in this game folder cannot bring this window to the front: " +
+                  refused + "\n");
+    EXPECT_EQ(RunGame(work.path().string(), locks.path().string(), "DRAVO_HEADLESS=1", &err), 0);
+    EXPECT_EQ(err, "dravosprint: the game is running already (its window could not be asked to come to the "
+                   "front: no copy listens for it in " +
+                       locks.path().string() + "); this copy ends\n");
+    ReleaseInstanceLock();
+    SetInstanceLockFolder("");
+    SetInstanceGameFolder("");
     ::unlink((folder + "/stderr.txt").c_str());
     EXPECT_EQ(::rmdir(folder.c_str()), 0);
+}
+
+// A game folder that cannot be locked leaves the copy unguarded: it runs and says so, without calling
+// itself first or second.
+TEST(WinMain, AGameFolderThatCannotBeLockedIsSaid) {
+    TempDir work, locks;
+    SetInstanceLockFolder(locks.path().string());
+    SetInstanceGameFolder(work.path().string() + "/gone");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(FindEarlierInstance());
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "dravosprint: cannot make sure that no other copy of the game runs in this game folder: the game "
+        "folder " +
+            work.path().string() +
+            "/gone cannot be opened (No such file or directory); copies running side by side here "
+            "could overwrite each other's saves and replays\n");
+    ReleaseInstanceLock();
+    SetInstanceLockFolder("");
+    SetInstanceGameFolder("");
 }
 
 } // namespace

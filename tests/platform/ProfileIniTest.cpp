@@ -121,6 +121,27 @@ TEST(ProfileIni, WritesKeepEveryOtherLine) {
                                       "PlayVideos=0\r\n");
 }
 
+// A file cut short inside its last line: an entry written there, replacing that line or after it, is ended
+// (a reader can tell a whole last line from a cut one).
+TEST(ProfileIni, AnEntryWrittenOnALastLineCutShortIsEnded) {
+    TempDir dir;
+    const std::string file = dir.file("Numbers.ini");
+    const struct {
+        const char* text;
+        const char* key;
+        const char* written;
+    } cases[] = {
+        {"[UIDs]\r\na=1\r\nb=", "b", "[UIDs]\r\na=1\r\nb=4\r\n"},
+        {"[UIDs]\r\na=1\r\nb=", "c", "[UIDs]\r\na=1\r\nb=\r\nc=4\r\n"},
+        {"[UIDs]\na=1", "a", "[UIDs]\na=4\n"},
+    };
+    for (const auto& c : cases) {
+        dir.write("Numbers.ini", c.text);
+        ASSERT_TRUE(WritePrivateProfileString("UIDs", c.key, "4", file.c_str()));
+        EXPECT_EQ(dir.read("Numbers.ini"), c.written) << c.text;
+    }
+}
+
 TEST(ProfileIni, WriteCreatesTheFileAndReadsBack) {
     TempDir dir(true);
     ASSERT_TRUE(WritePrivateProfileString("UIDs", "Album One", "3", ".\\MyNumbers.ini"));

@@ -112,8 +112,10 @@ TEST(SingleInstance, RaiseRequestReachesTheHoldersWindowOnly) {
 
 // A lock folder is judged by its owner and mode, not by its name: one that others may write in (the shared
 // temporary folder itself, or an open folder anywhere) is refused, as is one that cannot be made or is no
-// folder, and so is a game folder that cannot be opened. A folder that only others may read is the user's.
-TEST(SingleInstance, LockFolderMustBeTheUsersOwn) {
+// folder. A refused lock folder costs only the raise pipe: the game folder is locked all the same, so a copy
+// with such a folder neither runs beside one that holds the lock nor lets another run beside it. A game
+// folder that cannot be opened leaves the copy unguarded. A folder that only others may read is the user's.
+TEST(SingleInstance, ARefusedLockFolderCostsOnlyTheRaiseRequest) {
     TempDir game;
     SetInstanceGameFolder(game.path().string());
     std::error_code ec;
@@ -140,10 +142,24 @@ TEST(SingleInstance, LockFolderMustBeTheUsersOwn) {
     };
     std::string why;
     for (const auto& [lockFolder, said] : cases) {
+        SCOPED_TRACE(lockFolder);
         SetInstanceLockFolder(lockFolder);
-        EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Unavailable) << lockFolder;
+        // First: the lock is taken, and a second attempt by another copy finds it held.
+        EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Acquired);
         EXPECT_EQ(why, said);
+        EXPECT_EQ(HoldFolder(game.path().string()), -1);
+        ReleaseInstanceLock();
+        // Second, beside a copy that holds the lock: it finds the lock held and asks nothing through the
+        // refused folder.
+        const int holder = HoldFolder(game.path().string());
+        ASSERT_GE(holder, 0);
+        EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::HeldElsewhere);
+        EXPECT_FALSE(RequestInstanceRaise("Cls", "Game", &why));
+        EXPECT_EQ(why, said);
+        ::close(holder);
     }
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename(), "file"); // no pipe was made in the refused folder
     ::chmod(open.c_str(), 0755);
     SetInstanceLockFolder(open);
     SetInstanceGameFolder(game.path().string() + "/gone");
@@ -151,6 +167,8 @@ TEST(SingleInstance, LockFolderMustBeTheUsersOwn) {
     EXPECT_EQ(why, "the game folder " + game.path().string() +
                        "/gone cannot be opened (No such file or directory)");
     SetInstanceGameFolder(game.path().string());
+    EXPECT_FALSE(RequestInstanceRaise("Cls", "Game", &why)); // nobody runs
+    EXPECT_EQ(why, "no copy listens for it in " + open);
     EXPECT_EQ(AcquireInstanceLock("Cls", "Game", &why), InstanceLock::Acquired);
     EXPECT_EQ(why, "");
     const std::string raise = InstanceRaisePath("Cls", "Game");

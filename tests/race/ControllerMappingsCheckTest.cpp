@@ -1,7 +1,9 @@
-// CtrlMappings.ini cut short is named once on standard error with what the devices lose; a whole file, or
+// CtrlMappings.ini cut short, with a damaged section name, with values out of range or with no entry for a
+// device attached now is named once on standard error with what the devices use instead; a whole file, or
 // none, says nothing.
 #include "engine/UserMessage.h"
 #include "race/input/ControllerMappings.h"
+#include "tests/race/InputTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/CtrlMappingsWriter.h"
 
@@ -105,6 +107,72 @@ TEST(ControllerMappingsCheck, ValuesOutOfRangeAreNamedWithWhatTheGameDoesInstead
         "stay unbound; values out of range: [" +
             id + "] UseMode=7 (the device's default instead), Action00_Typ=-5 (the action unbound); [" +
             second + "] UseMode=7 (the device's default instead), Action00_Typ=-5 (the action unbound)\n");
+}
+
+// With the devices attached: an entry whose section name is no instance GUID (one byte of the header
+// changed) is read by no device, and a file none of whose entries is for a device attached now gives no
+// bindings; both are named once with the devices that keep their defaults. A file with an entry for an
+// attached device says nothing, whatever other devices it names.
+using ControllerMappingsDevicesTest = InputTestBase;
+
+TEST_F(ControllerMappingsDevicesTest, EntriesNoDeviceReadsAreNamedWithWhatIsUsedInstead) {
+    const std::string keyboard = "{4B8E0D31-7C52-4A19-8D6B-2E90C4170001}";
+    const std::string pad = "{11111111-2222-3333-4444-555555555555}";
+    const std::string other = "{66666666-2222-3333-4444-555555555555}";
+    const std::string gone = "{77777777-2222-3333-4444-555555555555}";
+    std::vector<CtrlMappingsBinding> actions(kStoredActionCount);
+    actions[0] = {0, 0, 0x1E}; // steer left on A: not a default
+    const CtrlMappingsEntries entries = CtrlMappingsDeviceEntries("Keyboard", 0, 10, 1, 0, actions);
+    const auto section = [&](const std::string& id) { return CtrlMappingsSectionText(id, entries); };
+    std::string unbracketed = section(keyboard);
+    unbracketed.erase(0, 1);
+    const std::string keeps = ": Keyboard keeps its default bindings";
+    const struct {
+        const char* what;
+        std::string devices, text, told;
+        bool read; // the keyboard's binding comes from the file
+    } cases[] = {
+        {"whole", "", section(keyboard), "", true},
+        {"in lower case", "", section("{4b8e0d31-7c52-4a19-8d6b-2e90c4170001}"), "", true},
+        {"another device's beside it", "", section(other) + section(keyboard), "", true},
+        {"the keyboard never saved", "device gamepad name=\"Pad\" id=" + pad + "\n", section(pad), "", false},
+        {"a damaged header", "", section("{-B8E0D31-7C52-4A19-8D6B-2E90C4170001}"),
+         "is damaged: its entry [{-B8E0D31-7C52-4A19-8D6B-2E90C4170001}] is not named by a device's instance "
+         "GUID: no device reads it" +
+             keeps,
+         false},
+        {"two damaged headers beside an attached pad's", "device gamepad name=\"Pad\" id=" + pad + "\n",
+         section("{4B8E0D31-7C52-4A19-8D6B-2E90C41700}") + section(pad) + section("4B8E0D31"),
+         "is damaged: its entries [{4B8E0D31-7C52-4A19-8D6B-2E90C41700}], [4B8E0D31] are not named by a "
+         "device's instance GUID: no device reads them" +
+             keeps,
+         false},
+        {"a damaged header, every device with an entry", "", section(keyboard) + section("{x}"),
+         "is damaged: its entry [{x}] is not named by a device's instance GUID: no device reads it", true},
+        {"one digit changed", "", section("{5B8E0D31-7C52-4A19-8D6B-2E90C4170001}"),
+         "its entry [{5B8E0D31-7C52-4A19-8D6B-2E90C4170001}] is for no device attached now" + keeps, false},
+        {"only other devices", "device gamepad name=\"Pad\" id=" + pad + "\n", section(other) + section(gone),
+         "its entries [" + other + "], [" + gone +
+             "] are for no device attached now: Keyboard, Pad keep their default bindings",
+         false},
+        {"no section at all", "", unbracketed, "it holds no device's entry" + keeps, false},
+        {"empty", "", "", "it holds no device's entry" + keeps, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.write("CtrlMappings.ini", c.text);
+        Devices().Reset();
+        AddDevices("device keyboard name=\"Keyboard\"\n" + c.devices);
+        ForgetReportedFiles();
+        testing::internal::CaptureStderr();
+        InitInput();
+        ShutdownInput();
+        InitInput(); // named once in a run
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, c.told.empty() ? "" : "dravosprint: CtrlMappings.ini: " + c.told + "\n");
+        EXPECT_EQ(g_InputDevices[0].active.action[0].index, c.read ? 0x1E : 0xCB);
+        ShutdownInput();
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -364,12 +365,55 @@ TEST_F(MusicThreadTest, UnplayableTitlesAreNamedOnceAndSkipped) {
             if (line.rfind("open ", 0) == 0 || line.rfind("fail ", 0) == 0)
                 if (line.find("\"" + path + "\"") != std::string::npos) ++picked[path];
     EXPECT_GE(picked[list[1]] + picked[list[2]] + picked[list[3]], 4); // each comes back in the shuffle
-    EXPECT_EQ(count("dravosprint: MyMusic\\noise.mp3: cannot be played: the music skips it\n"), 1u);
+    EXPECT_EQ(
+        count("dravosprint: MyMusic\\noise.mp3: cannot be played (it is not a sound file): the music skips "
+              "it\n"),
+        1u);
     EXPECT_EQ(count("dravosprint: MyMusic\\gone.ogg: is missing: the music skips it\n"), 1u);
-    EXPECT_EQ(count("dravosprint: MyMusic\\empty.wav: cannot be played: the music skips it\n"), 1u);
+    EXPECT_EQ(
+        count("dravosprint: MyMusic\\empty.wav: cannot be played (it holds no sound): the music skips it\n"),
+        1u);
     EXPECT_EQ(count(std::string("dravosprint: ") + kSongs[0].path), 0u);
     EXPECT_GE(picked[kSongs[0].path], 2); // the good one plays on
     ExpectStoppedClean();
+}
+
+// Why a title does not open, as the music names it: missing (said by the caller), a path out of the game
+// folder, no plain file, empty, not a sound file, a header beyond what real files hold; a sound file opens.
+TEST_F(MusicThreadTest, ATitleThatDoesNotOpenSaysWhy) {
+    WriteMusicFixture(kSongs[0]);
+    WavFormat absurd;
+    absurd.bits = 8;
+    absurd.rate = 2000000000;
+    dir.write("MyMusic/noise.mp3", "this is text, not sound");
+    dir.write("MyMusic/Empty.wav", "");
+    dir.write("MyMusic/fast.wav", WavBytes(absurd, std::string(91, '\x80')));
+    std::filesystem::create_directories(dir.path() / "MyMusic" / "album.mp3");
+    const struct {
+        std::string path;
+        const char* why; // null: it opens
+    } cases[] = {
+        {kSongs[0].path, nullptr},
+        {"MyMusic\\gone.ogg", ""},
+        {"..\\MyMusic\\noise.mp3", "its path leads out of the game folder"},
+        {"/MyMusic/noise.mp3", "its path is not inside the game folder"},
+        {"MyMusic\\album.mp3", "it is not a plain file"},
+        {"MyMusic\\Empty.wav", "it is empty"},
+        {"MyMusic\\noise.mp3", "it is not a sound file"},
+        {"MyMusic\\fast.wav", "its sound claims a rate or a number of channels no real file has"},
+    };
+    for (const auto& c : cases) {
+        MusicTitle title;
+        title.path = c.path;
+        title.listed = true;
+        std::string why = "untouched";
+        MusicStream* stream = OpenMusicTitle(title, &why);
+        EXPECT_EQ(stream != nullptr, c.why == nullptr) << c.path;
+        if (c.why) {
+            EXPECT_EQ(why, c.why) << c.path;
+        }
+        CloseMusicTitle(stream);
+    }
 }
 
 // Titles that open and give no sound (waves of a header only, a wave whose header claims a rate of 2 GHz,
@@ -406,7 +450,11 @@ TEST_F(MusicThreadTest, SilentTitlesGiveUpAsUnopenableOnesDo) {
         EXPECT_EQ(session->failures, int32_t(2 * c.list.size() + 1));
         EXPECT_EQ(session->frames, 0);
         for (const std::string& path : c.list) {
-            const std::string line = "dravosprint: " + path + ": cannot be played: the music skips it\n";
+            const std::string line = "dravosprint: " + path + ": cannot be played (" +
+                                     (path == "MyMusic\\fast.wav"
+                                          ? "its sound claims a rate or a number of channels no real file has"
+                                          : "it holds no sound") +
+                                     "): the music skips it\n";
             const size_t at = err.find(line);
             EXPECT_NE(at, std::string::npos) << path;
             EXPECT_EQ(err.find(line, at + 1), std::string::npos) << path;

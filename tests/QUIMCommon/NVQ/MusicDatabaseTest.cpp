@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 using namespace NVQ;
@@ -217,4 +219,182 @@ TEST(MusicDatabase, DamagedAlbumCounterIsNamed) {
               "numbered after the highest number in use\n");
     EXPECT_EQ(ids.at("MyMusic\\Rock\\one.mp3"), 1 * 65536 + 1);
     EXPECT_EQ(ids.at("MyMusic\\Pop\\two.mp3"), 2 * 65536 + 1);
+}
+
+// A number file damaged where it changes or loses a number (cut short, a section header with a byte
+// flipped, a damaged section or entry, bytes that are not text) is named once a scan with the damage and the
+// numbers the songs or albums have now; a damage that changes no number is not named, nor is the file in the
+// next scan once the numbers it lost are written back.
+TEST(MusicDatabase, DamageThatChangesNumbersIsNamedOncePerScan) {
+    const std::string songs = "MyMusic/MyMusic_SongUid_DB.ini", albums = "MyMusic/AlbUid_DB.ini";
+    // Three songs and three albums of one song each, with the number files as a scan writes them.
+    const std::vector<std::pair<std::string, std::string>> kWritten = {
+        {"MyMusic/a.mp3", "x"},
+        {"MyMusic/b.mp3", "x"},
+        {"MyMusic/c.mp3", "x"},
+        {"MyMusic/Jazz/one.mp3", "x"},
+        {"MyMusic/Pop/two.mp3", "x"},
+        {"MyMusic/Rock/three.mp3", "x"},
+        {songs, "[Current]\r\nCurrentID=3\r\n\r\n[UIDs]\r\na.mp3=1\r\nb.mp3=2\r\nc.mp3=3\r\n"},
+        {albums, "[Current]\r\nCurrentID=3\r\n\r\n[UIDs]\r\nJazz=1\r\nPop=2\r\nRock=3\r\n"},
+        {"MyMusic/Jazz_SongUid_DB.ini", "[Current]\r\nCurrentID=1\r\n\r\n[UIDs]\r\none.mp3=1\r\n"},
+        {"MyMusic/Pop_SongUid_DB.ini", "[Current]\r\nCurrentID=1\r\n\r\n[UIDs]\r\ntwo.mp3=1\r\n"},
+        {"MyMusic/Rock_SongUid_DB.ini", "[Current]\r\nCurrentID=1\r\n\r\n[UIDs]\r\nthree.mp3=1\r\n"},
+    };
+    const auto flip = [](const std::string& part, size_t at) {
+        return [part, at](std::string text) {
+            const size_t where = text.find(part);
+            if (where != std::string::npos) text[where + at] = char(text[where + at] ^ 1);
+            return text;
+        };
+    };
+    const auto swap = [](const std::string& part, const std::string& by) {
+        return [part, by](std::string text) {
+            const size_t where = text.find(part);
+            if (where != std::string::npos) text.replace(where, part.size(), by);
+            return text;
+        };
+    };
+    const auto cut = [](size_t bytes) {
+        return [bytes](const std::string& text) {
+            return text.substr(0, bytes ? text.size() - bytes : text.size() / 2);
+        };
+    };
+    const auto append = [](const std::string& more) {
+        return [more](const std::string& text) { return text + more; };
+    };
+    const std::string songFile = "dravosprint: MyMusic\\MyMusic_SongUid_DB.ini: is damaged (";
+    const std::string albumFile = "dravosprint: MyMusic\\AlbUid_DB.ini: is damaged (";
+    const std::string newSongs =
+        "its counter CurrentID is missing: the new songs are numbered after the highest "
+        "number in use; ";
+    const std::string newAlbums = "its counter CurrentID is missing: the new albums are numbered after the "
+                                  "highest number in use; ";
+    const std::string kSame = "as told";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<std::string(const std::string&)> damage;
+        const char* added; // a new song or album folder, or null
+        std::string told;
+        std::string again; // what the next scan names (kSame: as this one): a damage that still gives a
+                           // number other than the file's
+    };
+    const Case cases[] = {
+        {"songs cut in half", songs, cut(0), nullptr,
+         songFile +
+             "it is cut short inside line 4 \"[UID\"): the songs it holds no whole number for: a.mp3 is "
+             "now 4, b.mp3 is now 5, c.mp3 is now 6\n",
+         ""},
+        {"songs cut inside the last number", songs, cut(3), nullptr,
+         songFile +
+             "it is cut short inside line 7 \"c.mp3=\"): the songs it holds no whole number for: c.mp3 "
+             "is now 4\n",
+         ""},
+        {"songs' [Current] flipped", songs, flip("[Current]", 3), nullptr, "", ""},
+        {"songs' [Current] flipped, a new song", songs, flip("[Current]", 3), "MyMusic/d.mp3",
+         songFile + "line 1 \"[Cusrent]\" is not a section of this file): " + newSongs +
+             "the songs it holds no whole number for: d.mp3 is now 4\n",
+         ""},
+        {"songs' [UIDs] flipped", songs, flip("[UIDs]", 3), nullptr,
+         songFile +
+             "line 4 \"[UIEs]\" is not a section of this file): the songs it holds no whole number for: "
+             "a.mp3 is now 4, b.mp3 is now 5, c.mp3 is now 6\n",
+         ""},
+        {"songs' [UIDs] without its bracket", songs, swap("[UIDs]", "UIDs]"), nullptr,
+         songFile + "line 4 \"UIDs]\" is no \"name=number\" line): the songs it holds no whole number for: "
+                    "a.mp3 is now 4, b.mp3 is now 5, c.mp3 is now 6\n",
+         ""},
+        {"songs' number damaged", songs, swap("b.mp3=2", "b.mp3=x"), nullptr,
+         songFile + "line 6 \"b.mp3=x\" gives no name a number from 1 to 65535): the songs it holds no whole "
+                    "number for: b.mp3 is now 4\n",
+         ""},
+        {"songs' name flipped into another's", songs, flip("b.mp3=2", 0), nullptr,
+         songFile + "line 7 \"c.mp3=3\" repeats a name given before): the songs it holds no whole number "
+                    "for: b.mp3 is now 4, c.mp3 is now 2\n",
+         songFile +
+             "line 7 \"c.mp3=3\" repeats a name given before): the songs it holds no whole number for: "
+             "c.mp3 is now 2\n"},
+        {"songs' number flipped into another's", songs, flip("b.mp3=2", 6), nullptr,
+         songFile + "line 7 \"c.mp3=3\" repeats a number given before): the songs it holds no whole number "
+                    "for: b.mp3 is now 3, c.mp3 is now 3\n",
+         kSame},
+        {"songs' number beyond the numbers", songs, swap("b.mp3=2", "b.mp3=65538"), nullptr,
+         songFile + "line 6 \"b.mp3=65538\" gives no name a number from 1 to 65535): the songs it holds no "
+                    "whole number for: b.mp3 is now 2\n",
+         kSame},
+        {"songs' binary bytes", songs, swap("b.mp3=2", std::string("b\0\xff\x01", 4) + "3=2"), nullptr,
+         songFile + "line 6 \"b\\x00\\xFF\\x013=2\" holds bytes that are not text): the songs it holds no "
+                    "whole number for: b.mp3 is now 4\n",
+         ""},
+        {"songs' binary bytes appended", songs, append(std::string("\x01\xfe\0", 3)), nullptr, "", ""},
+        {"albums cut in half", albums, cut(0), nullptr,
+         albumFile +
+             "it is cut short inside line 4 \"[U\"): the albums it holds no whole number for: Jazz is "
+             "now 4, Pop is now 5, Rock is now 6\n",
+         ""},
+        {"albums' [Current] flipped", albums, flip("[Current]", 3), nullptr, "", ""},
+        {"albums' [Current] flipped, a new album", albums, flip("[Current]", 3), "MyMusic/Soul/four.mp3",
+         albumFile + "line 1 \"[Cusrent]\" is not a section of this file): " + newAlbums +
+             "the albums it holds no whole number for: Soul is now 4\n",
+         ""},
+        {"albums' [UIDs] flipped", albums, flip("[UIDs]", 3), nullptr,
+         albumFile + "line 4 \"[UIEs]\" is not a section of this file): the albums it holds no whole number "
+                     "for: Jazz is now 4, Pop is now 5, Rock is now 6\n",
+         ""},
+        {"albums' number damaged", albums, swap("Pop=2", "Pop=2x"), nullptr,
+         albumFile + "line 6 \"Pop=2x\" gives no name a number from 1 to 65535): the albums it holds no "
+                     "whole number for: Pop is now 2\n",
+         kSame},
+        {"albums' binary bytes", albums, swap("Pop=2", std::string("Pop=\0", 5)), nullptr,
+         albumFile +
+             "line 6 \"Pop=\\x00\" holds bytes that are not text): the albums it holds no whole number "
+             "for: Pop is now 4\n",
+         ""},
+        {"albums' comment added", albums, append("; kept by hand\r\n"), nullptr, "", ""},
+    };
+    {
+        // The files are whole: a scan reads them as they are and says nothing.
+        TempDir dir(true);
+        for (const auto& [file, text] : kWritten)
+            dir.write(file, text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Scan().at("MyMusic\\Rock\\three.mp3"), 3 * 65536 + 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        for (const auto& [file, text] : kWritten)
+            EXPECT_EQ(dir.read(file), text) << file;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir(true);
+        for (const auto& [file, text] : kWritten)
+            dir.write(file, text);
+        const size_t listed = 6; // the songs
+        dir.write(c.file, c.damage(dir.read(c.file)));
+        if (c.added) dir.write(c.added, "x");
+        testing::internal::CaptureStderr();
+        const std::map<std::string, int32_t> ids = Scan();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+        EXPECT_EQ(ids.size(), listed + (c.added ? 1 : 0));
+        // The numbers stay distinct, but where the file itself gives one number twice.
+        std::set<int32_t> distinct;
+        for (const auto& [file, id] : ids)
+            distinct.insert(id);
+        EXPECT_EQ(distinct.size(),
+                  ids.size() - (c.told.find("repeats a number") != std::string::npos ? 1 : 0));
+        // The next scan: the numbers written back hold; a damage that still gives a number other than the
+        // file's is named again.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Scan(), ids);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.again == kSame ? c.told : c.again);
+    }
+    // Told as the scan gave them: b.mp3 is now 4.
+    TempDir dir(true);
+    for (const char* song : {"MyMusic/a.mp3", "MyMusic/b.mp3"})
+        dir.write(song, "x");
+    Scan();
+    dir.write(songs, swap("b.mp3=2", "b.mp3=")(dir.read(songs)));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Scan().at("MyMusic\\b.mp3"), 3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("b.mp3 is now 3\n"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include "platform/AdapterInfo.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -16,6 +17,13 @@ struct AdapterGuard {
 };
 
 const std::string kMatch = "[Resolution]\nDeviceID=0x10de0fc6\n";
+
+// The sample volumes a test read go with it.
+struct SampleVolumesRestored {
+    float saved[SV_Count];
+    SampleVolumesRestored() { std::copy(g_SampleVolumes, g_SampleVolumes + SV_Count, saved); }
+    ~SampleVolumesRestored() { std::copy(saved, saved + SV_Count, g_SampleVolumes); }
+};
 
 struct Expected {
     int32_t Xres, Yres, WinXres, WinYres;
@@ -185,6 +193,7 @@ TEST(EngineConfig, SoundAndVideoFlags) {
 }
 
 TEST(EngineConfig, SampleVolumes) {
+    const SampleVolumesRestored restored;
     TempDir dir(true);
     ReadConfigIni(); // reads SampleVolumes.ini too: missing, so the defaults
     const float defaults[SV_Count] = {1.0f, 0.35f, 0.33f, 0.75f, 0.28f, 0.35f, 1.0f, 1.0f, 1.0f};
@@ -209,6 +218,7 @@ TEST(EngineConfig, SampleVolumes) {
 // A SampleVolumes.ini that is there but does not read as volumes is named once, its bytes as \xNN; a
 // missing one is no fault (the defaults are meant).
 TEST(EngineConfig, ADamagedSampleVolumesIsNamedOnce) {
+    const SampleVolumesRestored restored;
     const struct {
         const char* text;
         const char* told;
@@ -218,9 +228,10 @@ TEST(EngineConfig, ADamagedSampleVolumesIsNamedOnce) {
                                         "entries: the race sounds keep their "
                                         "default volumes\n"},
         {"[Volumes]\nFahrGeraeusch=loud\x1b[2J\nGegnerMotor=-5\nKollAutoAuto=12x\n",
-         "dravosprint: SampleVolumes.ini: is damaged: not a volume in whole percent: "
-         "FahrGeraeusch=loud\\x1B[2J (read as 0 %), GegnerMotor=-5 (below 0 %: the default 35 % instead), "
-         "KollAutoAuto=12x (read as 12 %)\n"},
+         "dravosprint: SampleVolumes.ini: volumes that are not a whole percent from 0 to 100: "
+         "FahrGeraeusch=loud\\x1B[2J (not a whole number: read as 0 %); GegnerMotor=-5 (below 0 %: the "
+         "default "
+         "35 % instead); KollAutoAuto=12x (not a whole number: read as 12 %)\n"},
     };
     for (const auto& c : cases) {
         TempDir dir(true);
@@ -230,6 +241,57 @@ TEST(EngineConfig, ADamagedSampleVolumesIsNamedOnce) {
         ReadSampleVolumes();
         ReadSampleVolumes();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+    }
+}
+
+// Each volume is named with its own reason: the bound it passes and what is used instead. Whole percent from
+// 0 to 100 say nothing; one above 100 % is used as it is; one below 0 % or beyond the largest unsigned
+// number gives the default; one that is not a whole number is read as its leading number.
+TEST(EngineConfig, EachVolumeIsNamedWithItsOwnReason) {
+    const SampleVolumesRestored restored;
+    const struct {
+        const char* value;
+        float factor;       // FahrGeraeusch's, default 0.35
+        const char* reason; // "" for none
+    } cases[] = {
+        {"0", 0.0f, ""},
+        {"100", 1.0f, ""},
+        {"35", 0.35f, ""},
+        {"", 0.35f, ""},
+        {"-0", 0.0f, ""},
+        {"1000", 10.0f, "above 100 %: used as it is, though no sound plays louder than its recording"},
+        {"101", 1.01f, "above 100 %: used as it is, though no sound plays louder than its recording"},
+        {"4294967295", 42949672.95f,
+         "above 100 %: used as it is, though no sound plays louder than its recording"},
+        {"-20", 0.35f, "below 0 %: the default 35 % instead"},
+        {"-2147483648", 0.35f, "below 0 %: the default 35 % instead"},
+        {"4294967296", 0.35f, "above the largest volume, 4294967295 %: the default 35 % instead"},
+        {"99999999999999999999999", 0.35f,
+         "above the largest volume, 4294967295 %: the default 35 % instead"},
+        {"12.5", 0.12f, "not a whole number: read as 12 %"},
+        {"50%", 0.5f, "not a whole number: read as 50 %"},
+        {"loud", 0.0f, "not a whole number: read as 0 %"},
+        {"-", 0.0f, "not a whole number: read as 0 %"},
+        {"+5", 0.0f, "not a whole number: read as 0 %"},
+        {"-20 %", 0.35f, "not a whole number: read as -20 %, below 0 %: the default 35 % instead"},
+        {"500x", 5.0f,
+         "not a whole number: read as 500 %, above 100 %: used as it is, though no sound plays louder than "
+         "its recording"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TempDir dir(true);
+        dir.write("SampleVolumes.ini", std::string("[Volumes]\nFahrGeraeusch=") + c.value + "\n");
+        ForgetReportedFiles();
+        testing::internal::CaptureStderr();
+        ReadSampleVolumes();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_FLOAT_EQ(g_SampleVolumes[SV_FahrGeraeusch], c.factor);
+        EXPECT_EQ(told, *c.reason
+                            ? "dravosprint: SampleVolumes.ini: volumes that are not a whole percent from "
+                              "0 to 100: FahrGeraeusch=" +
+                                  std::string(c.value) + " (" + c.reason + ")\n"
+                            : "");
     }
 }
 
