@@ -20,7 +20,8 @@ again, eight Downs must reach START; training is then finished from the pause me
 results' WATCH REPLAY played and left with Escape, and Enter on the results watches it again (the highlight
 stays on WATCH REPLAY); the main menu's QUIT ends the game, which must exit with 0. The game is
 started again: OPTIONS must still show the mirror on (kept in the player's own file), and Escape must leave
-OPTIONS for the main menu, whose QUIT ends the game again. The sound must hold a click for each key of the
+OPTIONS for the main menu, whose QUIT ends the game again. Before that start a song of the player's own (a
+tone made by the game's tool) is put into MyMusic: the main menu's music must play it. The sound must hold a click for each key of the
 menus before and after the race (those of the pause menu are reported only: the engine's sound may hide them)
 and, while driving, the engine: no silence, no run of samples at full scale. The music: the main menu's sound
 holds a demo song whole, and the next song starts where it ends (the song kept its length); the music volume
@@ -60,7 +61,7 @@ OPTIONS_MUSIC = (104 / 640, 92 / 480, 344 / 640, 114 / 480)  # the options menu'
 DEMO_SONGS = ("MyMusic/DEMO1.WAV", "MyMusic/Demo/DEMO2.WAV")  # the demo's play list
 MENU_LISTEN = 11.0  # seconds: the longest demo song (8 s) and the start of the next one
 # Rows of the music menu's second song, PLAY and BACK.
-MUSIC_SONG2 = (104 / 640, 176 / 480, 344 / 640, 196 / 480)
+MUSIC_SONG2 = (104 / 640, 184 / 480, 344 / 640, 204 / 480)
 MUSIC_PLAY = (104 / 640, 378 / 480, 344 / 640, 400 / 480)
 MUSIC_BACK = (104 / 640, 404 / 480, 344 / 640, 426 / 480)
 # The results' title and their WATCH REPLAY entry.
@@ -68,6 +69,11 @@ RESULTS_TITLE = (40 / 640, 60 / 480, 200 / 640, 92 / 480)
 RESULTS_REPLAY = (70 / 640, 350 / 480, 310 / 640, 378 / 480)
 SETUP_START = (250 / 640, 340 / 480, 490 / 640, 368 / 480)  # the race set-up's START
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
+# The player's own song put into MyMusic before the game's second start: a tone in a pitch the demo songs
+# hardly hold, made by the game's tool; the music must play it in the main menu within OWN_SONG_WAIT seconds
+# (the shuffle of three songs brings each within a few songs).
+OWN_SONG, OWN_SONG_HZ, OWN_SONG_SECONDS = "MyMusic/Own/OwnTone.ogg", 1760, 4  # 1760 Hz: a whole 50-ms bin
+OWN_SONG_WAIT = 75.0
 
 
 def log(text):
@@ -454,6 +460,21 @@ def song_heard(envelope, songs, next_part=150):
             if match > following[1]:
                 following = (other, match)
     return name, lag, r, following[0], following[1]
+
+
+def tone_share(samples, frequency):
+    """The share of a stretch's power (interleaved stereo floats) at one frequency (Goertzel, channels
+    mixed): near 1 while a pure tone plays alone, near 0 while music without that pitch plays."""
+    mono = [samples[i] + samples[i + 1] for i in range(0, len(samples) - 1, CHANNELS)]
+    if not mono:
+        return 0.0
+    coefficient = 2 * math.cos(2 * math.pi * frequency / RATE)
+    s1 = s2 = 0.0
+    for x in mono:
+        s1, s2 = x + coefficient * s1 - s2, s1
+    tone = (s1 * s1 + s2 * s2 - coefficient * s1 * s2) * 2 / len(mono)
+    total = sum(x * x for x in mono)
+    return tone / total if total > 1e-6 else 0.0
 
 
 class Waited(Exception):
@@ -918,6 +939,45 @@ class PlayTest:
         self.focus_row("BACK", MUSIC_BACK)
         self.choose("main menu", self.menu)
 
+    def put_own_song(self):
+        """The player's own song, a tone made by the game's tool, put into MyMusic while the game is not
+        running: the next start must read it into the play list."""
+        tool = os.path.join(os.path.dirname(self.program), "tools", "dravo-tool")  # the build's layout
+        if not os.path.exists(tool):
+            self.abort(f"the own song cannot be made: no {tool}")
+        os.makedirs(os.path.join(self.folder, os.path.dirname(OWN_SONG)), exist_ok=True)
+        made = subprocess.run([tool, "audio", "make", OWN_SONG, "--seconds", str(OWN_SONG_SECONDS),
+                               "--tone", str(OWN_SONG_HZ)], cwd=self.folder, capture_output=True, text=True)
+        if made.returncode != 0:
+            self.abort(f"the own song could not be made: {made.stderr.strip()}")
+
+    def own_song_heard(self):
+        """The main menu after the new start, listened to until the own song plays in its music: 50-ms
+        windows where the tone's pitch holds most of the sound, for most of the song's length in a row."""
+        start, width = self.sound.position(), RATE // 20
+        end = time.monotonic() + OWN_SONG_WAIT
+        shares, run, best = [], 0, 0
+        while time.monotonic() < end and best < 0.75 * OWN_SONG_SECONDS * 20:
+            time.sleep(1.0)
+            upto = self.sound.position()
+            with open(self.sound.path, "rb") as data:
+                data.seek((start + len(shares) * width) * 4 * CHANNELS)
+                raw = data.read((upto - start - len(shares) * width) // width * width * 4 * CHANNELS)
+            samples = array.array("f")
+            samples.frombytes(raw)
+            if sys.byteorder != "little":
+                samples.byteswap()
+            for at in range(0, len(samples), width * CHANNELS):
+                shares.append(tone_share(samples[at:at + width * CHANNELS], OWN_SONG_HZ))
+                run = run + 1 if shares[-1] >= 0.5 else 0
+                best = max(best, run)
+        heard = best >= 0.75 * OWN_SONG_SECONDS * 20
+        first = next((i for i in range(len(shares)) if shares[i] >= 0.5), None)
+        self.check("the own song put into MyMusic is heard in the menu's music", heard,
+                   f"its {OWN_SONG_HZ} Hz tone held the sound for {best / 20:.2f} s in a row" +
+                   (f", from {first / 20:.1f} s after the main menu showed" if first is not None else "") +
+                   f" ({len(shares) / 20:.0f} s listened)")
+
     def listen_to_pause(self):
         """The pause menu for a second: the race's sound options are muted, the music with them."""
         start = self.sound.position()
@@ -1006,6 +1066,8 @@ class PlayTest:
         """After a new start OPTIONS shows the mirror as it was set; Escape leaves OPTIONS."""
         self.restart()
         self.wait_for("main menu after the new start", self.main_menu, 60)
+        self.step("the own song in the main menu's music")
+        self.own_song_heard()
         self.press("Down")
         self.choose("options", lambda shot: self.menu(shot) and not self.main_menu(shot))
         time.sleep(0.5)
@@ -1092,7 +1154,8 @@ class PlayTest:
         self.sound_checks()
         self.step("the music")
         self.music_checks()
-        self.step("OPTIONS kept: the game started again")
+        self.step("OPTIONS kept and an own song heard: the game started again")
+        self.put_own_song()
         self.kept_options(mirror_on)
         log(f"done in {time.monotonic() - self.started:.1f} s")
         if self.failures:

@@ -88,8 +88,15 @@ MusicTitle NextMusicTitle() {
         return title;
     }
     const int32_t index = PickFromSchedule();
-    title.path = ds.CopyCellText(CellAddress(kPlayListTable, kMusicPathColumn, uint32_t(index + 1)));
     title.index = index;
+    // A title whose row the play list no longer holds names no file: the table shrank under the schedule,
+    // or the front end's data set is gone (the game's shutdown unloads it before the music stops). It
+    // counts as a title that gives no sound and is not named to the player.
+    if (index + 1 >= ds.CopyRowCount(kPlayListTable, kMusicPathColumn)) {
+        title.path = "XXX";
+        return title;
+    }
+    title.path = ds.CopyCellText(CellAddress(kPlayListTable, kMusicPathColumn, uint32_t(index + 1)));
     title.listed = true;
     EngineDebugPrint("Now playing: %s (Index: %i)\n", title.path.c_str(), index + 1);
     return title;

@@ -123,3 +123,21 @@ TEST_F(MusicPlayList, ForcedRowOutsideTheDatabaseCountsAsNone) {
         EXPECT_EQ(ForcedMusicTitle, 0);
     }
 }
+
+// A title whose row the play list no longer holds (the table shrank under the schedule, or the data set was
+// unloaded at shutdown) is not a file of the list: "XXX", not listed, so the thread counts it without
+// naming an empty cell's text as a missing song.
+TEST_F(MusicPlayList, TitleOutsideTheShrunkListIsNotListed) {
+    MakeLists(4);
+    NextMusicTitle();
+    g_Player.GetDataSet().FindTable(84).SetRowCount(2); // one title left
+    for (int pick = 0; pick < 8; ++pick) {
+        const MusicTitle t = NextMusicTitle();
+        EXPECT_EQ(t.listed, t.index == 0) << t.index;
+        EXPECT_EQ(t.path, t.index == 0 ? "t0" : "XXX") << t.index;
+    }
+    g_Player.GetDataSet().Reset();
+    const MusicTitle t = NextMusicTitle();
+    EXPECT_FALSE(t.listed);
+    EXPECT_EQ(t.path, "XXX");
+}

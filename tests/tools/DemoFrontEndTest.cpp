@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -382,9 +383,10 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
         out = out.substr(0, out.find("\n--\n"));
         EXPECT_TRUE(test_support::Contains(out, std::string("\ndialogs ") + c.dialog + "\n"))
             << c.input << out;
-        // The main menu's first start, once: the main menu opened again does not repeat it.
-        EXPECT_TRUE(test_support::Contains(
-            out, "engine 0 DisableSplitFakePC\nengine 0 PCName\nengine 0 StartPlayList\n"))
+        // The main menu's first start, once: the main menu opened again does not repeat it. The songs of the
+        // folder are listed into the play list before the music starts.
+        EXPECT_TRUE(test_support::Contains(out, "engine 0 DisableSplitFakePC\nengine 0 PCName\n"
+                                                "engine 0 CheckPlayList\nengine 0 StartPlayList\n"))
             << out;
         std::vector<std::string> engine;
         std::istringstream lines(out);
@@ -405,6 +407,47 @@ TEST(DemoFrontEnd, EngineEventsLeadThroughTheRaceDialogs) {
                 << c.input << " " << address;
         }
     }
+}
+
+// The game's menu as it starts with the player's songs in "MyMusic": the songs of the folder are the play
+// list the music starts with, and opening MUSIC reads the folder again (the same songs: the music goes on).
+TEST(DemoFrontEnd, TheFolderSongsAreThePlayListFromTheStart) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("demo build . --only media,dataset,frontend,music > /dev/null"), 0);
+    std::filesystem::create_directories("MyMusic/Album");
+    ASSERT_EQ(RunTool("audio make MyMusic/ToneA.mp3 --seconds 1 2>/dev/null"), 0);
+    ASSERT_EQ(RunTool("audio make MyMusic/Album/ToneB.ogg --seconds 1 2>/dev/null"), 0);
+    dir.write("input.txt", "8 key down VK_DOWN\n9 key up VK_DOWN\n10 key down VK_DOWN\n11 key up VK_DOWN\n"
+                           "12 key down VK_DOWN\n13 key up VK_DOWN\n14 key down VK_RETURN\n"
+                           "15 key up VK_RETURN\n");
+    std::string out;
+    setenv("DRAVO_LOG", "1", 1);
+    const int status = RunTool("fe run FrontEnd/runtime.qvx --frames 18 --input input.txt --cells cells.txt "
+                               "2> log.txt",
+                               &out);
+    unsetenv("DRAVO_LOG");
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(test_support::Contains(out, "\ndialogs 7000::D_Music\n")) << out;
+    EXPECT_TRUE(
+        test_support::Contains(out, "engine 0 PCName\nengine 0 CheckPlayList\nengine 0 StartPlayList\n"))
+        << out;
+    std::vector<std::string> music;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (test_support::Contains(line, "PlayList")) music.push_back(line.substr(line.find(' ', 7) + 1));
+    EXPECT_EQ(music, (std::vector<std::string>{"CheckPlayList", "StartPlayList", "CheckPlayList"})) << out;
+    const std::string log = dir.read("log.txt");
+    EXPECT_TRUE(test_support::Contains(log, "  PlayListSize: 4\n")) << log;
+    EXPECT_FALSE(test_support::Contains(log, "  PlayListSize: 2\n")) << log;
+    ASSERT_EQ(RunTool("ndds build cells.txt cells.nds"), 0);
+    NVQ::CF_NDDataSet cells;
+    ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
+    std::vector<std::string> files;
+    for (int32_t row = 1; row <= 4; ++row)
+        files.push_back(cells.GetCellAt(84, 6, row).GetText());
+    EXPECT_EQ(files, (std::vector<std::string>{"MyMusic\\DEMO1.WAV", "MyMusic\\ToneA.mp3",
+                                               "MyMusic\\Album\\ToneB.ogg", "MyMusic\\Demo\\DEMO2.WAV"}));
+    EXPECT_EQ(cells.GetTable(CellAddress(84, 0, 0)).GetColumn(1).GetLastRowIndex(), 4);
 }
 
 namespace {

@@ -5,9 +5,12 @@
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ReadWholeFile.h"
+#include "tools/formats/SoundFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -181,6 +184,30 @@ long MenuCellLong(NVQ::CF_NDDataSet& ds, int table, int column, int row) {
 
 std::string MenuCellText(NVQ::CF_NDDataSet& ds, int table, int column, int row) {
     return ds.GetCellText(CellAddress(table, column, row));
+}
+
+// The engine commands of fe run's report, each followed by a blank.
+std::string EngineCommands(const std::string& out) {
+    std::string engine;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("engine ", 0) == 0) engine += line.substr(line.find(' ', 7) + 1) + " ";
+    return engine;
+}
+
+// The files of the play list (table 84, column 6), in its order.
+std::vector<std::string> PlayListFiles(NVQ::CF_NDDataSet& ds) {
+    std::vector<std::string> files;
+    const int32_t last = ds.GetTable(CellAddress(84, 0, 0)).GetColumn(1).GetLastRowIndex();
+    for (int32_t row = 1; row <= last; ++row)
+        files.push_back(MenuCellText(ds, 84, 6, row));
+    return files;
+}
+
+// A short tone (16-bit mono at 22050 Hz) as a song of the folder "MyMusic".
+void WriteSong(const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(WriteSoundFile(path, WavBytes(SineSamples(2205, 440.0, 8000))));
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -442,12 +469,9 @@ TEST(DemoMenus, MusicListsChoosesAndPlays) {
         std::vector<std::string>{"VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_DOWN", "VK_RETURN"};
     NVQ::CF_NDDataSet cells;
     const std::string out = RunMenu(keys, &cells);
-    std::string engine;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("engine ", 0) == 0) engine += line.substr(line.find(' ', 7) + 1) + " ";
-    EXPECT_EQ(engine, "CheckPlayList StopMusic StartPlayList SoundVolume SoundVolume SoundVolume SoundVolume "
-                      "SoundVolume PlayTrack ")
+    EXPECT_EQ(EngineCommands(out),
+              "CheckPlayList StopMusic StartPlayList SoundVolume SoundVolume SoundVolume SoundVolume "
+              "SoundVolume PlayTrack ")
         << out;
     EXPECT_EQ(MenuCellLong(cells, 100, 3, 1), 2);
     EXPECT_EQ(MenuCellText(cells, 85, 6, 1), "MyMusic\\DEMO1.WAV");
@@ -456,6 +480,96 @@ TEST(DemoMenus, MusicListsChoosesAndPlays) {
     EXPECT_EQ(MenuCellLong(cells, 3, 1, 10), 2);
     EXPECT_EQ(MenuCellText(cells, 100, 2, 13), "DEMO2.WAV");
     EXPECT_EQ(MenuCellText(cells, 100, 2, 12), "ON");
+}
+
+// The background music is the folder's songs: the start-up and each opening of MUSIC read "MyMusic" into
+// the play list (84) before the music starts; the opening starts the music again only when the list's size
+// changed and the music is on; a song taken out of the folder leaves the list. The engine's shuffle sees
+// the whole list ("PlayListSize").
+TEST(DemoMenus, MusicFolderIsThePlayList) {
+    MenuFolder folder("7000::D_Music");
+    fs::create_directories("MyMusic/Album");
+    ASSERT_EQ(RunTool("audio make MyMusic/ToneA.mp3 --seconds 1 2>/dev/null"), 0);
+    ASSERT_EQ(RunTool("audio make MyMusic/Album/ToneB.ogg --seconds 1 2>/dev/null"), 0);
+    const std::vector<std::string> four = {"MyMusic\\DEMO1.WAV", "MyMusic\\ToneA.mp3",
+                                           "MyMusic\\Album\\ToneB.ogg", "MyMusic\\Demo\\DEMO2.WAV"};
+    const struct {
+        const char* start; // the main menu's opening: the start-up's music script, or none
+        std::vector<std::string> keys;
+        const char* engine;
+    } cases[] = {
+        {"7222::S_Music_Start;", {}, "CheckPlayList StartPlayList "},
+        {"7222::S_Music_Start;", {"VK_RETURN"}, "CheckPlayList StartPlayList CheckPlayList "},
+        {"", {"VK_RETURN"}, "CheckPlayList StartPlayList "},
+        {"NDDataSet.Gleich(100:3:2, 1); 7222::S_Music_Start;", {"VK_RETURN"}, "CheckPlayList CheckPlayList "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " keys " + std::to_string(c.keys.size()));
+        std::ofstream("FrontEnd/test.qvx") << MenuProjectText("7000::D_Music", c.start);
+        NVQ::CF_NDDataSet cells;
+        setenv("DRAVO_LOG", "1", 1);
+        const std::string out = RunMenu(c.keys, &cells, "2> log.txt");
+        unsetenv("DRAVO_LOG");
+        EXPECT_EQ(EngineCommands(out), c.engine) << out;
+        EXPECT_EQ(PlayListFiles(cells), four);
+        for (int row = 1; row <= 4; ++row) {
+            EXPECT_EQ(MenuCellLong(cells, 84, 1, row), MenuCellLong(cells, 85, 4, row)) << row;
+            EXPECT_EQ(MenuCellText(cells, 84, 4, row), MenuCellText(cells, 85, 2, row)) << row;
+            EXPECT_EQ(MenuCellLong(cells, 84, 2, row), 0) << row;
+            EXPECT_EQ(MenuCellLong(cells, 84, 5, row), 0) << row;
+        }
+        const std::string log = test_support::ReadWholeFile("log.txt");
+        EXPECT_EQ(CountOf(log, "PlayListSize: 4\n"), CountOf(c.engine, "StartPlayList")) << log;
+        EXPECT_EQ(CountOf(log, "PlayListSize: 2\n"), 0u) << log;
+    }
+    // A song taken out of the folder leaves the list at the next reading.
+    fs::remove("MyMusic/ToneA.mp3");
+    std::ofstream("FrontEnd/test.qvx") << MenuProjectText("7000::D_Music", "7222::S_Music_Start;");
+    NVQ::CF_NDDataSet cells;
+    const std::string out = RunMenu({"VK_RETURN"}, &cells);
+    EXPECT_EQ(PlayListFiles(cells), (std::vector<std::string>{four[0], four[2], four[3]}));
+}
+
+// MUSIC lists a folder of a hundred songs eight rows at a time: Right turns a page, Down from the eighth row
+// scrolls on, Up from the first scrolls back; the header and the signs above and below say where the rows
+// are. The hundredth song of the folder is chosen on its row and PLAY plays it: the music thread opens it.
+TEST(DemoMenus, MusicReachesTheHundredthSongOfAFolder) {
+    MenuFolder folder("7000::D_Music");
+    for (int song = 1; song <= 100; ++song) {
+        char name[40];
+        std::snprintf(name, sizeof name, "MyMusic/Many/Song%03d.wav", song);
+        WriteSong(name);
+    }
+    // Rows: DEMO1.WAV, the album Demo's DEMO2.WAV, then the album Many: its hundredth song is row 102.
+    NVQ::CF_NDDataSet cells;
+    std::string out =
+        RunMenu(std::vector<std::string>{"VK_RETURN", "VK_DOWN", "VK_DOWN", "VK_RIGHT", "VK_UP"}, &cells);
+    EXPECT_NE(out.find("\nfocus 1 7003::E_Music_Song1\n"), std::string::npos) << out;
+    EXPECT_EQ(MenuCellLong(cells, 242, 3, 1), 7);
+    EXPECT_EQ(MenuCellText(cells, 242, 1, 1), "Song006.wav");
+    EXPECT_EQ(MenuCellText(cells, 242, 4, 1), "8-15 OF 102");
+    EXPECT_EQ(MenuCellText(cells, 242, 4, 2), "7 MORE ABOVE");
+    EXPECT_EQ(MenuCellText(cells, 242, 4, 3), "87 MORE BELOW");
+
+    // Eleven pages to rows 89..96, the eighth row, six Downs scroll to rows 95..102; the last song is
+    // chosen; Down goes to PLAY (no more songs below), which plays it.
+    out = RunMenu(std::vector<std::string>{"VK_RETURN", "VK_DOWN", "VK_DOWN"} + Repeat("VK_RIGHT", 11) +
+                      Repeat("VK_DOWN", 13) + std::vector<std::string>{"VK_RETURN", "VK_DOWN", "VK_RETURN"},
+                  &cells);
+    EXPECT_NE(out.find("\nfocus 1 7011::E_Music_Play\n"), std::string::npos) << out;
+    EXPECT_EQ(EngineCommands(out), "CheckPlayList StartPlayList PlayTrack ") << out;
+    EXPECT_EQ(MenuCellLong(cells, 242, 3, 1), 94);
+    EXPECT_EQ(MenuCellLong(cells, 3, 1, 10), 102);
+    EXPECT_EQ(MenuCellText(cells, 100, 2, 13), "Song100.wav");
+    EXPECT_EQ(MenuCellText(cells, 242, 4, 1), "95-102 OF 102");
+    EXPECT_EQ(MenuCellText(cells, 242, 4, 3), "0 MORE BELOW");
+    EXPECT_EQ(PlayListFiles(cells).size(), 102u);
+    EXPECT_EQ(MenuCellText(cells, 84, 6, 102), "MyMusic\\Many\\Song100.wav");
+    ASSERT_TRUE(cells.SaveFile("chosen.nds"));
+    ASSERT_EQ(RunTool("music play chosen.nds --seconds 1 --exec 0:PlayTrack 2>/dev/null", &out), 0);
+    EXPECT_NE(out.find("open 0 \"MyMusic\\Many\\Song100.wav\" forced 102 source 22050 1\n"),
+              std::string::npos)
+        << out;
 }
 
 // Each menu drawn open: a glyph quad in the small font for every letter of its row labels and in the big
