@@ -738,3 +738,23 @@ TEST(DemoFrontEnd, ReplaysComeBackOnTheRowChosen) {
         EXPECT_EQ(cells.GetCellAt(98, 1, 3).GetLong() != 0, c.left == 3);
     }
 }
+
+// The loading screen names the track loaded: a mission's own, whatever the set-up's TRACK.
+TEST(DemoFrontEnd, TheLoadingScreenNamesTheTrackLoaded) {
+    FrontEndGame game;
+    for (int mission : {0, 3}) {
+        SCOPED_TRACE(mission);
+        // RACE, TRACK to RING STAGE, MODE to MISSIONS, START; the mission (on the ring) chosen, START
+        // MISSION.
+        std::vector<std::string> keys = {"VK_RETURN", "VK_DOWN", "VK_RIGHT", "VK_UP"};
+        keys = Then(Then(keys, Times("VK_RIGHT", 6)), Times("VK_DOWN", 8));
+        keys = Then(Then(Then(keys, {"VK_RETURN"}), Times("VK_RIGHT", mission)), {"VK_DOWN", "VK_RETURN"});
+        NVQ::CF_NDDataSet cells;
+        const std::string out = RunTaps(keys, &cells);
+        EXPECT_TRUE(test_support::Contains(out, "\nengine ")) << out.substr(0, 300);
+        const std::string race = CellText(cells, 220, 2, 18); // "<track> - LAPS <n> - ..."
+        EXPECT_EQ(CellText(cells, 200, 2, 1), race.substr(0, race.find(" - LAPS"))) << race;
+        EXPECT_EQ(CellText(cells, 13, 1, int(cells.GetCellAt(200, 1, 1).GetLong())), "RING STAGE");
+        EXPECT_EQ(CellText(cells, 3, 2, 4), "Mission");
+    }
+}
