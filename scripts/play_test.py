@@ -5,7 +5,8 @@ Usage: play_test.py <game program> <game folder> [<folder for the pictures>]
 
 The game draws with OpenGL into its window and plays its sound into a file (SDL's disk audio driver), with its
 music on as shipped. The run: the main menu, listened to for some seconds; OPTIONS turns the music volume down
-and the rear mirror on; MUSIC chooses the second song and plays it twice; RACE opens the race set-up, whose
+and the rear mirror on; back in the main menu the highlight must be on OPTIONS; MUSIC chooses the second song
+and plays it twice, and the highlight must come back on MUSIC; RACE opens the race set-up, whose
 START starts a race on the demo circuit; the pictures of the countdown must each show the player's car; the
 player drives for some seconds (keys held over many frames, as a hand does); the pictures while driving must
 show the mirror holding more than sky, and each text of the in-race display inside its box with no stray
@@ -68,6 +69,9 @@ MUSIC_BACK = (104 / 640, 404 / 480, 344 / 640, 426 / 480)
 RESULTS_TITLE = (40 / 640, 60 / 480, 200 / 640, 92 / 480)
 RESULTS_REPLAY = (70 / 640, 350 / 480, 310 / 640, 378 / 480)
 SETUP_START = (250 / 640, 340 / 480, 490 / 640, 368 / 480)  # the race set-up's START
+# The main menu's OPTIONS and MUSIC: the highlight comes back on the entry the menu was left through.
+MAIN_OPTIONS = (250 / 640, 215 / 480, 490 / 640, 243 / 480)
+MAIN_MUSIC = (250 / 640, 305 / 480, 490 / 640, 333 / 480)
 RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 # The player's own song put into MyMusic before the game's second start: a tone in a pitch the demo songs
 # hardly hold, made by the game's tool; the music must play it in the main menu within OWN_SONG_WAIT seconds
@@ -922,8 +926,9 @@ class PlayTest:
         self.music_turned = (before, after)
 
     def force_song(self):
-        """MUSIC: the second song chosen, then PLAY twice, 2.5 s apart: the chosen song is heard after each."""
-        for _ in range(3):  # MUSIC is below RACE, OPTIONS and CONTROLS
+        """MUSIC: the second song chosen, then PLAY twice, 2.5 s apart: the chosen song is heard after each.
+        Begins in the main menu on OPTIONS, ends there on MUSIC."""
+        for _ in range(2):  # MUSIC is below OPTIONS, where the options left the highlight, and CONTROLS
             self.press("Down")
         self.choose("music menu", self.menu)
         time.sleep(0.5)
@@ -937,7 +942,14 @@ class PlayTest:
             self.forced_at.append((pressed, self.sound.position()))
             time.sleep(2.5)
         self.focus_row("BACK", MUSIC_BACK)
-        self.choose("main menu", self.menu)
+        self.highlight_back("MUSIC", MAIN_MUSIC)
+
+    def highlight_back(self, name, row):
+        """Enter on BACK: the main menu shows again with the highlight on the entry it was left through."""
+        shot = self.choose("main menu", self.menu)
+        back = any(pixel == YELLOW for pixel in shot.region(*row))
+        self.check(f"the main menu's highlight back on {name}", back,
+                   f"on {name}" if back else "on another entry", shot)
 
     def put_own_song(self):
         """The player's own song, a tone made by the game's tool, put into MyMusic while the game is not
@@ -1037,9 +1049,10 @@ class PlayTest:
         band = list(shot.region(*MAIN_BAND))
         return PlayTest.menu(shot) and sum(1 for r, g, b in band if b > 120 and r < 60) > len(band) // 2
 
-    def quit_from_main(self):
-        """QUIT from the main menu (five rows below RACE, where the focus starts); the game must exit with 0."""
-        for _ in range(5):
+    def quit_from_main(self, downs=5):
+        """QUIT from the main menu (five rows below RACE, fewer below the entry the focus came back on); the
+        game must exit with 0."""
+        for _ in range(downs):
             self.press("Down")
         self.hold_frames("Return")  # QUIT ends the game at once: no click to be heard
         try:
@@ -1082,7 +1095,7 @@ class PlayTest:
             self.check("Escape leaves OPTIONS", True, "the main menu")
         except Waited as waited:
             self.check("Escape leaves OPTIONS", False, str(waited), self.shot())
-        self.quit_from_main()
+        self.quit_from_main(4)  # from OPTIONS, where leaving it put the highlight
 
     def step(self, name):
         log(f"{name} ({time.monotonic() - self.started:.1f} s)")
@@ -1109,10 +1122,12 @@ class PlayTest:
         except Waited as waited:
             self.check("the options", False, str(waited), before)
         self.focus_row("BACK", OPTIONS_BACK)
-        self.choose("main menu", self.menu)
+        self.highlight_back("OPTIONS", MAIN_OPTIONS)
         self.step("MUSIC: the second song forced")
         self.force_song()
         self.step("RACE: the set-up, START")
+        for _ in range(3):  # RACE is above MUSIC, where the music left the highlight
+            self.press("Up")
         self.choose("race set-up", self.menu)
         time.sleep(1)
         for _ in range(8):  # START is below the PLAYERS row

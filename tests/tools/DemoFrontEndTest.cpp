@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -528,5 +531,310 @@ TEST(DemoFrontEnd, MissionGoalsFollowTheSpeedUnit) {
         ASSERT_TRUE(cells.ClearAndLoad("cells.nds"));
         EXPECT_EQ(cells.GetCellAt(220, 1, 5).GetLong(), 2) << unit; // TOP SPEED
         EXPECT_STREQ(cells.GetCellAt(227, 3, 1).GetText(), goal) << unit;
+    }
+}
+
+namespace {
+
+// Taps from frame 8 on, four frames apart (an empty entry waits as long); the frame after the last.
+int Taps(const std::vector<std::string>& keys, std::string* input) {
+    int frame = 8;
+    for (const std::string& key : keys) {
+        if (!key.empty())
+            *input += std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) +
+                      " key up " + key + "\n";
+        frame += 4;
+    }
+    return frame;
+}
+
+std::vector<std::string> Times(const std::string& key, int n) {
+    return std::vector<std::string>(size_t(n), key);
+}
+
+std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Runs the game's menu with the taps (and the devices of keys.txt when given); fe run's report, the data
+// set it ended with in *cells.
+std::string RunTaps(const std::vector<std::string>& keys, NVQ::CF_NDDataSet* cells,
+                    const std::string& extra = "") {
+    std::string input;
+    const int end = Taps(keys, &input);
+    std::ofstream("input.txt") << input;
+    std::string out;
+    EXPECT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames " + std::to_string(end + 4) +
+                          " --input input.txt --cells cells.txt --state " + extra + " 2>/dev/null",
+                      &out),
+              0);
+    EXPECT_EQ(RunTool("ndds build cells.txt cells.nds"), 0);
+    EXPECT_TRUE(cells->ClearAndLoad("cells.nds"));
+    return out;
+}
+
+std::string CellText(NVQ::CF_NDDataSet& cells, int table, int column, int row) {
+    return cells.GetCellText(CellAddress(table, column, row));
+}
+
+// The colour the project written back by --state gives the element.
+std::string ColourOf(const std::string& out, const std::string& element) {
+    const size_t at = out.find("\n  Text " + element + "\n");
+    if (at == std::string::npos) return "<none>";
+    const size_t end = out.find("\n  }\n", at);
+    const size_t colour = out.find("Farbe( ", at);
+    if (colour == std::string::npos || colour > end) return "<none>";
+    return out.substr(colour + 7, out.find(" );", colour) - colour - 7);
+}
+
+} // namespace
+
+// The main menu highlights the entry it was left through, RACE after a race.
+TEST(DemoFrontEnd, TheMainMenuHighlightsTheEntryLeft) {
+    FrontEndGame game;
+    std::ofstream("keys.txt") << "device keyboard name=\"Keyboard\"\n";
+    const struct {
+        std::vector<std::string> keys;
+        const char* focus;
+    } cases[] = {
+        {{"VK_RETURN", "VK_ESCAPE"}, "101::E_Main_Race"},
+        {{"VK_DOWN", "VK_RETURN", "VK_ESCAPE"}, "110::E_Main_Options"},
+        {{"VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_ESCAPE"}, "120::E_Main_Controls"},
+        {{"VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_ESCAPE"}, "130::E_Main_Music"},
+        {{"VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_ESCAPE"}, "145::E_Main_Replays"},
+        // OPTIONS, then the set-up of RACE left.
+        {{"VK_DOWN", "VK_RETURN", "VK_ESCAPE", "VK_UP", "VK_RETURN", "VK_ESCAPE"}, "101::E_Main_Race"},
+    };
+    for (const auto& c : cases) {
+        NVQ::CF_NDDataSet cells;
+        const std::string out = RunTaps(c.keys, &cells, "--devices keys.txt");
+        EXPECT_TRUE(
+            test_support::Contains(out, std::string("\ndialogs 100::D_Main\nfocus 0 ") + c.focus + "\n"))
+            << c.focus << "\n"
+            << out.substr(0, 300);
+    }
+    // OPTIONS, then RACE and a race: its results continued.
+    std::string input;
+    Taps({"VK_DOWN", "VK_RETURN", "VK_ESCAPE", "VK_UP", "VK_RETURN"}, &input);
+    input += "30 engine QuitRace\n33 key down VK_DOWN\n34 key up VK_DOWN\n37 key down VK_RETURN\n38 key up "
+             "VK_RETURN\n";
+    std::ofstream("input.txt") << input;
+    std::string out;
+    ASSERT_EQ(RunTool("fe run FrontEnd/runtime.qvx --frames 44 --input input.txt --state 2>/dev/null", &out),
+              0);
+    EXPECT_TRUE(test_support::Contains(out, "\ndialogs 100::D_Main\nfocus 0 101::E_Main_Race\n"))
+        << out.substr(0, 300);
+}
+
+// The footer says each file that could not be saved until that file is saved: the player's own file
+// (FrontEnd\Player.nds, saved when OPTIONS is left) and the bindings (CtrlMappings.ini, saved when CONTROLS
+// is left); a folder of the file's name refuses the save. Each run goes on from the data set the one before
+// ended with, as one session.
+TEST(DemoFrontEnd, TheFooterSaysEachUnsavedFileUntilThatFileIsSaved) {
+    FrontEndGame game;
+    std::ofstream("keys.txt") << "device keyboard name=\"Keyboard\"\n";
+    // Each from RACE (the session's main menu highlights the entry left last), back to it.
+    const std::vector<std::string> options = {"VK_UP", "VK_UP", "VK_UP", "VK_DOWN", "VK_RETURN", "VK_ESCAPE"};
+    const std::vector<std::string> controls = {"VK_UP",   "VK_UP",     "VK_UP",     "VK_DOWN",
+                                               "VK_DOWN", "VK_RETURN", "VK_ESCAPE", "VK_ESCAPE"};
+    const std::string settings = "your settings were not saved: FrontEnd\\Player.nds: ";
+    const std::string bindings = "your controls were not saved: CtrlMappings.ini cannot be written";
+    NVQ::CF_NDDataSet cells;
+
+    // Neither file can be written: a line for each.
+    std::filesystem::create_directory("FrontEnd/Player.nds");
+    std::filesystem::create_directory("CtrlMappings.ini");
+    RunTaps(Then(options, controls), &cells, "--devices keys.txt");
+    std::string footer = CellText(cells, 200, 4, 1);
+    EXPECT_EQ(footer.rfind(settings, 0), 0u) << footer;
+    EXPECT_NE(footer.find("\n" + bindings), std::string::npos) << footer;
+
+    // The bindings saved: their line goes, the settings' stays (after another failed save of them too).
+    std::filesystem::remove("CtrlMappings.ini");
+    std::filesystem::rename("cells.txt", "session.txt");
+    ASSERT_EQ(RunTool("ndds build session.txt FrontEnd/demo.nds"), 0);
+    RunTaps(Then(controls, options), &cells, "--devices keys.txt");
+    ASSERT_TRUE(std::filesystem::is_regular_file("CtrlMappings.ini"));
+    footer = CellText(cells, 200, 4, 1);
+    EXPECT_EQ(footer.rfind(settings, 0), 0u) << footer;
+    EXPECT_EQ(footer.find(bindings), std::string::npos) << footer;
+    EXPECT_EQ(footer.find('\n'), std::string::npos) << footer;
+
+    // The player's own file saved: the footer is empty.
+    std::filesystem::remove("FrontEnd/Player.nds");
+    std::filesystem::rename("cells.txt", "session.txt");
+    ASSERT_EQ(RunTool("ndds build session.txt FrontEnd/demo.nds"), 0);
+    RunTaps(options, &cells, "--devices keys.txt");
+    EXPECT_TRUE(std::filesystem::is_regular_file("FrontEnd/Player.nds"));
+    EXPECT_EQ(CellText(cells, 200, 4, 1), "");
+}
+
+// The footer in the 800 x 600 window (the menu's 640 x 480 scaled): its lines sit on the bottom edge, none
+// below it, and the longest footer (both files, the reason of a denied access) takes three lines.
+TEST(DemoFrontEnd, TheFooterFitsTheWindow) {
+    FrontEndGame game;
+    std::string text;
+    ASSERT_EQ(RunTool("ndds dump FrontEnd/demo.nds", &text), 0);
+    const std::string shown =
+        "\"your settings were not saved: FrontEnd\\\\Player.nds: access denied (a read-only "
+        "file or folder, or one that is not the user's)\\nyour controls were not saved: "
+        "CtrlMappings.ini cannot be written\"";
+    ASSERT_TRUE(SetDumpCell(text, "Selection", 4, 1, shown));
+    game.dir.write("data.txt", text);
+    ASSERT_EQ(RunTool("ndds build data.txt FrontEnd/demo.nds"), 0);
+    std::filesystem::current_path("FrontEnd");
+    std::string out;
+    ASSERT_EQ(RunTool("qvx draw runtime.qvx --dataset demo.nds --size 800x600 2>/dev/null", &out), 0);
+    // The footer's glyphs: the small font's quads in its red, by their top edge.
+    std::set<int> tops;
+    float bottom = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 9x15", 0) != 0) continue;
+        std::string vertex;
+        std::vector<float> ys;
+        bool red = false;
+        for (int corner = 0; corner < 4 && std::getline(lines, vertex); ++corner) {
+            float x = 0, y = 0;
+            unsigned colour = 0;
+            if (std::sscanf(vertex.c_str(), " %f %f %*f %x", &x, &y, &colour) == 3) ys.push_back(y);
+            red = red || (colour & 0xFFFFFFu) == 0xFF7864u;
+        }
+        if (!red || ys.empty()) continue;
+        tops.insert(int(*std::min_element(ys.begin(), ys.end())));
+        bottom = std::max(bottom, *std::max_element(ys.begin(), ys.end()));
+    }
+    EXPECT_EQ(tops.size(), 3u) << out.substr(0, 2000);
+    EXPECT_LE(bottom, 480.0f);
+    EXPECT_GE(bottom, 470.0f);
+}
+
+// Each mode's set-up rows: a row that does not apply says so, its label greyed, and Right leaves its choice
+// as it was (OPPONENTS 3, LAPS 3, PLAYERS 1, the track and weather their first); the rows stay in place.
+TEST(DemoFrontEnd, SetUpRowsThatDoNotApplySaySo) {
+    FrontEndGame game;
+    const std::string grey = "90, 96, 120", label = "190, 200, 220";
+    const struct {
+        int rights;
+        const char *track, *opponents, *laps, *weather, *players;
+    } cases[] = {
+        {0, "RING", "4", "4", "NIGHT", "2"},
+        {1, "RING", "NONE IN THIS MODE", "NO LIMIT IN THIS MODE", "NIGHT", "ONE IN THIS MODE"},
+        {2, "RING", "NONE IN THIS MODE", "4", "NIGHT", "ONE IN THIS MODE"},
+        {3, "RING", "NONE IN THIS MODE", "NO LIMIT IN THIS MODE", "NIGHT", "ONE IN THIS MODE"},
+        {4, "RING", "NONE IN THIS MODE", "ONE RUN, NO LAPS", "NIGHT", "ONE IN THIS MODE"},
+        {5, "SET BY THE CHAMPIONSHIP", "4", "4", "SET BY THE CHAMPIONSHIP", "ONE IN THIS MODE"},
+        {6, "SET BY THE MISSION", "SET BY THE MISSION", "SET BY THE MISSION", "SET BY THE MISSION",
+         "ONE IN THIS MODE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        // RACE, MODE stepped, then Right on TRACK and OPPONENTS, LAPS, WEATHER, PLAYERS; the track back with
+        // Left, where it stepped, so that the ring's names show.
+        std::vector<std::string> keys = Then({"VK_RETURN"}, Times("VK_RIGHT", c.rights));
+        keys = Then(keys, {"VK_DOWN", "VK_RIGHT", "VK_LEFT", "VK_DOWN", "VK_DOWN", "VK_DOWN", "VK_RIGHT",
+                           "VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_RIGHT", "VK_DOWN", "VK_RIGHT", "VK_DOWN"});
+        NVQ::CF_NDDataSet cells;
+        const std::string out = RunTaps(keys, &cells);
+        EXPECT_TRUE(test_support::Contains(out, "\nfocus 0 270::E_Setup_Start\n")) << out.substr(0, 300);
+        EXPECT_EQ(CellText(cells, 200, 2, 8), c.track);
+        EXPECT_EQ(CellText(cells, 200, 2, 4), c.opponents);
+        EXPECT_EQ(CellText(cells, 200, 2, 6), c.laps);
+        EXPECT_EQ(CellText(cells, 200, 2, 7), c.weather);
+        EXPECT_EQ(CellText(cells, 220, 2, 8), c.players);
+        const bool races = std::string(c.opponents) == "4", lapped = std::string(c.laps) == "4";
+        const bool own = std::string(c.track) == "RING", several = std::string(c.players) == "2";
+        EXPECT_EQ(cells.GetCellAt(200, 1, 4).GetLong(), races ? 4 : 3);
+        EXPECT_EQ(cells.GetCellAt(200, 1, 6).GetLong(), lapped ? 4 : 3);
+        EXPECT_EQ(cells.GetCellAt(200, 1, 7).GetLong(), own ? 2 : 1);
+        EXPECT_EQ(cells.GetCellAt(220, 1, 1).GetLong(), several ? 2 : 1);
+        EXPECT_EQ(ColourOf(out, "241::E_Setup_Opponents_Label"), races ? label : grey);
+        EXPECT_EQ(ColourOf(out, "251::E_Setup_Laps_Label"), lapped ? label : grey);
+        EXPECT_EQ(ColourOf(out, "211::E_Setup_Track_Label"), own ? label : grey);
+        EXPECT_EQ(ColourOf(out, "261::E_Setup_Weather_Label"), own ? label : grey);
+        EXPECT_EQ(ColourOf(out, "20061::E_Setup_Players_Label"), several ? label : grey);
+    }
+}
+
+// The players' menu of two players: with the keyboard alone player 2 has no controller and says so (no
+// stepping onto player 1's, no controls of it); a gamepad is player 2's.
+TEST(DemoFrontEnd, APlayerWithoutAControllerSaysSo) {
+    FrontEndGame game;
+    // RACE, PLAYERS 2, START: the players' menu; Right on PLAYER 2, then CONTROLS OF player 2.
+    const std::vector<std::string> keys = Then(Then({"VK_RETURN"}, Times("VK_DOWN", 7)),
+                                               {"VK_RIGHT", "VK_DOWN", "VK_RETURN", "", "VK_DOWN", "VK_RIGHT",
+                                                "VK_DOWN", "VK_DOWN", "VK_RIGHT", "VK_RETURN", ""});
+    const struct {
+        const char* devices;
+        const char *second, *dialog;
+        int port;
+    } cases[] = {
+        {"device keyboard name=\"Keyboard\"\n", "NO CONTROLLER", "21100::D_Players", 0},
+        {"device keyboard name=\"Keyboard\"\ndevice gamepad name=\"Pad\"\n", "PORT 1  Keyboard",
+         "6000::D_Controls", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        std::ofstream("keys.txt") << c.devices;
+        NVQ::CF_NDDataSet cells;
+        const std::string out = RunTaps(keys, &cells, "--devices keys.txt");
+        EXPECT_TRUE(test_support::Contains(out, std::string("\ndialogs ") + c.dialog + "\n"))
+            << out.substr(0, 300);
+        EXPECT_EQ(CellText(cells, 226, 2, 1), "PORT 1  Keyboard");
+        EXPECT_EQ(CellText(cells, 226, 2, 2), c.second);
+        EXPECT_EQ(cells.GetCellAt(226, 1, 2).GetLong(), c.port);
+        EXPECT_EQ(CellText(cells, 220, 2, 5), c.port == 0 ? "PLUG IN A CONTROLLER FOR EVERY PLAYER"
+                                                          : "EVERY PLAYER NEEDS A PORT OF THEIR OWN");
+    }
+}
+
+// REPLAYS comes back on the row chosen: after PLAY (here a replay that does not load, its OK), after
+// DELETE's NO, and after YES on the last row (then the row above); from the main menu it starts at the top.
+TEST(DemoFrontEnd, ReplaysComeBackOnTheRowChosen) {
+    FrontEndGame game;
+    const std::vector<std::string> open = Then(Times("VK_DOWN", 4), {"VK_RETURN"});
+    const struct {
+        std::vector<std::string> keys;
+        const char* focus;
+        int left;
+    } cases[] = {
+        {Then(open, {"VK_DOWN", "VK_RETURN", "", "VK_RETURN"}), "9112::E_Replays_Row2", 3},
+        {Then(open, {"VK_DOWN", "VK_DOWN", "VK_DELETE", "VK_RETURN"}), "9113::E_Replays_Row3", 3},
+        {Then(open, {"VK_DOWN", "VK_DOWN", "VK_DELETE", "VK_UP", "VK_RETURN"}), "9112::E_Replays_Row2", 2},
+        {Then(Then(open, {"VK_DOWN", "VK_DOWN", "VK_ESCAPE"}), {"VK_RETURN"}), "9111::E_Replays_Row1", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        std::filesystem::remove_all("Replays");
+        std::filesystem::create_directory("Replays");
+        for (int slot = 1; slot <= 3; ++slot) // listed as DAMAGED
+            std::ofstream("Replays/Replay" + std::to_string(slot) + ".rpy") << "no replay";
+        NVQ::CF_NDDataSet cells;
+        const std::string out = RunTaps(c.keys, &cells);
+        EXPECT_TRUE(
+            test_support::Contains(out, std::string("\ndialogs 9100::D_Replays\nfocus 0 ") + c.focus + "\n"))
+            << out.substr(0, 300);
+        EXPECT_EQ(cells.GetCellAt(98, 1, 3).GetLong() != 0, c.left == 3);
+    }
+}
+
+// The loading screen names the track loaded: a mission's own, whatever the set-up's TRACK.
+TEST(DemoFrontEnd, TheLoadingScreenNamesTheTrackLoaded) {
+    FrontEndGame game;
+    for (int mission : {0, 3}) {
+        SCOPED_TRACE(mission);
+        // RACE, TRACK to RING STAGE, MODE to MISSIONS, START; the mission (on the ring) chosen, START
+        // MISSION.
+        std::vector<std::string> keys = {"VK_RETURN", "VK_DOWN", "VK_RIGHT", "VK_UP"};
+        keys = Then(Then(keys, Times("VK_RIGHT", 6)), Times("VK_DOWN", 8));
+        keys = Then(Then(Then(keys, {"VK_RETURN"}), Times("VK_RIGHT", mission)), {"VK_DOWN", "VK_RETURN"});
+        NVQ::CF_NDDataSet cells;
+        const std::string out = RunTaps(keys, &cells);
+        EXPECT_TRUE(test_support::Contains(out, "\nengine ")) << out.substr(0, 300);
+        const std::string race = CellText(cells, 220, 2, 18); // "<track> - LAPS <n> - ..."
+        EXPECT_EQ(CellText(cells, 200, 2, 1), race.substr(0, race.find(" - LAPS"))) << race;
+        EXPECT_EQ(CellText(cells, 13, 1, int(cells.GetCellAt(200, 1, 1).GetLong())), "RING STAGE");
+        EXPECT_EQ(CellText(cells, 3, 2, 4), "Mission");
     }
 }

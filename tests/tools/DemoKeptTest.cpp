@@ -44,7 +44,8 @@ struct KeptWorld {
         std::string body = MenuSourceStatement(header, "Event 21::E_Project_Error") +
                            MenuSourceStatement(header, "Script 23::S_OnError");
         for (const char* script : {"Script 24000::S_Kept_Save", "Script 24001::S_Kept_Load",
-                                   "Script 24002::S_Kept_NotSaved", "Script 24003::S_Kept_Saved"})
+                                   "Script 24002::S_Kept_NotSaved", "Script 24003::S_Kept_Saved",
+                                   "Script 24004::S_Kept_Footer"})
             body += MenuSourceStatement(kept, script);
         world = std::make_unique<NVQ::test::ScriptWorld>(body);
         EXPECT_TRUE(world->project->GetDataSet().ClearAndLoad("FrontEnd/demo.nds"));
