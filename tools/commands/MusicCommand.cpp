@@ -145,7 +145,7 @@ int Play(const std::vector<std::string>& args) {
 
     if (!g_Player.GetDataSet().ClearAndLoad(dataSet)) {
         WriteMessage(stderr, "music play: %s: %s\n", dataSet.c_str(),
-                     DataSetFaultReason(ResolveGamePath(dataSet)).c_str());
+                     DataSetFaultReason(dataSet).c_str());
         return 1;
     }
     ReadConfigIni();

@@ -3,6 +3,7 @@
 #include "platform/PrintableText.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/SdlInputScript.h"
+#include "tools/common/FileReason.h"
 
 #include <cstdio>
 #include <string>
@@ -30,14 +31,25 @@ void AddInputToolOptions(ToolArgs& parser, InputToolSession* session) {
         });
 }
 
+int LoadToolInputScript(const std::string& path, InputScript* script) {
+    // Asked first: a folder would read as an empty script.
+    const std::string reason = UnreadableFileReason(path);
+    if (!reason.empty()) {
+        WriteMessage(stderr, "%s:0: cannot read the script: %s\n", path.c_str(), reason.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!LoadInputScript(path, script, &error)) {
+        WriteMessage(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 int OpenInputToolSession(InputToolSession* session) {
     InputSelectBackend(session->backend);
     if (!session->scriptPath.empty()) {
-        std::string error;
-        if (!LoadInputScript(session->scriptPath, &session->script, &error)) {
-            WriteMessage(stderr, "%s\n", error.c_str());
-            return 2;
-        }
+        if (int status = LoadToolInputScript(session->scriptPath, &session->script)) return status;
         if (session->backend == InputBackendKind::Sdl) {
             session->target = SdlInputScriptTarget::Create(nullptr);
         } else {
