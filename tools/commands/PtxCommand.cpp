@@ -90,7 +90,8 @@ int Info(const std::vector<std::string>& words) {
     ChangeExtension(path, "PTX");
     if (!texture) {
         CloseToolDevice();
-        return Refuse("no texture", path + ": " + RefusedFileReason(path, "it is not a texture the game can load"));
+        return Refuse("no texture",
+                      path + ": " + RefusedFileReason(path, "it is not a texture the game can load"));
     }
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(0, &desc);

@@ -367,8 +367,8 @@ int FeRun(const std::vector<std::string>& args) {
         if (!run.Ran()) {
             // The game names what stopped the front end; a project file that cannot be read is named here.
             const std::string reason = UnreadableFileReason(ResolveGamePath(options.project));
-            WriteMessage(stderr, "fe run: cannot load %s%s%s\n", options.project.c_str(), reason.empty() ? "" : ": ",
-                         reason.c_str());
+            WriteMessage(stderr, "fe run: cannot load %s%s%s\n", options.project.c_str(),
+                         reason.empty() ? "" : ": ", reason.c_str());
             status = 1;
         }
     }
