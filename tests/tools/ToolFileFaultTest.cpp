@@ -64,6 +64,8 @@ TEST(ToolFileFault, AFileThatCannotBeUsedIsNamedWithTheReason) {
         {"cob info junk.cob", 1,
          "cob info: no hull in junk.cob: it is not a collision hull the game can load\n"},
         {"vdr list folder", 1, "vdr list: cannot open folder: it is a folder, not a file\n"},
+        {"vdr pack missing", 1, "vdr pack: not a folder: missing: there is no such folder\n"},
+        {"font measure", 1, "font: no stdstuff\\font1_big_.tga: there is no such file\n"},
         {"qvx print folder", 1, "qvx: cannot read folder: it is a folder, not a file\n"},
         {"script run missing.qvx", 1, "script: cannot read missing.qvx: there is no such file\n"},
         {"replay info missing.rpy", 1,

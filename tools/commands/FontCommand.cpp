@@ -79,7 +79,8 @@ int Measure(const std::vector<std::string>& args) {
     if (int status = parser.ParseCommand(args, 0)) return status;
     GameFile* file = OpenGameFile("stdstuff\\font1_big_.tga");
     if (!file) {
-        WriteMessage(stderr, "font: no stdstuff\\font1_big_.tga\n");
+        WriteMessage(stderr, "font: no stdstuff\\font1_big_.tga: %s\n",
+                     RefusedFileReason("stdstuff\\font1_big_.tga", "it cannot be opened").c_str());
         return 1;
     }
     StreamClose(file);

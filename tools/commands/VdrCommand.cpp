@@ -46,7 +46,11 @@ int Pack(const std::vector<std::string>& words) {
     if (!GameName("folder", args[0], &folderGame)) return 1;
     fs::path folder = ResolveGamePath(folderGame);
     if (!fs::is_directory(folder, ec)) {
-        WriteMessage(stderr, "vdr pack: not a folder: %s\n", args[0].c_str());
+        // A path that names nothing is said to be missing; a file, to be no folder.
+        if (!fs::exists(folder, ec))
+            WriteMessage(stderr, "vdr pack: not a folder: %s: there is no such folder\n", args[0].c_str());
+        else
+            WriteMessage(stderr, "vdr pack: not a folder: %s\n", args[0].c_str());
         return 1;
     }
     std::string archiveGame;
