@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -445,10 +446,12 @@ int RaceRun(const std::vector<std::string>& args) {
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
     Script script;
-    // A folder would open and read as an empty file: the file is asked first.
-    std::string reason = UnreadableFileReason(o.trajectory);
-    const int32_t bad = reason.empty() ? ReadScript(o.trajectory, &script) : -1;
+    // A folder would open and read as an empty file.
+    std::error_code ec;
+    const int32_t bad =
+        std::filesystem::is_directory(o.trajectory, ec) ? -1 : ReadScript(o.trajectory, &script);
     if (bad < 0) {
+        std::string reason = UnreadableFileReason(o.trajectory);
         if (reason.empty()) reason = "it cannot be read";
         WriteMessage(stderr, "race run: cannot read %s: %s\n", o.trajectory.c_str(), reason.c_str());
         return 1;

@@ -6,6 +6,7 @@
 #include "tools/common/FileReason.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 InputToolSession::~InputToolSession() {
@@ -32,18 +33,17 @@ void AddInputToolOptions(ToolArgs& parser, InputToolSession* session) {
 }
 
 int LoadToolInputScript(const std::string& path, InputScript* script) {
-    // Asked first: a folder would read as an empty script.
+    // A folder would read as an empty script.
+    std::error_code ec;
+    std::string error;
+    if (!std::filesystem::is_directory(path, ec) && LoadInputScript(path, script, &error)) return 0;
     const std::string reason = UnreadableFileReason(path);
     if (!reason.empty()) {
         WriteMessage(stderr, "%s:0: cannot read the script: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
-    std::string error;
-    if (!LoadInputScript(path, script, &error)) {
-        WriteMessage(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    return 0;
+    WriteMessage(stderr, "%s\n", error.c_str());
+    return 2;
 }
 
 int OpenInputToolSession(InputToolSession* session) {
