@@ -157,7 +157,6 @@ TEST_F(DemoJournal, WrongArgumentsAndBadLinesExitWithTwo) {
         {"game ok.jnl --clock x", "usage: dravo-tool demo journal"},
         {"game ok.jnl --clock -1", "usage: dravo-tool demo journal"},
         {"game ok.jnl --clock 4294967296", "usage: dravo-tool demo journal"},
-        {"game missing.jnl", "missing.jnl:0: cannot read the file"},
         {"nowhere ok.jnl", "no game folder nowhere"},
         {"game shot.jnl", "shot.jnl:2: shot needs --backend sdl and --shots <folder>"},
         {"game shot.jnl --backend sdl", "shot.jnl:2: shot needs --backend sdl and --shots <folder>"},

@@ -165,9 +165,11 @@ TEST(FeCommand, RunExitCodes) {
          {"fe run", "fe run p.qvx --frames", "fe run p.qvx --frames x", "fe run p.qvx --ms -1",
           "fe run p.qvx --size 10", "fe run p.qvx --backend vulkan", "fe run p.qvx --bogus 1",
           "fe run p.qvx --shot 1:a.bmp", "fe run p.qvx --backend gl --draws 1:d.txt",
-          "fe run p.qvx --shot 0:a.bmp --backend gl", "fe run p.qvx --input missing.txt",
-          "fe run FrontEnd/runtime.qvx --input bad.txt", "fe run p.qvx --devices missing.txt"})
+          "fe run p.qvx --shot 0:a.bmp --backend gl", "fe run FrontEnd/runtime.qvx --input bad.txt"})
         EXPECT_EQ(RunTool(args), 2) << args;
+    // A file that cannot be read is no wrong argument.
+    for (const char* args : {"fe run p.qvx --input missing.txt", "fe run p.qvx --devices missing.txt"})
+        EXPECT_EQ(RunTool(args), 1) << args;
 }
 
 // An input script's keyboard takes the first port; an interactive binding takes the script's polls, and a

@@ -109,7 +109,7 @@ TEST(InputCommand, WrongArgumentsAndBadScriptsExitWithTwo) {
     };
     for (const Case& c :
          {Case{"input", 2}, Case{"input frobnicate", 2}, Case{"input list --backend opengl", 2},
-          Case{"input list --script", 2}, Case{"input state", 2}, Case{"input state --script missing.txt", 2},
+          Case{"input list --script", 2}, Case{"input state", 2}, Case{"input state --script missing.txt", 1},
           Case{"input state --script bad.txt", 2}, Case{"input list --backend headless", 0}})
         EXPECT_EQ(RunTool(std::string(c.args) + " 2>err.txt", &out), c.status) << c.args;
     RunTool("input state --script bad.txt 2>err.txt", &out);

@@ -109,13 +109,12 @@ TEST(InputPortsCommand, TapsBetweenTwoPollsReachTheRecordOnePressEach) {
         << out;
 }
 
-TEST(InputPortsCommand, WrongArgumentsAndUnreadableScriptsExitWithTwo) {
+TEST(InputPortsCommand, WrongArgumentsAndBadScriptLinesExitWithTwo) {
     TempDir dir(true);
     dir.write("s.txt", "device keyboard\npoll\n");
     dir.write("bad.txt", "device keyboard\nselect 4\npoll\n");
     dir.write("bad2.txt", "device keyboard\nforce 0 2 0\npoll\n");
     const char* commands[] = {"input ports",
-                              "input ports --script missing.txt",
                               "input ports --script bad.txt",
                               "input ports --script bad2.txt",
                               "input ports --script s.txt extra",
@@ -123,10 +122,12 @@ TEST(InputPortsCommand, WrongArgumentsAndUnreadableScriptsExitWithTwo) {
                               "input config --script s.txt 0 1",
                               "input config --script s.txt 1 13",
                               "input config --script s.txt 1",
-                              "input save --script s.txt 5",
-                              "input save --script missing.txt 1"};
+                              "input save --script s.txt 5"};
     for (const char* c : commands)
         EXPECT_EQ(RunTool(c), 2) << c;
+    // A script file that cannot be read is no wrong argument.
+    for (const char* c : {"input ports --script missing.txt", "input save --script missing.txt 1"})
+        EXPECT_EQ(RunTool(std::string(c) + " 2>/dev/null"), 1) << c;
 }
 
 TEST(InputPortsCommand, BindingsPrintTheActiveOrEditingSetPerSlot) {

@@ -156,5 +156,5 @@ TEST(NddsCommand, BuildReportsTheLineOfAnError) {
     }
     std::string out;
     EXPECT_EQ(RunTool("ndds build missing.txt bad.ndds 2>&1", &out), 1);
-    EXPECT_EQ(out, "missing.txt:0: cannot read the file\n");
+    EXPECT_EQ(out, "missing.txt:0: cannot read the file: there is no such file\n");
 }

@@ -14,11 +14,11 @@ TEST(RacePlay, ArgumentsAndExitCodes) {
           "race play x.nds --exec 0:LoadEngine", "race play x.nds --menu 3:x",
           "race play x.nds --key 3:VK_NOPE", "race play x.nds --backend vulkan", "race play x.nds --size 10",
           "race play x.nds --shot 1:a.bmp", "race play x.nds --bogus", "race play x.nds --replay 1",
-          "race play FrontEnd/runtime.nds --script bad.txt",
-          "race play FrontEnd/runtime.nds --script missing.txt"})
+          "race play FrontEnd/runtime.nds --script bad.txt"})
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
-    // A data set that cannot be read: 1.
+    // A data set or a script that cannot be read: 1.
     EXPECT_EQ(RunTool("race play missing.nds 2>/dev/null"), 1);
+    EXPECT_EQ(RunTool("race play FrontEnd/runtime.nds --script missing.txt 2>/dev/null"), 1);
     // Nothing to load: no race lines, the closing line after the frames asked for.
     std::string out;
     ASSERT_EQ(RunTool("race play FrontEnd/runtime.nds --frames 3 --exec 2:VersionNo", &out), 0);

@@ -12,6 +12,7 @@
 #include "tools/formats/CarWriter.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/EngineToolSession.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/TextArguments.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolDevice.h"
@@ -240,7 +241,8 @@ int Info(const std::vector<std::string>& args) {
     if (int status = ParseInfo(args, &o)) return status;
     EngineToolSession session;
     if (!session.LoadDataSet(o.dataSet)) {
-        WriteMessage(stderr, "car info: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "car info: cannot load %s: %s\n", o.dataSet.c_str(),
+                     DataSetFaultReason(o.dataSet).c_str());
         return 1;
     }
     RaceSetup.Realism = o.realism;

@@ -19,6 +19,7 @@
 #include "race/RaceServices.h"
 #include "tools/harness/EngineToolSession.h"
 #include "tools/commands/ScenarioCommand.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/TextArguments.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolDevice.h"
@@ -396,10 +397,10 @@ int CarDrive(const std::vector<std::string>& args) {
     using namespace car_drive_command;
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
-    std::string text;
-    if (!ReadWholeFile(o.script, &text)) {
-        WriteMessage(stderr, "car drive: cannot read %s\n", o.script.c_str());
-        return 2;
+    std::string text, reason;
+    if (!ReadWholeFile(o.script, &text, &reason)) {
+        WriteMessage(stderr, "car drive: cannot read %s: %s\n", o.script.c_str(), reason.c_str());
+        return 1;
     }
     Script script;
     if (const int32_t bad = ParseScript(text, &script)) {
@@ -408,7 +409,8 @@ int CarDrive(const std::vector<std::string>& args) {
     }
     EngineToolSession session;
     if (!session.LoadDataSet(o.dataSet)) {
-        WriteMessage(stderr, "car drive: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "car drive: cannot load %s: %s\n", o.dataSet.c_str(),
+                     DataSetFaultReason(o.dataSet).c_str());
         return 1;
     }
     RaceSetup = RaceSetupRecord{};

@@ -2,6 +2,7 @@
 #include "engine/GameFile.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 
 #include <cstdio>
@@ -16,7 +17,8 @@ int Cat(const std::vector<std::string>& args) {
     const std::string& path = parser.Positional()[0];
     GameFile* file = OpenGameFile(path.c_str());
     if (!file) {
-        WriteMessage(stderr, "cat: cannot open %s\n", path.c_str());
+        WriteMessage(stderr, "cat: cannot open %s: %s\n", path.c_str(),
+                     RefusedFileReason(path, "it cannot be opened").c_str());
         return 1;
     }
     std::vector<char> buffer(65536);

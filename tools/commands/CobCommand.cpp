@@ -1,10 +1,12 @@
 // dravo-tool cob make <out.cob> <minx> <maxx> <miny> <maxy> <minz> <maxz>
 // dravo-tool cob info <game path>
+#include "engine/EngineMath.h"
 #include "race/car/CollisionHull.h"
 #include "platform/PrintableText.h"
 #include "tools/common/TextArguments.h"
 #include "tools/formats/CobWriter.h"
 #include "tools/commands/DravoTool.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 
 #include <cerrno>
@@ -44,7 +46,10 @@ int Info(const std::vector<std::string>& words) {
     const std::vector<std::string>& args = parser.Positional();
     CollisionHullData* hull = LoadCollisionHull(args[0].c_str());
     if (!hull) {
-        WriteMessage(stderr, "cob info: no hull in %s\n", args[0].c_str());
+        std::string name = args[0]; // the hull is read from the .cob file of the name, as the game reads it
+        ChangeExtension(name, "cob");
+        WriteMessage(stderr, "cob info: no hull in %s: %s\n", name.c_str(),
+                     RefusedFileReason(name, "it is not a collision hull the game can load").c_str());
         return 1;
     }
     const float* b = hull->Bounds;

@@ -53,8 +53,9 @@ int Tables(const std::vector<std::string>& args) {
     std::vector<SparseSource> sources;
     for (const std::string& path : paths) {
         SparseSource source{path, {}};
-        if (!ReadWholeFile(path, &source.text)) {
-            WriteMessage(stderr, "%s:0: cannot read the file\n", path.c_str());
+        std::string reason;
+        if (!ReadWholeFile(path, &source.text, &reason)) {
+            WriteMessage(stderr, "%s:0: cannot read the file: %s\n", path.c_str(), reason.c_str());
             return 1;
         }
         sources.push_back(std::move(source));

@@ -65,7 +65,7 @@ int Exec(const std::vector<std::string>& args) {
     const std::vector<std::string>& positional = parser.Positional();
     if (!session.LoadDataSet(positional[0])) {
         WriteMessage(stderr, "engine exec: cannot load %s: %s\n", positional[0].c_str(),
-                     DataSetFaultReason(ResolveGamePath(positional[0])).c_str());
+                     DataSetFaultReason(positional[0]).c_str());
         return 1;
     }
     if (int status = session.StartInput()) return status;

@@ -3,28 +3,6 @@
 #include "platform/media/MMStream.h"
 #include "platform/media/MediaFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sys/stat.h>
-
-std::string UnreadableFileReason(const std::string& hostPath) {
-    struct stat info {};
-    if (::stat(hostPath.c_str(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR
-                   ? "there is no such file"
-                   : "it cannot be read (" + std::string(std::strerror(errno)) + ")";
-    if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) return "it cannot be read (" + std::string(std::strerror(errno)) + ")";
-    return std::string();
-}
-
-std::string DataSetFaultReason(const std::string& hostPath) {
-    const std::string reason = UnreadableFileReason(hostPath);
-    return reason.empty() ? "it is not a data set: its tables cannot be read" : reason;
-}
-
 std::string UnplayableMediaReason(const std::string& hostPath, bool wantVideo) {
     std::string reason = UnreadableFileReason(hostPath);
     if (!reason.empty()) return reason;

@@ -8,6 +8,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/FontImage.h"
 #include "tools/formats/TgaFile.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolViewer.h"
 
@@ -29,7 +30,8 @@ int Info(const std::vector<std::string>& args) {
     }
     const CDX8Font* font = CDX8Font::LoadFont(&tool.Viewer(), words[0].c_str(), 1, 0xFF000000u, nullptr);
     if (!font) {
-        WriteMessage(stderr, "font: no font: %s\n", words[0].c_str());
+        WriteMessage(stderr, "font: no font: %s: %s\n", words[0].c_str(),
+                     RefusedFileReason(words[0], "it is not a font image the front end can load").c_str());
         return 1;
     }
     std::printf("glyphs %zu cell %ux%u\n", font->m_Letters.size(), font->m_CellWidth, font->m_CellHeight);
@@ -77,7 +79,8 @@ int Measure(const std::vector<std::string>& args) {
     if (int status = parser.ParseCommand(args, 0)) return status;
     GameFile* file = OpenGameFile("stdstuff\\font1_big_.tga");
     if (!file) {
-        WriteMessage(stderr, "font: no stdstuff\\font1_big_.tga\n");
+        WriteMessage(stderr, "font: no stdstuff\\font1_big_.tga: %s\n",
+                     RefusedFileReason("stdstuff\\font1_big_.tga", "it cannot be opened").c_str());
         return 1;
     }
     StreamClose(file);

@@ -6,6 +6,7 @@
 #include "tools/formats/MoxText.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolDevice.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/WholeFile.h"
 
 #include <cerrno>
@@ -26,9 +27,9 @@ int Make(const std::vector<std::string>& words) {
     ToolArgs parser;
     if (int status = parser.ParseCommand(words, 2)) return status;
     const std::vector<std::string>& args = parser.Positional();
-    std::string text;
-    if (!ReadWholeFile(args[0], &text)) {
-        WriteMessage(stderr, "mox make: cannot read %s\n", args[0].c_str());
+    std::string text, reason;
+    if (!ReadWholeFile(args[0], &text, &reason)) {
+        WriteMessage(stderr, "mox make: cannot read %s: %s\n", args[0].c_str(), reason.c_str());
         return 1;
     }
     MoxFileModel model;
@@ -159,7 +160,8 @@ int Info(const std::vector<std::string>& args) {
         const int32_t slot =
             LoadObject(path.c_str(), folder.c_str(), o.keep, nullptr, o.wheel ? &*o.wheel : nullptr);
         if (slot < 0) {
-            WriteMessage(stderr, "mox info: cannot load %s\n", path.c_str());
+            WriteMessage(stderr, "mox info: cannot load %s: %s\n", path.c_str(),
+                         RefusedFileReason(path, "it is not an object the game can load").c_str());
             status = 1;
             break;
         }

@@ -144,8 +144,7 @@ int Play(const std::vector<std::string>& args) {
     std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.ms < b.ms; });
 
     if (!g_Player.GetDataSet().ClearAndLoad(dataSet)) {
-        WriteMessage(stderr, "music play: %s: %s\n", dataSet.c_str(),
-                     DataSetFaultReason(ResolveGamePath(dataSet)).c_str());
+        WriteMessage(stderr, "music play: %s: %s\n", dataSet.c_str(), DataSetFaultReason(dataSet).c_str());
         return 1;
     }
     ReadConfigIni();

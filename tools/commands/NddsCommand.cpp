@@ -6,6 +6,7 @@
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/NddsText.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/common/WholeFile.h"
 
@@ -23,7 +24,8 @@ int Dump(const std::vector<std::string>& args) {
     const std::string& path = parser.Positional()[0];
     NVQ::CF_NDDataSet dataSet;
     if (!dataSet.ClearAndLoad(path)) {
-        WriteMessage(stderr, "ndds dump: cannot load %s\n", path.c_str());
+        WriteMessage(stderr, "ndds dump: cannot load %s: %s\n", path.c_str(),
+                     DataSetFaultReason(path).c_str());
         return 1;
     }
     std::ostringstream text;
@@ -38,9 +40,9 @@ int Build(const std::vector<std::string>& args) {
     if (int status = parser.ParseCommand(args, 2)) return status;
     const std::string& textPath = parser.Positional()[0];
     const std::string& outPath = parser.Positional()[1];
-    std::string text;
-    if (!ReadWholeFile(textPath, &text)) {
-        WriteMessage(stderr, "%s:0: cannot read the file\n", textPath.c_str());
+    std::string text, reason;
+    if (!ReadWholeFile(textPath, &text, &reason)) {
+        WriteMessage(stderr, "%s:0: cannot read the file: %s\n", textPath.c_str(), reason.c_str());
         return 1;
     }
     NVQ::CF_NDDataSet dataSet;

@@ -7,6 +7,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/formats/PtxWriter.h"
 #include "tools/formats/TgaFile.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolDevice.h"
 
@@ -41,8 +42,14 @@ int Make(const std::vector<std::string>& args) {
     const std::vector<std::string>& files = parser.Positional();
     RgbaImage image;
     int bits = 0;
-    if (!ReadTgaFile(files[0], &image, &bits))
+    if (!ReadTgaFile(files[0], &image, &bits)) {
+        const std::string reason = UnreadableFileReason(files[0]);
+        if (!reason.empty()) {
+            WriteMessage(stderr, "ptx: cannot read %s: %s\n", files[0].c_str(), reason.c_str());
+            return 1;
+        }
         return Refuse("not an uncompressed 24- or 32-bit TGA", files[0]);
+    }
     PtxPixelFormat format = bits == 32 ? PtxPixelFormat::A8R8G8B8 : PtxPixelFormat::X8R8G8B8;
     if (!formatName.empty() && !PtxPixelFormatFromName(formatName, &format))
         return Refuse("unknown format", formatName);
@@ -78,15 +85,17 @@ int Info(const std::vector<std::string>& words) {
     if (!OpenToolDevice()) return Refuse("no graphics device");
     uint32_t average = 0;
     IDirect3DTexture8* texture = LoadTexture(args[0].c_str(), nullptr, 0, &average);
+    // The texture is read from the .PTX file of the name, as the game reads it.
+    std::string path = args[0];
+    ChangeExtension(path, "PTX");
     if (!texture) {
         CloseToolDevice();
-        return Refuse("no texture", args[0]);
+        return Refuse("no texture",
+                      path + ": " + RefusedFileReason(path, "it is not a texture the game can load"));
     }
     D3DSURFACE_DESC desc{};
     texture->GetLevelDesc(0, &desc);
     // The header's own level count (0 means the device made a full chain).
-    std::string path = args[0];
-    ChangeExtension(path, "PTX");
     uint8_t header[16] = {};
     if (GameFile* file = OpenGameFile(path.c_str())) {
         StreamRead(header, sizeof header, file);

@@ -21,6 +21,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/DrawRecordPrinter.h"
 #include "tools/harness/QvxLoad.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/SizeArgument.h"
 #include "tools/common/ToolArgs.h"
 
@@ -118,7 +119,11 @@ int QvxDraw(const std::vector<std::string>& args) {
     if (!LoadQvxProject(options.project, project, "qvx")) return 1;
 
     NVQ::CF_NDDataSet& dataSet = project.GetDataSet();
-    if (!options.dataset.empty()) dataSet.ClearAndLoad(options.dataset);
+    if (!options.dataset.empty() && !dataSet.ClearAndLoad(options.dataset)) {
+        WriteMessage(stderr, "qvx draw: cannot load %s: %s\n", options.dataset.c_str(),
+                     DataSetFaultReason(options.dataset).c_str());
+        return 1;
+    }
     dataSet.SetStandardAddress(project.GetStdTable());
     NVQ::g_MissingResourceSwitch = project.IsLoggingEnabled() ? 1 : 0;
     session.processor = std::make_unique<NVQ::CF_Processor>();

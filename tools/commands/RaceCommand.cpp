@@ -9,6 +9,7 @@
 #include "race/frame/RaceSetupFill.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/EngineToolSession.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 
 #include <cstdio>
@@ -101,7 +102,8 @@ int Setup(const std::vector<std::string>& args) {
     if (int status = parser.ParseCommand(args, 1)) return status;
     const std::string& dataSet = parser.Positional()[0];
     if (!session.LoadDataSet(dataSet)) {
-        WriteMessage(stderr, "race setup: cannot load %s\n", dataSet.c_str());
+        WriteMessage(stderr, "race setup: cannot load %s: %s\n", dataSet.c_str(),
+                     DataSetFaultReason(dataSet).c_str());
         return 1;
     }
     if (int status = session.StartInput()) return status;

@@ -20,6 +20,7 @@
 #include "tools/harness/EngineToolSession.h"
 #include "tools/harness/RacePlayPrint.h"
 #include "tools/commands/ScenarioCommand.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/TextArguments.h"
 #include "tools/common/ToolArgs.h"
 
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -444,17 +446,24 @@ int RaceRun(const std::vector<std::string>& args) {
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
     Script script;
-    const int32_t bad = ReadScript(o.trajectory, &script);
-    if (bad != 0) {
-        if (bad < 0)
-            WriteMessage(stderr, "race run: cannot read %s\n", o.trajectory.c_str());
-        else
-            WriteMessage(stderr, "race run: bad trajectory line %d\n", bad);
+    // A folder would open and read as an empty file.
+    std::error_code ec;
+    const int32_t bad =
+        std::filesystem::is_directory(o.trajectory, ec) ? -1 : ReadScript(o.trajectory, &script);
+    if (bad < 0) {
+        std::string reason = UnreadableFileReason(o.trajectory);
+        if (reason.empty()) reason = "it cannot be read";
+        WriteMessage(stderr, "race run: cannot read %s: %s\n", o.trajectory.c_str(), reason.c_str());
+        return 1;
+    }
+    if (bad > 0) {
+        WriteMessage(stderr, "race run: bad trajectory line %d\n", bad);
         return 2;
     }
     EngineToolSession session;
     if (!session.LoadDataSet(o.dataSet)) {
-        WriteMessage(stderr, "race run: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "race run: cannot load %s: %s\n", o.dataSet.c_str(),
+                     DataSetFaultReason(o.dataSet).c_str());
         return 1;
     }
     if (int status = session.StartInput()) return status;

@@ -13,6 +13,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/commands/ScenarioCommand.h"
 #include "tools/harness/SceneryRender.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/SizeArgument.h"
 #include "tools/common/ToolArgs.h"
 
@@ -131,7 +132,8 @@ int RenderCar(const std::vector<std::string>& args) {
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
     if (!g_Player.GetDataSet().ClearAndLoad(o.dataSet)) {
-        WriteMessage(stderr, "render car: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "render car: cannot load %s: %s\n", o.dataSet.c_str(),
+                     DataSetFaultReason(o.dataSet).c_str());
         return 1;
     }
     const unsigned targetWidth = NextPowerOfTwo(2 * o.width), targetHeight = NextPowerOfTwo(2 * o.height);

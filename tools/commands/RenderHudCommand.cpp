@@ -38,6 +38,7 @@
 #include "tools/harness/RenderHudState.h"
 #include "tools/commands/ScenarioCommand.h"
 #include "tools/harness/SceneryRender.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/SizeArgument.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/common/WholeFile.h"
@@ -350,13 +351,14 @@ void DrawFrame(bool scenario, int32_t viewCount) {
 int RenderHud(const std::vector<std::string>& args) {
     Options o;
     if (int status = ParseOptions(args, &o)) return status;
-    std::string text;
-    if (!ReadWholeFile(o.state, &text)) {
-        WriteMessage(stderr, "render hud: cannot read %s\n", o.state.c_str());
-        return 2;
+    std::string text, reason;
+    if (!ReadWholeFile(o.state, &text, &reason)) {
+        WriteMessage(stderr, "render hud: cannot read %s: %s\n", o.state.c_str(), reason.c_str());
+        return 1;
     }
     if (!o.dataSet.empty() && !g_Player.GetDataSet().ClearAndLoad(o.dataSet)) {
-        WriteMessage(stderr, "render hud: cannot load %s\n", o.dataSet.c_str());
+        WriteMessage(stderr, "render hud: cannot load %s: %s\n", o.dataSet.c_str(),
+                     DataSetFaultReason(o.dataSet).c_str());
         return 1;
     }
     g_Config.Xres = int32_t(o.width);

@@ -15,6 +15,7 @@
 #include "tools/formats/MoxText.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/SceneryRender.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 
 #include <cerrno>
@@ -176,7 +177,8 @@ int RenderObject(const std::vector<std::string>& args) {
     const int32_t slot = LoadObject(o.path.c_str(), DefaultTextureFolder(o.path).c_str(), false);
     int status = 0;
     if (slot < 0) {
-        WriteMessage(stderr, "render object: cannot load %s\n", o.path.c_str());
+        WriteMessage(stderr, "render object: cannot load %s: %s\n", o.path.c_str(),
+                     RefusedFileReason(o.path, "it is not an object the game can load").c_str());
         status = 1;
     } else if (!DrawPicture(slot, o)) {
         WriteMessage(stderr, "render object: cannot write %s\n", o.out.c_str());

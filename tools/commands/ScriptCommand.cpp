@@ -10,11 +10,13 @@
 #include "QUIMCommon/NVQ/CF_Processor.h"
 #include "QUIMCommon/NVQ/CF_Project.h"
 #include "platform/DebugHostSink.h"
+#include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "race/RaceServices.h"
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/QvxLoad.h"
 #include "tools/harness/ScriptRunText.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 
 #include <cstdio>
@@ -90,7 +92,11 @@ int RunScripts(const std::vector<std::string>& args) {
     SetDebugHostSink("#32770", "DebugHost", [&run](const DebugHostMessage& m) { run.log += m.data + "\n"; });
 
     NVQ::CF_NDDataSet& dataSet = project->GetDataSet();
-    if (!options.dataset.empty()) dataSet.ClearAndLoad(options.dataset);
+    if (!options.dataset.empty() && !dataSet.ClearAndLoad(options.dataset)) {
+        WriteMessage(stderr, "script: cannot load %s: %s\n", options.dataset.c_str(),
+                     DataSetFaultReason(options.dataset).c_str());
+        return 1;
+    }
     dataSet.SetStandardAddress(project->GetStdTable());
     project->SetParent(processor.get());
     processor->SetParent(project.get());

@@ -2,6 +2,7 @@
 #include "platform/d3d8/D3D8FormatInfo.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/harness/ToolViewer.h"
 
@@ -71,13 +72,15 @@ int Info(const std::vector<std::string>& args) {
     CD3DViewer& viewer = tool.Viewer();
     TextureRecord* record = viewer.GetTexture(image.c_str(), flags, 0xFF000000u | key);
     if (!record) {
-        WriteMessage(stderr, "tex: no texture: %s\n", image.c_str());
+        WriteMessage(stderr, "tex: no texture: %s: %s\n", image.c_str(),
+                     RefusedFileReason(image, "it is not an image the texture cache can load").c_str());
         return 1;
     }
-    if (dump && (dumpColumn >= record->m_TilesAcross || dumpRow >= record->m_TilesDown)) {
-        WriteMessage(stderr, "tex: no tile %u,%u\n", dumpColumn, dumpRow);
-        return 2;
-    }
+    // A tile the image does not have is a wrong --dump: said with the usage, before anything is printed.
+    if (dump && (dumpColumn >= record->m_TilesAcross || dumpRow >= record->m_TilesDown))
+        return ToolUsageError("--dump " + std::to_string(dumpColumn) + "," + std::to_string(dumpRow) +
+                              ": the image has " + std::to_string(record->m_TilesAcross) + "x" +
+                              std::to_string(record->m_TilesDown) + " tiles");
     std::printf("image %ux%u tiles %ux%u\n", record->m_ImageWidth, record->m_ImageHeight,
                 record->m_TilesAcross, record->m_TilesDown);
     for (uint32_t row = 0; row < record->m_TilesDown; ++row)

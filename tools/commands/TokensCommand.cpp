@@ -35,9 +35,9 @@ int TokensCommand(const std::vector<std::string>& args) {
     ToolArgs parser;
     if (int status = parser.ParseCommand(args, 1)) return status;
     const std::string& path = parser.Positional()[0];
-    std::string content;
-    if (!ReadWholeFile(path, &content)) {
-        WriteMessage(stderr, "tokens: cannot read %s\n", path.c_str());
+    std::string content, reason;
+    if (!ReadWholeFile(path, &content, &reason)) {
+        WriteMessage(stderr, "tokens: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
 

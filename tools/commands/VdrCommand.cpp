@@ -5,6 +5,7 @@
 #include "platform/PathResolve.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/DravoTool.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/formats/VdrWriter.h"
 
@@ -45,7 +46,11 @@ int Pack(const std::vector<std::string>& words) {
     if (!GameName("folder", args[0], &folderGame)) return 1;
     fs::path folder = ResolveGamePath(folderGame);
     if (!fs::is_directory(folder, ec)) {
-        WriteMessage(stderr, "vdr pack: not a folder: %s\n", args[0].c_str());
+        // A path that names nothing is said to be missing; a file, to be no folder.
+        if (!fs::exists(folder, ec))
+            WriteMessage(stderr, "vdr pack: not a folder: %s: there is no such folder\n", args[0].c_str());
+        else
+            WriteMessage(stderr, "vdr pack: not a folder: %s\n", args[0].c_str());
         return 1;
     }
     std::string archiveGame;
@@ -93,7 +98,9 @@ int Pack(const std::vector<std::string>& words) {
     for (const std::string& name : names) {
         VdrSourceFile f{name, {}};
         if (!ReadAllBytes(folderGame + "\\" + name, &f.bytes)) {
-            WriteMessage(stderr, "vdr pack: cannot read %s\n", Windows1252ToUtf8(name).c_str());
+            const std::string reason = UnreadableFileReason(ResolveGamePath(folderGame + "\\" + name));
+            WriteMessage(stderr, "vdr pack: cannot read %s: %s\n", Windows1252ToUtf8(name).c_str(),
+                         reason.empty() ? "a read failed" : reason.c_str());
             return 1;
         }
         files.push_back(std::move(f));
@@ -115,7 +122,8 @@ int List(const std::vector<std::string>& words) {
     HANDLE h = CreateFileA(archiveGame.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        WriteMessage(stderr, "vdr list: cannot open %s\n", args[0].c_str());
+        WriteMessage(stderr, "vdr list: cannot open %s: %s\n", args[0].c_str(),
+                     RefusedFileReason(archiveGame, "it cannot be opened").c_str());
         return 1;
     }
     std::vector<VdrEntry> entries(kVdrMaxEntries);

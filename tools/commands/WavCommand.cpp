@@ -5,6 +5,7 @@
 #include "player/OMBSoundSystem.h"
 #include "race/audio/SoundOutput.h"
 #include "tools/commands/DravoTool.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 
 #include <cstdio>
@@ -37,7 +38,8 @@ int Info(const std::vector<std::string>& args) {
                     unsigned(format.wBitsPerSample), unsigned(caps.dwBufferBytes));
         status = 0;
     } else {
-        WriteMessage(stderr, "wav info: %s was not loaded\n", path.c_str());
+        WriteMessage(stderr, "wav info: %s was not loaded: %s\n", path.c_str(),
+                     RefusedFileReason(path, "it is not a WAV file the menus can play").c_str());
     }
     g_SoundSystem.ReleaseAll();
     EngineDirectSound = nullptr;

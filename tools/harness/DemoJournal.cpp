@@ -562,9 +562,9 @@ int DemoJournal(const std::vector<std::string>& args) {
     if (int status = ParseJournalArgs(args, &options)) return status;
     const std::string journalName = options.journal.string();
     std::string text, error;
-    if (!ReadWholeFile(journalName, &text)) {
-        WriteMessage(stderr, "%s:0: cannot read the file\n", journalName.c_str());
-        return 2;
+    if (!ReadWholeFile(journalName, &text, &error)) {
+        WriteMessage(stderr, "%s:0: cannot read the file: %s\n", journalName.c_str(), error.c_str());
+        return 1;
     }
     std::vector<JournalStep> steps;
     if (!ParseJournal(text, journalName, &steps, &error)) {

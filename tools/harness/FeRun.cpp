@@ -9,6 +9,7 @@
 #include "engine/shell/ShellGlobals.h"
 #include "platform/DebugHostSink.h"
 #include "platform/HeadlessWindowBackend.h"
+#include "platform/PathResolve.h"
 #include "platform/PrintableText.h"
 #include "platform/Time.h"
 #include "platform/d3d8/D3D8Backend.h"
@@ -27,7 +28,9 @@
 #include "race/audio/SoundOutput.h"
 #include "tools/harness/DrawRecordPrinter.h"
 #include "tools/harness/FeInput.h"
+#include "tools/harness/InputToolSession.h"
 #include "tools/harness/ScriptRunText.h"
+#include "tools/common/FileReason.h"
 #include "tools/common/SizeArgument.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/common/ToolUsage.h"
@@ -270,9 +273,9 @@ int FeRun(const std::vector<std::string>& args) {
     std::vector<FeInputEvent> events;
     if (!options.input.empty()) {
         std::string text, error;
-        if (!ReadWholeFile(options.input, &text)) {
-            WriteMessage(stderr, "fe run: cannot read %s\n", options.input.c_str());
-            return 2;
+        if (!ReadWholeFile(options.input, &text, &error)) {
+            WriteMessage(stderr, "fe run: cannot read %s: %s\n", options.input.c_str(), error.c_str());
+            return 1;
         }
         if (!ParseFeInput(text, &events, &error)) {
             WriteMessage(stderr, "fe run: %s: %s\n", options.input.c_str(), error.c_str());
@@ -281,13 +284,8 @@ int FeRun(const std::vector<std::string>& args) {
     }
 
     InputScript deviceScript;
-    if (!options.devices.empty()) {
-        std::string error;
-        if (!LoadInputScript(options.devices, &deviceScript, &error)) {
-            WriteMessage(stderr, "fe run: %s\n", error.c_str());
-            return 2;
-        }
-    }
+    if (!options.devices.empty())
+        if (int status = LoadToolInputScript(options.devices, &deviceScript)) return status;
 
     // The backends of a machine without display, sound card or controllers; the pads of the input file.
     InstallHeadlessWindowBackend();
@@ -367,7 +365,10 @@ int FeRun(const std::vector<std::string>& args) {
         StopMusic();
         ReleaseDirectSound();
         if (!run.Ran()) {
-            WriteMessage(stderr, "fe run: cannot load %s\n", options.project.c_str());
+            // The game names what stopped the front end; a project file that cannot be read is named here.
+            const std::string reason = UnreadableFileReason(ResolveGamePath(options.project));
+            WriteMessage(stderr, "fe run: cannot load %s%s%s\n", options.project.c_str(),
+                         reason.empty() ? "" : ": ", reason.c_str());
             status = 1;
         }
     }

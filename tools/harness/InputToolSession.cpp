@@ -3,8 +3,10 @@
 #include "platform/PrintableText.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/input/SdlInputScript.h"
+#include "tools/common/FileReason.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 InputToolSession::~InputToolSession() {
@@ -30,14 +32,24 @@ void AddInputToolOptions(ToolArgs& parser, InputToolSession* session) {
         });
 }
 
+int LoadToolInputScript(const std::string& path, InputScript* script) {
+    // A folder would read as an empty script.
+    std::error_code ec;
+    std::string error;
+    if (!std::filesystem::is_directory(path, ec) && LoadInputScript(path, script, &error)) return 0;
+    const std::string reason = UnreadableFileReason(path);
+    if (!reason.empty()) {
+        WriteMessage(stderr, "%s:0: cannot read the script: %s\n", path.c_str(), reason.c_str());
+        return 1;
+    }
+    WriteMessage(stderr, "%s\n", error.c_str());
+    return 2;
+}
+
 int OpenInputToolSession(InputToolSession* session) {
     InputSelectBackend(session->backend);
     if (!session->scriptPath.empty()) {
-        std::string error;
-        if (!LoadInputScript(session->scriptPath, &session->script, &error)) {
-            WriteMessage(stderr, "%s\n", error.c_str());
-            return 2;
-        }
+        if (int status = LoadToolInputScript(session->scriptPath, &session->script)) return status;
         if (session->backend == InputBackendKind::Sdl) {
             session->target = SdlInputScriptTarget::Create(nullptr);
         } else {

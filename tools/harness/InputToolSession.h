@@ -24,6 +24,11 @@ struct InputToolSession {
 // Declares "--script <file>" and "--backend headless|sdl" on a subcommand's parser; a script makes headless
 // the backend unless --backend names one.
 void AddInputToolOptions(ToolArgs& parser, InputToolSession* session);
-// Loads the script, installs its devices and creates DirectInput; the exit status on failure (2 for an
-// unreadable script, 1 when DirectInput8Create fails), or 0.
+// Reads an input script as the tools read one: 0; 1 with "<file>:0: cannot read the script: <reason>" on
+// standard error for a file that cannot be read (missing, a folder, ...); 2 with "file:line: message" for
+// a line it cannot read.
+int LoadToolInputScript(const std::string& path, InputScript* script);
+// Loads the script, installs its devices and creates DirectInput; the exit status on failure
+// (LoadToolInputScript's for the script, 1 when its devices cannot be made or DirectInput8Create fails),
+// or 0.
 int OpenInputToolSession(InputToolSession* session);

@@ -10,9 +10,10 @@
 
 bool LoadQvxProject(const std::string& path, NVQ::CF_Project& project, const char* tool) {
     NVQ::RegisterAllKeywords();
-    std::string text;
-    if (!ReadWholeFile(path, &text) || text.empty()) {
-        WriteMessage(stderr, "%s: cannot read %s\n", tool, path.c_str());
+    std::string text, reason;
+    if (!ReadWholeFile(path, &text, &reason) || text.empty()) {
+        WriteMessage(stderr, "%s: cannot read %s: %s\n", tool, path.c_str(),
+                     reason.empty() ? "it is empty" : reason.c_str());
         return false;
     }
     NVQ::TokenSequence tokens;

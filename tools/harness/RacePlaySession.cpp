@@ -21,6 +21,7 @@
 #include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/audio/SoundOutput.h"
+#include "tools/common/FileReason.h"
 #include "tools/harness/RacePlayPrint.h"
 #include "tools/harness/RacePlayReplay.h"
 #include "tools/harness/ToolWindow.h"
@@ -54,7 +55,8 @@ int RacePlaySession::Open() {
     opened_ = true;
     if (int status = OpenInputToolSession(&input_)) return status;
     if (!g_Player.GetDataSet().ClearAndLoad(options_.dataSet)) {
-        WriteMessage(stderr, "race play: cannot load %s\n", options_.dataSet.c_str());
+        WriteMessage(stderr, "race play: cannot load %s: %s\n", options_.dataSet.c_str(),
+                     DataSetFaultReason(options_.dataSet).c_str());
         return 1;
     }
 

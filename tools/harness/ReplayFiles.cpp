@@ -1,6 +1,8 @@
 #include "tools/harness/ReplayFiles.h"
 
 #include "platform/FileSystem.h"
+#include "platform/PathResolve.h"
+#include "tools/common/FileReason.h"
 
 std::string ReplaySidePath(const std::string& mainPath, const char* extension) {
     const size_t dot = mainPath.find_last_of('.');
@@ -13,7 +15,8 @@ std::string ReplaySidePath(const std::string& mainPath, const char* extension) {
 bool ReadReplayFiles(const std::string& mainPath, ReplayFiles* f, std::string* reason) {
     f->MainPath = mainPath;
     if (!ReadAllBytes(mainPath, &f->Main)) {
-        *reason = "cannot read the MAIN file";
+        const std::string why = UnreadableFileReason(ResolveGamePath(mainPath));
+        *reason = "cannot read the MAIN file: " + (why.empty() ? std::string("a read failed") : why);
         return false;
     }
     if (!CheckReplayMain(ReplayBytes(f->Main), f->Main.size(), f->Main.size(), &f->MainCheck)) {
