@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -42,140 +42,78 @@ void RestoreEnvironmentTo(const std::map<std::string, std::string>& saved) {
     }
 }
 
-// The race's options and session and set-up globals that hold plain values.
-struct SavedRaceValues {
-    std::array<uint8_t, 4> rumble;
-    std::array<int32_t, 4> portOption;
-    std::array<int32_t, 5> cameraMode;
-    std::array<uint8_t, 5> autoReverse;
-    uint8_t mirror, mph, sideBySide, abs, tc, turnSigns, perfAdapt, autoGear, damage;
-    int32_t drivingAid, detail;
-    std::array<float, 3> soundVolumes;
-    bool soundMuted;
-    uint8_t radar, idealLine;
-    float effectVolume;
-    int32_t savedReplay;
-    RaceSetupRecord setup;
-    int32_t gameMode, engineState;
-    uint8_t replayMode, testCentre;
-    int32_t playerCar, cameraCar, viewCount;
-    uint8_t sharedScreen;
-
-    static SavedRaceValues Take() {
-        SavedRaceValues v;
-        std::copy_n(RumbleOption, 4, v.rumble.begin());
-        std::copy_n(PortOptionValue, 4, v.portOption.begin());
-        std::copy_n(CameraMode, 5, v.cameraMode.begin());
-        std::copy_n(AutoReverse, 5, v.autoReverse.begin());
-        v.mirror = MirrorOption;
-        v.mph = MphOption;
-        v.sideBySide = SideBySideOption;
-        v.abs = AbsOption;
-        v.tc = TcOption;
-        v.turnSigns = TurnSignsOption;
-        v.perfAdapt = PerfAdaptOption;
-        v.autoGear = AutoGearOption;
-        v.damage = DamageOption;
-        v.drivingAid = DrivingAidLevel;
-        v.detail = DetailLevel;
-        std::copy_n(SoundVolumes, 3, v.soundVolumes.begin());
-        v.soundMuted = SoundOptionsMuted.load();
-        v.radar = RadarDisplay;
-        v.idealLine = IdealLineDisplay;
-        v.effectVolume = EffectVolumeFactor;
-        v.savedReplay = SavedReplayCounter;
-        v.setup = RaceSetup;
-        v.gameMode = GameMode.load();
-        v.engineState = EngineState.load();
-        v.replayMode = ReplayMode;
-        v.testCentre = TestCentre;
-        v.playerCar = PlayerCar;
-        v.cameraCar = CameraCar;
-        v.viewCount = ViewCount;
-        v.sharedScreen = SharedScreenReduction;
-        return v;
-    }
-    void Put() const {
-        std::copy(rumble.begin(), rumble.end(), RumbleOption);
-        std::copy(portOption.begin(), portOption.end(), PortOptionValue);
-        std::copy(cameraMode.begin(), cameraMode.end(), CameraMode);
-        std::copy(autoReverse.begin(), autoReverse.end(), AutoReverse);
-        MirrorOption = mirror;
-        MphOption = mph;
-        SideBySideOption = sideBySide;
-        AbsOption = abs;
-        TcOption = tc;
-        TurnSignsOption = turnSigns;
-        PerfAdaptOption = perfAdapt;
-        AutoGearOption = autoGear;
-        DamageOption = damage;
-        DrivingAidLevel = drivingAid;
-        DetailLevel = detail;
-        std::copy(soundVolumes.begin(), soundVolumes.end(), SoundVolumes);
-        SoundOptionsMuted.store(soundMuted);
-        RadarDisplay = radar;
-        IdealLineDisplay = idealLine;
-        EffectVolumeFactor = effectVolume;
-        SavedReplayCounter = savedReplay;
-        RaceSetup = setup;
-        GameMode = gameMode;
-        EngineState = engineState;
-        ReplayMode = replayMode;
-        TestCentre = testCentre;
-        PlayerCar = playerCar;
-        CameraCar = cameraCar;
-        ViewCount = viewCount;
-        SharedScreenReduction = sharedScreen;
-    }
-};
-
-// The shell's quit request and key flags.
-struct SavedShellValues {
-    uint8_t quit, blockInput, charCode, pressed, released, frontEndInput;
-    int32_t keyCode;
-
-    static SavedShellValues Take() {
-        return {g_QuitRequested, g_BlockFrontEndInput, g_LastCharCode, g_KeyPressed,
-                g_KeyReleased,   g_FrontEndInputEnable, g_LastKeyCode};
-    }
-    void Put() const {
-        g_QuitRequested = quit;
-        g_BlockFrontEndInput = blockInput;
-        g_LastCharCode = charCode;
-        g_KeyPressed = pressed;
-        g_KeyReleased = released;
-        g_FrontEndInputEnable = frontEndInput;
-        g_LastKeyCode = keyCode;
-    }
-};
-
 } // namespace
 
-struct ProcessStateGuard::Saved {
-    std::map<std::string, std::string> environment;
-    std::filesystem::path directory;
-    NVQ::CF_NDDataSet dataSet;
-    EngineConfig config;
-    std::array<float, SV_Count> sampleVolumes;
-    SavedRaceValues race;
-    SavedShellValues shell;
-};
+template <class T> void ProcessStateGuard::Keep(T& global) {
+    restore_.push_back([&global, saved = global] { global = saved; });
+}
 
-ProcessStateGuard::ProcessStateGuard()
-    : saved_(new Saved{ReadEnvironment(), std::filesystem::current_path(), g_Player.GetDataSet(), g_Config, {},
-                       SavedRaceValues::Take(), SavedShellValues::Take()}) {
-    std::copy_n(g_SampleVolumes, SV_Count, saved_->sampleVolumes.begin());
+template <class T, size_t N> void ProcessStateGuard::Keep(T (&global)[N]) {
+    std::array<T, N> saved;
+    std::copy_n(global, N, saved.begin());
+    restore_.push_back([&global, saved] { std::copy(saved.begin(), saved.end(), global); });
+}
+
+template <class T> void ProcessStateGuard::KeepValue(T& global) {
+    restore_.push_back([&global, saved = global.load()] { global.store(saved); });
+}
+
+ProcessStateGuard::ProcessStateGuard() {
+    restore_.push_back([saved = ReadEnvironment()] { RestoreEnvironmentTo(saved); });
+    std::error_code ec;
+    restore_.push_back([saved = std::filesystem::current_path(ec)] {
+        std::error_code ec;
+        if (!saved.empty() && std::filesystem::current_path(ec) != saved)
+            std::filesystem::current_path(saved, ec);
+    });
+    Keep(g_Player.GetDataSet());
+    Keep(g_Config);
+    Keep(g_SampleVolumes);
+    // The game options.
+    Keep(RumbleOption);
+    Keep(PortOptionValue);
+    Keep(CameraMode);
+    Keep(AutoReverse);
+    Keep(MirrorOption);
+    Keep(MphOption);
+    Keep(SideBySideOption);
+    Keep(DrivingAidLevel);
+    Keep(AbsOption);
+    Keep(TcOption);
+    Keep(TurnSignsOption);
+    Keep(PerfAdaptOption);
+    Keep(AutoGearOption);
+    Keep(DamageOption);
+    Keep(DetailLevel);
+    Keep(SoundVolumes);
+    KeepValue(SoundOptionsMuted);
+    // The race's session and set-up globals.
+    Keep(RadarDisplay);
+    Keep(IdealLineDisplay);
+    Keep(EffectVolumeFactor);
+    Keep(SavedReplayCounter);
+    Keep(RaceSetup);
+    KeepValue(GameMode);
+    KeepValue(EngineState);
+    Keep(ReplayMode);
+    restore_.push_back([saved = uint8_t(TestCentre)] { TestCentre = saved; });
+    Keep(PlayerCar);
+    Keep(CameraCar);
+    Keep(ViewCount);
+    Keep(SharedScreenReduction);
+    // The shell's quit request and key flags.
+    Keep(g_QuitRequested);
+    Keep(g_BlockFrontEndInput);
+    Keep(g_FrontEndInputEnable);
+    Keep(g_LastKeyCode);
+    Keep(g_LastCharCode);
+    Keep(g_KeyPressed);
+    Keep(g_KeyReleased);
 }
 
 ProcessStateGuard::~ProcessStateGuard() {
-    RestoreEnvironmentTo(saved_->environment);
-    std::error_code ec;
-    if (std::filesystem::current_path(ec) != saved_->directory) std::filesystem::current_path(saved_->directory, ec);
-    g_Player.GetDataSet() = saved_->dataSet;
-    g_Config = saved_->config;
-    std::copy(saved_->sampleVolumes.begin(), saved_->sampleVolumes.end(), g_SampleVolumes);
-    saved_->race.Put();
-    saved_->shell.Put();
+    for (const std::function<void()>& restore : restore_)
+        restore();
 }
 
 namespace {

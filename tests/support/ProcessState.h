@@ -5,12 +5,13 @@
 //
 // A ProcessStateGuard records them when made and puts them back when destroyed. The test program wraps
 // every test in one (ProcessState.cpp), so each test starts from the state the program started with and
-// leaves nothing to the next, in any order: a test sets what it needs and need not undo it. A test may also
-// hold one of its own around a part that must start afresh.
+// leaves nothing to the next, in any order: a test sets what it needs and need not undo it.
 //
 // Not covered, so left as found by the tests themselves: what owns a resource or a thread (devices,
 // sound, the object pool, a loaded race or project, hooks and observers), which their tear-downs release.
-#include <memory>
+#include <cstddef>
+#include <functional>
+#include <vector>
 
 class ProcessStateGuard {
 public:
@@ -20,6 +21,10 @@ public:
     ProcessStateGuard& operator=(const ProcessStateGuard&) = delete;
 
 private:
-    struct Saved;
-    std::unique_ptr<Saved> saved_;
+    // Records a global's value (an array's elements; an atomic's value) to be written back.
+    template <class T> void Keep(T& global);
+    template <class T, size_t N> void Keep(T (&global)[N]);
+    template <class T> void KeepValue(T& global);
+
+    std::vector<std::function<void()>> restore_; // in the order recorded
 };
