@@ -9,8 +9,9 @@
 
 namespace loader_waits {
 
-// How long a test waits for the loader, and a held loader for the test.
-constexpr std::chrono::seconds kLoaderWaitLimit{20};
+// How long a test waits for the loader, and a held loader for the test: a minute, as a load under the
+// sanitizers on a busy machine takes many seconds.
+constexpr std::chrono::seconds kLoaderWaitLimit{60};
 
 // Waits, with the front end's lock released as WaitWhileLoading does, until the load has given the
 // loading byte back; false when it still holds it after the limit.
