@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Time.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TimeLimited.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -136,7 +137,7 @@ int RunGame(const std::string& workDir, const std::string& lockDir, const std::s
     const std::string errFile = lockDir + "/stderr.txt";
     std::string cmd = "cd '" + workDir + "' && env " + env + " DRAVO_INSTANCE_DIR='" + lockDir + "' '" +
                       DRAVO_GAME_PATH "' 2> '" + errFile + "'";
-    int status = std::system(cmd.c_str());
+    int status = std::system(TimeLimited(cmd).c_str());
     if (err) {
         std::ifstream in(errFile, std::ios::binary);
         *err = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -8,6 +8,7 @@
 #include "race/RaceServices.h"
 #include "race/state/RaceState.h"
 #include "tests/race/DataSetCells.h"
+#include "tests/support/LoaderWaits.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/RaceContentTest.h"
 #include "tests/support/TempDir.h"
@@ -54,7 +55,7 @@ protected:
             DataSetLock::Guard script(PlayerDataLock());
             ExecEngine("LoadEngine");
         }
-        WaitWhileLoading();
+        EXPECT_TRUE(loader_waits::LoadingEnds());
         EXPECT_TRUE(CloseLoaderThread());
         return testing::internal::GetCapturedStderr();
     }

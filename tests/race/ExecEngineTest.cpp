@@ -21,15 +21,11 @@ void Record(const char* command, void* user) {
     static_cast<std::vector<std::string>*>(user)->push_back(command);
 }
 
-// Nothing loaded when the test starts, an empty race set-up, the replay numbers from the start, and nothing
-// left loaded when it ends: a loaded race or replay refuses the next load.
+// Nothing loaded when the test starts and nothing left loaded when it ends: a loaded race or replay refuses
+// the next load. (The race set-up and the replay numbers start as at the program's start: every test runs
+// inside a ProcessStateGuard, tests/support/ProcessState.h.)
 struct NothingLoaded {
-    NothingLoaded() {
-        ExecEngine("UnLoadEngine");
-        EngineState = 0; // an unloaded replay of an earlier test leaves its state
-        SavedReplayCounter = 1;
-        RaceSetup = RaceSetupRecord{};
-    }
+    NothingLoaded() { ExecEngine("UnLoadEngine"); }
     ~NothingLoaded() { ExecEngine("UnLoadEngine"); }
 };
 

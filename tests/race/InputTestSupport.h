@@ -20,8 +20,6 @@ protected:
         GetHeadlessInput().Reset();
         // Only a polled keyboard refreshes the key states: without one they stay as a new process has them.
         std::memset(g_KeyState, 0, sizeof g_KeyState);
-        // A quit asked for by an earlier test would end every input wait at its first poll.
-        g_QuitRequested = 0;
     }
     void TearDown() override {
         ShutdownInput();

@@ -11,18 +11,15 @@ namespace {
 
 class MusicPlayList : public ::testing::Test {
 protected:
-    // The lists are built in the player's data set, which starts empty: rows an earlier test left in the
-    // music database would hold the rows these tests take as outside it.
+    // The lists are built in the player's data set, which starts empty (a ProcessStateGuard around every
+    // test puts it back, and the environment).
     void SetUp() override {
         setenv("DRAVO_LOG", "1", 1);
-        g_Player.GetDataSet().Reset();
         ForcedMusicTitle = 0;
     }
     void TearDown() override {
-        g_Player.GetDataSet().Reset();
         ForcedMusicTitle = 0;
         PlayListChanged = 1;
-        unsetenv("DRAVO_LOG");
     }
 
     // A play list of n titles "t<i>" and a music database of rows "db<r>".

@@ -10,49 +10,17 @@
 #include "race/RaceServices.h"
 #include "race/audio/RaceSounds.h"
 #include "tests/race/DataSetCells.h"
+#include "tests/support/LoaderWaits.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <thread>
 
 namespace {
-
-// Holds the loader at one step until released, or fails the load there.
-struct LifeCycleStepGate {
-    std::string step;
-    int32_t index = -1;
-    bool fail = false;
-    std::mutex m;
-    std::condition_variable cv;
-    bool reached = false;
-    bool released = false;
-
-    static bool Hook(const char* step, int32_t index, void* user) {
-        auto* gate = static_cast<LifeCycleStepGate*>(user);
-        if (gate->step != step || gate->index != index) return true;
-        std::unique_lock<std::mutex> lock(gate->m);
-        gate->reached = true;
-        gate->cv.notify_all();
-        if (gate->fail) return false;
-        gate->cv.wait(lock, [gate] { return gate->released; });
-        return true;
-    }
-    void WaitReached() {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [this] { return reached; });
-    }
-    void Release() {
-        std::lock_guard<std::mutex> lock(m);
-        released = true;
-        cv.notify_all();
-    }
-};
 
 class RaceLifeCycleThreadTest : public ::testing::Test {
 protected:
@@ -63,9 +31,10 @@ protected:
         SetRaceEventObserver([](const char*, void* user) { ++*static_cast<int*>(user); }, &events);
     }
     void TearDown() override {
+        gate.Release();
+        ExecEngine("UnLoadEngine");
         SetRaceLoadStepHook(nullptr, nullptr);
         SetRaceEventObserver(nullptr, nullptr);
-        ExecEngine("UnLoadEngine");
         race_content::StopRaceDevices();
     }
 
@@ -74,25 +43,25 @@ protected:
     static void LoadAndWait() {
         DataSetLock::Guard script(PlayerDataLock());
         ExecEngine("LoadEngine");
-        WaitWhileLoading();
+        EXPECT_TRUE(loader_waits::LoadingEnds());
         EXPECT_TRUE(CloseLoaderThread());
     }
 
     TempDir dir{true};
     int events = 0;
+    // Holds the loader at a step; the tear-down releases it.
+    loader_waits::LoadStepGate gate;
 };
 
 TEST_F(RaceLifeCycleThreadTest, LoadCompletesWithCarsSoundsAndObjectsAndASecondLoadIsRefused) {
-    LifeCycleStepGate gate;
-    gate.step = "scenario";
-    SetRaceLoadStepHook(LifeCycleStepGate::Hook, &gate);
+    gate.Hold("scenario", -1);
     EngineState = 1; // as after a replay
     {
         DataSetLock::Guard script(PlayerDataLock());
         ExecEngine("LoadEngine");
         EXPECT_EQ(EngineState, 0);
     }
-    gate.WaitReached();
+    ASSERT_TRUE(gate.WaitReached()) << "the load never reached its scenario";
     EXPECT_EQ(Loading.load(), 1);
     EXPECT_TRUE(ScenarioLoaded);
     // A second "LoadEngine" meanwhile is refused and leaves the set-up alone.
@@ -100,7 +69,7 @@ TEST_F(RaceLifeCycleThreadTest, LoadCompletesWithCarsSoundsAndObjectsAndASecondL
     ExecEngine("LoadEngine");
     EXPECT_EQ(RaceSetup.NumCars, 2);
     gate.Release();
-    WaitWhileLoading();
+    ASSERT_TRUE(loader_waits::LoadingEnds());
     EXPECT_TRUE(LoaderThread.joinable());
     EXPECT_TRUE(CloseLoaderThread());
     EXPECT_FALSE(LoaderThread.joinable());
@@ -148,8 +117,8 @@ TEST_F(RaceLifeCycleThreadTest, SplitRacesGiveEveryCarACockpitAndAFlatEngineVoic
     for (const Case& c : cases) {
         SetCellText(3, 2, 4, "SplitRace");
         SetCell(3, 1, 5, c.cars);
-        // Every entry a port word, a grid place and the fixture's car type (the third entry's row is
-        // not the fixture's, and an earlier test may have left another car type in it).
+        // Every entry a port word, a grid place and the fixture's car type (the fixture fills only two
+        // entries).
         for (int32_t i = 1; i <= c.cars; ++i) {
             SetCell(7, 1, i, i);
             SetCell(7, 2, i, i);
@@ -188,11 +157,7 @@ TEST_F(RaceLifeCycleThreadTest, AFailingScenarioOrCarLeavesNothingAfterTheTearDo
     };
     for (const Case& c : cases) {
         SetCellText(3, 2, 3, c.track);
-        LifeCycleStepGate gate;
-        gate.step = c.step;
-        gate.index = c.index;
-        gate.fail = true;
-        SetRaceLoadStepHook(LifeCycleStepGate::Hook, &gate);
+        gate.Hold(c.step, c.index, true);
         LoadAndWait();
         EXPECT_EQ(LoadFailed, 1) << c.what;
         EXPECT_EQ(LoadDone, 0) << c.what;
@@ -241,18 +206,15 @@ TEST_F(RaceLifeCycleThreadTest, UnLoadEngineDuringALoadWaitsJoinsAndTearsDown) {
         int32_t index;
     };
     for (const Case c : {Case{"scenario", -1}, Case{"car", 1}}) {
-        LifeCycleStepGate gate;
-        gate.step = c.step;
-        gate.index = c.index;
-        SetRaceLoadStepHook(LifeCycleStepGate::Hook, &gate);
+        gate.Hold(c.step, c.index);
         {
             DataSetLock::Guard script(PlayerDataLock());
             ExecEngine("LoadEngine");
         }
-        gate.WaitReached();
+        ASSERT_TRUE(gate.WaitReached()) << c.step;
         DataSetLock::Guard script(PlayerDataLock());
         // The loader goes on only while "UnLoadEngine" already waits; it needs the data set meanwhile.
-        std::thread release([&gate] {
+        std::thread release([this] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             gate.Release();
         });

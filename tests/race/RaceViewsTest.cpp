@@ -14,7 +14,6 @@ struct Rect {
 class RaceViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_Config = EngineConfig{}; // a wide screen an earlier test set widens every projection
         g_Config.Xres = 640;
         g_Config.Yres = 480;
         g_ViewClamp = {4, 4, 636, 476};

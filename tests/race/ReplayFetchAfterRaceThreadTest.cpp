@@ -12,6 +12,7 @@
 #include "race/frame/RaceLifeCycle.h"
 #include "race/RaceServices.h"
 #include "race/replay/ReplayRecordState.h"
+#include "tests/support/LoaderWaits.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/RaceContentTest.h"
 #include "tests/support/TempDir.h"
@@ -54,7 +55,7 @@ protected:
         {
             DataSetLock::Guard script(g_Player.GetDataSet().GetLock());
             ExecEngine("LoadEngine");
-            WaitWhileLoading();
+            EXPECT_TRUE(loader_waits::LoadingEnds());
         }
         EXPECT_TRUE(CloseLoaderThread());
         EXPECT_EQ(LoadDone, 1);

@@ -14,16 +14,15 @@
 #include "race/audio/RaceSounds.h"
 #include "tests/race/DataSetCells.h"
 #include "tests/support/LittleEndian.h"
+#include "tests/support/LoaderWaits.h"
 #include "tests/support/RaceContentFixture.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/TempDir.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,25 +56,6 @@ void EditHeader(std::string& main, const std::function<void(ReplayHeader&)>& edi
     main.replace(0, bytes.size(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// Holds the loader at a step until released.
-struct LoadStepGate {
-    std::string step;
-    int32_t index = 0;
-    std::mutex m;
-    std::condition_variable cv;
-    bool reached = false, released = false;
-
-    static bool Hook(const char* step, int32_t index, void* user) {
-        auto* g = static_cast<LoadStepGate*>(user);
-        if (g->step != step || g->index != index) return true;
-        std::unique_lock<std::mutex> lock(g->m);
-        g->reached = true;
-        g->cv.notify_all();
-        g->cv.wait(lock, [g] { return g->released; });
-        return true;
-    }
-};
-
 class ReplayLoadThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,8 +67,9 @@ protected:
         SavedReplayCounter = 1;
     }
     void TearDown() override {
-        SetRaceLoadStepHook(nullptr, nullptr);
+        gate.Release();
         ExecEngine("UnLoadEngine");
+        SetRaceLoadStepHook(nullptr, nullptr);
         SetRaceEventObserver(nullptr, nullptr);
         race_content::StopRaceDevices();
     }
@@ -99,7 +80,7 @@ protected:
             DataSetLock::Guard script(g_Player.GetDataSet().GetLock());
             ExecEngine("LoadReplay");
             EXPECT_EQ(EngineState, 1);
-            WaitWhileLoading();
+            EXPECT_TRUE(loader_waits::LoadingEnds());
         }
         RunEngineFrame();
     }
@@ -107,6 +88,8 @@ protected:
     using Events = std::vector<std::string>;
     TempDir dir{true};
     Events events;
+    // Holds the loader at a step; the tear-down releases it.
+    loader_waits::LoadStepGate gate;
 };
 
 TEST_F(ReplayLoadThreadTest, ASavedReplayLoadsOnItsStoredVariantWithWholeStreams) {
@@ -188,25 +171,15 @@ TEST_F(ReplayLoadThreadTest, DamagedFilesFailTheLoadAndLeaveNothing) {
 
 TEST_F(ReplayLoadThreadTest, UnLoadEngineDuringTheLoadWaitsJoinsAndTearsDown) {
     WriteReplayFixture("Replays/Replay1", RaceReplay(2));
-    LoadStepGate gate;
-    gate.step = "car";
-    gate.index = 1;
-    SetRaceLoadStepHook(LoadStepGate::Hook, &gate);
+    gate.Hold("car", 1);
     {
         DataSetLock::Guard script(g_Player.GetDataSet().GetLock());
         ExecEngine("LoadReplay");
         // In the same script step: the replay is torn down, not a race.
         EXPECT_EQ(EngineState, 1);
     }
-    {
-        std::unique_lock<std::mutex> lock(gate.m);
-        gate.cv.wait(lock, [&] { return gate.reached; });
-    }
-    std::thread release([&] {
-        std::lock_guard<std::mutex> lock(gate.m);
-        gate.released = true;
-        gate.cv.notify_all();
-    });
+    ASSERT_TRUE(gate.WaitReached()) << "the load never reached its second car";
+    std::thread release([this] { gate.Release(); });
     ExecEngine("UnLoadEngine");
     release.join();
     EXPECT_FALSE(LoaderThread.joinable());
@@ -219,7 +192,7 @@ TEST_F(ReplayLoadThreadTest, ReplayAfterRaceOpensOnlyThisRacesMatchingRecording)
     {
         DataSetLock::Guard script(g_Player.GetDataSet().GetLock());
         ExecEngine("LoadEngine");
-        WaitWhileLoading();
+        ASSERT_TRUE(loader_waits::LoadingEnds());
     }
     ASSERT_TRUE(CloseLoaderThread());
     ASSERT_EQ(LoadDone, 1);

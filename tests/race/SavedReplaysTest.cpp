@@ -32,7 +32,6 @@ protected:
         LoadDone = 1;
         ReplayRaceRecorded = true;
         ++ReplayRecordingNumber;
-        SavedReplayCounter = 1; // the place "LoadReplay" plays, as at start; other tests' loads move it
         ReplayFixtureOptions o;
         o.Name = "Ring";
         o.Cars = 3;

@@ -1,4 +1,5 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/TimeLimited.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,7 @@ std::string TempDir::read(const std::string& name) const {
 
 int RunTool(const std::string& args, std::string* out) {
     std::string cmd = std::string(DRAVO_TOOL_PATH) + " " + args;
-    FILE* p = ::popen(cmd.c_str(), "r");
+    FILE* p = ::popen(TimeLimited(cmd).c_str(), "r");
     if (!p) return -1;
     std::string text;
     char buf[4096];

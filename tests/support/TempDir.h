@@ -24,5 +24,6 @@ private:
     bool entered_ = false;
 };
 
-// Runs dravo-tool with the given argument text in the current directory; stdout goes to *out.
+// Runs dravo-tool with the given argument text (a shell command's rest) in the current directory, within
+// the time limit of TimeLimited.h; stdout goes to *out.
 int RunTool(const std::string& args, std::string* out = nullptr);

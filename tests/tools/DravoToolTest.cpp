@@ -1,6 +1,7 @@
 #include "tools/commands/DravoTool.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TimeLimited.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -47,7 +48,7 @@ std::vector<ToolRun> RunBinaries(const std::vector<std::string>& args, const Tem
         for (size_t i = first; i < end; ++i) {
             const std::string command = std::string(DRAVO_TOOL_PATH) + " " + args[i] + " 2>'" +
                                         outside.file("err" + std::to_string(i) + ".txt") + "'";
-            pipes.push_back(::popen(command.c_str(), "r"));
+            pipes.push_back(::popen(TimeLimited(command).c_str(), "r"));
         }
         for (size_t i = first; i < end; ++i) {
             FILE* pipe = pipes[i - first];
