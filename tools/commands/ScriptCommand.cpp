@@ -16,6 +16,7 @@
 #include "tools/commands/DravoTool.h"
 #include "tools/harness/QvxLoad.h"
 #include "tools/harness/ScriptRunText.h"
+#include "tools/harness/ToolRaceLoad.h"
 #include "tools/common/FileReason.h"
 #include "tools/common/ToolArgs.h"
 
@@ -123,10 +124,11 @@ int RunScripts(const std::vector<std::string>& args) {
         stopped = !processor->Update(options.ms);
         TakeMessages(*processor, run);
     }
-
     SetEngineCommandObserver(nullptr, nullptr);
     ClearDebugHostSink();
     UseRealClock();
+    // A script may have started a race load ("LoadEngine"): its thread must end before the program does.
+    UnloadRaceStillRunning();
 
     std::string out = std::string("frames ").append(std::to_string(framesRun));
     out += std::string("\nexit ") + (stopped ? "1" : "0") + "\ndialogs";
