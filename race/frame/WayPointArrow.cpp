@@ -22,9 +22,9 @@ constexpr float kArrowScale = 0.005f;
 constexpr float kSpotHeight = 0.76f;
 constexpr float kSpotRadius = 0.25f;
 
-// The arrow's own projection: the eye's view turned to look straight at the arrow's middle (at `distance`,
-// the bounding sphere's `radius`), the sphere shown at the spot whatever camera the view uses, its depth
-// range just around the arrow. Row-vector layout, as the device takes it.
+// The arrow's own projection, for a view looking straight at the arrow's middle from `distance` (its
+// bounding sphere of `radius`): the sphere shown at the spot, whatever camera the view uses, in the view's
+// aspect; its depth range just around the arrow. Row-vector layout, as the device takes it.
 void ArrowProjection(const RenderView& view, float distance, float radius, D3DMATRIX* out) {
     RenderView copy = view;
     float shape[16];
@@ -89,8 +89,11 @@ void DrawWayPointArrow(const RenderView& view, const CarRecord& car) {
     g_Device->GetTransform(D3DTS_PROJECTION, &savedProjection);
     g_Device->SetTransform(D3DTS_VIEW, &arrowView);
     g_Device->SetTransform(D3DTS_PROJECTION, &arrowProjection);
-    // Over everything the view drew: its depths belong to the camera's projection.
+    // Over everything the view drew (its depths belong to the camera's projection), its own faces depth
+    // tested against each other whatever the particles left.
     g_Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    g_Device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    g_Device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     BeginObjectRender();
     DrawObject(at.x, at.y, at.z, kArrowScale, frame, ArrowObject, 0.0f, 0, nullptr);
     EndObjectRender();
