@@ -16,7 +16,9 @@ while the game is stopped for a moment (the tap within one frame) opens the paus
 menu's RESTART starts the race again (its countdown pictures are checked too); QUIT RACE returns to the main
 menu; a second race at night (WEATHER one step right) must show the ground in front of the car darker than the
 day race's first picture; training, test drive and a way-point run are each started, must show the car (and the
-way-point arrow), and are left through the pause menu; MODE set to MISSIONS, the set-up left and RACE opened
+way-point arrow, whole while the car turns off the road until the arrow lies across the picture, the next gate
+beside the car, and then in each of the five cameras), and are left through the pause menu; MODE set to
+MISSIONS, the set-up left and RACE opened
 again, eight Downs must reach START; training is then finished from the pause menu, its
 results' WATCH REPLAY played and left with Escape, and Enter on the results watches it again (the highlight
 stays on WATCH REPLAY); the main menu's QUIT ends the game, which must exit with 0. The game is
@@ -211,12 +213,42 @@ def ground_brightness(shot):
     return sum(r + g + b for r, g, b in pixels) / (3 * len(pixels))
 
 
+def arrow_orange(r, g, b):
+    return r >= 180 and 50 <= g <= 190 and b <= 110 and r - g >= 60
+
+
 def arrow_check(shot):
     """The way-point arrow, orange, in the upper half of the picture (below the display's top panels)."""
     pixels = list(shot.region(0.0, 0.08, 1.0, 0.5))
-    orange = sum(1 for r, g, b in pixels if r >= 180 and 50 <= g <= 190 and b <= 110 and r - g >= 60)
-    share = orange / len(pixels)
+    share = sum(1 for pixel in pixels if arrow_orange(*pixel)) / len(pixels)
     return share >= 0.003, f"{100 * share:.1f} % of the upper half shows the arrow's orange"
+
+
+ARROW_BAND = 0.22  # the arrow's part of the picture, from the top: above the countdown's digit and the car
+
+
+def arrow_shape(shot):
+    """The way-point arrow as the one orange shape (8-connected, specks of fewer than 10 pixels left out)
+    in the top part of the picture, touching none of its edges: whole, cut neither by the near plane nor
+    by the picture's edges. (cells or None, what was seen)."""
+    bottom = int(ARROW_BAND * shot.height)
+    cells = [(i, j) for j in range(bottom) for i in range(shot.width) if arrow_orange(*shot.pixel(i, j))]
+    groups = [group for group in components(cells) if len(group) >= 10]
+    if len(groups) != 1:
+        return None, f"{len(groups)} orange shapes in the top part of the picture"
+    xs, ys = [x for x, _ in groups[0]], [y for _, y in groups[0]]
+    box = f"{len(groups[0])} pixels in x {min(xs)}..{max(xs)}, y {min(ys)}..{max(ys)}"
+    if min(xs) == 0 or min(ys) == 0 or max(xs) == shot.width - 1 or max(ys) == bottom - 1:
+        return None, f"the orange shape touches an edge of the top part: {box}"
+    return groups[0], box
+
+
+def arrow_across(cells):
+    """Whether the arrow lies across the picture, more than 1.8 times as wide as high: seen from above it
+    does so for a gate beside the car (about 65 to 115 degrees off its heading), not for one ahead or
+    behind (1.25) or halfway to the side (1.55)."""
+    width, height = size(cells)
+    return width > 1.8 * height
 
 
 # What each camera draws (README: F1 steps bumper, near chase, far chase, cockpit, hood; Space looks back):
@@ -810,12 +842,53 @@ class PlayTest:
                 most = max(range(len(shots)), key=lambda i: arrows[i][0])
                 self.check("the way-point arrow", arrows[most][0],
                            f"{arrows[most][1]} (best of {len(shots)} pictures)", shots[most])
+                self.arrow_to_the_side()
             self.pause()
             for _ in range(4 if finish else 3):
                 self.press("Down")
             self.choose(f"main menu after {mode}", lambda shot: shot.scene() < 30)
             self.in_race = False
             time.sleep(0.5)
+
+    def arrow_to_the_side(self):
+        """The way-point run's car turned off the road: Up and Left held until the arrow lies across the
+        picture (the next gate, ahead at the start, then lies beside the car), at most 30 s. Every picture
+        on the way must show the arrow whole. The car then stops and F1 steps through the five cameras
+        (and back to the first), each showing the arrow whole."""
+        self.xdotool("keydown", "Up")
+        self.xdotool("keydown", "Left")
+        end, shots, broken, across = time.monotonic() + 30, 0, None, None
+        while time.monotonic() < end and across is None:
+            shot = self.shot()
+            shots += 1
+            cells, seen = arrow_shape(shot)
+            if cells is None:
+                broken = broken or (shot, seen)
+            elif arrow_across(cells):
+                across = shot, seen
+        self.xdotool("keyup", "Left")
+        self.xdotool("keyup", "Up")
+        if across:
+            self.save(across[0], "way-point-arrow-across")
+        self.check("the way-point arrow with the gate to the side", across is not None,
+                   f"across the picture: {across[1]}" if across else
+                   f"none of {shots} pictures of 30 s of turning shows the arrow across the picture")
+        self.check("the way-point arrow whole while turning", broken is None,
+                   broken[1] if broken else f"one whole shape in all {shots} pictures",
+                   broken[0] if broken else None)
+        self.xdotool("keydown", "Down")
+        time.sleep(1)
+        self.xdotool("keyup", "Down")
+        for i, camera in enumerate(CAMERAS):
+            if i:
+                self.hold_frames("F1")
+                time.sleep(0.5)
+            shot = self.shot()
+            self.save(shot, "way-point-arrow-" + camera.replace(" ", "-"))
+            cells, seen = arrow_shape(shot)
+            self.check(f"the way-point arrow whole in the {camera} camera", cells is not None, seen, shot)
+        self.hold_frames("F1")  # back to the first camera
+        time.sleep(0.5)
 
     def watch_replay_twice(self):
         """TRAINING (MODE five steps left of MISSIONS, where the step before left it) driven a moment and

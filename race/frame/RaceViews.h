@@ -22,8 +22,10 @@ void UpdateCamera(RenderView& view);
 
 // The way-point arrow of a way-point race, drawn at once in the view (not a mirror, not paused): the
 // arrow object stands 0.8 ahead of and 2 above the camera, scale 0.005, and points from the car's
-// predicted position toward its next way point. The arrow model's geometry lies below and around its origin
-// (stdstuff\Pfeil1.mox), so that it is seen in the upper part of every race camera's picture.
+// predicted position toward its next way point. The arrow model (stdstuff\Pfeil1.mox) hangs below its
+// origin, under the eye; it is drawn over the view's picture with a projection of its own, looking
+// straight at it from the eye, so that it shows whole, at one place and size in the upper middle of the
+// view (above the countdown's digit) in every camera and for a way point in any direction.
 void DrawWayPointArrow(const RenderView& view, const CarRecord& car);
 
 // The drag mode of the free camera from the mouse buttons held: left 0, right 1, left and right 2,

@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,38 +227,172 @@ bool ArrowOrange(uint32_t c) {
     return r >= 180 && g >= 50 && g <= 190 && b <= 110 && r - g >= 60;
 }
 
-// The arrow stands 0.8 ahead of and 2 above the camera, nearer than the near plane and above the picture's
-// top edge; its model lies below and ahead of that point, so every camera shows it in the upper half of the
-// picture, for a way point ahead and for one well to the side. Without the arrow object nothing is orange.
-TEST_F(RenderHudCommand, WayPointArrowInTheUpperHalfOfEveryCamera) {
-    struct Case {
-        const char* name;
-        int32_t mode;
-        const char* next;
-    };
-    const Case cases[] = {
-        {"near chase, ahead", 1, "0 0 600"},   {"near chase, right", 1, "600 0 150"},
-        {"near chase, left", 1, "-600 0 150"}, {"far chase, ahead", 2, "0 0 600"},
-        {"far chase, right", 2, "600 0 150"},  {"bumper, ahead", 0, "0 0 600"},
-        {"bumper, right", 0, "600 0 150"},     {"cockpit, ahead", 3, "0 0 600"},
-        {"cockpit, left", 3, "-600 0 150"},    {"hood, ahead", 4, "0 0 600"},
-        {"hood, right", 4, "600 0 150"},
-    };
+// The picture's orange pixels (1) that are not orange in the reference picture: the arrow's, not the
+// display's.
+using Mask = std::vector<uint8_t>;
+constexpr int kWidth = 640, kHeight = 480;
+Mask OrangeMask(const std::string& bmp, const Mask* reference) {
+    Mask mask(size_t(kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            mask[i] = ArrowOrange(BmpPixel(bmp, x, y)) && !(reference && (*reference)[i]) ? 1 : 0;
+        }
+    return mask;
+}
+
+// The mask's shapes (pixels joined by an edge or a corner): their pixels and boxes.
+struct Shape {
+    int pixels, left, top, right, bottom;
+};
+std::vector<Shape> Shapes(const Mask& mask) {
+    Mask seen(mask.size());
+    std::vector<Shape> shapes;
+    std::vector<int> stack;
+    for (int start = 0; start < kWidth * kHeight; ++start) {
+        if (!mask[size_t(start)] || seen[size_t(start)]) continue;
+        Shape shape{0, kWidth, kHeight, -1, -1};
+        seen[size_t(start)] = 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int i = stack.back(), x = i % kWidth, y = i / kWidth;
+            stack.pop_back();
+            ++shape.pixels;
+            shape.left = std::min(shape.left, x);
+            shape.top = std::min(shape.top, y);
+            shape.right = std::max(shape.right, x);
+            shape.bottom = std::max(shape.bottom, y);
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, kHeight - 1); ++ny)
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, kWidth - 1); ++nx) {
+                    const int n = ny * kWidth + nx;
+                    if (mask[size_t(n)] && !seen[size_t(n)]) {
+                        seen[size_t(n)] = 1;
+                        stack.push_back(n);
+                    }
+                }
+        }
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+// The shape's pixels in its outer tenth at each end along (dx, dy), the end toward (dx, dy) first: at the
+// tip of an arrow pointing that way few, at its tail the whole width of the shaft.
+std::pair<int, int> EndPixels(const Mask& mask, const Shape& shape, int dx, int dy) {
+    const int from = dx != 0 ? shape.left : shape.top, to = dx != 0 ? shape.right : shape.bottom;
+    const int reach = std::max((to - from) / 10, 1);
+    int low = 0, high = 0;
+    for (int y = shape.top; y <= shape.bottom; ++y)
+        for (int x = shape.left; x <= shape.right; ++x) {
+            if (!mask[size_t(y * kWidth + x)]) continue;
+            const int t = dx != 0 ? x : y;
+            low += t <= from + reach ? 1 : 0;
+            high += t >= to - reach ? 1 : 0;
+        }
+    return dx + dy > 0 ? std::pair{high, low} : std::pair{low, high};
+}
+
+// The arrow object stands 2 above and 0.8 ahead of the camera; its model hangs under the eye and is drawn
+// with a projection of its own. In every camera, for a way point ahead, to the side or behind, it is one
+// orange shape, whole inside the picture, at most a quarter of it, clear of the countdown's digit at its
+// largest, with its tip toward the way point; the two sides are mirror images. Without the arrow object
+// nothing is orange.
+TEST_F(RenderHudCommand, WayPointArrowWholeInEveryCameraAndDirection) {
     std::string out;
+    // The countdown's digit at its largest, as the first moment of a second draws it.
+    ASSERT_EQ(Run("car 0 type 1\ncar 0 Countdown 3.999\n", "--backend headless", &out), 0) << out;
+    float digit[4] = {0, 0, 0, 0};
+    for (const std::string& line : Lines(out, "hud 0 sprite ")) {
+        float x, y, w, h, left, top, right, bottom;
+        if (std::sscanf(line.c_str(), "hud 0 sprite %f %f %f %f %f %f %f %f", &x, &y, &w, &h, &left, &top,
+                        &right, &bottom) == 8 &&
+            top == 2.0f && bottom == 27.0f && right - left == 24.0f)
+            digit[0] = x, digit[1] = y, digit[2] = x + w, digit[3] = y + h;
+    }
+    ASSERT_GT(digit[3] - digit[1], 70.0f) << out;
+
+    struct Case {
+        const char* camera;
+        int32_t mode;
+        int degrees; // the way point's bearing from the car's heading, right positive
+        int rise;    // its height over the car's
+    };
+    std::vector<Case> cases;
+    const std::pair<const char*, int32_t> cameras[] = {
+        {"bumper", 0}, {"near chase", 1}, {"far chase", 2}, {"cockpit", 3}, {"hood", 4}};
+    for (const auto& [camera, mode] : cameras)
+        for (const int degrees : {45, 90, 135, -45, -90, -135})
+            cases.push_back({camera, mode, degrees, 0});
+    for (const auto& [camera, mode] : {cameras[1], cameras[3]})
+        for (const int degrees : {0, 180})
+            cases.push_back({camera, mode, degrees, 0});
+    cases.push_back({"near chase, up a slope", 1, 90, 60});
+    cases.push_back({"hood, down a slope", 4, 180, -60});
+
+    // Each camera's picture without a way point: the display's own orange (the dial's marks) is not the
+    // arrow.
+    Mask references[5];
+    for (const auto& [camera, mode] : cameras) {
+        ASSERT_EQ(Run("car 0 type 1\nset CameraMode " + std::to_string(mode) + " 1 1 1 1\n",
+                      "--out plain.bmp", &out),
+                  0)
+            << out;
+        references[mode] = OrangeMask(test_support::ReadWholeFile("plain.bmp"), nullptr);
+    }
+    std::vector<std::vector<Shape>> pictures;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.camera) + ", " + std::to_string(c.degrees) + " degrees");
+        const double bearing = c.degrees * 3.14159265358979 / 180.0;
+        char next[64];
+        std::snprintf(next, sizeof next, "%.2f %d %.2f", 600.0 * std::sin(bearing), c.rise,
+                      600.0 * std::cos(bearing));
         ASSERT_EQ(Run("car 0 type 1\nset CameraMode " + std::to_string(c.mode) +
-                          " 1 1 1 1\nwaypoint 0 0 0\nwaypoint " + c.next + "\n",
+                          " 1 1 1 1\nwaypoint 0 0 0\n" + "waypoint " + next + "\n",
                       "--out arrow.bmp", &out),
                   0)
             << out;
-        const std::string bmp = test_support::ReadWholeFile("arrow.bmp");
-        const int upper = CountPixels(bmp, 0, 0, 640, 240, ArrowOrange);
-        const int lower = CountPixels(bmp, 0, 240, 640, 480, ArrowOrange);
-        EXPECT_GT(upper, 200);
-        EXPECT_GT(upper, 4 * lower);
+        const Mask mask = OrangeMask(test_support::ReadWholeFile("arrow.bmp"), &references[c.mode]);
+        const std::vector<Shape> shapes = Shapes(mask);
+        pictures.push_back(shapes);
+        ASSERT_EQ(shapes.size(), 1u) << [&] {
+            std::string list;
+            for (const Shape& shape : shapes)
+                list += std::to_string(shape.pixels) + " pixels at " + std::to_string(shape.left) + "," +
+                        std::to_string(shape.top) + " - " + std::to_string(shape.right) + "," +
+                        std::to_string(shape.bottom) + "\n";
+            return list;
+        }();
+        const Shape& arrow = shapes[0];
+        EXPECT_GT(arrow.pixels, 1000);
+        EXPECT_GT(arrow.left, 0);
+        EXPECT_GT(arrow.top, 0);
+        EXPECT_LT(arrow.right, kWidth - 1);
+        EXPECT_LT(arrow.bottom, kHeight - 1);
+        EXPECT_LE((arrow.right - arrow.left + 1) * (arrow.bottom - arrow.top + 1), kWidth * kHeight / 4);
+        EXPECT_TRUE(float(arrow.bottom) < digit[1] || float(arrow.top) > digit[3] ||
+                    float(arrow.right) < digit[0] || float(arrow.left) > digit[2])
+            << "arrow " << arrow.left << "," << arrow.top << " - " << arrow.right << "," << arrow.bottom;
+        // Straight ahead the tip points up the picture, behind down, to the side sideways.
+        if (c.degrees % 90 == 0) {
+            const int dx = c.degrees == 90 ? 1 : c.degrees == -90 ? -1 : 0;
+            const int dy = c.degrees == 0 ? -1 : c.degrees == 180 ? 1 : 0;
+            const auto [tip, tail] = EndPixels(mask, arrow, dx, dy);
+            EXPECT_LT(2 * tip, tail) << "tip end " << tip << ", tail end " << tail;
+        }
     }
-    // Two stacked views, each with its car's arrow in its own upper half.
+    // A way point on the left shows the mirror image of one on the right (within a pixel or two).
+    for (size_t i = 0; i < 6 * std::size(cameras); i += 6)
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(std::string(cases[i].camera) + ", " + std::to_string(cases[i + k].degrees) +
+                         " degrees");
+            const Shape &right = pictures[i + k][0], &left = pictures[i + k + 3][0];
+            EXPECT_NEAR(right.left + left.right, kWidth - 1, 2);
+            EXPECT_NEAR(right.right + left.left, kWidth - 1, 2);
+            EXPECT_NEAR(right.top, left.top, 1);
+            EXPECT_NEAR(right.pixels, left.pixels, right.pixels / 20);
+        }
+
+    // Two stacked views, each with its car's arrow in its own half.
     ASSERT_EQ(
         Run("car 0 type 1\ncar 1 type 1 colour 1\nset SplitScreen 1\nset CarPort 1 2 -1 -1 -1 -1 -1 -1\n"
             "set CameraMode 1 1 0 1 1\nwaypoint 0 0 0\nwaypoint 600 0 150\n",
@@ -267,7 +404,7 @@ TEST_F(RenderHudCommand, WayPointArrowInTheUpperHalfOfEveryCamera) {
     EXPECT_GT(CountPixels(split, 0, 240, 640, 360, ArrowOrange), 100);
     std::remove("stdstuff/Pfeil1.mox");
     ASSERT_EQ(Run("car 0 type 1\nwaypoint 0 0 0\nwaypoint 0 0 600\n", "--out none.bmp", &out), 0) << out;
-    EXPECT_EQ(CountPixels(test_support::ReadWholeFile("none.bmp"), 0, 0, 640, 240, ArrowOrange), 0);
+    EXPECT_TRUE(Shapes(OrangeMask(test_support::ReadWholeFile("none.bmp"), &references[1])).empty());
 }
 
 TEST_F(RenderHudCommand, TwoCarsOnAScenarioTrack) {

@@ -294,32 +294,27 @@ RgbaImage BuildPlateImage(int32_t style) {
 }
 
 MoxFileModel BuildArrowModel() {
-    // The race draws the arrow at scale 0.005 with its origin 0.8 units ahead of and 2 units above the
-    // camera: nearer than any race view's near plane (0.7 to 0.9 units) and above the picture's top edge. So
-    // the arrow lies 1.8 units (360 model units) below its origin, from 0.2 to 0.8 above the eye, and from
-    // 0.16 to 0.96 units (33 to 192) ahead of it: beyond the near plane, in the upper part of the picture of
-    // every camera, for a way point ahead and for one well to the side (then the head's near corner still
-    // lies beyond the near plane). A flat prism pointing +z (a shaft from 40 to 120, the head 140 wide to
-    // 235, 30 thick), its tip raised by 35 degrees: seen from below, the tip stands above the head's corners
-    // and the arrow reads as pointing ahead.
-    const float outline[7][2] = {{-25, 40}, {25, 40}, {25, 120}, {70, 120}, {0, 235}, {-70, 120}, {-25, 120}};
-    constexpr float kHalfThick = 15.0f, kBelow = -360.0f, kRaise = 0.61086524f;
-    const float c = std::cos(kRaise), s = std::sin(kRaise);
+    // A flat arrow pointing +z: a shaft 16 wide from z -24 to 2, a head 40 wide from 2 to the tip at 24, 8
+    // thick. It lies centred under its origin, 540 units (2.7 at the race's scale 0.005) down: turned toward
+    // any way point it stays in the same place, 0.7 below and 0.8 ahead of the eye of a camera whose origin
+    // stands 2 above and 0.8 ahead of it, so the camera sees it from above, tip up for a way point ahead,
+    // down for one behind. The top face is orange; the walls and the bottom face are darker, so the top's
+    // outline stays sharp.
+    const float outline[7][2] = {{-8, -24}, {8, -24}, {8, 2}, {20, 2}, {0, 24}, {-20, 2}, {-8, 2}};
+    constexpr float kHalfThick = 4.0f, kCentre = -540.0f;
     MoxFileModel model;
-    // A point of the flat prism (x, y, z), raised about the x axis and lowered under the origin.
     const auto add = [&](float x, float y, float z, float nx, float ny, float nz) {
-        model.vertices.push_back(
-            {x, y * c + z * s + kBelow, z * c - y * s, nx, ny * c + nz * s, nz * c - ny * s, 0, 0});
+        model.vertices.push_back({x, y + kCentre, z, nx, ny, nz, 0, 0});
     };
     for (const float y : {kHalfThick, -kHalfThick})
         for (const auto& p : outline)
             add(p[0], y, p[1], 0, y > 0 ? 1.0f : -1.0f, 0);
     // Top (seen from +y) and bottom faces: the shaft as two triangles, the head as one.
     const uint16_t top[3][3] = {{0, 2, 1}, {0, 6, 2}, {5, 4, 3}};
-    for (const auto& t : top) {
+    for (const auto& t : top)
         model.triangles.push_back({t[0], t[1], t[2]});
+    for (const auto& t : top)
         model.triangles.push_back({uint16_t(t[0] + 7), uint16_t(t[2] + 7), uint16_t(t[1] + 7)});
-    }
     // Side walls with their own vertices and outward normals.
     for (int i = 0; i < 7; ++i) {
         const auto& a = outline[i];
@@ -336,19 +331,24 @@ MoxFileModel BuildArrowModel() {
         model.triangles.push_back({base, uint16_t(base + 2), uint16_t(base + 1)});
         model.triangles.push_back({base, uint16_t(base + 3), uint16_t(base + 2)});
     }
-    model.parts = {{0, 0, static_cast<uint16_t>(model.triangles.size()), 0,
+    // The top face in the first material, the rest in the second.
+    model.parts = {{0, 0, 3, 0, 6},
+                   {1, 3, static_cast<uint16_t>(model.triangles.size() - 3), 7,
                     static_cast<uint16_t>(model.vertices.size() - 1)}};
-    model.materialIds = {1};
+    model.materialIds = {1, 2};
     return model;
 }
 
 std::vector<MtlMaterialText> ArrowMaterials() {
-    // Orange, glowing: seen from below and at night as bright as from above by day.
-    MtlMaterialText m;
-    m.id = 1;
-    m.diffuse = {0xFF7010};
-    m.ambient = {0xFF7010};
-    return {m};
+    // Drawn in their own colours, unlit: the same by day and at night.
+    MtlMaterialText top, sides;
+    top.id = 1;
+    top.diffuse = {0xFF7010};
+    top.ambient = {0xFF7010};
+    sides.id = 2;
+    sides.diffuse = {0x782808};
+    sides.ambient = {0x782808};
+    return {top, sides};
 }
 
 MoxFileModel BuildMarkerModel() {
