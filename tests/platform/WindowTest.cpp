@@ -3,7 +3,10 @@
 #include "platform/WinGdi.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,6 +24,35 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     g_windowCalls.push_back(WindowCall{window, message, wParam, lParam});
     return DefWindowProc(window, message, wParam, lParam);
 }
+
+// A time limit for a test's GetMessage: unless it is ended first, it posts kTimeUp to the window after the
+// limit, so that a GetMessage waiting for a message that never comes returns and the test fails at once.
+class MessageWatchdog {
+public:
+    static constexpr UINT kTimeUp = WM_APP + 0x3FF;
+
+    explicit MessageWatchdog(HWND window, std::chrono::seconds limit = std::chrono::seconds(30))
+        : thread_([this, window, limit] {
+              std::unique_lock<std::mutex> lock(m_);
+              if (!cv_.wait_for(lock, limit, [this] { return ended_; })) PostMessage(window, kTimeUp, 0, 0);
+          }) {}
+    ~MessageWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            ended_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    MessageWatchdog(const MessageWatchdog&) = delete;
+    MessageWatchdog& operator=(const MessageWatchdog&) = delete;
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool ended_ = false;
+    std::thread thread_;
+};
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -122,6 +154,7 @@ TEST_F(WindowTest, QueueOrderFiltersPeekAndQuit) {
     PostMessage(w, WM_CHAR, 'a', 0);
     PostQuitMessage(3);
     PostMessage(w, WM_KEYUP, VK_LEFT, 0);
+    MessageWatchdog watchdog(w);
     MSG msg;
     ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_CHAR, WM_CHAR, PM_NOREMOVE));
     EXPECT_EQ(msg.message, WM_CHAR);
@@ -141,10 +174,12 @@ TEST_F(WindowTest, QueueOrderFiltersPeekAndQuit) {
 
 TEST_F(WindowThreadTest, PostFromAnotherThreadReachesTheWindowsThread) {
     HWND w = Make();
+    MessageWatchdog watchdog(w);
     std::thread poster([w] { PostMessage(w, WM_USER + 1, 7, -2); });
     MSG msg;
     ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE); // waits for the post
     poster.join();
+    ASSERT_NE(msg.message, MessageWatchdog::kTimeUp) << "the post never came";
     EXPECT_EQ(msg.hwnd, w);
     EXPECT_EQ(msg.message, WM_USER + 1);
     EXPECT_EQ(msg.lParam, -2);

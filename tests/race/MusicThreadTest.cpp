@@ -22,12 +22,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -104,6 +106,9 @@ protected:
     }
 
     void TearDown() override {
+        if (session) {
+            EXPECT_EQ(session->Failure(), "");
+        }
         session.reset();
         ReleaseDirectSound();
         DSoundRefuseBuffers(false);
@@ -113,6 +118,14 @@ protected:
         g_Config = EngineConfig{};
         CoUninitialize();
         unsetenv("DRAVO_LOG");
+    }
+
+    // A new session, once the one before has kept step with its thread.
+    void NewSession() {
+        if (session) {
+            EXPECT_EQ(session->Failure(), "");
+        }
+        session.emplace(64);
     }
 
     static void WriteSongs() {
@@ -254,7 +267,7 @@ TEST_F(MusicThreadTest, GivesUpAtTheSeventhFailureOfThreeTitles) {
         SCOPED_TRACE(c.list[1]);
         g_Player.GetDataSet().Reset();
         LoadDataSet(MusicDataSetText(c.list, c.list));
-        session.emplace(64);
+        NewSession();
         Exec("StartPlayList");
         for (int turn = 0; turn < 4000 && session->Settle(); ++turn)
             session->Turn();
@@ -437,7 +450,7 @@ TEST_F(MusicThreadTest, SilentTitlesGiveUpAsUnopenableOnesDo) {
         SCOPED_TRACE(c.list[0]);
         g_Player.GetDataSet().Reset();
         LoadDataSet(MusicDataSetText(c.list, c.list));
-        session.emplace(64);
+        NewSession();
         ForgetReportedFiles();
         testing::internal::CaptureStderr();
         Exec("StartPlayList");
@@ -555,6 +568,39 @@ TEST_F(MusicThreadTest, StopWhileHoldingTheLockThatTheThreadWaitsFor) {
     }
     EXPECT_FALSE(lock.HeldByThisThread());
     ExpectStoppedClean();
+}
+
+// Each side's wait ends at the session's limit and fails the session, instead of hanging: the thread's,
+// when the caller never lets it go, and the caller's, for a thread that waits for the data set's lock.
+TEST_F(MusicThreadTest, AWaitPastTheLimitFailsTheSessionInsteadOfHanging) {
+    WriteSongs();
+    LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
+    session->SetWaitLimit(std::chrono::milliseconds(100));
+    Exec("StartPlayList");
+    ASSERT_TRUE(session->Settle());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (session->Failure().empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(session->Failure(), "the music thread was not let go within 100 ms");
+    EXPECT_FALSE(session->Settle());
+    session->RunFor(200); // the caller's turns go on without the thread
+    Exec("StopMusic");
+    ExpectStoppedClean();
+
+    session.emplace(64);
+    session->SetWaitLimit(std::chrono::milliseconds(100));
+    session->ParkAtTitleRequests(true);
+    Exec("StartPlayList");
+    ASSERT_TRUE(session->Settle()); // at its title request
+    {
+        DataSetLock::Guard hold(g_Player.GetDataSet().GetLock());
+        session->Release(); // the title request now waits for the lock
+        EXPECT_FALSE(session->Settle());
+        EXPECT_EQ(session->Failure(), "the music thread did not reach the end of its turn within 100 ms");
+        StopMusic();
+    }
+    ExpectStoppedClean();
+    session.emplace(64); // a session in step for TearDown's check
 }
 
 TEST_F(MusicThreadTest, FailedThreadStartIsReportedAndRetried) {

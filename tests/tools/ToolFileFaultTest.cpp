@@ -1,6 +1,7 @@
 // A file a command cannot use is named with the reason (exit 1); a wrong argument gives the usage (exit 2);
 // a command that succeeds prints nothing on standard error, whatever the desktop session offers.
 #include "tests/support/TempDir.h"
+#include "tests/support/TimeLimited.h"
 #include "tools/formats/RgbaImage.h"
 #include "tools/formats/TgaFile.h"
 
@@ -120,7 +121,7 @@ TEST(ToolFileFault, InspectorsThatSucceedPrintNoErrorWithoutADesktopSession) {
                                     std::string(DRAVO_TOOL_PATH) + " ";
     for (const char* args : {"ptx info stdstuff/Font1.PTX", "tex info stdstuff/font1_big_.tga",
                              "font info stdstuff/font1_big_.tga", "mox info stdstuff/Pfeil1.mox"}) {
-        const int status = std::system((desktopless + args + " >out.txt 2>err.txt").c_str());
+        const int status = std::system(TimeLimited(desktopless + args + " >out.txt 2>err.txt").c_str());
         ASSERT_TRUE(WIFEXITED(status)) << args;
         EXPECT_EQ(WEXITSTATUS(status), 0) << args;
         EXPECT_NE(dir.read("out.txt"), "") << args;

@@ -169,6 +169,7 @@ int Play(const std::vector<std::string>& args) {
     runDue(0);
     for (;;) {
         session->Settle();
+        if (!session->Failure().empty()) break;
         const uint32_t now = session->Now();
         runDue(now);
         if (now >= seconds) {
@@ -178,6 +179,12 @@ int Play(const std::vector<std::string>& args) {
             break;
         }
         session->Turn();
+    }
+    if (const std::string failure = session->Failure(); !failure.empty()) {
+        session.reset();
+        ReleaseDirectSound();
+        WriteMessage(stderr, "music play: %s\n", failure.c_str());
+        return 1;
     }
     for (const std::string& line : session->lines)
         std::printf("%s\n", line.c_str());

@@ -36,13 +36,36 @@ uint32_t MusicSession::Now() const {
     return timeGetTime() - start_;
 }
 
+template <class Done>
+bool MusicSession::WaitFor(std::unique_lock<std::mutex>& lock, const char* what, Done done) {
+    if (!failure_.empty()) return done();
+    if (changed_.wait_for(lock, limit_, done)) return true;
+    const int64_t ms = limit_.count();
+    failure_ = std::string(what) + " within " +
+               (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+    changed_.notify_all();
+    return false;
+}
+
+std::string MusicSession::Failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+void MusicSession::SetWaitLimit(std::chrono::milliseconds limit) {
+    std::lock_guard lock(mutex_);
+    limit_ = limit;
+}
+
 void MusicSession::Wait(MusicHookReason reason, void* user) {
     auto* self = static_cast<MusicSession*>(user);
     if (reason == MusicHookReason::TitleRequest && !self->parkAtRequests_) return;
     std::unique_lock lock(self->mutex_);
+    if (!self->failure_.empty()) return; // out of step: the thread runs on alone
     self->parked_ = true;
     self->changed_.notify_all();
-    self->changed_.wait(lock, [self] { return self->release_ || self->stopping_; });
+    self->WaitFor(lock, "the music thread was not let go",
+                  [self] { return self->release_ || self->stopping_; });
     self->parked_ = false;
     self->release_ = false;
 }
@@ -57,8 +80,10 @@ void MusicSession::Stopping(void* user) {
 
 bool MusicSession::Settle() {
     std::unique_lock lock(mutex_);
-    if (!MusicThreadHandle.joinable()) return false;
-    changed_.wait(lock, [this] { return (parked_ && !release_) || ended_; });
+    if (!MusicThreadHandle.joinable() || !failure_.empty()) return false;
+    if (!WaitFor(lock, "the music thread did not reach the end of its turn",
+                 [this] { return (parked_ && !release_) || ended_; }))
+        return false;
     return parked_ && !release_;
 }
 
@@ -86,6 +111,11 @@ void MusicSession::RenderUntil(uint32_t ms) {
 
 void MusicSession::Turn() {
     const bool parked = Settle();
+    if (!Failure().empty()) {
+        // Out of step: the thread may be writing while the device would render; the clock still moves on.
+        AdvanceManualClock(kMusicTurnMs);
+        return;
+    }
     const uint32_t now = Now();
     RenderUntil(now + kMusicTurnMs);
     if (parked)
@@ -94,7 +124,7 @@ void MusicSession::Turn() {
         AdvanceManualClock(kMusicTurnMs);
     // Wait for the thread to take the release, so that Settle sees its next park.
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !release_ || ended_; });
+    WaitFor(lock, "the music thread did not take its release", [this] { return !release_ || ended_; });
 }
 
 void MusicSession::RunFor(uint32_t ms) {

@@ -2,10 +2,13 @@
 // The music thread run in lock-step with a caller on the manual clock: at the end of each of its turns the
 // thread waits while the caller works; the caller renders the 50 ms that the turn's Sleep(50) advances on
 // the headless device and lets the thread go. Without a thread the caller advances the clock itself. Every
-// observation is kept as a line of text with its time in clock milliseconds since the start.
+// observation is kept as a line of text with its time in clock milliseconds since the start. Each wait, of
+// the caller for the thread and of the thread for the caller, has a time limit: past it the session has
+// failed (Failure), its waits return at once and the two no longer keep step.
 #include "race/audio/Music.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,6 +17,10 @@
 
 class MusicSession : public MusicObserver {
 public:
+    // How long one side waits for the other: a turn takes milliseconds, but a minute leaves room for the
+    // sanitizers on a busy machine.
+    static constexpr std::chrono::seconds kWaitLimit{60};
+
     // Starts the manual clock at startClock and installs the observer and the hooks.
     explicit MusicSession(uint32_t startClock);
     // Stops the music and removes the observer and the hooks.
@@ -23,9 +30,11 @@ public:
 
     // Milliseconds of clock since the start.
     uint32_t Now() const;
-    // Waits until the music thread (if any) waits at the end of its turn (true) or has ended (false).
+    // Waits until the music thread (if any) waits at the end of its turn (true) or has ended (false); false
+    // also once the session has failed.
     bool Settle();
-    // One turn: Settle, render up to 50 ms past now, then let the thread go or advance the clock by 50 ms.
+    // One turn: Settle, render up to 50 ms past now, then let the thread go or advance the clock by 50 ms;
+    // once the session has failed, it only advances the clock.
     void Turn();
     // Turns until the clock has advanced by ms, then Settle.
     void RunFor(uint32_t ms);
@@ -33,6 +42,10 @@ public:
     void ParkAtTitleRequests(bool park);
     // Lets a waiting thread go without waiting for the next park.
     void Release();
+    // Empty, or which wait ran past the limit.
+    std::string Failure() const;
+    // A shorter limit, for a test of the limit itself.
+    void SetWaitLimit(std::chrono::milliseconds limit);
 
     std::vector<int16_t> rendered; // interleaved stereo at 44100 Hz
     std::vector<std::string> lines;
@@ -62,6 +75,8 @@ private:
     static void Stopping(void* user);
     void Add(const std::string& line);
     void RenderUntil(uint32_t ms);
+    // Waits under lock until done, up to the limit; past it records what was awaited and returns false.
+    template <class Done> bool WaitFor(std::unique_lock<std::mutex>& lock, const char* what, Done done);
 
     uint32_t start_;
     uint32_t renderedMs_ = 0;
@@ -73,4 +88,6 @@ private:
     bool stopping_ = false;
     bool ended_ = false;
     std::atomic<bool> parkAtRequests_{false};
+    std::chrono::milliseconds limit_{kWaitLimit};
+    std::string failure_;
 };
