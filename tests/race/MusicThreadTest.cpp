@@ -576,8 +576,7 @@ TEST_F(MusicThreadTest, AWaitPastTheLimitFailsTheSessionInsteadOfHanging) {
     WriteSongs();
     LoadDataSet(MusicDataSetText(SongPaths(), SongPaths()));
     session->SetWaitLimit(std::chrono::milliseconds(100));
-    Exec("StartPlayList");
-    ASSERT_TRUE(session->Settle());
+    Exec("StartPlayList"); // the thread parks at the end of its first turn, and nothing lets it go
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (session->Failure().empty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -588,10 +587,10 @@ TEST_F(MusicThreadTest, AWaitPastTheLimitFailsTheSessionInsteadOfHanging) {
     ExpectStoppedClean();
 
     session.emplace(64);
-    session->SetWaitLimit(std::chrono::milliseconds(100));
     session->ParkAtTitleRequests(true);
     Exec("StartPlayList");
     ASSERT_TRUE(session->Settle()); // at its title request
+    session->SetWaitLimit(std::chrono::milliseconds(100));
     {
         DataSetLock::Guard hold(g_Player.GetDataSet().GetLock());
         session->Release(); // the title request now waits for the lock

@@ -38,12 +38,15 @@ uint32_t MusicSession::Now() const {
 
 template <class Done>
 bool MusicSession::WaitFor(std::unique_lock<std::mutex>& lock, const char* what, Done done) {
-    if (!failure_.empty()) return done();
-    if (changed_.wait_for(lock, limit_, done)) return true;
-    const int64_t ms = limit_.count();
-    failure_ = std::string(what) + " within " +
-               (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
-    changed_.notify_all();
+    // A failure of the other side ends the wait too, and keeps its own reason.
+    changed_.wait_for(lock, limit_, [&] { return done() || !failure_.empty(); });
+    if (done()) return true;
+    if (failure_.empty()) {
+        const int64_t ms = limit_.count();
+        failure_ = std::string(what) + " within " +
+                   (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+        changed_.notify_all();
+    }
     return false;
 }
 

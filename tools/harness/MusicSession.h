@@ -75,7 +75,8 @@ private:
     static void Stopping(void* user);
     void Add(const std::string& line);
     void RenderUntil(uint32_t ms);
-    // Waits under lock until done, up to the limit; past it records what was awaited and returns false.
+    // Waits under lock until done, up to the limit or the session's failure; past the limit it records what
+    // was awaited. False when not done.
     template <class Done> bool WaitFor(std::unique_lock<std::mutex>& lock, const char* what, Done done);
 
     uint32_t start_;
