@@ -208,13 +208,19 @@ TEST(CF_ParsableObject, DescribeAndClassTokens) {
         << object.Describe();
     EXPECT_EQ(object.GetClassName(), "ParsableObject");
 
+    // The keyword table lives as long as the process: only a table that no earlier test filled shows the
+    // order in which the list registers its classes.
+    const bool freshTable = CF_Tokenizer::FindKeyword("ParsableObject") == nullptr;
     RegisterAllKeywords();
     // The classes of the list take keyword types in list order, each once (in a fresh process the first
     // class gets TT_FIRST_KEYWORD).
     const uint16_t first = CF_ParsableObject::ClassToken();
     EXPECT_GE(first, TT_FIRST_KEYWORD);
     EXPECT_EQ(CF_Tokenizer::FindKeyword("ParsableObject")->type, first);
-    EXPECT_EQ(CF_Tokenizer::FindKeyword("NamedObject")->type, first + 1);
+    if (freshTable) {
+        EXPECT_EQ(CF_Tokenizer::FindKeyword("NamedObject")->type, first + 1);
+    }
+    EXPECT_NE(CF_Tokenizer::FindKeyword("NamedObject")->type, first);
     const uint32_t count = CF_Tokenizer::FindKeyword("ParsableObject")->count;
     RegisterAllKeywords();
     EXPECT_EQ(CF_Tokenizer::FindKeyword("ParsableObject")->count, count);
