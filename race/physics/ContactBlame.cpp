@@ -20,7 +20,8 @@ void Blame(CarRecord& guilty, const CarRecord& other, float strength, bool side)
     }
 }
 
-int32_t Sign(float f) {
+// The sign of a clear alignment: +-1 beyond 0.7, else 0.
+int32_t ClearSign(float f) {
     return f > 0.7f ? 1 : f < -0.7f ? -1 : 0;
 }
 
@@ -35,8 +36,8 @@ void JudgeCarContact(CarRecord& a, CarRecord& b, const float* va, const float* v
     float fa[3], fb[3];
     Column3(a.Orientation, 2, fa);
     Column3(b.Orientation, 2, fb);
-    const int32_t sa = Sign(Dot3(n, fa));
-    const int32_t sb = Sign(-Dot3(n, fb));
+    const int32_t sa = ClearSign(Dot3(n, fa));
+    const int32_t sb = ClearSign(-Dot3(n, fb));
     if (sa == 0 || sb == 0) {
         float sideA[3], sideB[3];
         Column3(a.TrackPos.lineFrame, 0, sideA);
