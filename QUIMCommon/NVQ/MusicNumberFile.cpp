@@ -114,8 +114,7 @@ struct SectionSpan {
     size_t header, end, lastContent;
 };
 
-template <class Lines>
-SectionSpan SpanOf(const Lines& lines, const char* section) {
+template <class Lines> SectionSpan SpanOf(const Lines& lines, const char* section) {
     SectionSpan span{lines.size(), lines.size(), lines.size()};
     for (size_t i = 0; i < lines.size(); ++i) {
         const ProfileLine read = ReadProfileLine(lines[i].text);
@@ -342,7 +341,8 @@ std::string MusicNumberFile::Text() const {
         if (read.kind == ProfileLine::Kind::Entry && IsSectionName(read.name, "CurrentID")) counterLine = i;
     }
     if (counterLine != kNone) {
-        lines[counterLine] = Line{counter.text, lines[counterLine].eol.empty() ? eol : lines[counterLine].eol};
+        lines[counterLine] =
+            Line{counter.text, lines[counterLine].eol.empty() ? eol : lines[counterLine].eol};
     } else if (current.header != lines.size()) {
         addInSpan(current, {counter});
         shiftFrom = current.lastContent + 1;
