@@ -25,14 +25,6 @@ const char kAlbumFile[] = "MyMusic\\AlbUid_DB.ini";
 constexpr size_t kShownLength = 24;
 const char kEllipsis = '\x85';
 
-// A number as the game writes it: decimal digits only, 1..65535.
-bool IsWholeNumberText(const std::string& text) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const unsigned long number = std::strtoul(text.c_str(), nullptr, 10);
-    return number >= 1 && number <= 65535;
-}
-
 // A music number file as one scan uses it: read once, its damage, the numbers it gives.
 struct ScanFile {
     explicit ScanFile(const std::string& path) : file(path) {}
@@ -170,7 +162,7 @@ uint32_t NumberOf(const std::string& name, const std::string& path, const std::s
     const MusicNumberFile::Entry* entry = file.file.Find(name, present);
     const std::string value = entry ? ValueAsRead(entry->value) : "";
     uint32_t number = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
-    const bool whole = entry && IsWholeNumberText(value) && file.text.doubtful.count(entry->name) == 0;
+    const bool whole = entry && IsWholeNumber(value) && file.text.doubtful.count(entry->name) == 0;
     const auto noteChanged = [&] {
         if (!whole && !file.text.fault.empty())
             file.changed.push_back(name + " is now " + std::to_string(number & kLargestNumber));

@@ -100,13 +100,6 @@ bool HoldsBytesThatAreNotText(std::string_view line) {
     return false;
 }
 
-// A number as the game writes it: decimal digits only, 1..65535.
-bool IsWholeNumber(std::string_view text) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != kNoPosition) return false;
-    const unsigned long number = std::strtoul(std::string(text).c_str(), nullptr, 10);
-    return number >= 1 && number <= 65535;
-}
-
 // Where one section lies in the lines, as the profile writer finds it: its first header, the line after its
 // last, and its last line that is not blank (where a new entry goes). All three are the line count when the
 // file has no such section.
@@ -132,6 +125,12 @@ template <class Lines> SectionSpan SpanOf(const Lines& lines, const char* sectio
 }
 
 } // namespace
+
+bool IsWholeNumber(std::string_view text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != kNoPosition) return false;
+    const unsigned long number = std::strtoul(std::string(text).c_str(), nullptr, 10);
+    return number >= 1 && number <= 65535;
+}
 
 std::string NumberFileKey(std::string_view name) {
     bool quoted = name.empty() || name.front() == ';' || name.front() == '[' ||

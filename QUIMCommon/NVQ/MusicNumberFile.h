@@ -22,6 +22,9 @@ namespace NVQ {
 std::string NumberFileKey(std::string_view name);
 std::string NumberFileName(std::string_view key);
 
+// A number as the game writes it: decimal digits only, 1..65535.
+bool IsWholeNumber(std::string_view text);
+
 // What a number file's text shows of damage, against what the game writes there: a "[Current]" section
 // with "CurrentID", a "[UIDs]" section of "name=number" lines with numbers 1..65535, every line ended. The
 // reader reads a damaged file as far as it can; this says what it passed over, so that a number the damage
