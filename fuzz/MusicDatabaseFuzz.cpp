@@ -1,5 +1,5 @@
 // The music database's number files (the input as the album file and as each album's song file) read and
-// extended by a scan of a small music folder.
+// extended by a scan of a small music folder, whose names include ones written as quoted keys and case twins.
 #include "QUIMCommon/NVQ/CF_NDTabelle.h"
 #include "QUIMCommon/NVQ/MusicDatabase.h"
 #include "fuzz/FuzzSupport.h"
@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              "MyMusic/Rock_SongUid_DB.ini", "MyMusic/Jazz_SongUid_DB.ini"})
         if (!fuzz::WriteScratchFile(file, data, size)) return 0;
     static const bool songs = [] {
-        for (const char* song : {"MyMusic/one.mp3", "MyMusic/Two.OGG", "MyMusic/Rock/a.wav",
+        for (const char* song : {"MyMusic/one.mp3", "MyMusic/Two.OGG", "MyMusic/ONE.mp3", "MyMusic/AC=DC.ogg",
+                                 "MyMusic/[Live] x.wav", "MyMusic/Rock/a.wav",
                                  "MyMusic/Rock/a very long song title of many words.mp3",
                                  "MyMusic/Jazz/b.aiff", "MyMusic/Jazz/notes.txt"})
             if (!fuzz::WriteScratchFile(song, nullptr, 0)) return false;

@@ -1,4 +1,5 @@
 #include "QUIMCommon/NVQ/MusicDatabase.h"
+#include "QUIMCommon/NVQ/MusicNumberFile.h"
 #include "TableCommandTestSupport.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileIni.h"
@@ -11,6 +12,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace NVQ;
 
@@ -397,4 +400,189 @@ TEST(MusicDatabase, DamageThatChangesNumbersIsNamedOncePerScan) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Scan().at("MyMusic\\b.mp3"), 3);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("b.mp3 is now 3\n"), std::string::npos);
+}
+
+namespace {
+
+// How often each number file was written (its temporary made) while the object lives.
+class NumberFileWrites {
+public:
+    NumberFileWrites() {
+        SetFileOpenObserver([this](const char* name, HANDLE) {
+            const std::string opened = name;
+            const size_t temporary = opened.find(".ini.~");
+            if (temporary != std::string::npos) ++counts_[opened.substr(0, temporary + 4)];
+        });
+    }
+    ~NumberFileWrites() { SetFileOpenObserver(nullptr); }
+    std::map<std::string, int> Take() { return std::exchange(counts_, {}); }
+
+private:
+    std::map<std::string, int> counts_;
+};
+
+} // namespace
+
+// Names as players give them (brackets, '=', a leading ';', '[' or blank, letters beyond ASCII, bytes that
+// are not text, a backslash, twins differing in case): each is listed and numbered once, keeps its number,
+// and the number files read back whole: not damaged, not grown by the next scan. A name that needs no
+// escape is written as it is.
+TEST(MusicDatabase, AwkwardNamesKeepTheirNumbers) {
+    TempDir dir(true);
+    const std::vector<std::pair<std::string, std::string>> songs = {
+        // the host's name (UTF-8), the game's (Windows-1252)
+        {"Song [Live].WAV", "Song [Live].WAV"},
+        {"AC=DC - Thunder.ogg", "AC=DC - Thunder.ogg"},
+        {";x.wav", ";x.wav"},
+        {"[Intro].wav", "[Intro].wav"},
+        {" lead.wav", " lead.wav"},
+        {"lead.wav", "lead.wav"},
+        {"Chanson d'été à Zürich.mp3", "Chanson d'\xE9t\xE9 \xE0 Z\xFCrich.mp3"},
+        {"DEMO1.WAV", "DEMO1.WAV"},
+        {"Demo1.wav", "Demo1.wav"},
+        {"tab\there.mp3", "tab\there.mp3"},
+        {"a\\b.mp3", "a\\b.mp3"},
+        {"\"quoted\" x.mp3", "\"quoted\" x.mp3"},
+    };
+    const std::string album = "[Live] A=B ";
+    for (const auto& [host, game] : songs) {
+        dir.write("MyMusic/" + host, "x");
+        dir.write("MyMusic/" + album + "/" + host, "x");
+    }
+    testing::internal::CaptureStderr();
+    const std::map<std::string, int32_t> ids = Scan();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::set<int32_t> numbers;
+    for (const auto& [host, game] : songs) {
+        SCOPED_TRACE(game);
+        ASSERT_EQ(ids.count("MyMusic\\" + game), 1u);
+        ASSERT_EQ(ids.count("MyMusic\\" + album + "\\" + game), 1u);
+        EXPECT_EQ(ids.at("MyMusic\\" + album + "\\" + game) >> 16, 1);
+        numbers.insert(ids.at("MyMusic\\" + game));
+    }
+    EXPECT_EQ(ids.size(), 2 * songs.size());
+    EXPECT_EQ(numbers.size(), songs.size());
+
+    const std::vector<std::string> files = {"MyMusic/MyMusic_SongUid_DB.ini", "MyMusic/AlbUid_DB.ini",
+                                            "MyMusic/" + album + "_SongUid_DB.ini"};
+    std::map<std::string, std::string> written;
+    for (const std::string& file : files) {
+        written[file] = dir.read(file);
+        EXPECT_EQ(CheckNumberFile(written[file]).fault, "") << file;
+    }
+    const std::string& rootFile = written[files[0]];
+    EXPECT_NE(rootFile.find("\r\nDEMO1.WAV=8\r\nDemo1.wav=9\r\n"), std::string::npos) << rootFile;
+    EXPECT_NE(rootFile.find("\r\n\"tab\\x09here.mp3\"=12\r\n"), std::string::npos) << rootFile;
+    EXPECT_NE(rootFile.find("\r\n\"AC\\x3DDC - Thunder.ogg\"=6\r\n"), std::string::npos) << rootFile;
+    EXPECT_NE(rootFile.find("\r\n\" lead.wav\"=1\r\n"), std::string::npos) << rootFile;
+    EXPECT_NE(rootFile.find("\r\nChanson d'\xE9t\xE9 \xE0 Z\xFCrich.mp3=7\r\n"), std::string::npos)
+        << rootFile;
+    EXPECT_EQ(written[files[1]], "[Current]\r\nCurrentID=1\r\n\r\n[UIDs]\r\n\"[Live] A\\x3DB \"=1\r\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Scan(), ids);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const std::string& file : files)
+        EXPECT_EQ(dir.read(file), written[file]) << file;
+}
+
+// A name's key is first matched exactly; a key written before that differs from it only in case or in
+// blanks around it (as the files were read then) still gives its number, unless the name it spells exactly
+// is in the folder too, or a twin took it first. A key written plainly though quoted ("Best of" for a
+// folder of that name) keeps its number too.
+TEST(MusicDatabase, NumberFilesWrittenBeforeKeepTheirNumbers) {
+    TempDir dir(true);
+    for (const char* song :
+         {"Song.MP3", " lead.wav", "DEMO1.WAV", "Demo1.wav", "Demo2.wav", "DEMO2.wav", "\"Best of\"/one.mp3"})
+        dir.write(std::string("MyMusic/") + song, "x");
+    const std::string songs = "[Current]\r\nCurrentID=7\r\n\r\n[UIDs]\r\nsong.mp3=3\r\nDEMO1.WAV=5\r\n"
+                              "lead.wav=6\r\ndemo2.wav=4\r\n";
+    dir.write("MyMusic/MyMusic_SongUid_DB.ini", songs);
+    dir.write("MyMusic/AlbUid_DB.ini", "[Current]\r\nCurrentID=3\r\n\r\n[UIDs]\r\n\"Best of\"=3\r\n");
+    testing::internal::CaptureStderr();
+    const std::map<std::string, int32_t> ids = Scan();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ids.at("MyMusic\\Song.MP3"), 3);
+    EXPECT_EQ(ids.at("MyMusic\\ lead.wav"), 6);
+    EXPECT_EQ(ids.at("MyMusic\\DEMO1.WAV"), 5);
+    EXPECT_EQ(ids.at("MyMusic\\Demo1.wav"), 8);
+    // One of the two twins keeps the number written for both, the other gets a new one.
+    EXPECT_EQ(std::set<int32_t>({ids.at("MyMusic\\Demo2.wav"), ids.at("MyMusic\\DEMO2.wav")}),
+              std::set<int32_t>({4, 9}));
+    EXPECT_EQ(ids.at("MyMusic\\\"Best of\"\\one.mp3"), 3 * 65536 + 1);
+    EXPECT_EQ(dir.read("MyMusic/AlbUid_DB.ini"),
+              "[Current]\r\nCurrentID=3\r\n\r\n[UIDs]\r\n\"Best of\"=3\r\n");
+    const std::string twin = ids.at("MyMusic\\Demo2.wav") == 9 ? "Demo2.wav" : "DEMO2.wav";
+    EXPECT_EQ(dir.read("MyMusic/MyMusic_SongUid_DB.ini"),
+              "[Current]\r\nCurrentID=9\r\n\r\n[UIDs]\r\nsong.mp3=3\r\nDEMO1.WAV=5\r\nlead.wav=6\r\n"
+              "demo2.wav=4\r\nDemo1.wav=8\r\n" +
+                  twin + "=9\r\n");
+    EXPECT_EQ(Scan(), ids);
+}
+
+// A scan writes each number file that got new numbers once, whatever their count, and no other.
+TEST(MusicDatabase, EachNumberFileIsWrittenOncePerScan) {
+    TempDir dir(true);
+    for (int i = 0; i < 20; ++i) {
+        dir.write("MyMusic/song" + std::to_string(i) + ".mp3", "x");
+        dir.write("MyMusic/Rock/song" + std::to_string(i) + ".mp3", "x");
+    }
+    dir.write("MyMusic/Jazz/a.mp3", "x");
+    NumberFileWrites writes;
+    EXPECT_EQ(Scan().size(), 41u);
+    const std::map<std::string, int> once = {{"MyMusic\\AlbUid_DB.ini", 1},
+                                             {"MyMusic\\Jazz_SongUid_DB.ini", 1},
+                                             {"MyMusic\\MyMusic_SongUid_DB.ini", 1},
+                                             {"MyMusic\\Rock_SongUid_DB.ini", 1}};
+    EXPECT_EQ(writes.Take(), once);
+    dir.write("MyMusic/Rock/new.mp3", "x");
+    EXPECT_EQ(Scan().size(), 42u);
+    EXPECT_EQ(writes.Take(), (std::map<std::string, int>{{"MyMusic\\Rock_SongUid_DB.ini", 1}}));
+    EXPECT_EQ(Scan().size(), 42u);
+    EXPECT_EQ(writes.Take(), (std::map<std::string, int>{}));
+}
+
+// A full disk at any of a scan's writes: the scan fails and names only the first file it could not write,
+// never a damage the files do not have; the next scan gives the same numbers, writes them and says nothing.
+TEST(MusicDatabase, FullDiskNamesOnlyTheFileNotWritten) {
+    struct Case {
+        FileWriteFault fault;
+        int nth;
+        const char* file;
+    };
+    const Case cases[] = {
+        {FileWriteFault::kWrite, 1, "MyMusic\\MyMusic_SongUid_DB.ini"},
+        {FileWriteFault::kWrite, 2, "MyMusic\\AlbUid_DB.ini"},
+        {FileWriteFault::kWrite, 3, "MyMusic\\Rock_SongUid_DB.ini"},
+        {FileWriteFault::kRename, 2, "MyMusic\\AlbUid_DB.ini"},
+        {FileWriteFault::kKill, 1, "MyMusic\\MyMusic_SongUid_DB.ini"},
+        {FileWriteFault::kKill, 9, "MyMusic\\AlbUid_DB.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.fault)) + " at " + std::to_string(c.nth));
+        TempDir dir(true);
+        for (const char* song :
+             {"MyMusic/a.mp3", "MyMusic/b.mp3", "MyMusic/Rock/c.mp3", "MyMusic/Rock/d.mp3"})
+            dir.write(song, "x");
+        SetFileWriteFault(c.fault, c.nth);
+        testing::internal::CaptureStderr();
+        CF_NDTabelle table;
+        table.SetId(85);
+        EXPECT_FALSE(MusicDatabase::ScanAlbums(table));
+        SetFileWriteFault(FileWriteFault::kNone);
+        EXPECT_EQ(
+            testing::internal::GetCapturedStderr(),
+            std::string("dravosprint: the music list is shown, but ") + c.file +
+                " could not be written (the disk is full): the songs' numbers are not kept for the next "
+                "run\n");
+        EXPECT_EQ(table.GetColumn(6).GetLastRowIndex(), 4);
+        const std::map<std::string, int32_t> expected = {{"MyMusic\\a.mp3", 1},
+                                                         {"MyMusic\\b.mp3", 2},
+                                                         {"MyMusic\\Rock\\c.mp3", 65536 + 1},
+                                                         {"MyMusic\\Rock\\d.mp3", 65536 + 2}};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Scan(), expected);
+        EXPECT_EQ(Scan(), expected);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
 }
