@@ -26,7 +26,7 @@ std::string DiskNameOf(std::string_view gameName);
 
 // The text a menu shows of a game name: every printable Windows-1252 character kept, each escaped
 // character (a surrogate pair counts as one) and each control character or undefined byte shown as one
-// kStandIn1252. One byte per letter shown, so its size counts letters.
+// kStandIn1252 (platform/CodePage1252.h). One byte per letter shown, so its size counts letters.
 std::string ShownName(std::string_view gameName);
 // The shown name; when it has more than `letters` letters, its first `letters` followed by `ellipsis`.
 std::string ShownNameStart(std::string_view gameName, size_t letters, char ellipsis);
