@@ -8,22 +8,26 @@ constexpr uint16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+} // namespace
+
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
     } else if (cp < 0x800) {
         out += char(0xC0 | (cp >> 6));
         out += char(0x80 | (cp & 0x3F));
-    } else {
-        // Every code point of the table lies below U+10000.
+    } else if (cp < 0x10000) {
         out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
         out += char(0x80 | ((cp >> 6) & 0x3F));
         out += char(0x80 | (cp & 0x3F));
     }
 }
 
-// Decodes one character at text[*pos]. On success *pos moves past it; on an invalid sequence (stray or
-// missing continuation bytes, overlong forms, surrogates, beyond U+10FFFF) it moves past the first byte.
 bool DecodeUtf8(std::string_view text, size_t* pos, uint32_t* cp) {
     const auto lead = static_cast<unsigned char>(text[*pos]);
     int extra;
@@ -61,8 +65,6 @@ bool DecodeUtf8(std::string_view text, size_t* pos, uint32_t* cp) {
     *cp = value;
     return true;
 }
-
-} // namespace
 
 uint32_t CodePointOf1252(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
@@ -103,6 +105,17 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
         uint32_t cp = 0;
         if (!DecodeUtf8(utf8, &pos, &cp)) continue;
         if (const int byte = ByteOf1252(cp); byte >= 0) out += char(byte);
+    }
+    return out;
+}
+
+std::string Utf8ToWindows1252Shown(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        uint32_t cp = 0;
+        const int byte = DecodeUtf8(utf8, &pos, &cp) ? ByteOf1252(cp) : -1;
+        out += byte >= 0 ? char(byte) : kStandIn1252;
     }
     return out;
 }

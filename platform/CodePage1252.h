@@ -20,6 +20,19 @@ bool Utf8ToWindows1252Exact(std::string_view utf8, std::string* out);
 // text, where a best effort beats nothing).
 std::string Utf8ToWindows1252(std::string_view utf8);
 
+// The character shown for one the code page cannot show (or a byte that is not UTF-8).
+constexpr char kStandIn1252 = '?';
+// Windows-1252 of UTF-8 text to be shown (a login name): every character the code page has is kept, every
+// other one and every byte that is not UTF-8 becomes one kStandIn1252.
+std::string Utf8ToWindows1252Shown(std::string_view utf8);
+
+// UTF-8 of one code point (up to U+10FFFF) appended to out.
+void AppendUtf8(std::string& out, uint32_t codePoint);
+// Decodes the UTF-8 character at text[*pos]. On success *pos moves past it; on an invalid sequence (stray
+// or missing continuation bytes, overlong forms, surrogates, beyond U+10FFFF) false, and *pos moves past
+// the first byte only.
+bool DecodeUtf8(std::string_view text, size_t* pos, uint32_t* codePoint);
+
 // Lower case of a letter: A-Z, the accented capitals 0xC0-0xDE (not the multiplication sign 0xD7) and
 // the capitals 0x8A, 0x8C, 0x8E and 0x9F; every other byte is returned unchanged.
 char LowerCase1252(char c);

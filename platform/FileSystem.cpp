@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/CodePage1252.h"
+#include "platform/GameName.h"
 #include "platform/PathResolve.h"
 
 #include <algorithm>
@@ -442,7 +443,7 @@ BOOL MoveFileExA(const char* existing, const char* target, DWORD flags) {
         std::string given = target;
         std::replace(given.begin(), given.end(), '\\', '/');
         size_t slash = given.find_last_of('/');
-        std::string leaf = Windows1252ToUtf8(slash == std::string::npos ? given : given.substr(slash + 1));
+        std::string leaf = DiskNameOf(slash == std::string::npos ? given : given.substr(slash + 1));
         std::string parent = ParentOf(from);
         to = parent == "." && from.find('/') == std::string::npos ? leaf : parent + "/" + leaf;
         if (to == from) return TRUE;
@@ -563,10 +564,8 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
         std::string host = ResolveGamePath(p);
         size_t hostSlash = host.find_last_of('/');
         std::string onDisk = hostSlash == std::string::npos ? host : host.substr(hostSlash + 1);
-        std::string game;
         WIN32_FIND_DATAA entry;
-        if (!leaf.empty() && Utf8ToWindows1252Exact(onDisk, &game) && FillFindData(host, game, &entry))
-            search->entries.push_back(entry);
+        if (!leaf.empty() && FillFindData(host, GameNameOf(onDisk), &entry)) search->entries.push_back(entry);
     } else {
         DIR* dir = ::opendir(hostFolder.c_str());
         if (!dir) {
@@ -574,12 +573,12 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
             SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
-        // Disk names with no Windows-1252 form are left out: the game could not open them by any name.
+        // Every disk name is listed, under its game name (escaped where Windows-1252 has no exact form).
         std::vector<FoundName> names;
         while (dirent* e = ::readdir(dir)) {
             FoundName found{e->d_name, {}};
-            if (Utf8ToWindows1252Exact(found.disk, &found.game) && WildcardMatch(leaf, found.game))
-                names.push_back(std::move(found));
+            found.game = GameNameOf(found.disk);
+            if (WildcardMatch(leaf, found.game)) names.push_back(std::move(found));
         }
         ::closedir(dir);
         std::sort(names.begin(), names.end(), [](const FoundName& a, const FoundName& b) {
@@ -689,7 +688,7 @@ std::string TemporaryStem(const std::string& name) {
     const size_t slash = name.find_last_of("\\/");
     const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
     std::string stem = name;
-    while (stem.size() > leaf + 1 && Windows1252ToUtf8(stem.substr(leaf)).size() > kStemBytes)
+    while (stem.size() > leaf + 1 && DiskNameOf(std::string_view(stem).substr(leaf)).size() > kStemBytes)
         stem.pop_back();
     return stem;
 }

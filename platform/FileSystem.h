@@ -104,7 +104,8 @@ UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* t
 
 // Directory search. The pattern's last component may hold the wildcards '*' and '?' ("*.*" matches every
 // name, dotted or not); names compare case-insensitively; "." and ".." are found as the system lists them.
-// Disk names with no Windows-1252 form are not listed.
+// Every disk name is listed under its game name (platform/GameName.h: escaped where it has no exact
+// Windows-1252 form), which opens it, unless that name would not fit cFileName.
 // Entries come in case-insensitive name order. INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing
 // matches (ERROR_PATH_NOT_FOUND when the folder is missing).
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);

@@ -1,8 +1,10 @@
 #include "platform/PathResolve.h"
 #include "platform/CodePage1252.h"
+#include "platform/GameName.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -31,23 +33,22 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return joined;
 }
 
-// The name in directory dir that matches component, or component itself when none does. Both are disk
-// names (UTF-8); they match when their Windows-1252 forms are equal but for case, so a disk name that has
-// no such form never matches another spelling.
-std::string MatchComponent(const std::string& dir, const std::string& component) {
-    if (Exists(JoinPath(dir, component))) return component;
-    std::string wanted;
-    if (!Utf8ToWindows1252Exact(component, &wanted)) return component;
+// The disk name in directory dir for the game's name of one component: the disk name it stands for when
+// that exists, otherwise the first name in name order whose game name matches it but for case, otherwise
+// the disk name it stands for (a file about to be made).
+std::string MatchComponent(const std::string& dir, std::string_view component) {
+    std::string disk = DiskNameOf(component);
+    if (Exists(JoinPath(dir, disk))) return disk;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return component;
+    if (!d) return disk;
+    const std::string wanted(component);
     std::vector<std::string> matches;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
-        std::string game;
-        if (Utf8ToWindows1252Exact(name, &game) && EqualsNoCase(game, wanted)) matches.push_back(name);
+        if (EqualsNoCase(GameNameOf(name), wanted)) matches.push_back(std::move(name));
     }
     ::closedir(d);
-    if (matches.empty()) return component;
+    if (matches.empty()) return disk;
     std::sort(matches.begin(), matches.end());
     return matches.front();
 }
@@ -55,19 +56,21 @@ std::string MatchComponent(const std::string& dir, const std::string& component)
 } // namespace
 
 std::string ResolveGamePath(const std::string& gamePath) {
-    std::string p = Windows1252ToUtf8(gamePath);
-    std::replace(p.begin(), p.end(), '\\', '/');
+    // Each component between separators becomes its disk name (platform/GameName.h).
     // Built by appending only: assigning literals to a string that already holds text makes GCC 12 at -O3
     // report a false overlap (-Wrestrict) inside the string's copy.
-    const bool absolute = !p.empty() && p[0] == '/';
+    const bool absolute = !gamePath.empty() && (gamePath[0] == '/' || gamePath[0] == '\\');
     std::string out(absolute ? 1 : 0, '/');
-    size_t i = out.size();
+    const std::string_view p = gamePath;
+    size_t i = 0;
     while (i <= p.size()) {
-        size_t j = p.find('/', i);
-        if (j == std::string::npos) j = p.size();
-        std::string comp = p.substr(i, j - i);
-        if (!comp.empty())
-            out = JoinPath(out, (comp == "." || comp == "..") ? comp : MatchComponent(out, comp));
+        size_t j = p.find_first_of("/\\", i);
+        if (j == std::string_view::npos) j = p.size();
+        const std::string_view comp = p.substr(i, j - i);
+        if (!comp.empty()) {
+            const bool dots = comp == "." || comp == "..";
+            out = JoinPath(out, dots ? std::string(comp) : MatchComponent(out, comp));
+        }
         i = j + 1;
     }
     if (out.empty()) out.push_back('.');

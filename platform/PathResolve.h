@@ -1,8 +1,8 @@
 #pragma once
 // Game paths are Windows-1252 text with backslashes, matched without regard to case. These map them onto
-// the disk: the text becomes UTF-8 (the disk's names), separators become '/', and each component is
-// matched case-insensitively against the directory (an exact match wins, otherwise the first
-// case-insensitive match in name order). Disk names with no Windows-1252 form match only themselves.
+// the disk: separators become '/', each component becomes the disk name it stands for (UTF-8, escapes
+// undone: platform/GameName.h), and is matched case-insensitively against the directory (the disk name
+// itself wins when it exists, otherwise the first name in name order whose game name matches but for case).
 #include <string>
 
 // Host path (UTF-8) for a game path (Windows-1252). Components that do not exist are kept as written, so

@@ -1,4 +1,5 @@
 #include "platform/SystemInfo.h"
+#include "platform/CodePage1252.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +76,9 @@ BOOL CopyName(const std::optional<std::string>& name, char* buffer, DWORD* size,
 
 BOOL GetUserName(char* buffer, DWORD* size) {
     if (!size) return FALSE;
-    return CopyName(Lookup(g_testUser, RealUserName), buffer, size, true);
+    std::optional<std::string> name = Lookup(g_testUser, RealUserName);
+    if (name) name = Utf8ToWindows1252Shown(*name);
+    return CopyName(name, buffer, size, true);
 }
 
 BOOL GetComputerName(char* buffer, DWORD* size) {

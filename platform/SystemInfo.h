@@ -8,7 +8,8 @@
 constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
 constexpr DWORD UNLEN = 256;
 
-// The login name of the user. *size holds the buffer size on entry; on success it holds the characters
+// The login name of the user in Windows-1252 (a character the code page lacks, or a byte that is not
+// UTF-8, shown as kStandIn1252). *size holds the buffer size on entry; on success it holds the characters
 // copied including the terminating zero. FALSE when there is no name or it does not fit (*size then holds
 // the size needed).
 BOOL GetUserName(char* buffer, DWORD* size);
@@ -36,7 +37,7 @@ struct MEMORYSTATUS {
 };
 void GlobalMemoryStatus(MEMORYSTATUS* status);
 
-// Test identities: a set optional replaces the real name, std::nullopt makes the call fail.
+// Test identities: a set optional replaces the system's name (UTF-8), std::nullopt makes the call fail.
 void SetTestUserName(std::optional<std::string> name);
 void SetTestComputerName(std::optional<std::string> name);
 // Returns both calls to the real system.

@@ -4,6 +4,7 @@
 
 #include "platform/CodePage1252.h"
 #include "platform/FileSystem.h"
+#include "platform/GameName.h"
 #include "platform/LastError.h"
 #include "platform/PrintableText.h"
 
@@ -275,16 +276,15 @@ void ScanSongsInto(CF_NDTabelle& table, const char* album, WriteFault& fault) {
     FindClose(search);
     const std::set<std::string> present(songs.begin(), songs.end());
 
-    const std::string shownAlbum =
-        albumName.size() <= kShownLength ? albumName : albumName.substr(0, kShownLength) + kEllipsis;
+    // Shown names count letters; a character Windows-1252 lacks shows as one stand-in.
+    const std::string shownAlbum = ShownNameStart(albumName, kShownLength, kEllipsis);
     for (const std::string& song : songs) {
         const uint32_t songNumber = NumberOf(song, songFile, present, "songs", fault);
         int32_t row = table.GetColumn(1).GetRowCount();
         if (row < 1) row = 1;
         for (uint32_t id : kSongColumns)
             table.GetColumn(id).Resize(row + 1);
-        const std::string title =
-            song.size() <= kShownLength ? song : kEllipsis + song.substr(song.size() - (kShownLength - 1));
+        const std::string title = ShownNameEnd(song, kShownLength, kEllipsis);
         table.GetCell(1, row).SetText(shownAlbum);
         table.GetCell(2, row).SetText(title);
         table.GetCell(3, row).SetText("1:00");

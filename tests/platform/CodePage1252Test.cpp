@@ -15,28 +15,30 @@ TEST(CodePage1252, EveryByteConvertsToUtf8AndBack) {
     EXPECT_EQ(Windows1252ToUtf8("\x81\x9F"), "\xC2\x81\xC5\xB8"); // undefined byte, Y diaeresis
 }
 
-TEST(CodePage1252, Utf8WithoutAWindows1252FormIsRefusedOrDropped) {
+TEST(CodePage1252, Utf8WithoutAWindows1252FormIsRefusedDroppedOrShown) {
     struct Case {
         const char* utf8;
         bool exact;        // converts exactly
         const char* bytes; // the exact result, or what the best effort keeps
+        const char* shown; // the text to show: a stand-in for each character or stray byte left out
     };
     const Case cases[] = {
-        {"Mot\xC3\xB6rhead", true, "Mot\xF6rhead"},
-        {"\xC3\x9F\xE2\x80\x9E\xC5\xA0!", true, "\xDF\x84\x8A!"},
-        {"\xC3\x9F\xE2\x80\x9E\xC5\xA0\xFF!", false, "\xDF\x84\x8A!"}, // stray byte
-        {"a\xE2\x86\x92z", false, "az"},                               // arrow: no byte for it
-        {"\xD0\x96", false, ""},                                       // Cyrillic
-        {"\xC0\xAF", false, ""},                                       // overlong '/'
-        {"\xED\xA0\x80", false, ""},                                   // surrogate
-        {"x\xC3", false, "x"},                                         // cut inside a character
-        {"\xF0\x9F\x98\x80", false, ""},                               // beyond the basic plane
+        {"Mot\xC3\xB6rhead", true, "Mot\xF6rhead", "Mot\xF6rhead"},
+        {"\xC3\x9F\xE2\x80\x9E\xC5\xA0!", true, "\xDF\x84\x8A!", "\xDF\x84\x8A!"},
+        {"\xC3\x9F\xE2\x80\x9E\xC5\xA0\xFF!", false, "\xDF\x84\x8A!", "\xDF\x84\x8A?!"}, // stray byte
+        {"a\xE2\x86\x92z", false, "az", "a?z"}, // arrow: no byte for it
+        {"\xD0\x96", false, "", "?"},           // Cyrillic
+        {"\xC0\xAF", false, "", "??"},          // overlong '/'
+        {"\xED\xA0\x80", false, "", "???"},     // surrogate
+        {"x\xC3", false, "x", "x?"},            // cut inside a character
+        {"\xF0\x9F\x98\x80", false, "", "?"},   // beyond the basic plane
     };
     for (const Case& c : cases) {
         std::string exact = "untouched";
         EXPECT_EQ(Utf8ToWindows1252Exact(c.utf8, &exact), c.exact) << c.utf8;
         EXPECT_EQ(exact, c.exact ? std::string(c.bytes) : "untouched") << c.utf8;
         EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
+        EXPECT_EQ(Utf8ToWindows1252Shown(c.utf8), c.shown) << c.utf8;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/PathResolve.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -286,36 +287,70 @@ TEST(FileSystem, FileTimeToSystemTime) {
 
 namespace {
 
-// The game's names are Windows-1252; the disk's are UTF-8.
+// The game's names are Windows-1252; the disk's are UTF-8. A disk name with no exact Windows-1252 form is
+// listed under an escaped one (platform/GameName.h) that opens it through every call.
 TEST(FileSystem, DiskNamesConvertBothWays) {
     TempDir dir(true);
     struct Case {
-        const char* disk; // UTF-8 as made on disk
-        const char* game; // Windows-1252 as the game lists and opens it; null when not listed
+        const char* disk; // as made on disk (UTF-8 or not)
+        const char* game; // Windows-1252 as the game lists and opens it
     };
     const Case cases[] = {
         {"Mot\xC3\xB6rhead.mp3", "Mot\xF6rhead.mp3"},
         {"\xE2\x82\xAC"
          "uro.mp3",
          "\x80uro.mp3"},
+        {"Chanson d'\xC3\xA9t\xC3\xA9 \xC3\xA0 Z\xC3\xBCrich.mp3", "Chanson d'\xE9t\xE9 \xE0 Z\xFCrich.mp3"},
         {"\xC5\xA0"
          "ostakovi\xC4\x8D.mp3",
-         nullptr},                   // c caron: no Windows-1252 form
-        {"\xD0\x96uk.mp3", nullptr}, // Cyrillic
-        {"bad\xFF.mp3", nullptr},    // not UTF-8
+         "\x8Aostakovi\x81"
+         "010D.mp3"}, // c caron: no Windows-1252 form
+        {"\xD0\x96uk.mp3", "\x81"
+                           "0416uk.mp3"}, // Cyrillic
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C.mp3", "\x81"
+                                                                 "65E5\x81"
+                                                                 "672C\x81"
+                                                                 "306E\x81"
+                                                                 "6B4C.mp3"},
+        {"a\\b.mp3", "a\x81"
+                     "005Cb.mp3"}, // a backslash is no folder
+        {"bad\xFF.mp3", "bad\x81"
+                        "DCFF.mp3"}, // not UTF-8
+        {"\xC2\x81"
+         "65E5.mp3",
+         "\x81"
+         "0081"
+         "65E5.mp3"}, // holds the escape byte
     };
     for (const Case& c : cases)
         dir.write(std::string("Music/") + c.disk, c.disk);
     std::vector<std::string> listed;
     for (const Case& c : cases) {
-        if (!c.game) continue;
+        SCOPED_TRACE(c.game);
         listed.push_back(c.game);
-        std::string bytes;
-        EXPECT_TRUE(ReadAllBytes(std::string("music\\") + c.game, &bytes)) << c.game;
-        EXPECT_EQ(bytes, c.disk);
+        const std::string path = std::string("music\\") + c.game;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        char buffer[64] = {};
+        DWORD got = 0;
+        EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &got, nullptr));
+        EXPECT_EQ(std::string(buffer, got), c.disk);
+        CloseHandle(h);
+        EXPECT_EQ(GetFileAttributesA(path.c_str()), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(ResolveGamePath(path), std::string("Music/") + c.disk);
     }
+    std::vector<std::string> found = ListNames("Music\\*.mp3");
+    std::sort(found.begin(), found.end());
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(ListNames("Music\\*.mp3"), listed);
+    EXPECT_EQ(found, listed);
+    // The escapes' hex digits fold like the rest of the name.
+    EXPECT_EQ(GetFileAttributesA("MUSIC\\\x81"
+                                 "65e5\x81"
+                                 "672c\x81"
+                                 "306e\x81"
+                                 "6b4c.MP3"),
+              FILE_ATTRIBUTE_NORMAL);
     // Case folds for the Windows-1252 letters too, in resolution and in patterns.
     std::string bytes;
     EXPECT_TRUE(ReadAllBytes("MUSIC\\MOT\xD6RHEAD.MP3", &bytes));
@@ -329,6 +364,10 @@ TEST(FileSystem, DiskNamesConvertBothWays) {
     // Names the game writes appear on disk as UTF-8, through every call that names a file.
     ASSERT_TRUE(WriteAllBytes("Aufl\xF6sung.ini", std::string("ini")));
     EXPECT_EQ(dir.read("Aufl\xC3\xB6sung.ini"), "ini");
+    ASSERT_TRUE(WriteAllBytes("music\\a\x81"
+                              "005Cb.mp3.ini",
+                              std::string("ini")));
+    EXPECT_EQ(dir.read("Music/a\\b.mp3.ini"), "ini");
     ASSERT_TRUE(CreateDirectoryA("Spielst\xE4nde", nullptr));
     EXPECT_EQ(GetFileAttributesA("SPIELST\xC4NDE"), FILE_ATTRIBUTE_DIRECTORY);
     ASSERT_TRUE(MoveFileExA("aufl\xF6sung.ini", "Spielst\xE4nde\\\x80-Stand.ini", 0));

@@ -11,7 +11,10 @@ TEST(PlayerNames, NameFallbacksCutAndPlate) {
         const char* plate;
     };
     const Case cases[] = {
-        {std::string("Anna M\xFCller"), std::string("BOX"), "Anna M\xFCller", "ANNA?M?LLER"},
+        // The login name is UTF-8: every letter Windows-1252 has is kept, any other shows as '?'.
+        {std::string("Anna M\xC3\xBCller"), std::string("BOX"), "Anna M\xFCller", "ANNA?M?LLER"},
+        {std::string("\xC5\xA0\xC4\x8Dx\xE6\x97\xA5y\xFF-\xE2\x82\xAC"), std::nullopt, "\x8A?x?y?-\x80",
+         "??X?Y?-?"},
         {std::string("abcdefghijklmnopqrst"), std::nullopt, "abcdefghijk", "ABCDEFGHIJK"},
         {std::string("x[y]~!Z"), std::nullopt, "x[y]~!Z", "X?Y?" "?!Z"},
         {std::nullopt, std::string("RACEPC-01"), "RACEPC-01", "RACEPC-01"},

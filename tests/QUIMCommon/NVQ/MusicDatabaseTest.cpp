@@ -586,3 +586,63 @@ TEST(MusicDatabase, FullDiskNamesOnlyTheFileNotWritten) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }
+
+// Disk names Windows-1252 cannot write are listed under escaped names that open them, keep their numbers,
+// and show with a '?' for each character the code page lacks, cut by letters.
+TEST(MusicDatabase, NamesWithoutAWindows1252FormAreListedShownAndKeptNumbered) {
+    TempDir dir(true);
+    std::string longSong; // 30 characters and ".mp3"
+    std::string longSongGame;
+    for (int i = 0; i < 30; ++i) {
+        longSong += "\xE6\xAD\x8C";
+        longSongGame += "\x81"
+                        "6B4C";
+    }
+    longSong += ".mp3";
+    longSongGame += ".mp3";
+    dir.write("MyMusic/\xE6\x97\xA5\xE6\x9C\xAC.WAV", "x");
+    dir.write("MyMusic/a\\b.wav", "x");
+    dir.write("MyMusic/Chanson d'\xC3\xA9t\xC3\xA9 \xC3\xA0 Z\xC3\xBCrich 1500.ogg", "x");
+    dir.write("MyMusic/\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C/" + longSong, "x");
+    const std::string album = "MyMusic\\\x81"
+                              "65E5\x81"
+                              "672C\x81"
+                              "306E\x81"
+                              "6B4C\\";
+    struct Row {
+        std::string file, album, title;
+    };
+    const Row rows[] = {
+        {"MyMusic\\\x81"
+         "65E5\x81"
+         "672C.WAV",
+         "MyMusic", "??.WAV"},
+        {"MyMusic\\a\x81"
+         "005Cb.wav",
+         "MyMusic", "a?b.wav"},
+        {"MyMusic\\Chanson d'\xE9t\xE9 \xE0 Z\xFCrich 1500.ogg", "MyMusic",
+         "\x85"
+         "d'\xE9t\xE9 \xE0 Z\xFCrich 1500.ogg"},
+        {album + longSongGame, "????", "\x85" + std::string(19, '?') + ".mp3"},
+    };
+
+    CF_NDTabelle table;
+    table.SetId(85);
+    MusicDatabase::ScanAlbums(table);
+    std::map<std::string, int32_t> shown;
+    for (int32_t row = 1; row <= table.GetColumn(6).GetLastRowIndex(); ++row) {
+        const std::string file = table.GetCell(6, row).GetText();
+        for (const Row& r : rows) {
+            if (r.file != file) continue;
+            SCOPED_TRACE(file);
+            EXPECT_EQ(table.GetCell(1, row).GetText(), r.album);
+            EXPECT_EQ(table.GetCell(2, row).GetText(), r.title);
+            EXPECT_EQ(GetFileAttributesA(file.c_str()), FILE_ATTRIBUTE_NORMAL);
+            ++shown[file];
+        }
+    }
+    EXPECT_EQ(shown.size(), std::size(rows));
+    const std::map<std::string, int32_t> first = Scan();
+    EXPECT_EQ(first.size(), std::size(rows));
+    EXPECT_EQ(Scan(), first);
+}

@@ -99,3 +99,24 @@ TEST(AudioMediaStream, AFileWithoutSoundDoesNotOpenForSound) {
     stream->Release();
     CoUninitialize();
 }
+
+// A song whose disk name has no Windows-1252 form opens by the escaped name a folder search gives it.
+TEST(AudioMediaStream, OpensADiskNameByItsEscapedGameName) {
+    TempDir dir(true);
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    MakeMusic(dir.file("\xE6\x97\xA5\xE6\x9C\xAC.ogg"), MusicFormat::Ogg);
+    IAMMultiMediaStream* stream = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IAMMultiMediaStream, reinterpret_cast<void**>(&stream)),
+              S_OK);
+    ASSERT_EQ(stream->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr), S_OK);
+    ASSERT_EQ(stream->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr), S_OK);
+    EXPECT_EQ(stream->OpenFile(Wide("\x81"
+                                    "65E5\x81"
+                                    "672C.OGG")
+                                   .c_str(),
+                               AMMSF_NOCLOCK | AMMSF_RUN),
+              S_OK);
+    stream->Release();
+    CoUninitialize();
+}
