@@ -441,7 +441,8 @@ TEST(MusicDatabase, AwkwardNamesKeepTheirNumbers) {
         {"DEMO1.WAV", "DEMO1.WAV"},
         {"Demo1.wav", "Demo1.wav"},
         {"tab\there.mp3", "tab\there.mp3"},
-        {"a\\b.mp3", "a\\b.mp3"},
+        {"a\\b.mp3", "a\x81"
+                       "005Cb.mp3"}, // a backslash is escaped, not a folder
         {"\"quoted\" x.mp3", "\"quoted\" x.mp3"},
     };
     const std::string album = "[Live] A=B ";
@@ -471,12 +472,20 @@ TEST(MusicDatabase, AwkwardNamesKeepTheirNumbers) {
         EXPECT_EQ(CheckNumberFile(written[file]).fault, "") << file;
     }
     const std::string& rootFile = written[files[0]];
-    EXPECT_NE(rootFile.find("\r\nDEMO1.WAV=8\r\nDemo1.wav=9\r\n"), std::string::npos) << rootFile;
-    EXPECT_NE(rootFile.find("\r\n\"tab\\x09here.mp3\"=12\r\n"), std::string::npos) << rootFile;
-    EXPECT_NE(rootFile.find("\r\n\"AC\\x3DDC - Thunder.ogg\"=6\r\n"), std::string::npos) << rootFile;
-    EXPECT_NE(rootFile.find("\r\n\" lead.wav\"=1\r\n"), std::string::npos) << rootFile;
-    EXPECT_NE(rootFile.find("\r\nChanson d'\xE9t\xE9 \xE0 Z\xFCrich.mp3=7\r\n"), std::string::npos)
-        << rootFile;
+    // The line each name is written as, with the number the scan gave it: plain where no escape is needed.
+    const std::pair<std::string, std::string> lines[] = {
+        {"DEMO1.WAV", "DEMO1.WAV"},
+        {"Demo1.wav", "Demo1.wav"},
+        {"\"tab\\x09here.mp3\"", "tab\there.mp3"},
+        {"\"AC\\x3DDC - Thunder.ogg\"", "AC=DC - Thunder.ogg"},
+        {"\" lead.wav\"", " lead.wav"},
+        {"Chanson d'\xE9t\xE9 \xE0 Z\xFCrich.mp3", "Chanson d'\xE9t\xE9 \xE0 Z\xFCrich.mp3"},
+    };
+    for (const auto& [key, game] : lines)
+        EXPECT_NE(rootFile.find("\r\n" + key + "=" + std::to_string(ids.at("MyMusic\\" + game) & 0xFFFF) +
+                                "\r\n"),
+                  std::string::npos)
+            << rootFile;
     EXPECT_EQ(written[files[1]], "[Current]\r\nCurrentID=1\r\n\r\n[UIDs]\r\n\"[Live] A\\x3DB \"=1\r\n");
 
     testing::internal::CaptureStderr();
