@@ -83,11 +83,12 @@ public:
     TableMap::iterator EndTable() { return m_tables.end(); }
     TableMap::iterator EraseTable(TableMap::iterator position);
 
-    // The cell's text with its bracketed references expanded (empty stays empty).
+    // The cell's text with its bracketed references expanded (empty stays empty); a literal cell's text
+    // (CellValue::IsLiteral) as it is, wherever the expansion reaches it.
     void GetCellText(std::string& out, const CellAddress& address);
     std::string GetCellText(const CellAddress& address);
     // The cell a reference in the cell's text names (see EvaluateReferences); the address itself when the
-    // cell's text is empty or names no other cell.
+    // cell's text is empty or literal or names no other cell.
     void ResolveAddress(CellAddress& out, const CellAddress& address);
     // Expands the bracketed cell references of a text: [table:column:row], [row] and [column:row] of the
     // standard address, nested and recursive up to the depth limit. Callers start at depth 1. The result is
@@ -178,9 +179,12 @@ private:
         size_t bytes = kMaxExpandedText;
         bool full = false; // the byte bound was reached: nothing more is expanded
     };
-    // One level of EvaluateReferences, appending to out.
+    // One top-level evaluation of a text (a literal one is taken as it is, within the same bounds).
+    void Expand(std::string& out, std::string_view text, const CellAddress& context, uint32_t depth,
+                bool literal);
+    // One level of EvaluateReferences, appending to out; a literal text is appended as it is.
     void Evaluate(std::string& out, std::string_view text, const CellAddress& context, uint32_t depth,
-                  ExpansionBudget& budget);
+                  ExpansionBudget& budget, bool literal = false);
     // Appends text to out within the budget's byte bound.
     static void AppendBounded(std::string& out, std::string_view text, ExpansionBudget& budget);
     // Points every stored table's parent at this data set.

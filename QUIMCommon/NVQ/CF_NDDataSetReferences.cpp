@@ -33,10 +33,11 @@ size_t ReferenceEnd(std::string_view text, size_t start, size_t& next) {
 } // namespace
 
 void CF_NDDataSet::GetCellText(std::string& out, const CellAddress& address) {
-    const char* text = GetCell(address).GetText();
+    const CellValue& cell = GetCell(address);
+    const char* text = cell.GetText();
     out.clear();
     if (!text || !*text) return;
-    EvaluateReferences(out, text, address, 1);
+    Expand(out, text, address, 1, cell.IsLiteral());
 }
 
 std::string CF_NDDataSet::GetCellText(const CellAddress& address) {
@@ -46,21 +47,27 @@ std::string CF_NDDataSet::GetCellText(const CellAddress& address) {
 }
 
 void CF_NDDataSet::ResolveAddress(CellAddress& out, const CellAddress& address) {
-    const char* text = GetCell(address).GetText();
+    const CellValue& cell = GetCell(address);
+    const char* text = cell.GetText();
     if (!text || !*text) {
         out = address;
         return;
     }
     std::string expanded;
-    EvaluateReferences(expanded, text, address, 1);
+    Expand(expanded, text, address, 1, cell.IsLiteral());
     out = m_lastResolved;
 }
 
 void CF_NDDataSet::EvaluateReferences(std::string& out, const std::string& text, const CellAddress& context,
                                       uint32_t depth) {
+    Expand(out, text, context, depth, false);
+}
+
+void CF_NDDataSet::Expand(std::string& out, std::string_view text, const CellAddress& context, uint32_t depth,
+                          bool literal) {
     out.clear();
     ExpansionBudget budget;
-    Evaluate(out, text, context, depth, budget);
+    Evaluate(out, text, context, depth, budget, literal);
     // Past the byte bound the text is cut and ends with the marker, as when references run out.
     if (budget.full && m_errorMarkers) out += kStackFull;
 }
@@ -76,12 +83,17 @@ void CF_NDDataSet::AppendBounded(std::string& out, std::string_view text, Expans
 }
 
 void CF_NDDataSet::Evaluate(std::string& out, std::string_view text, const CellAddress& context,
-                            uint32_t depth, ExpansionBudget& budget) {
+                            uint32_t depth, ExpansionBudget& budget, bool literal) {
     if (depth > m_depthLimit) {
         if (m_errorMarkers) AppendBounded(out, kStackFull, budget);
         return;
     }
     m_lastResolved = context;
+    if (literal) {
+        // Data, not a template: its brackets name no cell.
+        AppendBounded(out, text, budget);
+        return;
+    }
 
     const auto marker = [this, &out, &budget](const std::string& markerText) {
         if (m_errorMarkers) AppendBounded(out, markerText, budget);
@@ -93,7 +105,7 @@ void CF_NDDataSet::Evaluate(std::string& out, std::string_view text, const CellA
         if (!cellText) return;
         if (cell.GetType() == CellValue::kText) {
             // A text cell's own storage: nothing the evaluation does changes it.
-            Evaluate(out, cellText, address, depth + 1, budget);
+            Evaluate(out, cellText, address, depth + 1, budget, cell.IsLiteral());
         } else {
             // Texts of numbers live in a per-thread buffer that nested conversions would overwrite.
             const std::string number(cellText);

@@ -42,6 +42,7 @@ CellValue::CellValue(CellValue&& other) noexcept {
     bits_ = other.bits_;
     type_ = other.type_;
     hasText_ = other.hasText_;
+    literal_ = other.literal_;
     text_ = std::move(other.text_);
     other.Clear();
 }
@@ -69,6 +70,7 @@ CellValue& CellValue::operator=(CellValue&& other) noexcept {
     bits_ = other.bits_;
     type_ = other.type_;
     hasText_ = other.hasText_;
+    literal_ = other.literal_;
     text_ = std::move(other.text_);
     other.Clear();
     return *this;
@@ -80,10 +82,12 @@ void CellValue::CopyFrom(const CellValue& other) {
         // A source without text gives an own empty text.
         text_ = other.text_;
         hasText_ = true;
+        literal_ = other.literal_;
         bits_ = 0;
     } else {
         text_.clear();
         hasText_ = false;
+        literal_ = false;
         bits_ = other.bits_;
     }
 }
@@ -99,6 +103,7 @@ void CellValue::Clear() {
     text_.clear();
     text_.shrink_to_fit();
     hasText_ = false;
+    literal_ = false;
     type_ = kLong;
     bits_ = 0;
 }
@@ -123,6 +128,15 @@ void CellValue::SetText(const char* text) {
     type_ = kText;
     hasText_ = true;
     text_ = std::move(copy);
+}
+
+void CellValue::SetLiteralText(const char* text) {
+    SetText(text);
+    SetLiteral(true);
+}
+
+void CellValue::SetLiteral(bool literal) {
+    if (!shared_ && type_ == kText) literal_ = literal;
 }
 
 void CellValue::SetDivByZero() {
@@ -195,7 +209,7 @@ const char* CellValue::TextOrEmpty() const {
 
 bool CellValue::Write(std::ostream& out) const {
     if (shared_ || !out) return false;
-    out.put(static_cast<char>(type_));
+    out.put(static_cast<char>(literal_ ? kLiteralRecord : type_));
     if (IsTextType(type_)) {
         // The text ends at its first NUL, as the reader sees it.
         const uint32_t length = hasText_ ? static_cast<uint32_t>(std::strlen(text_.c_str())) : 0;
@@ -213,6 +227,10 @@ bool CellValue::Read(std::istream& in) {
     const int type = in.get();
     if (type == std::char_traits<char>::eof()) return false;
     type_ = static_cast<uint8_t>(type);
+    if (type_ == kLiteralRecord) {
+        type_ = kText;
+        literal_ = true;
+    }
     uint32_t word = 0;
     if (!DataSetStream::ReadU32(in, word)) return false;
     if (!IsTextType(type_)) {
@@ -288,9 +306,11 @@ CellValue& CellValue::operator+=(const CellValue& other) {
         SetFloat(GetFloat() + other.GetFloat());
         break;
     case kText: {
+        const bool literal = literal_;
         std::string joined = TextOrEmpty();
         joined += other.TextOrEmpty();
         SetText(joined);
+        literal_ = literal;
         break;
     }
     default:

@@ -35,7 +35,7 @@ void DeviceTables::FillSaveGames(CF_NDTabelle& table, const std::string& require
     for (size_t i = 0; i < entries.size(); ++i) {
         const FileListEntry& entry = entries[i];
         const int32_t row = static_cast<int32_t>(i) + 1;
-        table.GetCell(1, row).SetText(entry.name);
+        table.GetCell(1, row).SetLiteralText(entry.name); // a folder's name: shown as it is
         const uint32_t numbers[6] = {entry.year, entry.month,  entry.day,
                                      entry.hour, entry.minute, entry.second};
         for (uint32_t k = 0; k < 6; ++k)

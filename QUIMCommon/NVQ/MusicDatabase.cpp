@@ -285,13 +285,13 @@ void ScanSongsInto(CF_NDTabelle& table, const char* album, WriteFault& fault) {
         for (uint32_t id : kSongColumns)
             table.GetColumn(id).Resize(row + 1);
         const std::string title = ShownNameEnd(song, kShownLength, kEllipsis);
-        table.GetCell(1, row).SetText(shownAlbum);
-        table.GetCell(2, row).SetText(title);
+        table.GetCell(1, row).SetLiteralText(shownAlbum);
+        table.GetCell(2, row).SetLiteralText(title);
         table.GetCell(3, row).SetText("1:00");
         table.GetCell(4, row).SetLong(static_cast<int32_t>((albumNumber << 16) + (songNumber & 0xFFFFu)));
         const std::string file =
             album ? std::string(kFolder) + "\\" + album + "\\" + song : std::string(kFolder) + "\\" + song;
-        table.GetCell(6, row).SetText(file);
+        table.GetCell(6, row).SetLiteralText(file);
     }
 }
 

@@ -219,9 +219,10 @@ int32_t SummeSpalte(TableCommandRun& run) {
 int32_t Ersetze(TableCommandRun& run) {
     TableColumn* column = TextColumn(run);
     std::string search, replacement;
+    bool literal = false;
     if (!column || !run.ColumnTextOperand(search, ": tk_ersetze - Cell1 nicht gefunden uid=", false) ||
         !run.Skip(TT_COMMA) ||
-        !run.ColumnTextOperand(replacement, ": tk_ersetze - Cell2 nicht gefunden uid=", false))
+        !run.ColumnTextOperand(replacement, ": tk_ersetze - Cell2 nicht gefunden uid=", false, &literal))
         return TableCommandRun::kFailed;
     for (int32_t row = 1; row <= column->GetLastRowIndex(); ++row) {
         CellValue& cell = column->GetCell(row);
@@ -235,7 +236,9 @@ int32_t Ersetze(TableCommandRun& run) {
             cell.SetFloat(static_cast<float>(std::atof(replacement.c_str())));
             break;
         case CellValue::kText:
+            // A literal cell's text stays literal where it goes.
             cell.SetText(replacement);
+            cell.SetLiteral(literal);
             break;
         default:
             break;
@@ -255,7 +258,10 @@ int32_t CutStringsSpalte(TableCommandRun& run) {
         CellValue& cell = column->GetCell(row);
         if (cell.GetType() != CellValue::kText || !cell.GetText()) continue;
         const std::string current = cell.GetText();
-        if (current.size() > static_cast<unsigned long>(length)) cell.SetText(current.substr(0, length));
+        if (current.size() <= static_cast<unsigned long>(length)) continue;
+        const bool literal = cell.IsLiteral();
+        cell.SetText(current.substr(0, length));
+        cell.SetLiteral(literal);
     }
     return TableCommandRun::kOk;
 }
@@ -268,7 +274,9 @@ int32_t AddStringsSpalte(TableCommandRun& run) {
     for (int32_t row = 1; row <= column->GetLastRowIndex(); ++row) {
         CellValue& cell = column->GetCell(row);
         if (cell.GetType() != CellValue::kText || !cell.GetText()) continue;
+        const bool literal = cell.IsLiteral();
         cell.SetText(std::string(cell.GetText()) + text);
+        cell.SetLiteral(literal);
     }
     return TableCommandRun::kOk;
 }

@@ -228,6 +228,7 @@ void TableColumn::WriteValue(std::ostream& os, const CellValue& value) {
         break;
     }
     case CellValue::kText:
+        if (value.IsLiteral()) os << "literal ";
         NVQ::CF_String::WriteQuoted(os, value.GetText());
         break;
     default:

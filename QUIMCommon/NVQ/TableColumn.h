@@ -77,7 +77,8 @@ public:
     // text of commentColumn's row as a comment when commentColumn is given and has that row.
     void WriteBody(std::ostream& os, int level, const TableColumn* commentColumn) const;
     // A value as the text forms write it: an integer in decimal, a float in the stream's default format with
-    // ".0" behind a whole number, a text in double quotes with its escapes; nothing for other types.
+    // ".0" behind a whole number, a text in double quotes with its escapes (after "literal " for a literal
+    // text); nothing for other types.
     static void WriteValue(std::ostream& os, const CellValue& value);
 
 private:

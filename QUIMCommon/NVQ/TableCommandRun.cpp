@@ -120,13 +120,17 @@ bool TableCommandRun::TextOperand(std::string& out, const char* missingMessage) 
     return ColumnTextOperand(out, missingMessage, false);
 }
 
-bool TableCommandRun::ColumnTextOperand(std::string& out, const char* missingMessage, bool anyToken) {
+bool TableCommandRun::ColumnTextOperand(std::string& out, const char* missingMessage, bool anyToken,
+                                        bool* literal) {
+    if (literal) *literal = false;
     CellAddress address;
     if (ParseAddress(address)) {
-        if (set.GetCell(address).IsEmptyValue()) {
+        const CellValue& cell = set.GetCell(address);
+        if (cell.IsEmptyValue()) {
             NotFound(missingMessage, address);
             return false;
         }
+        if (literal) *literal = cell.IsLiteral();
         out = set.GetCellText(address);
         return true;
     }

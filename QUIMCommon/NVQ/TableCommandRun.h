@@ -67,8 +67,10 @@ public:
     // the line with missingMessage) or a string constant; false when neither.
     bool TextOperand(std::string& out, const char* missingMessage);
     // A text operand of the column text commands: an address (its cell must exist) or, when anyToken is
-    // set, the current token's text whatever its type, else a string constant.
-    bool ColumnTextOperand(std::string& out, const char* missingMessage, bool anyToken);
+    // set, the current token's text whatever its type, else a string constant. *literal (when given) tells
+    // whether the text came from a literal cell.
+    bool ColumnTextOperand(std::string& out, const char* missingMessage, bool anyToken,
+                           bool* literal = nullptr);
     // An integer constant (with an optional sign), as an integer property reads it.
     int32_t Integer();
     // A row: an address whose cell's long is the row, else an integer constant.

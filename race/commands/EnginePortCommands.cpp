@@ -36,9 +36,10 @@ int32_t SelectedPort(CF_NDDataSet& ds) {
     return int32_t(uint32_t(ds.GetCell(cells::kSelectedPort).GetLong()) - 1u);
 }
 
-// Column 1 the binding's text, column 2 its type + 1 (0 unbound, 1 key or button, 2 axis, 3 hat).
+// Column 1 the binding's text, column 2 its type + 1 (0 unbound, 1 key or button, 2 axis, 3 hat). The
+// texts are the devices' own names ("[" for that key): literal, so that they show as they are.
 void WriteBinding(CF_NDDataSet& ds, int32_t row, const ActionBinding& binding) {
-    ds.GetCellAt(kPortInfoTable, kPortInfoTextColumn, row).SetText(binding.name);
+    ds.GetCellAt(kPortInfoTable, kPortInfoTextColumn, row).SetLiteralText(binding.name);
     ds.GetCellAt(kPortInfoTable, kPortInfoValueColumn, row).SetLong(binding.type + 1);
 }
 
@@ -105,7 +106,8 @@ void GetPortInfos(CF_NDDataSet& ds) {
     EngineDebugPrint("ExecEngine: \"GetPortInfos(%i)\"\n", port);
     InputDevice* device = PortDevice(port);
     if (!device) return;
-    ds.GetCellAt(kPortInfoTable, kPortInfoTextColumn, kDeviceRow).SetText(device->instance.tszInstanceName);
+    ds.GetCellAt(kPortInfoTable, kPortInfoTextColumn, kDeviceRow)
+        .SetLiteralText(device->instance.tszInstanceName);
     ds.GetCellAt(kPortInfoTable, kPortInfoValueColumn, kDeviceRow).SetLong(device->isJoystick ? 1 : 0);
     WriteBindingSet(ds, device->active);
     device->editing = device->active;

@@ -61,7 +61,8 @@ void DisableSplitFakePC(CF_NDDataSet&) {
 }
 
 void PCName(CF_NDDataSet& ds) {
-    ds.GetCell(cells::kPlayerName).SetText(PlayerName);
+    // The user's name is shown as it is: brackets in it name no cell.
+    ds.GetCell(cells::kPlayerName).SetLiteralText(PlayerName);
     ds.GetCell(cells::kPlateName).SetText(PlateName);
 }
 

@@ -94,10 +94,11 @@ void ListReplays(CF_NDDataSet& ds) {
         SavedReplayInfo info;
         if (!ReadSavedReplayInfo(slot, &info)) continue;
         ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedSlotColumn, row).SetLong(slot);
+        // Names read from the file (or already expanded from the track list): shown as they are.
         ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedTrackColumn, row)
-            .SetText(info.Playable ? TrackText(ds, info) : "DAMAGED");
+            .SetLiteralText(info.Playable ? TrackText(ds, info) : "DAMAGED");
         ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedCarsColumn, row)
-            .SetText(info.Playable ? CarsText(info) : "");
+            .SetLiteralText(info.Playable ? CarsText(info) : "");
         ds.GetCellAt(cells::kSavedReplayTable, cells::kSavedDateColumn, row).SetText(DateText(info.Saved));
         ++row;
     }

@@ -226,6 +226,11 @@ TEST_F(EnginePortCommandsTest, ConfigPortBindsInteractivelyAndReportsARefusal) {
     EXPECT_EQ(keyboard->editing.action[1].index, 0x2C);
     EXPECT_EQ(CellText(101, 1, 3), keyboard->editing.action[1].name);
     EXPECT_EQ(CellLong(3, 1, 15), 1);
+    // The menu shows the name of the key "[" as it is, not as a cell reference.
+    key = KeyAtSecondPoll{0x1A};
+    ExecEngine("ConfigPort");
+    EXPECT_EQ(keyboard->editing.action[1].index, 0x1A);
+    EXPECT_EQ(g_Player.GetDataSet().GetCellText(CellAddress(101, 1, 3)), "[");
     SetBindingPollHook(nullptr, nullptr);
 }
 

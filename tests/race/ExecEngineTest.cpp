@@ -53,15 +53,21 @@ TEST(ExecEngine, NamesInAnyCaseAndTheObserverSeesEveryText) {
     EXPECT_EQ(seen, expected);
 }
 
+// The user's name is shown as it is, brackets too (they name no cell); the plate keeps what it can show.
 TEST(ExecEngine, PCNameWritesThePlayerAndPlateNames) {
-    SetTestUserName(std::string("Jo Kart"));
-    MakePlayerNames();
-    ClearTestIdentity();
-    SetCellText(1, 3, 6, "");
-    SetCellText(1, 3, 7, "");
-    ExecEngine("PCName");
-    EXPECT_EQ(CellText(1, 3, 6), "Jo Kart");
-    EXPECT_EQ(CellText(1, 3, 7), "JO?KART");
+    const struct { const char *user, *plate; } cases[] = {{"Jo Kart", "JO?KART"}, {"Jo [Kart]", "JO??KART?"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        SetTestUserName(std::string(c.user));
+        MakePlayerNames();
+        ClearTestIdentity();
+        SetCellText(1, 3, 6, "");
+        SetCellText(1, 3, 7, "");
+        ExecEngine("PCName");
+        EXPECT_EQ(CellText(1, 3, 6), c.user);
+        EXPECT_EQ(g_Player.GetDataSet().GetCellText(CellAddress(1, 3, 6)), c.user);
+        EXPECT_EQ(CellText(1, 3, 7), c.plate);
+    }
 }
 
 TEST(ExecEngine, ZufallsWetterWritesAWeatherNumberFrom1To4) {

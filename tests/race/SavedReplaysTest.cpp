@@ -151,8 +151,9 @@ TEST_F(SavedReplaysTest, ACopyThatCannotBeMadeLeavesThePlaceEmpty) {
 }
 
 TEST_F(SavedReplaysTest, ListShowsTrackCarsAndDateOfEachPlaceInOrder) {
+    // A scenario name from the file shows as it is: its brackets name no cell.
     ReplayFixtureOptions other;
-    other.Name = "Hills";
+    other.Name = "Hills [1]";
     other.Track = 1;
     other.Cars = 1;
     WriteReplayFixture(dir.file("Replays/Replay5"), MakeReplayFixture(other));
@@ -163,10 +164,10 @@ TEST_F(SavedReplaysTest, ListShowsTrackCarsAndDateOfEachPlaceInOrder) {
     const struct {
         int32_t slot;
         const char *track, *cars;
-    } rows[] = {{1, "RING", "Type0 +2"}, {3, "DAMAGED", ""}, {5, "Hills 2", "Type0"}};
+    } rows[] = {{1, "RING", "Type0 +2"}, {3, "DAMAGED", ""}, {5, "Hills [1] 2", "Type0"}};
     for (int32_t r = 1; r <= 3; ++r) {
         EXPECT_EQ(CellLong(98, 1, r), rows[r - 1].slot) << r;
-        EXPECT_EQ(CellText(98, 2, r), rows[r - 1].track) << r;
+        EXPECT_EQ(g_Player.GetDataSet().GetCellText(CellAddress(98, 2, r)), rows[r - 1].track) << r;
         EXPECT_EQ(CellText(98, 3, r), rows[r - 1].cars) << r;
         EXPECT_TRUE(std::regex_match(CellText(98, 4, r), date)) << CellText(98, 4, r);
     }

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -571,6 +573,63 @@ TEST(DemoMenus, MusicReachesTheHundredthSongOfAFolder) {
     EXPECT_NE(out.find("open 0 \"MyMusic\\Many\\Song100.wav\" forced 102 source 22050 1\n"),
               std::string::npos)
         << out;
+}
+
+// Song and album names with brackets are names, not cell references: MUSIC lists each whole, the play list
+// holds it, and the song chosen on its row is the one the music thread opens by its real name.
+TEST(DemoMenus, MusicListsAndPlaysNamesWithBrackets) {
+    struct Name {
+        const char* file;  // under the game folder
+        const char* shown; // its MUSIC row
+        const char* album;
+        const char* path; // as the game opens it
+    };
+    const Name names[] = {
+        {"MyMusic/Song [Live].WAV", "Song [Live].WAV", "MyMusic", "MyMusic\\Song [Live].WAV"},
+        // Brackets that read as references to cells that exist: the standard address's row 2, and a cell of
+        // the music database.
+        {"MyMusic/Intro [2].wav", "Intro [2].wav", "MyMusic", "MyMusic\\Intro [2].wav"},
+        {"MyMusic/Best [85:2:1]/Mix [1].wav", "Mix [1].wav", "Best [85:2:1]",
+         "MyMusic\\Best [85:2:1]\\Mix [1].wav"},
+    };
+    MenuFolder folder("7000::D_Music");
+    for (const Name& name : names)
+        WriteSong(name.file);
+    const int32_t songs = 2 + int32_t(std::size(names));
+
+    NVQ::CF_NDDataSet cells;
+    RunMenu(std::vector<std::string>{"VK_RETURN"}, &cells);
+    std::vector<std::string> listed;
+    for (int32_t row = 1; row <= songs; ++row)
+        listed.push_back(MenuCellText(cells, 242, 1, row));
+    const std::vector<std::string> files = PlayListFiles(cells);
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.file);
+        const auto shown = std::find(listed.begin(), listed.end(), name.shown);
+        ASSERT_NE(shown, listed.end()) << ::testing::PrintToString(listed);
+        const int32_t row = int32_t(shown - listed.begin()) + 1;
+        EXPECT_EQ(MenuCellText(cells, 85, 6, row), name.path);
+        const auto listedAt = std::find(files.begin(), files.end(), name.path);
+        ASSERT_NE(listedAt, files.end()) << ::testing::PrintToString(files);
+        EXPECT_EQ(MenuCellText(cells, 84, 3, int32_t(listedAt - files.begin()) + 1), name.album);
+
+        // Its row chosen, Down to PLAY, which plays it.
+        const std::string out =
+            RunMenu(std::vector<std::string>{"VK_RETURN", "VK_DOWN", "VK_DOWN"} + Repeat("VK_DOWN", row - 1) +
+                        std::vector<std::string>{"VK_RETURN"} + Repeat("VK_DOWN", songs - row + 1) +
+                        std::vector<std::string>{"VK_RETURN"},
+                    &cells);
+        EXPECT_EQ(EngineCommands(out), "CheckPlayList StartPlayList PlayTrack ") << out;
+        EXPECT_EQ(MenuCellLong(cells, 3, 1, 10), row);
+        EXPECT_EQ(MenuCellText(cells, 100, 2, 13), name.shown);
+        ASSERT_TRUE(cells.SaveFile("chosen.nds"));
+        std::string played;
+        ASSERT_EQ(RunTool("music play chosen.nds --seconds 1 --exec 0:PlayTrack 2>/dev/null", &played), 0);
+        EXPECT_NE(played.find("open 0 \"" + std::string(name.path) + "\" forced " + std::to_string(row) +
+                              " source 22050 1\n"),
+                  std::string::npos)
+            << played;
+    }
 }
 
 // Each menu drawn open: a glyph quad in the small font for every letter of its row labels and in the big

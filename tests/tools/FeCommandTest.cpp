@@ -206,7 +206,8 @@ TEST(FeCommand, RunBindsWithTheDeviceScript) {
               (std::vector<std::string>{"engine 9 ConfigPort", "engine 13 ConfigPort"}));
     EXPECT_EQ(out.substr(0, out.find("dialogs")), "frames 13\nexit device\n");
     const std::string cells = dir.read("cells.txt");
-    EXPECT_NE(cells.find("2, \"A\""), std::string::npos) << cells;
+    // The binding's name is the device's own: a literal text, shown as it is.
+    EXPECT_NE(cells.find("2, literal \"A\""), std::string::npos) << cells;
 }
 
 TEST(FeInput, LinesAndTheirEvents) {

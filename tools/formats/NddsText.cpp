@@ -11,6 +11,9 @@
 
 namespace {
 
+// The word before a literal text cell's text.
+const std::string kLiteral = "literal";
+
 using NVQ::CF_NDDataSet;
 using NVQ::CF_NDTabelle;
 
@@ -383,10 +386,18 @@ private:
             size_t pos = text.find_first_not_of(" \t", comma + 1);
             if (pos == std::string::npos) pos = text.size();
             CellValue value;
+            // "literal" before a text marks the cell literal.
+            const bool literal = text.compare(pos, kLiteral.size(), kLiteral) == 0 &&
+                                 pos + kLiteral.size() < text.size() &&
+                                 (text[pos + kLiteral.size()] == ' ' || text[pos + kLiteral.size()] == '\t');
+            if (literal) pos = text.find_first_not_of(" \t", pos + kLiteral.size());
             if (pos < text.size() && text[pos] == '"') {
                 std::string quoted, error;
                 if (!ParseQuoted(text, pos, quoted, error)) return Fail(line, error);
                 value.SetText(quoted);
+                value.SetLiteral(literal);
+            } else if (literal) {
+                return Fail(line, "expected a text in double quotes behind \"literal\"");
             } else {
                 const size_t stop = std::min(text.find_first_of(", \t/", pos), text.size());
                 const std::string token = text.substr(pos, stop - pos);

@@ -21,6 +21,7 @@
 //           1, 42,                    an integer is a long cell
 //           2, 1.5                    a number with '.', an exponent, inf or nan is a float cell
 //         }                           a text in double quotes (\t \n \r \" \\ escaped) is a text cell
+//                                     literal "text" a literal text cell (CellValue::IsLiteral)
 //       }
 //     }
 //   }
