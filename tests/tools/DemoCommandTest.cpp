@@ -175,16 +175,17 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
         EXPECT_EQ(out.find("slot -1"), std::string::npos) << out;
     }
 
-    // Front-end fonts: 96 glyphs, wide W, narrow I, the blank 3/2 of "i" and wide enough to part words (a
-    // quarter of the cell's height), every glyph's ink after an empty first column (the letters' gap).
+    // Front-end fonts: 224 glyphs (Windows-1252), wide W, narrow I, the blank 3/2 of "i" and wide enough to
+    // part words (a quarter of the cell's height), every glyph's ink after an empty first column (the
+    // letters' gap).
     for (const char* font : {"FrontEnd/Fonts/big.tga", "FrontEnd/Fonts/small.tga"}) {
         ASSERT_EQ(RunTool(std::string("font info ") + font, &out), 0) << font;
         unsigned count = 0, cellWidth = 0, cellHeight = 0;
         ASSERT_EQ(std::sscanf(out.c_str(), "glyphs %u cell %ux%u", &count, &cellWidth, &cellHeight), 3);
-        EXPECT_EQ(count, 96u);
+        EXPECT_EQ(count, 224u);
         ASSERT_TRUE(ReadTgaFile(font, &image, nullptr));
         EXPECT_EQ(cellWidth, unsigned(image.width));
-        EXPECT_EQ(cellHeight * 96, unsigned(image.height));
+        EXPECT_EQ(cellHeight * 224, unsigned(image.height));
         std::map<int, unsigned> widths;
         std::istringstream letters(out);
         std::string line;
