@@ -6,19 +6,18 @@
 #include <cmath>
 
 RgbaImage BuildFrontEndFont(int32_t cellHeight) {
-    const int32_t height = cellHeight % 7 == 0 ? cellHeight + 1 : cellHeight;
     // The grid's 16 steps from the capital top to the descender bottom fill the cell but for a row above.
     const float unitY = static_cast<float>(cellHeight - 3) / kStrokeDescent;
     const StrokeScale scale{unitY * 0.8f, unitY, 2.0f};
     const int32_t bearing = std::max(1, (cellHeight + 4) / 9);
     int32_t cellWidth = 1;
-    for (int c = 32; c < 128; ++c)
+    for (int c = 32; c < 256; ++c)
         cellWidth = std::max(cellWidth, bearing + StrokeGlyphWidth(c, scale));
-    RgbaImage image(cellWidth, height * 96, 0x00FFFFFFu);
-    for (int c = 32; c < 128; ++c) {
-        CoverageImage ink(cellWidth, height);
+    RgbaImage image(cellWidth, cellHeight * 224, 0x00FFFFFFu);
+    for (int c = 32; c < 256; ++c) {
+        CoverageImage ink(cellWidth, cellHeight);
         DrawStrokeGlyph(ink, c, static_cast<float>(bearing), 1, scale);
-        PaintCoverage(image, ink, 0, (c - 32) * height, 0xFFFFFF);
+        PaintCoverage(image, ink, 0, (c - 32) * cellHeight, 0xFFFFFF);
     }
     return image;
 }

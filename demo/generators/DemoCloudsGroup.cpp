@@ -1,7 +1,8 @@
 // Group "clouds": the 31 cloud pictures. The engine takes the fog colour from each picture's mean colour,
 // so every picture is steered to the mean of its look: blue sky with cumulus, overcast, night with stars,
-// blue sky with high streaks. The weather picks 1-12 and 25-31 for a day (25-31 on a scenario's third
-// variant), 7-24 for a night.
+// blue sky with high streaks. The weather picks 1-12 for a day, 25-31 for a day on a scenario's third
+// variant, and 7-9 and 13-24 for a night: 7-9 serve both, so they are a heavy, dark overcast, a night
+// without stars or a gloomy day, whose fog stays no lighter than the rain's grey.
 #include "tools/formats/ProceduralNoise.h"
 #include "tools/formats/PtxWriter.h"
 #include "demo/generators/DemoContent.h"
@@ -30,7 +31,7 @@ CloudRgb TargetOf(Look look) {
     case Look::Cumulus:
         return {150, 175, 205};
     case Look::Overcast:
-        return {110, 115, 125};
+        return {50, 53, 62};
     case Look::Night:
         return {18, 22, 38};
     case Look::Streaks:
@@ -60,7 +61,8 @@ std::vector<CloudRgb> Draw(int n, Look look) {
                 break;
             }
             case Look::Overcast:
-                c = MixCloud({80, 84, 94}, {150, 154, 162}, f);
+                // Darker folds in a low cloud deck.
+                c = MixCloud({28, 30, 38}, {78, 82, 92}, f);
                 break;
             case Look::Night:
                 c = MixCloud({10, 12, 26}, {30, 34, 56}, f);

@@ -1,6 +1,6 @@
 // The music thread: started by StartMusic, it plays title after title until StopMusic clears its run flag,
-// and gives up when more titles give no sound (fail to open, or open and end silent) than twice the play
-// list holds.
+// and gives up when more titles in a row give no sound (fail to open, or open and end silent) than twice the
+// play list holds.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "engine/EngineDebugPrint.h"
 #include "engine/UserMessage.h"
@@ -43,6 +43,17 @@ void ReportUnplayable(const std::string& path, const std::string& why) {
                         FileFaultReason(path, "cannot be played (" + why + ")") + ": the music skips it");
 }
 
+// Said once when the thread gives up, with why: the titles named one by one before do not say that the
+// music has ended.
+void ReportMusicStops(int32_t failures) {
+    if (PlayListSize <= 0)
+        ReportToUser("the music stops: its play list holds no title");
+    else if (failures == 1)
+        ReportToUser("the music stops: the last title gave no sound");
+    else
+        ReportToUser("the music stops: the last %d titles gave no sound", int(failures));
+}
+
 void ApplyVolume() {
     if (!MusicVolumeChanged.exchange(0)) return;
     const int32_t db = MusicVolumeDb.load();
@@ -75,14 +86,17 @@ void MusicThread() {
         MusicAlive.store(0);
         return;
     }
-    // Titles that gave no sound: those that cannot be opened and those that open and end silent. Both
-    // count, or a play list of silent titles would open one after another for ever.
+    // Titles that gave no sound since the last one that did: those that cannot be opened and those that
+    // open and end silent. Both count, or a play list of silent titles would open one after another for
+    // ever; a title that gave sound starts the count over, so a few bad titles in a good list never end
+    // the music.
     int32_t failures = 0;
     const auto failed = [&failures](const std::string& path) {
         ++failures;
         if (MusicObserver* o = g_observer.load()) o->TitleFailed(path, failures);
         if (int64_t(failures) <= 2 * int64_t(PlayListSize)) return false;
         EngineDebugPrint(" MusicThread: Giving up...\n");
+        ReportMusicStops(failures);
         if (MusicObserver* o = g_observer.load()) o->GaveUp(failures);
         return true;
     };
@@ -109,7 +123,9 @@ void MusicThread() {
             const char* why = s->decodeFailed ? "its sound cannot be decoded" : "it holds no sound";
             CloseMusicTitle(s);
             MusicCurrentStream = nullptr;
-            if (silent) {
+            if (!silent) {
+                failures = 0;
+            } else {
                 ReportUnplayable(path, why);
                 if (failed(path)) break;
             }

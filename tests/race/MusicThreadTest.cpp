@@ -241,6 +241,7 @@ TEST_F(MusicThreadTest, EmptyPlayListGivesUpAfterOneFailure) {
     EXPECT_FALSE(session->Settle());
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find(" MusicThread: Giving up...\n"), std::string::npos);
+    EXPECT_NE(log.find("dravosprint: the music stops: its play list holds no title\n"), std::string::npos);
     EXPECT_EQ(session->failures, 1);
     EXPECT_EQ(session->lines[2], "fail 0 \"XXX\" count 1");
     EXPECT_EQ(session->lines[3], "giveup 0 count 1");
@@ -253,30 +254,59 @@ TEST_F(MusicThreadTest, EmptyPlayListGivesUpAfterOneFailure) {
     ExpectStoppedClean();
 }
 
-TEST_F(MusicThreadTest, GivesUpAtTheSeventhFailureOfThreeTitles) {
-    const MusicFixtureFile good1{"MyMusic\\A\\g1.ogg", MusicFormat::Ogg, 440, 44100, 2, 0.5};
-    const MusicFixtureFile good2{"MyMusic\\A\\g2.ogg", MusicFormat::Ogg, 660, 44100, 2, 0.5};
-    WriteMusicFixture(good1);
-    WriteMusicFixture(good2);
-    struct Case {
-        std::vector<std::string> list;
-        bool goodPlays;
-    };
-    for (const Case& c : {Case{{"MyMusic\\no1.mp3", "MyMusic\\no2.mp3", "MyMusic\\no3.mp3"}, false},
-                          Case{{good1.path, "MyMusic\\missing.mp3", good2.path}, true}}) {
-        SCOPED_TRACE(c.list[1]);
-        g_Player.GetDataSet().Reset();
-        LoadDataSet(MusicDataSetText(c.list, c.list));
-        NewSession();
-        Exec("StartPlayList");
-        for (int turn = 0; turn < 4000 && session->Settle(); ++turn)
-            session->Turn();
-        EXPECT_EQ(session->failures, 7);
-        EXPECT_EQ(session->lines.back().rfind("giveup ", 0), 0u);
-        EXPECT_EQ(session->titles > 0, c.goodPlays);
-        Exec("StopMusic");
-        ExpectStoppedClean();
+// Titles that give no sound end the music only in a row: past twice the list's length since the last title
+// that gave sound. The stop is said once, with why.
+TEST_F(MusicThreadTest, GivesUpAtTheSeventhFailureInARowOfThreeTitles) {
+    const std::vector<std::string> list{"MyMusic\\no1.mp3", "MyMusic\\no2.mp3", "MyMusic\\no3.mp3"};
+    LoadDataSet(MusicDataSetText(list, list));
+    ForgetReportedFiles();
+    testing::internal::CaptureStderr();
+    Exec("StartPlayList");
+    for (int turn = 0; turn < 400 && session->Settle(); ++turn)
+        session->Turn();
+    const std::string lastLine = session->lines.empty() ? "" : session->lines.back();
+    Exec("StopMusic");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(session->failures, 7);
+    EXPECT_EQ(lastLine.rfind("giveup ", 0), 0u);
+    const std::string stops = "dravosprint: the music stops: the last 7 titles gave no sound\n";
+    const size_t at = err.find(stops);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("the music stops", at + stops.size()), std::string::npos) << err;
+    ExpectStoppedClean();
+}
+
+TEST_F(MusicThreadTest, ATitleThatGaveSoundStartsTheFailureCountOver) {
+    const MusicFixtureFile good[] = {{"MyMusic\\A\\g1.ogg", MusicFormat::Ogg, 440, 44100, 2, 0.1},
+                                     {"MyMusic\\A\\g2.ogg", MusicFormat::Ogg, 660, 44100, 2, 0.1},
+                                     {"MyMusic\\A\\g3.ogg", MusicFormat::Ogg, 880, 44100, 2, 0.1}};
+    for (const MusicFixtureFile& f : good)
+        WriteMusicFixture(f);
+    const std::vector<std::string> list{good[0].path, "MyMusic\\missing.mp3", good[1].path, good[2].path};
+    LoadDataSet(MusicDataSetText(list, list));
+    ForgetReportedFiles();
+    testing::internal::CaptureStderr();
+    Exec("StartPlayList");
+    // Three times the failures that once ended the music (more than twice the list's 4 titles).
+    const int32_t enough = 3 * (2 * int32_t(list.size()) + 1);
+    for (int turn = 0; turn < 20000 && session->Settle() && session->failures < enough; ++turn)
+        session->Turn();
+    Exec("StopMusic");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GE(session->failures, enough);
+    EXPECT_GT(session->titles, enough);
+    int32_t longestRun = 0;
+    for (const std::string& line : session->lines) {
+        EXPECT_NE(line.rfind("giveup ", 0), 0u) << line;
+        int t = 0, count = 0;
+        if (std::sscanf(line.c_str(), "fail %d \"MyMusic\\missing.mp3\" count %d", &t, &count) == 2)
+            longestRun = std::max(longestRun, count);
     }
+    // The shuffle may bring the bad title last in one round and first in the next, never more in a row.
+    EXPECT_GE(longestRun, 1);
+    EXPECT_LE(longestRun, 2);
+    EXPECT_EQ(err.find("the music stops"), std::string::npos);
+    ExpectStoppedClean();
 }
 
 TEST_F(MusicThreadTest, PathsThatAreNoPlainFilesFailWithoutHanging) {

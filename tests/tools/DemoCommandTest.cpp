@@ -105,13 +105,14 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
         EXPECT_EQ(info.width, 128u);
         EXPECT_EQ(info.levels, 8u) << path;
         EXPECT_EQ(info.format, "X1R5G5B5") << path;
-        const int target[4][3] = {{150, 175, 205}, {110, 115, 125}, {18, 22, 38}, {135, 170, 215}};
+        const int target[4][3] = {{150, 175, 205}, {50, 53, 62}, {18, 22, 38}, {135, 170, 215}};
         const int look = (n >= 7 && n <= 9) ? 1 : (n >= 13 && n <= 24) ? 2 : n >= 25 ? 3 : 0;
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(int((info.average >> (16 - 8 * c)) & 0xFF), target[look][c], 8)
                 << path << " channel " << c;
-        // What a day's weather may pick is a day sky: light, and blue rather than red (no dusk).
-        if (CloudAllowed(n, 0) || CloudAllowed(n, 1)) {
+        // What only a day's weather may pick is a day sky: light, and blue rather than red (no dusk). The
+        // pictures a night may pick too are dark (DemoScenario.EveryCloudPictureSuitsTheWeathersThatPickIt).
+        if ((CloudAllowed(n, 0) || CloudAllowed(n, 1)) && !CloudAllowed(n, 2)) {
             const int red = int(info.average >> 16 & 0xFF), blue = int(info.average & 0xFF);
             EXPECT_GT(blue, red) << path;
             EXPECT_GT(blue, 100) << path;
@@ -174,16 +175,17 @@ TEST(DemoCommand, BuildWritesEveryGroupInItsFormats) {
         EXPECT_EQ(out.find("slot -1"), std::string::npos) << out;
     }
 
-    // Front-end fonts: 96 glyphs, wide W, narrow I, the blank 3/2 of "i" and wide enough to part words (a
-    // quarter of the cell's height), every glyph's ink after an empty first column (the letters' gap).
+    // Front-end fonts: 224 glyphs (Windows-1252), wide W, narrow I, the blank 3/2 of "i" and wide enough to
+    // part words (a quarter of the cell's height), every glyph's ink after an empty first column (the
+    // letters' gap).
     for (const char* font : {"FrontEnd/Fonts/big.tga", "FrontEnd/Fonts/small.tga"}) {
         ASSERT_EQ(RunTool(std::string("font info ") + font, &out), 0) << font;
         unsigned count = 0, cellWidth = 0, cellHeight = 0;
         ASSERT_EQ(std::sscanf(out.c_str(), "glyphs %u cell %ux%u", &count, &cellWidth, &cellHeight), 3);
-        EXPECT_EQ(count, 96u);
+        EXPECT_EQ(count, 224u);
         ASSERT_TRUE(ReadTgaFile(font, &image, nullptr));
         EXPECT_EQ(cellWidth, unsigned(image.width));
-        EXPECT_EQ(cellHeight * 96, unsigned(image.height));
+        EXPECT_EQ(cellHeight * 224, unsigned(image.height));
         std::map<int, unsigned> widths;
         std::istringstream letters(out);
         std::string line;

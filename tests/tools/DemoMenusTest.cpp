@@ -3,9 +3,11 @@
 // a main menu whose one button opens the menu under test, and a data set of the menus' tables with the
 // option table and the choice names they show.
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
+#include "platform/CodePage1252.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ReadWholeFile.h"
 #include "tools/formats/SoundFileWriter.h"
+#include "tools/formats/TgaFile.h"
 
 #include <gtest/gtest.h>
 
@@ -656,5 +658,127 @@ TEST(DemoMenus, EachMenuDrawsItsLabels) {
         EXPECT_GE(CountOf(out, " tex 15x26#"), big);
         EXPECT_GT(small, 20u);
         EXPECT_GE(big, 5u);
+    }
+}
+
+namespace {
+
+// The font images the menus' header names, as paths under the game folder.
+std::vector<std::string> MenuFontFiles() {
+    const std::string header = test_support::ReadWholeFile(kSources / "frontend/000_header.qvt");
+    std::vector<std::string> files;
+    for (size_t at = header.find("Pfad(\"Fonts\\\\"); at != std::string::npos;
+         at = header.find("Pfad(\"Fonts\\\\", at + 1)) {
+        const size_t name = at + 13;
+        files.push_back("FrontEnd/Fonts/" + header.substr(name, header.find('"', name) - name));
+    }
+    return files;
+}
+
+// "font info": the cell ("15x26") and each glyph's measured width (1 for an empty cell).
+struct MenuFontInfo {
+    size_t glyphs = 0;
+    std::string cell;
+    std::map<int, int> widths;
+};
+
+MenuFontInfo ReadMenuFontInfo(const std::string& path) {
+    std::string out;
+    EXPECT_EQ(RunTool("font info " + path, &out), 0) << path;
+    MenuFontInfo info;
+    std::istringstream lines(out);
+    std::string line;
+    char cell[32] = {};
+    if (std::getline(lines, line) &&
+        std::sscanf(line.c_str(), "glyphs %zu cell %31s", &info.glyphs, cell) == 2)
+        info.cell = cell;
+    while (std::getline(lines, line)) {
+        int code = 0, width = 0;
+        if (std::sscanf(line.c_str(), "%d width %d", &code, &width) == 2) info.widths[code] = width;
+    }
+    return info;
+}
+
+} // namespace
+
+// The menus' fonts (and the fe demo menu's) hold the 224 glyphs of Windows-1252: ink for every character
+// the code page defines but the blanks, and each accented letter drawn apart from its plain letter.
+TEST(DemoMenus, FontsDrawEveryCharacterOfTheCodePage) {
+    TempDir dir(true);
+    ASSERT_EQ(RunTool("demo build game --only media > /dev/null"), 0);
+    ASSERT_EQ(RunTool("fe demo game/FrontEnd/fe"), 0);
+    std::vector<std::string> fonts = MenuFontFiles();
+    ASSERT_EQ(fonts.size(), 2u);
+    fonts.push_back("FrontEnd/fe/Fonts/sans.tga");
+    fs::current_path("game");
+    const struct {
+        unsigned char accented, plain;
+    } accents[] = {{0xE9, 'e'}, {0xFC, 'u'}, {0xE0, 'a'}, {0x8E, 'Z'}, {0xC7, 'C'}, {0xD6, 'O'},
+                   {0xF1, 'n'}, {0xC5, 'A'}, {0xF8, 'o'}, {0xFF, 'y'}, {0xEF, 'i'}, {0x9A, 's'}};
+    for (const std::string& path : fonts) {
+        SCOPED_TRACE(path);
+        const MenuFontInfo info = ReadMenuFontInfo(path);
+        EXPECT_EQ(info.glyphs, 224u);
+        for (int byte = 0x21; byte <= 0xFF; ++byte) {
+            const uint32_t codePoint = CodePointOf1252(static_cast<unsigned char>(byte));
+            const bool shown =
+                codePoint != 0x7F && !(codePoint >= 0x80 && codePoint <= 0x9F) && codePoint != 0xA0;
+            const auto width = info.widths.find(byte);
+            ASSERT_NE(width, info.widths.end()) << byte;
+            EXPECT_EQ(width->second > 1, shown) << "byte 0x" << std::hex << byte << " U+" << codePoint;
+        }
+        RgbaImage image;
+        ASSERT_TRUE(ReadTgaFile(path, &image, nullptr));
+        const int32_t cell = image.height / 224;
+        const auto glyph = [&](unsigned char c) {
+            std::vector<uint32_t> alpha;
+            for (int32_t y = (c - 32) * cell; y < (c - 31) * cell; ++y)
+                for (int32_t x = 0; x < image.width; ++x)
+                    alpha.push_back(image.at(x, y) >> 24);
+            return alpha;
+        };
+        for (const auto& a : accents)
+            EXPECT_NE(glyph(a.accented), glyph(a.plain)) << "0x" << std::hex << int(a.accented);
+    }
+}
+
+// A song's name with accented letters and the ellipsis of a cut name, drawn in each of the menus' fonts:
+// one glyph quad per character, each with its own glyph (the textures are made in character order).
+TEST(DemoMenus, NamesWithAccentsDrawEveryLetter) {
+    MenuFolder folder("100::D_Main");
+    const std::string name = "Chanson d'\xE9t\xE9 \xE0 Z\xFCrich\x85";
+    std::string body, hierarchy;
+    const std::vector<std::string> fonts = MenuFontFiles();
+    ASSERT_EQ(fonts.size(), 2u);
+    std::vector<std::string> cells;
+    for (size_t k = 0; k < fonts.size(); ++k) {
+        const std::string id = std::to_string(k + 1);
+        body += "  Font " + id + "::F_" + id + " { Pfad(\"Fonts\\\\" +
+                fs::path(fonts[k]).filename().string() + "\"); }\n";
+        body += "  Text 1" + id + "::E_" + id + " { Position(10," + std::to_string(10 + 60 * k) +
+                ",0); Groesse(600,40,0); String(\"" + name + "\"); Font(" + id + "::F_" + id + "); }\n";
+        hierarchy += "    :1" + id + "::E_" + id + "\n";
+        cells.push_back(ReadMenuFontInfo(fonts[k]).cell);
+    }
+    std::ofstream("FrontEnd/names.qvx")
+        << "Project Names\n{\n  StartDialog(100::D_Main);\n"
+           "  EnableLogging(false); EnableDebugKeys(false); EnableMouse(true);\n"
+           "  Dialog 100::D_Main { Position(104,0,0); Groesse(640,480,0); }\n" +
+               body + "  Hierarchie\n  {\n    100::D_Main\n" + hierarchy +
+               "  }\n  RessourceHierarchie { 1::F_1 2::F_2 }\n}\n";
+    fs::current_path("FrontEnd");
+    std::string out;
+    ASSERT_EQ(RunTool("qvx draw names.qvx 2>/dev/null", &out), 0);
+    for (const std::string& cell : cells) {
+        SCOPED_TRACE(cell);
+        ASSERT_FALSE(cell.empty());
+        std::vector<int> textures;
+        const std::string tag = " tex " + cell + "#";
+        for (size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1))
+            textures.push_back(std::atoi(out.c_str() + at + tag.size()));
+        ASSERT_EQ(textures.size(), name.size()) << out;
+        for (size_t i = 0; i < name.size(); ++i)
+            EXPECT_EQ(textures[i] - textures[0], int(static_cast<unsigned char>(name[i])) - int('C'))
+                << "character " << i << " 0x" << std::hex << int(static_cast<unsigned char>(name[i]));
     }
 }

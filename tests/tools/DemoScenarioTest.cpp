@@ -5,6 +5,7 @@
 #include "engine/scenery/Scenario.h"
 #include "engine/scenery/TrackCollision.h"
 #include "engine/scenery/TrackSegment.h"
+#include "engine/scenery/SceneryFrame.h"
 #include "engine/scenery/Weather.h"
 #include "platform/Time.h"
 #include "race/state/RaceState.h"
@@ -14,9 +15,11 @@
 #include "demo/generators/DemoTrack.h"
 #include "demo/generators/DemoTrackBuild.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -427,6 +430,72 @@ TEST_F(DemoScenario, NightDarkensTheGroundAndRainFogsItGrey) {
     EXPECT_EQ(grey, 36 * 160);
     EXPECT_EQ(figures[2].rfind("radius 5 ", 0), 0u) << figures[2];
     EXPECT_EQ(figures[0].rfind("radius 15 ", 0), 0u) << figures[0];
+}
+
+// Which cloud pictures each weather picks (many loads of the clouds, as races do) and that each suits every
+// weather that picks it. The fog takes its colour from the picture's mean, so a light picture makes a night
+// look like a cloudy day. A night's picture has at most a third of the luminance of the darkest picture
+// only a day picks (a clear sky reads about 165, a night sky under 60 beside it), and its fog is no lighter
+// in any channel than 0x60, the grey the game itself fogs rain in, its darkest weather. A picture both pick
+// is a grey overcast (no dusk tint) that serves a gloomy day as well.
+TEST_F(DemoScenario, EveryCloudPictureSuitsTheWeathersThatPickIt) {
+    std::set<int32_t> day, dayThird, night{7, 8, 9};
+    for (int32_t n = 1; n <= 12; ++n)
+        day.insert(n);
+    for (int32_t n = 25; n <= 31; ++n)
+        dayThird.insert(n);
+    for (int32_t n = 13; n <= 24; ++n)
+        night.insert(n);
+    const struct {
+        const char* name;
+        int32_t variant, weather;
+        std::set<int32_t> pictures;
+    } weathers[] = {{"day", 1, 0, day},
+                    {"day, third variant", 3, 0, dayThird},
+                    {"night", 1, 1, night},
+                    {"night, third variant", 3, 1, night}};
+    std::map<int32_t, uint32_t> mean, nightFog;
+    std::set<int32_t> byDay, byNight;
+    for (const auto& w : weathers) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(Load(w.variant));
+        WeatherMode = w.weather;
+        ApplyWeatherPreset();
+        std::set<int32_t> picked;
+        for (int load = 0; load < 600; ++load) {
+            LoadClouds();
+            ASSERT_NE(CloudTexture, nullptr);
+            picked.insert(CloudPicture);
+            mean[CloudPicture] = CloudColour & 0xFFFFFFu;
+            if (w.weather == 1) nightFog[CloudPicture] = FogColourInForce();
+        }
+        EXPECT_EQ(picked, w.pictures);
+        (w.weather == 1 ? byNight : byDay).insert(picked.begin(), picked.end());
+        WeatherMode = 0;
+        ApplyWeatherPreset();
+        UnloadScenarioForTool();
+    }
+    const auto channel = [](uint32_t c, int k) { return int((c >> (16 - 8 * k)) & 0xFF); };
+    const auto luminance = [&](uint32_t c) {
+        return 0.299 * channel(c, 0) + 0.587 * channel(c, 1) + 0.114 * channel(c, 2);
+    };
+    double darkestDay = 255.0;
+    for (int32_t n : byDay)
+        if (!byNight.count(n)) darkestDay = std::min(darkestDay, luminance(mean[n]));
+    EXPECT_GT(darkestDay, 120.0);
+    for (int32_t n : byNight) {
+        SCOPED_TRACE("picture " + std::to_string(n));
+        EXPECT_LE(luminance(mean[n]), darkestDay / 3.0) << std::hex << mean[n];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LE(channel(nightFog[n], k), 0x60) << std::hex << nightFog[n];
+        if (byDay.count(n)) {
+            const uint32_t c = mean[n];
+            const int spread = std::max({channel(c, 0), channel(c, 1), channel(c, 2)}) -
+                               std::min({channel(c, 0), channel(c, 1), channel(c, 2)});
+            EXPECT_LE(spread, 16) << std::hex << c;
+            EXPECT_GE(channel(c, 2), channel(c, 0)) << std::hex << c;
+        }
+    }
 }
 
 // The built-in checks refuse descriptions that would make a broken scenario.

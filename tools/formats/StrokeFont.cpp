@@ -1,12 +1,12 @@
 #include "tools/formats/StrokeFont.h"
+#include "tools/formats/StrokeGlyphLines.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Polylines per character 32..127: points as two grid digits (x, then y; "a".."g" stand for 10..16),
-// polylines separated by "|". A polyline of one point is a dot.
+// Polylines per character 32..127 (see ParseStrokeLines).
 const char* const kGlyphs[96] = {
     "",                                                      // blank
     "00 08|0b 0c",                                           // !
@@ -106,41 +106,20 @@ const char* const kGlyphs[96] = {
     "",                                                      // 127
 };
 
-struct Point {
-    int x, y;
-};
-
-int GridValue(char c) {
-    return c >= 'a' ? c - 'a' + 10 : c - '0';
-}
-
-std::vector<std::vector<Point>> Polylines(int c) {
-    std::vector<std::vector<Point>> lines;
-    if (c < 32 || c > 127) return lines;
-    lines.emplace_back();
-    for (const char* p = kGlyphs[c - 32]; *p;) {
-        if (*p == ' ') {
-            ++p;
-        } else if (*p == '|') {
-            lines.emplace_back();
-            ++p;
-        } else {
-            lines.back().push_back({GridValue(p[0]), GridValue(p[1])});
-            p += 2;
-        }
-    }
-    if (lines.back().empty()) lines.pop_back();
-    return lines;
-}
-
-void GridExtent(const std::vector<std::vector<Point>>& lines, int* minX, int* maxX) {
-    *minX = 99;
-    *maxX = -1;
+void GridExtent(const StrokeLines& lines, float* minX, float* maxX) {
+    *minX = 99.0f;
+    *maxX = -99.0f;
     for (const auto& line : lines)
-        for (const Point& p : line) {
+        for (const StrokePoint& p : line) {
             *minX = std::min(*minX, p.x);
             *maxX = std::max(*maxX, p.x);
         }
+}
+
+StrokeLines Polylines(int c) {
+    if (c >= 32 && c < 128) return AsciiStrokeLines(c);
+    if (c >= 128 && c < 256) return UpperStrokeLines(c);
+    return {};
 }
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
@@ -156,6 +135,29 @@ constexpr int kSamples = 4; // per pixel side
 
 } // namespace
 
+StrokeLines ParseStrokeLines(const char* text) {
+    const auto grid = [](char c) { return static_cast<float>(c >= 'a' ? c - 'a' + 10 : c - '0'); };
+    StrokeLines lines(1);
+    for (const char* p = text; *p;) {
+        if (*p == ' ') {
+            ++p;
+        } else if (*p == '|') {
+            lines.emplace_back();
+            ++p;
+        } else {
+            lines.back().push_back({grid(p[0]), grid(p[1])});
+            p += 2;
+        }
+    }
+    if (lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+StrokeLines AsciiStrokeLines(int c) {
+    if (c < 32 || c > 127) return {};
+    return ParseStrokeLines(kGlyphs[c - 32]);
+}
+
 bool StrokeGlyphHasInk(int c) {
     return !Polylines(c).empty();
 }
@@ -163,15 +165,15 @@ bool StrokeGlyphHasInk(int c) {
 int32_t StrokeGlyphWidth(int c, const StrokeScale& scale) {
     const auto lines = Polylines(c);
     if (lines.empty()) return 0;
-    int minX, maxX;
+    float minX, maxX;
     GridExtent(lines, &minX, &maxX);
-    return static_cast<int32_t>(std::ceil(static_cast<float>(maxX - minX) * scale.unitX + scale.stroke));
+    return static_cast<int32_t>(std::ceil((maxX - minX) * scale.unitX + scale.stroke));
 }
 
 void DrawStrokeGlyph(CoverageImage& image, int c, float x, float top, const StrokeScale& scale) {
     const auto lines = Polylines(c);
     if (lines.empty()) return;
-    int minX, maxX;
+    float minX, maxX;
     GridExtent(lines, &minX, &maxX);
     const float half = scale.stroke * 0.5f;
     // Segments in pixel coordinates.
@@ -182,12 +184,10 @@ void DrawStrokeGlyph(CoverageImage& image, int c, float x, float top, const Stro
     float left = 1e9f, right = -1e9f, upper = 1e9f, lower = -1e9f;
     for (const auto& line : lines)
         for (size_t i = 0; i < line.size(); ++i) {
-            const Point& a = line[i];
-            const Point& b = line[i + 1 < line.size() ? i + 1 : i];
-            const Segment s{x + half + static_cast<float>(a.x - minX) * scale.unitX,
-                            top + half + static_cast<float>(a.y) * scale.unitY,
-                            x + half + static_cast<float>(b.x - minX) * scale.unitX,
-                            top + half + static_cast<float>(b.y) * scale.unitY};
+            const StrokePoint& a = line[i];
+            const StrokePoint& b = line[i + 1 < line.size() ? i + 1 : i];
+            const Segment s{x + half + (a.x - minX) * scale.unitX, top + half + a.y * scale.unitY,
+                            x + half + (b.x - minX) * scale.unitX, top + half + b.y * scale.unitY};
             segments.push_back(s);
             left = std::min({left, s.ax, s.bx});
             right = std::max({right, s.ax, s.bx});

@@ -1,8 +1,8 @@
 #pragma once
-// A stroke font of our own for the generated artwork: every character 32..127 is a few polylines on a
-// grid (x 0..8, y 0 at the capital top, 4 at the small-letter top, 12 on the baseline, 16 at the bottom of
-// descenders). Glyphs are drawn as round-ended strokes, anti-aliased by supersampling, into a coverage
-// image, so the bytes are the same on every machine.
+// A stroke font of our own for the generated artwork: every character 32..255 of Windows-1252 is a few
+// polylines on a grid (x 0..8, y 0 at the capital top, 4 at the small-letter top, 12 on the baseline, 16 at
+// the bottom of descenders). Glyphs are drawn as round-ended strokes, anti-aliased by supersampling, into a
+// coverage image, so the bytes are the same on every machine.
 #include "tools/formats/RgbaImage.h"
 
 #include <cstdint>
@@ -34,7 +34,8 @@ struct StrokeScale {
 constexpr int kStrokeCapHeight = 12;
 constexpr int kStrokeDescent = 16;
 
-// True when the character has strokes (the blank and 127 have none).
+// True when the character has strokes (the blanks, 127 and the bytes the code page leaves undefined have
+// none).
 bool StrokeGlyphHasInk(int c);
 // Width of the glyph's ink in pixels (0 without ink).
 int32_t StrokeGlyphWidth(int c, const StrokeScale& scale);

@@ -2,6 +2,7 @@
 
 #include "QUIMCommon/NVQ/CF_NDDataSet.h"
 #include "platform/PrintableText.h"
+#include "player/DX8Font.h"
 #include "tools/harness/DemoSources.h"
 #include "tools/formats/FontImage.h"
 #include "tools/harness/RacePlayContent.h"
@@ -78,7 +79,7 @@ int WriteDemoFrontEnd(const std::string& folder) {
     if (!dataSet.SaveFile((root / "runtime.nds").string())) return Fail(root / "runtime.nds"), 1;
 
     RgbaImage font;
-    if (!MakeFontImage("Liberation Sans", 20, 96, &font, &message)) {
+    if (!MakeFontImage("Liberation Sans", 20, CDX8Font::kFullGlyphs, &font, &message)) {
         WriteMessage(stderr, "fe: %s\n", message.c_str());
         return 1;
     }
