@@ -98,9 +98,11 @@ CDX8Font* CDX8Font::LoadFont(CD3DViewer* owner, const char* fileName, uint32_t f
         }
         font->m_Letters[int8_t(32 + i)] = std::move(letter);
     }
-    auto space = font->m_Letters.find(' '), i = font->m_Letters.find('i');
-    if (space != font->m_Letters.end() && i != font->m_Letters.end())
-        space->second->m_Width = i->second->m_Width * 3 / 2;
+    // A space holds no ink to measure: it takes one and a half 'i'. The no-break space of a full font too.
+    if (auto i = font->m_Letters.find('i'); i != font->m_Letters.end())
+        for (const char blank : {' ', '\xA0'})
+            if (auto space = font->m_Letters.find(int8_t(blank)); space != font->m_Letters.end())
+                space->second->m_Width = i->second->m_Width * 3 / 2;
     if (made) owner->AddFont(made.release());
     return font;
 }

@@ -105,6 +105,13 @@ TEST_F(DX8FontTest, WidthsFromAlphaAndTheSpaceFromI) {
     EXPECT_FLOAT_EQ(corner[1], 480 - 20 - 0.5f);
     std::memcpy(corner, draws.back().Vertex(3), sizeof corner);
     EXPECT_FLOAT_EQ(corner[1], 480 - 20 - 0.5f - 10);
+
+    // A full font's no-break space is as wide as the space, not an empty cell's one pixel.
+    WriteTgaFile("full.tga", FontImage(16, 10, 224, {{'i', 3}, {'\xA0', 0}}), 32);
+    const CDX8Font* full = Load("full.tga");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->Letter(0xA0)->m_Width, 6u);
+    EXPECT_EQ(full->Letter(' ')->m_Width, 6u);
 }
 
 TEST_F(DX8FontTest, RebuildRemoveAndDeviceSideBuild) {
