@@ -136,7 +136,7 @@ void ColorToFloats(int32_t rgb, float* out) {
 void ChangeExtension(std::string& path, std::string_view extension) {
     if (path.empty()) return;
     for (size_t i = path.size(); i-- > 0;) {
-        if (path[i] == '\\') break;
+        if (path[i] == '\\' || path[i] == '/') break;
         if (path[i] == '.') {
             path.resize(i + 1);
             path.append(extension);

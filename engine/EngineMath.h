@@ -40,5 +40,6 @@ void BuildTextureTransform(float* out, float tx, float ty, float sx, float sy, f
 // 0xRRGGBB -> r, g, b in 0..1 and alpha 0.5.
 void ColorToFloats(int32_t rgb, float* out);
 
-// Replaces the extension of a backslash path (or appends one); extension without the dot.
+// Replaces the extension of the path's file name (or appends one); extension without the dot. Both
+// backslash and slash end a folder's name, as the path resolver reads them.
 void ChangeExtension(std::string& path, std::string_view extension);

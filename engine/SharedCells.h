@@ -50,6 +50,8 @@ inline constexpr Cell kSavedReplaySlot{kMailboxTable, 1, 17}; // the saved repla
 inline constexpr Cell kEventName{kMailboxTable, 2, 1};
 inline constexpr Cell kTrackName{kMailboxTable, 2, 3}; // the scenario folder
 inline constexpr Cell kRaceModeText{kMailboxTable, 2, 4};
+// The file the bindings could not be written to and why, when kBindFailed says so after "SavePortInfos".
+inline constexpr Cell kBindFailedReason{kMailboxTable, 2, 5};
 // Column 3: the mission's verdicts, row 1 all goals met, rows 2..8 goals 1..7 (1 met).
 inline constexpr uint32_t kVerdictColumn = 3;
 inline constexpr Cell kMissionPassed{kMailboxTable, kVerdictColumn, 1};

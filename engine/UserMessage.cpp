@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PrintableText.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,9 @@ bool FirstTime(std::set<std::string>& set, const std::string& path) {
     return set.insert(path).second;
 }
 
+// Set while a FileFaultsToLogOnly lives.
+std::atomic<bool> g_FileFaultsToLogOnly{false};
+
 } // namespace
 
 void ReportToUser(const char* format, ...) {
@@ -52,7 +56,10 @@ std::string WhereTheGameLooked() {
 }
 
 void ReportFileFault(const std::string& path, const std::string& reason) {
-    ReportToUser("%s: %s", path.c_str(), reason.c_str());
+    if (g_FileFaultsToLogOnly.load())
+        EngineDebugPrint("%s: %s\n", path.c_str(), reason.c_str());
+    else
+        ReportToUser("%s: %s", path.c_str(), reason.c_str());
 }
 
 void ReportFileFaultOnce(const std::string& path, const std::string& reason) {
@@ -80,4 +87,10 @@ void ForgetReportedFiles() {
     std::lock_guard<std::mutex> hold(files.mutex);
     files.told.clear();
     files.logged.clear();
+}
+
+FileFaultsToLogOnly::FileFaultsToLogOnly() : before_(g_FileFaultsToLogOnly.exchange(true)) {}
+
+FileFaultsToLogOnly::~FileFaultsToLogOnly() {
+    g_FileFaultsToLogOnly.store(before_);
 }

@@ -28,3 +28,16 @@ void NoteFileGoneWithout(const std::string& path, const std::string& without);
 std::string FileFaultReason(const std::string& path, const std::string& damaged);
 // Tests: the once-only reports start over, as in a new run.
 void ForgetReportedFiles();
+
+// For a tool that names a file's fault in its own words: while one lives, the file-fault reports above go to
+// the engine log alone (still counted as told), so standard error holds the tool's reason only.
+class FileFaultsToLogOnly {
+public:
+    FileFaultsToLogOnly();
+    ~FileFaultsToLogOnly();
+    FileFaultsToLogOnly(const FileFaultsToLogOnly&) = delete;
+    FileFaultsToLogOnly& operator=(const FileFaultsToLogOnly&) = delete;
+
+private:
+    bool before_;
+};

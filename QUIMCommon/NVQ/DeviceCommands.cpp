@@ -13,6 +13,9 @@ namespace {
 
 enum class Source { Constant, Processor };
 
+// The last error of a music scan that could not store a song's new number.
+constexpr int32_t kMusicNumbersNotSaved = 5;
+
 // The target cell of a value command; null (with the line written) when it is missing.
 CellValue* ValueTarget(TableCommandRun& run, const char* missingMessage) {
     const CellAddress address = run.Address();
@@ -155,8 +158,13 @@ int32_t GetControllerInfo(TableCommandRun& run) {
 int32_t ListSoundtracks(TableCommandRun& run) {
     CF_NDTabelle* table = ListingTable(run, ": tk_listsoundtracks: Target Table not found uid=");
     if (!table) return TableCommandRun::kFailed;
-    // The table is filled even when a song's new number could not be stored; the command then fails.
-    return MusicDatabase::ScanAlbums(*table) ? TableCommandRun::kOk : TableCommandRun::kFailed;
+    // The table is filled even when a song's new number could not be stored; the command then fails, and the
+    // calling menu reads that from the last error (5; 0 after a scan that kept every number) to say so.
+    const bool kept = MusicDatabase::ScanAlbums(*table);
+    if (run.HasProcessor())
+        run.process->SetLastError(kept ? 0 : kMusicNumbersNotSaved,
+                                  kept ? "" : "the songs' numbers could not be saved in MyMusic");
+    return kept ? TableCommandRun::kOk : TableCommandRun::kFailed;
 }
 
 int32_t ListSaveGames(TableCommandRun& run) {

@@ -71,8 +71,13 @@ void SavePortInfos(CF_NDDataSet& ds) {
         device->active.action[a] = device->editing.action[a];
     ReadSettings(ds, device->active);
     ReadSettings(ds, device->editing);
-    // The menu's failure flag, as for a binding that failed: the file could not be written.
-    if (!SaveControllerMappings(port)) ds.GetCell(cells::kBindFailed).SetLong(1);
+    // The menu's failure flag, as for a binding that failed: the file could not be written; and why, for the
+    // main menu's footer.
+    std::string why;
+    if (!SaveControllerMappings(port, &why)) {
+        ds.GetCell(cells::kBindFailed).SetLong(1);
+        ds.GetCell(cells::kBindFailedReason).SetText(why);
+    }
 }
 
 void DefaultPortInfos(CF_NDDataSet& ds) {

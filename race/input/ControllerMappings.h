@@ -49,8 +49,9 @@ bool ConfigPortBinding(int32_t port, int32_t action);
 // pair: 00/01, 02/03, 04/05).
 bool IsBindingInUse(int32_t port, int32_t action, int16_t type, int16_t device, int16_t index);
 // Writes the port's active set to CtrlMappings.ini; only for ports 0..3 with a device. False when the
-// file could not be written (a full disk): the file then holds what it held before the failed write.
-bool SaveControllerMappings(int32_t port);
+// file could not be written (a full disk): the file then holds what it held before the failed write, and
+// *why (when given) the file and the reason, e.g. "CtrlMappings.ini: the disk is full".
+bool SaveControllerMappings(int32_t port, std::string* why = nullptr);
 // Reads the slot's active set from CtrlMappings.ini; false when the file holds no entry for the device.
 bool LoadControllerMappings(int32_t slot);
 // Names CtrlMappings.ini once on standard error when one of its entries lacks what every save writes, is

@@ -64,7 +64,7 @@ bool MappingBindingValid(int32_t type, int32_t device, int32_t index) {
     }
 }
 
-bool SaveControllerMappings(int32_t port) {
+bool SaveControllerMappings(int32_t port, std::string* why) {
     if (port < 0 || port >= kInputPortCount || !InputPortDevice[port] || !InputPortDevice[port]->device)
         return true;
     const InputDevice& d = *InputPortDevice[port];
@@ -89,10 +89,10 @@ bool SaveControllerMappings(int32_t port) {
     SetLastError(ERROR_SUCCESS);
     if (WritePrivateProfileEntries(section.c_str(), entries, kControllerMappingsFile)) return true;
     const DWORD error = GetLastError();
-    ReportFileFault(
-        kControllerMappingsFile,
-        "not saved: " + (error != ERROR_SUCCESS ? LastErrorReason(error) : std::string("a write error")) +
-            ": the bindings set in the menu hold until the game ends");
+    const std::string reason = error != ERROR_SUCCESS ? LastErrorReason(error) : std::string("a write error");
+    ReportFileFault(kControllerMappingsFile,
+                    "not saved: " + reason + ": the bindings set in the menu hold until the game ends");
+    if (why) *why = std::string(kControllerMappingsFile) + ": " + reason;
     return false;
 }
 

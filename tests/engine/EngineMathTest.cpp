@@ -251,6 +251,9 @@ TEST(EngineMath, ChangeExtension) {
         {"x.tar.gz", "zip", "x.tar.zip"},
         {"dir\\", "PTX", "dir\\.PTX"},
         {".\\file", "txt", ".\\file.txt"},
+        {"x.d/hull", "cob", "x.d/hull.cob"},
+        {"x.d\\hull", "cob", "x.d\\hull.cob"},
+        {"a.b/c.d\\e.f", "PTX", "a.b/c.d\\e.PTX"},
     };
     for (const Case& c : cases) {
         std::string path = c.path;

@@ -102,15 +102,18 @@ TEST_F(EnginePortCommandsTest, PortInfosRoundTripThroughTable101) {
     EXPECT_EQ(pad->editing.DeadZone, 25);
 }
 
-// A save that cannot be written raises the menu's failure flag and leaves CtrlMappings.ini as the last
-// good save wrote it; the temporary file of a killed save goes at the next save.
+// A save that cannot be written raises the menu's failure flag, gives the file and why for the main menu's
+// footer, and leaves CtrlMappings.ini as the last good save wrote it; the temporary file of a killed save
+// goes at the next save.
 TEST_F(EnginePortCommandsTest, FailedSaveRaisesTheFailureFlagAndKeepsTheFile) {
     Start("device keyboard\ndevice gamepad name=\"Pad\"\n");
     SetCell(64, 1, 1, 2);
     ExecEngine("GetPortInfos");
     SetCell(3, 1, 15, 0);
+    SetCellText(3, 2, 5, "");
     ExecEngine("SavePortInfos");
     ASSERT_EQ(CellLong(3, 1, 15), 0);
+    EXPECT_EQ(CellText(3, 2, 5), "");
     const std::string good = ReadFile("CtrlMappings.ini");
     SetCell(101, 2, 15, 35);
     for (FileWriteFault fault :
@@ -119,6 +122,7 @@ TEST_F(EnginePortCommandsTest, FailedSaveRaisesTheFailureFlagAndKeepsTheFile) {
         SetFileWriteFault(fault);
         ExecEngine("SavePortInfos");
         EXPECT_EQ(CellLong(3, 1, 15), 1);
+        EXPECT_EQ(CellText(3, 2, 5), "CtrlMappings.ini: the disk is full");
         EXPECT_EQ(ReadFile("CtrlMappings.ini"), good);
         SetCell(3, 1, 15, 0);
     }

@@ -639,7 +639,7 @@ TEST(DemoFrontEnd, TheFooterSaysEachUnsavedFileUntilThatFileIsSaved) {
     const std::vector<std::string> controls = {"VK_UP",   "VK_UP",     "VK_UP",     "VK_DOWN",
                                                "VK_DOWN", "VK_RETURN", "VK_ESCAPE", "VK_ESCAPE"};
     const std::string settings = "your settings were not saved: FrontEnd\\Player.nds: ";
-    const std::string bindings = "your controls were not saved: CtrlMappings.ini cannot be written";
+    const std::string bindings = "your controls were not saved: CtrlMappings.ini: access denied";
     NVQ::CF_NDDataSet cells;
 
     // Neither file can be written: a line for each.
@@ -671,7 +671,7 @@ TEST(DemoFrontEnd, TheFooterSaysEachUnsavedFileUntilThatFileIsSaved) {
 }
 
 // The footer in the 800 x 600 window (the menu's 640 x 480 scaled): its lines sit on the bottom edge, none
-// below it, and the longest footer (both files, the reason of a denied access) takes three lines.
+// below it, and the longest footer (both files, each with the reason of a denied access) takes four lines.
 TEST(DemoFrontEnd, TheFooterFitsTheWindow) {
     FrontEndGame game;
     std::string text;
@@ -679,19 +679,21 @@ TEST(DemoFrontEnd, TheFooterFitsTheWindow) {
     const std::string shown =
         "\"your settings were not saved: FrontEnd\\\\Player.nds: access denied (a read-only "
         "file or folder, or one that is not the user's)\\nyour controls were not saved: "
-        "CtrlMappings.ini cannot be written\"";
+        "CtrlMappings.ini: access denied (a read-only file or folder, or one that is not the user's)\"";
     ASSERT_TRUE(SetDumpCell(text, "Selection", 4, 1, shown));
     game.dir.write("data.txt", text);
     ASSERT_EQ(RunTool("ndds build data.txt FrontEnd/demo.nds"), 0);
     std::filesystem::current_path("FrontEnd");
     std::string out;
     ASSERT_EQ(RunTool("qvx draw runtime.qvx --dataset demo.nds --size 800x600 2>/dev/null", &out), 0);
-    // The footer's glyphs: the small font's quads in its red, by their top edge.
+    // The footer's glyphs: the small font's quads in its red, by their top edge; and the lowest edge of the
+    // menu's other glyphs (QUIT), which the footer stays below.
     std::set<int> tops;
-    float bottom = 0;
+    float bottom = 0, labels = 0;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 9x15", 0) != 0) continue;
+        if (line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex ", 0) != 0) continue;
+        const bool small = line.rfind("draw TRIANGLESTRIP 2 fvf 0x142 tex 9x15", 0) == 0;
         std::string vertex;
         std::vector<float> ys;
         bool red = false;
@@ -701,11 +703,17 @@ TEST(DemoFrontEnd, TheFooterFitsTheWindow) {
             if (std::sscanf(vertex.c_str(), " %f %f %*f %x", &x, &y, &colour) == 3) ys.push_back(y);
             red = red || (colour & 0xFFFFFFu) == 0xFF7864u;
         }
-        if (!red || ys.empty()) continue;
+        if (ys.empty()) continue;
+        if (!red || !small) {
+            labels = std::max(labels, *std::max_element(ys.begin(), ys.end()));
+            continue;
+        }
         tops.insert(int(*std::min_element(ys.begin(), ys.end())));
         bottom = std::max(bottom, *std::max_element(ys.begin(), ys.end()));
     }
-    EXPECT_EQ(tops.size(), 3u) << out.substr(0, 2000);
+    EXPECT_EQ(tops.size(), 4u) << out.substr(0, 2000);
+    ASSERT_FALSE(tops.empty());
+    EXPECT_GE(float(*tops.begin()), labels);
     EXPECT_LE(bottom, 480.0f);
     EXPECT_GE(bottom, 470.0f);
 }

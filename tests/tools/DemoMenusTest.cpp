@@ -61,6 +61,9 @@ const std::vector<Cell> kKeptCells = {{241, 1, 0, "0"},    {241, 1, 4, "0"},    
                                       {200, 4, 1, "\"\""}, {200, 4, 6, "\"\""}, {200, 4, 7, "0"},
                                       {200, 4, 8, "\"\""}, {200, 4, 9, "\"\""}};
 
+// The mailbox's text of why the bindings were not written, which the footer's controls line shows.
+const std::vector<Cell> kBindingsNotSavedCells = {{3, 2, 0, "\"\""}, {3, 2, 5, "\"\""}};
+
 std::string SparseTables(const std::vector<Cell>& cells) {
     std::map<int, std::map<int, std::vector<const Cell*>>> tables;
     for (const Cell& c : cells)
@@ -134,6 +137,7 @@ struct MenuFolder {
         std::vector<Cell> cells = kFixtureCells;
         cells.insert(cells.end(), kRumbleCells.begin(), kRumbleCells.end());
         cells.insert(cells.end(), kKeptCells.begin(), kKeptCells.end());
+        cells.insert(cells.end(), kBindingsNotSavedCells.begin(), kBindingsNotSavedCells.end());
         std::ofstream("fixture.tbl") << SparseTables(cells);
         EXPECT_EQ(RunTool("demo tables FrontEnd/demo.nds fixture.tbl '" +
                           (kSources / "data/texts.tbl").string() + "' '" +
@@ -405,7 +409,7 @@ TEST(DemoMenus, EscapeAndBackspaceLeaveEachMenu) {
 
 // A binding left with BACK is saved, not lost; SAVE and BACK say when the bindings cannot be written, and
 // BACK then keeps the menu open once, so that the message is seen; leaving again tries the save once more
-// and, failing again, goes with the main menu's footer saying so; standard error says why each time.
+// and, failing again, goes with the main menu's footer saying so and why; standard error says why each time.
 TEST(DemoMenus, ControlsLeftWithBackKeepTheirBindings) {
     MenuFolder folder("6000::D_Controls");
     std::ofstream("keys.txt") << "device keyboard name=\"Keyboard\"\n"
@@ -416,6 +420,9 @@ TEST(DemoMenus, ControlsLeftWithBackKeepTheirBindings) {
     EXPECT_NE(test_support::ReadWholeFile("CtrlMappings.ini").find("Action00_Index=30\r\n"),
               std::string::npos);
 
+    // The footer's line gives the file and why, as standard error does.
+    const std::string notSaved = "your controls were not saved: CtrlMappings.ini: access denied (a read-only "
+                                 "file or folder, or one that is not the user's)";
     fs::remove("CtrlMappings.ini");
     fs::create_directory("CtrlMappings.ini");
     out = RunMenu({"VK_RETURN", "VK_ESCAPE"}, &cells, "--devices keys.txt");
@@ -424,8 +431,7 @@ TEST(DemoMenus, ControlsLeftWithBackKeepTheirBindings) {
     out = RunMenu({"VK_RETURN", "VK_ESCAPE", "VK_BACK"}, &cells, "--devices keys.txt 2> told.txt");
     EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
     EXPECT_EQ(CountOf(out, " SavePortInfos\n"), 2u) << out;
-    EXPECT_EQ(MenuCellText(cells, 200, 4, 1),
-              "your controls were not saved: CtrlMappings.ini cannot be written");
+    EXPECT_EQ(MenuCellText(cells, 200, 4, 1), notSaved);
     EXPECT_EQ(CountOf(test_support::ReadWholeFile("told.txt"), "dravosprint: CtrlMappings.ini: not saved: "),
               2u)
         << test_support::ReadWholeFile("told.txt");
@@ -435,8 +441,7 @@ TEST(DemoMenus, ControlsLeftWithBackKeepTheirBindings) {
                   &cells, "--devices keys.txt 2> /dev/null");
     EXPECT_NE(out.find("dialogs 100::D_Main\n"), std::string::npos) << out;
     EXPECT_EQ(CountOf(out, " SavePortInfos\n"), 2u) << out;
-    EXPECT_EQ(MenuCellText(cells, 200, 4, 1),
-              "your controls were not saved: CtrlMappings.ini cannot be written");
+    EXPECT_EQ(MenuCellText(cells, 200, 4, 1), notSaved);
 }
 
 // The options set are kept in the player's own file and come back at the next start; the shipped data set
@@ -533,6 +538,48 @@ TEST(DemoMenus, MusicFolderIsThePlayList) {
     NVQ::CF_NDDataSet cells;
     const std::string out = RunMenu({"VK_RETURN"}, &cells);
     EXPECT_EQ(PlayListFiles(cells), (std::vector<std::string>{four[0], four[2], four[3]}));
+}
+
+// MUSIC says what its list cannot: over an empty list (no folder, or one without songs) where the songs go;
+// across the bottom that the songs' new numbers could not be saved (a folder holds a number file's name), the
+// songs listed all the same. A folder read well says neither.
+TEST(DemoMenus, MusicSaysWhereTheSongsGoAndWhenTheirNumbersAreNotSaved) {
+    const std::string empty =
+        "NO SONGS: PUT YOUR MP3, OGG, WMA OR WAV FILES IN THE FOLDER MyMusic BESIDE THE GAME";
+    const std::string notSaved =
+        "the songs' numbers could not be saved in MyMusic (standard error says why): they "
+        "are not kept for the next start";
+    const struct {
+        const char* name;
+        void (*prepare)();
+        long songs;
+        bool empty, notSaved;
+    } cases[] = {
+        {"as built", [] {}, 2, false, false},
+        {"no folder", [] { fs::remove_all("MyMusic"); }, 0, true, false},
+        {"no songs",
+         [] {
+             fs::remove_all("MyMusic");
+             fs::create_directories("MyMusic/Album");
+         },
+         0, true, false},
+        {"numbers not saved",
+         [] {
+             fs::remove("MyMusic/MyMusic_SongUid_DB.ini");
+             fs::create_directory("MyMusic/MyMusic_SongUid_DB.ini");
+         },
+         2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuFolder folder("7000::D_Music");
+        c.prepare();
+        NVQ::CF_NDDataSet cells;
+        RunMenu({"VK_RETURN"}, &cells, "2>/dev/null");
+        EXPECT_EQ(MenuCellLong(cells, 100, 3, 1), c.songs);
+        EXPECT_EQ(MenuCellText(cells, 242, 4, 4), c.empty ? empty : "");
+        EXPECT_EQ(MenuCellText(cells, 242, 4, 5), c.notSaved ? notSaved : "");
+    }
 }
 
 // MUSIC lists a folder of a hundred songs eight rows at a time: Right turns a page, Down from the eighth row

@@ -1,5 +1,6 @@
 #include "tests/support/BmpPixels.h"
 #include "tests/support/MoxFixtures.h"
+#include "tools/formats/MoxText.h"
 
 #include <cmath>
 #include <cstring>
@@ -70,6 +71,21 @@ TEST(MoxCommand, MakeRefusals) {
           "mox info --variant x a.mox", "mox info --bogus a.mox"})
         EXPECT_EQ(RunTool(std::string(args) + " 2>/dev/null"), 2) << args;
     EXPECT_EQ(RunTool("mox make missing.txt o.mox 2>/dev/null"), 1);
+}
+
+// A model's textures are looked for beside it, whichever separator its path uses.
+TEST(MoxCommand, DefaultTextureFolderIsBesideTheModel) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"a.mox", "Textures"},
+        {"Objects\\a.mox", "Objects\\Textures"},
+        {"x.d/a.mox", "x.d\\Textures"},
+        {"x.d\\y/a.mox", "x.d\\y\\Textures"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultTextureFolder(c.path), c.folder) << c.path;
 }
 
 TEST(MoxCommand, InfoPrintsEveryObjectOfOnePool) {

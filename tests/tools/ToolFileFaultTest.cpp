@@ -111,6 +111,59 @@ TEST(ToolFileFault, AFileThatMayNotBeReadSaysSo) {
                 {"ptx make locked.qvx out.ptx", 1, "ptx: cannot read locked.qvx: access to it is denied\n"});
 }
 
+// The game's loaders name a file they go on without ("is damaged: the menus play without this sound"), also
+// a folder or a file that may not be read; a tool gives its own, true reason, and that alone.
+TEST(ToolFileFault, AToolThatGivesItsOwnReasonPrintsOnlyThat) {
+    TempDir dir(true);
+    fs::create_directories(dir.path() / "folder.wav");
+    fs::create_directories(dir.path() / "folder.wmv");
+    dir.write("junk.wav", "junk");
+    dir.write("junk.wmv", "junk");
+    dir.write("locked.wav", "junk");
+    dir.write("locked.wmv", "junk");
+    ASSERT_EQ(::chmod(dir.file("locked.wav").c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.file("locked.wmv").c_str(), 0), 0);
+    const struct {
+        const char* args;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"wav info folder.wav", "", "wav info: folder.wav was not loaded: it is a folder, not a file\n"},
+        {"wav info junk.wav", "",
+         "wav info: junk.wav was not loaded: it is not a WAV file the menus can play\n"},
+        {"wav info locked.wav", "", "wav info: locked.wav was not loaded: access to it is denied\n"},
+        {"video play folder.wmv", "play 0\n", "video play: folder.wmv: it is a folder, not a file\n"},
+        {"video play junk.wmv", "play 0\n",
+         "video play: junk.wmv: it is not a video or sound file the game can play\n"},
+        {"video play locked.wmv", "play 0\n", "video play: locked.wmv: access to it is denied\n"},
+        {"video texture junk", "quad x 0.0000 0.0000 v 0.0000 0.0000\nframes 0\nresult 0\n",
+         "video texture: junk.WMV: it is not a video or sound file the game can play\n"},
+    };
+    const bool superuser = ::geteuid() == 0; // the superuser reads every file
+    for (const auto& c : cases) {
+        if (superuser && std::string(c.args).find("locked") != std::string::npos) continue;
+        std::string out;
+        EXPECT_EQ(RunTool(std::string(c.args) + " 2>err.txt", &out), 1) << c.args;
+        EXPECT_EQ(out, c.out) << c.args;
+        EXPECT_EQ(dir.read("err.txt"), c.err) << c.args;
+    }
+}
+
+// The ending goes after the file's name: a dot in a folder's name is not the file's.
+TEST(ToolFileFault, TheEndingGoesAfterTheFilesName) {
+    TempDir dir(true);
+    fs::create_directories(dir.path() / "x.d");
+    for (const char* args : {"cob info x.d/hull", "cob info 'x.d\\hull'"}) {
+        std::string out;
+        EXPECT_EQ(RunTool(std::string(args) + " 2>err.txt", &out), 1) << args;
+        EXPECT_NE(dir.read("err.txt").find("hull.cob: there is no such file\n"), std::string::npos) << args;
+    }
+    ASSERT_EQ(RunTool("cob make x.d/hull.cob 0 1 0 1 0 1"), 0);
+    std::string out;
+    EXPECT_EQ(RunTool("cob info x.d/hull", &out), 0);
+    EXPECT_EQ(out.rfind("vertices 8 ", 0), 0u) << out;
+}
+
 // The inspectors run on the headless device: with a session that offers no desktop (no display, no runtime
 // folder) they start no video system that would complain about it.
 TEST(ToolFileFault, InspectorsThatSucceedPrintNoErrorWithoutADesktopSession) {

@@ -1,6 +1,7 @@
 // dravo-tool video play <file> [--ms <m>] [--seconds <s>] [--key <ms>:<vk>]...: plays a video through the
 // front end's full-window video player over a headless 640 x 480 window on the manual clock, and prints
 // whether it started, the frames presented and the clock time at which it ended.
+#include "engine/UserMessage.h"
 #include "platform/HeadlessWindowBackend.h"
 #include "platform/PathResolve.h"
 #include "platform/PrintableText.h"
@@ -102,6 +103,7 @@ int Play(const std::vector<std::string>& args) {
     HWND window = CreateWindowEx(0, kClass, "video", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
                                  GetModuleHandle(nullptr), nullptr);
     g_Video.SetWindow(window);
+    const FileFaultsToLogOnly ownReason; // a video that does not start is named below with the true reason
     const uint32_t started = g_Video.Play(file.c_str());
     std::printf("play %u\n", started);
     std::fflush(stdout);

@@ -2,6 +2,7 @@
 // [--playvideos 0|1] [--viewport <W>x<H>] [--release <frame>]: plays a video through the engine's video
 // player on a headless device and prints the textures, the quad, the frames shown and the result.
 #include "engine/EngineMath.h"
+#include "engine/UserMessage.h"
 #include "platform/PathResolve.h"
 #include "platform/PrintableText.h"
 #include "tools/commands/FileFault.h"
@@ -47,7 +48,10 @@ int Texture(const std::vector<std::string>& args) {
     if (!parser.Parse(args)) return ToolUsageError(parser.Error());
     if (parser.Positional().size() != 1) return ToolUsage();
     options.name = parser.Positional()[0];
-    const VideoTextureResult r = RunVideoTexture(options);
+    const VideoTextureResult r = [&options] {
+        const FileFaultsToLogOnly ownReason; // a video not shown is named below with the true reason
+        return RunVideoTexture(options);
+    }();
     const VideoPlaybackFigures& f = r.figures;
     if (f.textureWidth)
         std::printf("texture %ux%u u1 %.4f s %.4f\n", f.textureWidth, f.textureHeight, f.u1, f.s);

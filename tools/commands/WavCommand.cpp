@@ -1,5 +1,6 @@
 // dravo-tool wav info <file>: loads a WAV file into the front end's sound table on the headless audio
 // device and prints the buffer that was made.
+#include "engine/UserMessage.h"
 #include "platform/dsound/DSoundBackend.h"
 #include "platform/PrintableText.h"
 #include "player/OMBSoundSystem.h"
@@ -25,6 +26,7 @@ int Info(const std::vector<std::string>& args) {
     }
     EngineDirectSound = device;
     g_SoundSystem.Init(nullptr);
+    const FileFaultsToLogOnly ownReason; // a file not loaded is named below with the true reason
     const uint32_t id = g_SoundSystem.LoadSound(path.c_str());
     int status = 1;
     if (IDirectSoundBuffer* buffer = g_SoundSystem.GetBuffer(id)) {

@@ -100,6 +100,6 @@ bool ParseMoxText(const std::string& text, const std::string& name, MoxFileModel
 }
 
 std::string DefaultTextureFolder(const std::string& path) {
-    const size_t slash = path.rfind('\\');
+    const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? "Textures" : path.substr(0, slash) + "\\Textures";
 }

@@ -12,5 +12,6 @@
 // False with "<name>:<line>: <message>" in *error for a line that cannot be parsed.
 bool ParseMoxText(const std::string& text, const std::string& name, MoxFileModel* model, std::string* error);
 
-// The texture folder the tools give a model: the folder of its game path followed by "\Textures".
+// The texture folder the tools give a model: the folder of its game path (backslash or slash ends a folder's
+// name) followed by "\Textures".
 std::string DefaultTextureFolder(const std::string& path);

@@ -1,15 +1,14 @@
 #include "tools/harness/ReplayFiles.h"
 
+#include "engine/EngineMath.h"
 #include "platform/FileSystem.h"
 #include "platform/PathResolve.h"
 #include "tools/common/FileReason.h"
 
 std::string ReplaySidePath(const std::string& mainPath, const char* extension) {
-    const size_t dot = mainPath.find_last_of('.');
-    const size_t separator = mainPath.find_last_of("\\/");
     std::string path = mainPath;
-    if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) path.resize(dot);
-    return path + "." + extension;
+    ChangeExtension(path, extension);
+    return path;
 }
 
 bool ReadReplayFiles(const std::string& mainPath, ReplayFiles* f, std::string* reason) {
