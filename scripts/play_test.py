@@ -78,7 +78,9 @@ RATE, CHANNELS = 48000, 2  # the game's sound output: 32-bit float samples
 # The player's own song put into MyMusic before the game's second start: a tone in a pitch the demo songs
 # hardly hold, made by the game's tool; the music must play it in the main menu within OWN_SONG_WAIT seconds
 # (the shuffle of three songs brings each within a few songs).
-OWN_SONG, OWN_SONG_HZ, OWN_SONG_SECONDS = "MyMusic/Own/OwnTone.ogg", 1760, 4  # 1760 Hz: a whole 50-ms bin
+# Named as players name their songs: brackets, '=', accents and another script, in an album named alike.
+OWN_SONG = "MyMusic/\u00c9t\u00e9 [Live]/AC=DC \u2013 \u65e5\u672c\u306e\u6b4c [Live].ogg"
+OWN_SONG_HZ, OWN_SONG_SECONDS = 1760, 4  # 1760 Hz: a whole 50-ms bin
 OWN_SONG_WAIT = 75.0
 
 
@@ -1031,10 +1033,11 @@ class PlayTest:
         if not os.path.exists(tool):
             self.abort(f"the own song cannot be made: no {tool}")
         os.makedirs(os.path.join(self.folder, os.path.dirname(OWN_SONG)), exist_ok=True)
-        made = subprocess.run([tool, "audio", "make", OWN_SONG, "--seconds", str(OWN_SONG_SECONDS),
+        made = subprocess.run([tool, "audio", "make", "OwnTone.ogg", "--seconds", str(OWN_SONG_SECONDS),
                                "--tone", str(OWN_SONG_HZ)], cwd=self.folder, capture_output=True, text=True)
         if made.returncode != 0:
             self.abort(f"the own song could not be made: {made.stderr.strip()}")
+        os.replace(os.path.join(self.folder, "OwnTone.ogg"), os.path.join(self.folder, OWN_SONG))
 
     def own_song_heard(self):
         """The main menu after the new start, listened to until the own song plays in its music: 50-ms
