@@ -116,7 +116,8 @@ int32_t GetLastError(TableCommandRun& run) {
 int32_t GetLastErrorString(TableCommandRun& run) {
     CellValue* cell = ValueTarget(run, ": GetLastErrorString: Target cell not found uid=");
     if (!cell) return TableCommandRun::kFailed;
-    if (run.HasProcessor()) cell->SetText(run.process->GetLastErrorText());
+    // An error text names outside things (files, devices): it is shown as it is, never expanded.
+    if (run.HasProcessor()) cell->SetLiteralText(run.process->GetLastErrorText());
     return TableCommandRun::kOk;
 }
 
@@ -159,11 +160,11 @@ int32_t ListSoundtracks(TableCommandRun& run) {
     CF_NDTabelle* table = ListingTable(run, ": tk_listsoundtracks: Target Table not found uid=");
     if (!table) return TableCommandRun::kFailed;
     // The table is filled even when a song's new number could not be stored; the command then fails, and the
-    // calling menu reads that from the last error (5; 0 after a scan that kept every number) to say so.
-    const bool kept = MusicDatabase::ScanAlbums(*table);
-    if (run.HasProcessor())
-        run.process->SetLastError(kept ? 0 : kMusicNumbersNotSaved,
-                                  kept ? "" : "the songs' numbers could not be saved in MyMusic");
+    // calling menu reads that from the last error (5; 0 after a scan that kept every number) and its text
+    // (the file and why) to say so.
+    std::string failure;
+    const bool kept = MusicDatabase::ScanAlbums(*table, &failure);
+    if (run.HasProcessor()) run.process->SetLastError(kept ? 0 : kMusicNumbersNotSaved, failure);
     return kept ? TableCommandRun::kOk : TableCommandRun::kFailed;
 }
 

@@ -88,7 +88,7 @@ void TellDamages(const WriteFault& scan) {
 
 // Writes each number file that got new numbers, once; says on standard error what the scan found damaged,
 // and that the numbers could not be kept; true when nothing failed.
-bool FinishScan(WriteFault& scan) {
+bool FinishScan(WriteFault& scan, std::string* failure = nullptr) {
     for (const ScanFile* file : scan.order)
         if (!file->file.Write() && scan.file.empty()) {
             scan.error = GetLastError();
@@ -96,8 +96,10 @@ bool FinishScan(WriteFault& scan) {
         }
     TellDamages(scan);
     if (scan.file.empty()) return true;
-    WriteUserLine("the music list is shown, but " + scan.file + " could not be written (" +
-                  LastErrorReason(scan.error) + "): the songs' numbers are not kept for the next run");
+    const std::string why = LastErrorReason(scan.error);
+    WriteUserLine("the music list is shown, but " + scan.file + " could not be written (" + why +
+                  "): the songs' numbers are not kept for the next run");
+    if (failure) *failure = ShownName(scan.file) + ": " + why;
     return false;
 }
 
@@ -213,7 +215,7 @@ bool MusicDatabase::IsMusicFile(const std::string& extension) {
     return false;
 }
 
-bool MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
+bool MusicDatabase::ScanAlbums(CF_NDTabelle& table, std::string* failure) {
     if (table.IsEmptyTable()) return true;
     PrepareColumn(table, 1, "album");
     PrepareColumn(table, 2, "titel");
@@ -228,7 +230,7 @@ bool MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
 
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA("MyMusic\\*.*", &data);
-    if (search == INVALID_HANDLE_VALUE) return FinishScan(fault);
+    if (search == INVALID_HANDLE_VALUE) return FinishScan(fault, failure);
     std::vector<std::string> albums;
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::strcmp(data.cFileName, ".") != 0 &&
@@ -239,7 +241,7 @@ bool MusicDatabase::ScanAlbums(CF_NDTabelle& table) {
     fault.albums.insert(albums.begin(), albums.end());
     for (const std::string& album : albums)
         ScanSongsInto(table, album.c_str(), fault);
-    return FinishScan(fault);
+    return FinishScan(fault, failure);
 }
 
 bool MusicDatabase::ScanSongs(CF_NDTabelle& table, const char* album) {

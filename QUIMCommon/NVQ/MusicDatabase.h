@@ -13,8 +13,9 @@ public:
     // Rebuilds the music table: columns 1 "album", 2 "titel", 3 "PlayTime", 4 "id", 6 "File" (column 5
     // is left alone), a header row, then the songs of the folder and of every album folder. False when
     // a new number could not be written to its file (a full disk): the table is filled all the same, and
-    // standard error names the first file that could not be written and why.
-    static bool ScanAlbums(CF_NDTabelle& table);
+    // standard error names the first file that could not be written and why; so does *failure, when given,
+    // as "<file>: <why>" in the form a menu shows.
+    static bool ScanAlbums(CF_NDTabelle& table, std::string* failure = nullptr);
     // Appends the songs of one album folder (null: the songs directly in "MyMusic"); false as above.
     static bool ScanSongs(CF_NDTabelle& table, const char* album);
     // The extension: from the last '.' among the last six characters, not the first character.

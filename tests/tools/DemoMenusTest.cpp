@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -541,14 +542,12 @@ TEST(DemoMenus, MusicFolderIsThePlayList) {
 }
 
 // MUSIC says what its list cannot: over an empty list (no folder, or one without songs) where the songs go;
-// across the bottom that the songs' new numbers could not be saved (a folder holds a number file's name), the
-// songs listed all the same. A folder read well says neither.
+// across the bottom that the songs' new numbers could not be saved, with the file and why (a folder holds a
+// number file's name), the songs listed all the same. A folder read well says neither.
 TEST(DemoMenus, MusicSaysWhereTheSongsGoAndWhenTheirNumbersAreNotSaved) {
     const std::string empty =
         "NO SONGS: PUT YOUR MP3, OGG, WMA OR WAV FILES IN THE FOLDER MyMusic BESIDE THE GAME";
-    const std::string notSaved =
-        "the songs' numbers could not be saved in MyMusic (standard error says why): they "
-        "are not kept for the next start";
+    const std::string notSaved = "the songs' numbers were not saved: MyMusic\\MyMusic_SongUid_DB.ini: ";
     const struct {
         const char* name;
         void (*prepare)();
@@ -578,7 +577,10 @@ TEST(DemoMenus, MusicSaysWhereTheSongsGoAndWhenTheirNumbersAreNotSaved) {
         RunMenu({"VK_RETURN"}, &cells, "2>/dev/null");
         EXPECT_EQ(MenuCellLong(cells, 100, 3, 1), c.songs);
         EXPECT_EQ(MenuCellText(cells, 242, 4, 4), c.empty ? empty : "");
-        EXPECT_EQ(MenuCellText(cells, 242, 4, 5), c.notSaved ? notSaved : "");
+        // The file and why, as the scan's failure gives them.
+        const std::string note = MenuCellText(cells, 242, 4, 5);
+        EXPECT_EQ(note.substr(0, notSaved.size()), c.notSaved ? notSaved : "");
+        EXPECT_EQ(note.size() > notSaved.size(), c.notSaved) << note;
     }
 }
 
@@ -624,9 +626,12 @@ TEST(DemoMenus, MusicReachesTheHundredthSongOfAFolder) {
         << out;
 }
 
-// Song and album names with brackets are names, not cell references: MUSIC lists each whole, the play list
-// holds it, and the song chosen on its row is the one the music thread opens by its real name.
-TEST(DemoMenus, MusicListsAndPlaysNamesWithBrackets) {
+// Songs named as players name them: brackets are names, not cell references; '=' and the letters of the code
+// page stay as they are; a name the code page cannot write shows a '?' for each such letter; twins that
+// differ in case are two songs. MUSIC lists each whole (a long name cut by letters), each has a number of
+// its own, the play list holds it, and the song chosen on its row is the one the music thread opens by its
+// real name.
+TEST(DemoMenus, MusicListsAndPlaysSongsByTheNamesPlayersGive) {
     struct Name {
         const char* file;  // under the game folder
         const char* shown; // its MUSIC row
@@ -640,11 +645,26 @@ TEST(DemoMenus, MusicListsAndPlaysNamesWithBrackets) {
         {"MyMusic/Intro [2].wav", "Intro [2].wav", "MyMusic", "MyMusic\\Intro [2].wav"},
         {"MyMusic/Best [85:2:1]/Mix [1].wav", "Mix [1].wav", "Best [85:2:1]",
          "MyMusic\\Best [85:2:1]\\Mix [1].wav"},
+        {"MyMusic/AC=DC - Thunder.wav", "AC=DC - Thunder.wav", "MyMusic", "MyMusic\\AC=DC - Thunder.wav"},
+        {"MyMusic/Chanson d'été à Zürich.wav", "\x85nson d'\xE9t\xE9 \xE0 Z\xFCrich.wav",
+         "MyMusic", "MyMusic\\Chanson d'\xE9t\xE9 \xE0 Z\xFCrich.wav"},
+        {"MyMusic/日本の歌.wav", "????.wav", "MyMusic",
+         "MyMusic\\\x81"
+         "65E5\x81"
+         "672C\x81"
+         "306E\x81"
+         "6B4C.wav"},
+        {"MyMusic/01 Intro.wav", "01 Intro.wav", "MyMusic", "MyMusic\\01 Intro.wav"},
+        {"MyMusic/01 intro.wav", "01 intro.wav", "MyMusic", "MyMusic\\01 intro.wav"},
     };
     MenuFolder folder("7000::D_Music");
+    // Only these songs, so that MUSIC shows them all on its eight rows.
+    fs::remove("MyMusic/DEMO1.WAV");
+    fs::remove_all("MyMusic/Demo");
     for (const Name& name : names)
         WriteSong(name.file);
-    const int32_t songs = 2 + int32_t(std::size(names));
+    const int32_t songs = int32_t(std::size(names));
+    static_assert(std::size(names) <= 8);
 
     NVQ::CF_NDDataSet cells;
     RunMenu(std::vector<std::string>{"VK_RETURN"}, &cells);
@@ -652,6 +672,11 @@ TEST(DemoMenus, MusicListsAndPlaysNamesWithBrackets) {
     for (int32_t row = 1; row <= songs; ++row)
         listed.push_back(MenuCellText(cells, 242, 1, row));
     const std::vector<std::string> files = PlayListFiles(cells);
+    EXPECT_EQ(files.size(), std::size(names));
+    std::set<int32_t> ids;
+    for (int32_t row = 1; row <= songs; ++row)
+        ids.insert(MenuCellLong(cells, 85, 4, row));
+    EXPECT_EQ(ids.size(), std::size(names)); // one number each, the twins too
     for (const Name& name : names) {
         SCOPED_TRACE(name.file);
         const auto shown = std::find(listed.begin(), listed.end(), name.shown);
