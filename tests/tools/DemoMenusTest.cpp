@@ -646,8 +646,8 @@ TEST(DemoMenus, MusicListsAndPlaysSongsByTheNamesPlayersGive) {
         {"MyMusic/Best [85:2:1]/Mix [1].wav", "Mix [1].wav", "Best [85:2:1]",
          "MyMusic\\Best [85:2:1]\\Mix [1].wav"},
         {"MyMusic/AC=DC - Thunder.wav", "AC=DC - Thunder.wav", "MyMusic", "MyMusic\\AC=DC - Thunder.wav"},
-        {"MyMusic/Chanson d'été à Zürich.wav", "\x85nson d'\xE9t\xE9 \xE0 Z\xFCrich.wav",
-         "MyMusic", "MyMusic\\Chanson d'\xE9t\xE9 \xE0 Z\xFCrich.wav"},
+        {"MyMusic/Chanson d'été à Zürich.wav", "\x85nson d'\xE9t\xE9 \xE0 Z\xFCrich.wav", "MyMusic",
+         "MyMusic\\Chanson d'\xE9t\xE9 \xE0 Z\xFCrich.wav"},
         {"MyMusic/日本の歌.wav", "????.wav", "MyMusic",
          "MyMusic\\\x81"
          "65E5\x81"

@@ -17,6 +17,15 @@ WAVEFORMATEX Pcm16Format(WORD channels, DWORD rate) {
     return f;
 }
 
+// A multimedia stream with the primary audio stream alone, as the music thread makes it.
+void NewAudioStream(IAMMultiMediaStream** stream) {
+    ASSERT_EQ(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IAMMultiMediaStream, reinterpret_cast<void**>(stream)),
+              S_OK);
+    ASSERT_EQ((*stream)->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr), S_OK);
+    ASSERT_EQ((*stream)->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr), S_OK);
+}
+
 } // namespace
 
 // The music thread's way: the primary audio stream alone, 8192-byte chunks in the buffer's format.
@@ -33,11 +42,8 @@ TEST(AudioMediaStream, DecodesMusicFilesInChunksOfTheAskedFormat) {
         for (const WAVEFORMATEX want : {Pcm16Format(2, 44100), Pcm16Format(1, 22050)}) {
             SCOPED_TRACE(std::string(file.name) + " at " + std::to_string(want.nSamplesPerSec));
             IAMMultiMediaStream* stream = nullptr;
-            ASSERT_EQ(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IAMMultiMediaStream, reinterpret_cast<void**>(&stream)),
-                      S_OK);
-            ASSERT_EQ(stream->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr), S_OK);
-            ASSERT_EQ(stream->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr), S_OK);
+            NewAudioStream(&stream);
+            if (HasFatalFailure()) return;
             ASSERT_EQ(stream->OpenFile(Wide(dir.file(file.name)).c_str(), AMMSF_NOCLOCK | AMMSF_RUN), S_OK);
             IMediaStream* primary = nullptr;
             IAudioMediaStream* audio = nullptr;
@@ -106,11 +112,8 @@ TEST(AudioMediaStream, OpensADiskNameByItsEscapedGameName) {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     MakeMusic(dir.file("\xE6\x97\xA5\xE6\x9C\xAC.ogg"), MusicFormat::Ogg);
     IAMMultiMediaStream* stream = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_AMMultiMediaStream, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_IAMMultiMediaStream, reinterpret_cast<void**>(&stream)),
-              S_OK);
-    ASSERT_EQ(stream->Initialize(STREAMTYPE_READ, AMMSF_NOGRAPHTHREAD, nullptr), S_OK);
-    ASSERT_EQ(stream->AddMediaStream(nullptr, &MSPID_PrimaryAudio, 0, nullptr), S_OK);
+    NewAudioStream(&stream);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(stream->OpenFile(Wide("\x81"
                                     "65E5\x81"
                                     "672C.OGG")
