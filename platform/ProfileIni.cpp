@@ -3,6 +3,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileSystem.h"
 #include "platform/PathResolve.h"
+#include "platform/ProfileLine.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,50 +26,8 @@ struct Line {
     std::string eol;  // "\r\n", "\n" or empty for a last line without one
 };
 
-enum class Kind { Other, Section, Entry };
-
-struct Parsed {
-    Kind kind = Kind::Other;
-    std::string name;  // section or key name
-    std::string value; // entry value, trimmed
-};
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 std::string Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
-Parsed ParseLine(std::string_view text) {
-    Parsed p;
-    std::string t = Trim(text);
-    if (t.empty() || t[0] == ';') return p;
-    if (t[0] == '[') {
-        size_t close = t.find(']');
-        p.kind = Kind::Section;
-        p.name =
-            Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
-        return p;
-    }
-    p.kind = Kind::Entry;
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) {
-        p.name = t;
-        return p;
-    }
-    p.name = Trim(std::string_view(t).substr(0, eq));
-    p.value = Trim(std::string_view(t).substr(eq + 1));
-    if (p.value.size() >= 2 && (p.value.front() == '"' || p.value.front() == '\'') &&
-        p.value.back() == p.value.front())
-        p.value = p.value.substr(1, p.value.size() - 2);
-    return p;
+    return std::string(TrimProfileText(s));
 }
 
 std::vector<Line> SplitLines(const std::string& bytes) {
@@ -149,15 +108,15 @@ std::shared_ptr<const ProfileContents> ParseContents(const std::string& bytes) {
     while (i < bytes.size()) {
         size_t nl = bytes.find('\n', i);
         if (nl == std::string::npos) nl = bytes.size();
-        Parsed p = ParseLine(std::string_view(bytes).substr(i, nl - i));
+        const ProfileLine p = ReadProfileLine(std::string_view(bytes).substr(i, nl - i));
         i = nl + 1;
-        if (p.kind == Kind::Section) {
+        if (p.kind == ProfileLine::Kind::Section) {
             auto [it, added] = contents->sections.try_emplace(Folded(p.name));
-            if (added) contents->sectionNames.push_back(p.name);
+            if (added) contents->sectionNames.emplace_back(p.name);
             current = &it->second;
-        } else if (p.kind == Kind::Entry && current) {
-            if (current->values.try_emplace(Folded(p.name), std::move(p.value)).second)
-                current->keyNames.push_back(std::move(p.name));
+        } else if (p.kind == ProfileLine::Kind::Entry && current) {
+            if (current->values.try_emplace(Folded(p.name), p.value).second)
+                current->keyNames.emplace_back(p.name);
         }
     }
     return contents;
@@ -347,35 +306,18 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 
 namespace {
 
-// Where one section lies in the lines: its header, the line after its last, and its last line that is not
-// blank (where a new key goes). All three are the line count when the file has no such section.
-struct SectionSpan {
-    size_t header, end, lastContent;
-};
+using SectionSpan = ProfileSectionSpan;
 
 SectionSpan FindSectionSpan(const std::vector<Line>& lines, const std::string& sectionName) {
-    SectionSpan span{lines.size(), lines.size(), lines.size()};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        Parsed p = ParseLine(lines[i].text);
-        if (p.kind == Kind::Section) {
-            if (span.header != lines.size()) {
-                span.end = i;
-                break;
-            }
-            if (EqualsNoCase(p.name, sectionName)) span.header = span.lastContent = i;
-        } else if (span.header != lines.size() && !Trim(lines[i].text).empty()) {
-            span.lastContent = i;
-        }
-    }
-    return span;
+    return FindProfileSection(lines, sectionName);
 }
 
 // The line of the section's first entry of the key, or the line count.
 size_t FindKeyLine(const std::vector<Line>& lines, const SectionSpan& span, const std::string& keyName) {
     if (span.header == lines.size()) return lines.size();
     for (size_t i = span.header + 1; i < span.end; ++i) {
-        Parsed p = ParseLine(lines[i].text);
-        if (p.kind == Kind::Entry && EqualsNoCase(p.name, keyName)) return i;
+        const ProfileLine p = ReadProfileLine(lines[i].text);
+        if (p.kind == ProfileLine::Kind::Entry && EqualsNoCase(std::string(p.name), keyName)) return i;
     }
     return lines.size();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage1252.h"
 #include "platform/FileSystem.h"
+#include "platform/ProfileLine.h"
 
 #include <cstdlib>
 #include <map>
@@ -13,21 +14,8 @@ namespace {
 
 constexpr size_t kNoPosition = std::string_view::npos;
 
-bool IsNumberFileBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// As the profile reader trims names and values.
-std::string_view TrimmedText(std::string_view text) {
-    while (!text.empty() && IsNumberFileBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsNumberFileBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string LooseName(std::string_view name) {
-    std::string folded(TrimmedText(name));
+    std::string folded(TrimProfileText(name));
     for (char& c : folded)
         c = LowerCase1252(c);
     return folded;
@@ -58,33 +46,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-// One line as the profile reader reads it: a section (its name), an entry (its key and value) or neither.
-struct ProfileLine {
-    enum class Kind { Other, Section, Entry } kind = Kind::Other;
-    std::string_view name, value;
-};
-
-ProfileLine ReadProfileLine(std::string_view line) {
-    ProfileLine read;
-    const std::string_view text = TrimmedText(line);
-    if (text.empty() || text[0] == ';') return read;
-    if (text[0] == '[') {
-        const size_t close = text.find(']');
-        read.kind = ProfileLine::Kind::Section;
-        read.name = TrimmedText(text.substr(1, close == kNoPosition ? kNoPosition : close - 1));
-        return read;
-    }
-    read.kind = ProfileLine::Kind::Entry;
-    const size_t equals = text.find('=');
-    read.name = TrimmedText(text.substr(0, equals));
-    if (equals == kNoPosition) return read;
-    read.value = TrimmedText(text.substr(equals + 1));
-    if (read.value.size() >= 2 && (read.value.front() == '"' || read.value.front() == '\'') &&
-        read.value.back() == read.value.front())
-        read.value = read.value.substr(1, read.value.size() - 2);
-    return read;
-}
-
 // A line as a message quotes it: in double quotes, cut after 40 bytes (the message shows its bytes that are
 // not printable as \xNN).
 std::string QuotedLine(std::string_view line) {
@@ -100,30 +61,6 @@ bool HoldsBytesThatAreNotText(std::string_view line) {
     return false;
 }
 
-// Where one section lies in the lines, as the profile writer finds it: its first header, the line after its
-// last, and its last line that is not blank (where a new entry goes). All three are the line count when the
-// file has no such section.
-struct SectionSpan {
-    size_t header, end, lastContent;
-};
-
-template <class Lines> SectionSpan SpanOf(const Lines& lines, const char* section) {
-    SectionSpan span{lines.size(), lines.size(), lines.size()};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const ProfileLine read = ReadProfileLine(lines[i].text);
-        if (read.kind == ProfileLine::Kind::Section) {
-            if (span.header != lines.size()) {
-                span.end = i;
-                break;
-            }
-            if (IsSectionName(read.name, section)) span.header = span.lastContent = i;
-        } else if (span.header != lines.size() && !TrimmedText(lines[i].text).empty()) {
-            span.lastContent = i;
-        }
-    }
-    return span;
-}
-
 } // namespace
 
 bool IsWholeNumber(std::string_view text) {
@@ -133,8 +70,9 @@ bool IsWholeNumber(std::string_view text) {
 }
 
 std::string NumberFileKey(std::string_view name) {
+    // Blanks at either end would be trimmed away.
     bool quoted = name.empty() || name.front() == ';' || name.front() == '[' ||
-                  IsNumberFileBlank(name.front()) || IsNumberFileBlank(name.back()) || IsQuotedKey(name);
+                  TrimProfileText(name).size() != name.size() || IsQuotedKey(name);
     for (const char c : name)
         quoted = quoted || (c != '"' && IsEscaped(c));
     if (!quoted) return std::string(name);
@@ -192,13 +130,13 @@ NumberFileDamage CheckNumberFile(std::string_view bytes) {
             if (ended) noteAt(line, what);
         };
         if (HoldsBytesThatAreNotText(raw)) note(QuotedLine(raw) + " holds bytes that are not text");
-        const std::string_view text = TrimmedText(raw);
+        const std::string_view text = TrimProfileText(raw);
         if (text.empty() || text[0] == ';') continue;
         if (text[0] == '[') {
             // Read as the profile reader reads it: the name runs to the first ']' or the line's end.
             const size_t close = text.find(']');
             const std::string_view name =
-                TrimmedText(text.substr(1, close == kNoPosition ? kNoPosition : close - 1));
+                TrimProfileText(text.substr(1, close == kNoPosition ? kNoPosition : close - 1));
             section = IsSectionName(name, "Current") ? Section::Current
                       : IsSectionName(name, "UIDs")  ? Section::Uids
                                                      : Section::Other;
@@ -219,8 +157,8 @@ NumberFileDamage CheckNumberFile(std::string_view bytes) {
             continue;
         }
         if (section != Section::Uids) continue;
-        const std::string key = NumberFileName(TrimmedText(text.substr(0, equals)));
-        const std::string_view value = TrimmedText(text.substr(equals + 1));
+        const std::string key = NumberFileName(TrimProfileText(text.substr(0, equals)));
+        const std::string_view value = TrimProfileText(text.substr(equals + 1));
         if (key.empty() || !IsWholeNumber(value)) {
             note(QuotedLine(raw) + " gives no name a number from 1 to 65535");
         } else if (!names.insert(key).second) {
@@ -321,19 +259,19 @@ std::string MusicNumberFile::Text() const {
     const auto addSection = [&](const char* name, const std::vector<Line>& entries) {
         if (!lines.empty()) {
             if (lines.back().eol.empty()) lines.back().eol = eol;
-            if (!TrimmedText(lines.back().text).empty()) lines.push_back(Line{"", eol});
+            if (!TrimProfileText(lines.back().text).empty()) lines.push_back(Line{"", eol});
         }
         lines.push_back(Line{std::string("[") + name + "]", eol});
         lines.insert(lines.end(), entries.begin(), entries.end());
     };
-    const auto addInSpan = [&](const SectionSpan& span, const std::vector<Line>& entries) {
+    const auto addInSpan = [&](const ProfileSectionSpan& span, const std::vector<Line>& entries) {
         if (lines[span.lastContent].eol.empty()) lines[span.lastContent].eol = eol;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(span.lastContent + 1), entries.begin(),
                      entries.end());
     };
 
     const Line counter{"CurrentID=" + counter_, eol};
-    const SectionSpan current = SpanOf(lines, "Current");
+    const ProfileSectionSpan current = FindProfileSection(lines, "Current");
     size_t counterLine = kNone;
     for (size_t i = current.header + 1; i < current.end && counterLine == kNone; ++i) {
         const ProfileLine read = ReadProfileLine(lines[i].text);
@@ -350,7 +288,7 @@ std::string MusicNumberFile::Text() const {
         addSection("Current", {counter});
     }
 
-    const SectionSpan uids = SpanOf(lines, "UIDs");
+    const ProfileSectionSpan uids = FindProfileSection(lines, "UIDs");
     std::vector<Line> appended;
     for (const Added& added : added_) {
         size_t line = added.replaces;
