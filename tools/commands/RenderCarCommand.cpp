@@ -17,6 +17,7 @@
 #include "tools/common/SizeArgument.h"
 #include "tools/common/ToolArgs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -105,10 +106,12 @@ bool SaveTarget(const ViewerRecord& viewer, const std::string& path) {
 }
 
 // Runs the viewer's frames until its car has loaded and the given number of frames more have passed;
-// true when the car loaded. Stops early when there is no car to load or its load failed.
+// true when the car loaded. The load is seen after a frame was drawn, which may have been drawn without the
+// car: at least one frame follows it, so the picture shows the car even with no frames more asked for.
+// Stops early when there is no car to load or its load failed.
 bool RunFrames(ToolImage& image, int32_t framesAfterLoad) {
     int32_t after = -1;
-    for (int32_t frame = 0; frame < kMaxFrames && after < framesAfterLoad; ++frame) {
+    for (int32_t frame = 0; frame < kMaxFrames && after < std::max(framesAfterLoad, 1); ++frame) {
         g_Device->BeginScene();
         RenderViewer(&image);
         g_Device->EndScene();
