@@ -74,9 +74,9 @@ public:
     const char* GetText() const;
 
     // The binary cell record: u8 type (kLiteralRecord for a literal text), then the 32-bit value, or for a
-    // text a u32 length and (when above
-    // 0) the text with its NUL. Both return false for the shared empty value, a stream already failed, or
-    // when the record could not be transferred whole (a text longer than what the stream holds included).
+    // text a u32 length and (when above 0) the text with its NUL. Both return false for the shared empty
+    // value, a stream already failed, or when the record could not be transferred whole (a text longer than
+    // what the stream holds included).
     bool Read(std::istream& in);
     bool Write(std::ostream& out) const;
 
